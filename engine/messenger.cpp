@@ -1,0 +1,10 @@
+#include "engine/messenger.h"
+
+namespace kelmora::engine {
+
+Messenger::Messenger(QObject* parent)
+    : QObject(parent)
+{
+}
+
+} // namespace kelmora::engine
