@@ -1,0 +1,7 @@
+#include "engine/channel_log.h"
+
+namespace kelmora::engine {
+
+Q_LOGGING_CATEGORY(channelLog, "kelmora.engine.channel")
+
+} // namespace kelmora::engine
