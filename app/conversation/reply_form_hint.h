@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kelmora {
+
+enum class ReplySize { short_, medium, long_ };
+
+// The shape of one tutor reply.
+struct ReplySignature {
+    qsizetype paragraphCount = 0;
+    bool endsWithQuestion = false;
+    ReplySize size = ReplySize::short_;
+
+    friend bool operator==(const ReplySignature&, const ReplySignature&) = default;
+};
+
+size_t qHash(const ReplySignature& signature, size_t seed = 0) noexcept;
+
+ReplySignature replySignature(const QString& reply);
+
+// For example "short, 1 paragraph, ending with a question" or "long, 3 paragraphs".
+QString describeReplySignature(const ReplySignature& signature);
+
+// The shape the last three replies (oldest first) share, or nothing.
+std::optional<QString> monotoneDescription(const QStringList& replies);
+
+// The hint for the coming exchange, given the replies of the conversation's exchanges so far
+// (oldest first, dialect-change markers left out): never on two of three consecutive exchanges,
+// never on a sixth one.
+std::optional<QString> formHintDescription(const QStringList& exchangeReplies);
+
+// The one-off system note that asks for a different shape.
+QString formHintMessage(const QString& description);
+
+} // namespace kelmora
