@@ -3,6 +3,7 @@
 #include "app/conversation/learner_message_limit.h"
 #include "app/conversation/sequence_matcher.h"
 #include "app/core/ecma_regex.h"
+#include "app/core/json.h"
 #include "app/core/text.h"
 
 #include <QSet>
@@ -244,11 +245,11 @@ private:
 
 nlohmann::ordered_json TranscriptRepairReversion::toJson() const
 {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    json["rule"] = rule.toStdString();
-    json["original"] = original.toStdString();
-    json["model"] = model.toStdString();
-    return json;
+    json::Json object = json::Json::object();
+    object["rule"] = json::toUtf8(rule);
+    object["original"] = json::toUtf8(original);
+    object["model"] = json::toUtf8(model);
+    return object;
 }
 
 TranscriptRepairFilterResult TranscriptRepairFilter::apply(const QString& raw, const QString& repaired)

@@ -1,5 +1,7 @@
 #include "app/conversation/learner_message_limit.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace kelmora {

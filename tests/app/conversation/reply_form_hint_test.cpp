@@ -1,6 +1,8 @@
 #include "app/conversation/reply_form_hint.h"
 #include "app/conversation/tutor_reply_paragraphs.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <set>

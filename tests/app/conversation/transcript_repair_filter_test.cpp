@@ -1,6 +1,8 @@
 #include "app/conversation/sequence_matcher.h"
 #include "app/conversation/transcript_repair_filter.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace kelmora {

@@ -2,6 +2,8 @@
 
 #include "app/core/errors.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
