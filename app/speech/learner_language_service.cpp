@@ -1,5 +1,7 @@
 #include "app/speech/learner_language_service.h"
 
+#include "app/texts/app_localizations_lookup.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -63,18 +65,7 @@ LearnerLanguageService::LearnerLanguageService(Locale locale)
 
 const QList<Locale>& LearnerLanguageService::supportedLocales()
 {
-    static const QList<Locale> locales = [] {
-        QList<Locale> list;
-        for (const char* code : {"cs", "da", "de", "el", "en", "es", "fi", "fr", "hi", "hr", "hu", "id", "it",
-                 "ja", "ko", "ms", "nb", "nl", "pl", "pt"})
-            list.append(Locale(QString::fromLatin1(code)));
-        list.append(Locale::withCountry(QStringLiteral("pt"), QStringLiteral("PT")));
-        for (const char* code : {"ro", "ru", "sk", "sv", "th", "tr", "uk", "vi", "zh"})
-            list.append(Locale(QString::fromLatin1(code)));
-        list.append(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")));
-        return list;
-    }();
-    return locales;
+    return supportedTextLocales();
 }
 
 LearnerLanguageService LearnerLanguageService::select(const QList<Locale>& preferred,

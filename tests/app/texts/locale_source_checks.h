@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/texts/locale_source.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kelmora::testing {
+
+// One locale's sources as the app reads them: its own, then its base language's (pt for pt_PT,
+// zh for zh_Hant); English, which every locale falls back to, comes separately.
+struct LocaleUnderCheck {
+    QString locale;
+    std::vector<const LocaleSource*> sources;
+};
+
+// The faults of one locale's translations, each naming file, key and reason: unknown keys,
+// arguments, select cases and plural forms that differ from English, and the forms the
+// catalogues fix for every locale (quotation marks, units, untranslated names and the like).
+// A text the locale does not have yet is no fault; a rule that compares keys applies once the
+// locale has all of them.
+QStringList translationFaults(const LocaleUnderCheck& locale, const LocaleSource& english);
+
+// The keys for which the locale shows the English text.
+QStringList keysFallingBackToEnglish(const LocaleUnderCheck& locale);
+
+} // namespace kelmora::testing
