@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/core/locale.h"
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kelmora {
+
+// The font families of a UI language: the app's own faces ("Instrument Sans" with "Onest" and the
+// system face behind it), or for Greek, Vietnamese, Japanese, Chinese, Korean, Thai and Hindi a
+// system face of the language. A locale is keyed by its language ("zh_Hant" for zh with script
+// exactly "Hant").
+class LearnerFontFamilies {
+public:
+    // The display face from size 20 on, the text face below (a size that is not a number is below).
+    static QString sansFamily(const Locale& locale, double fontSize = 14);
+    static QStringList sansFallback(const Locale& locale);
+    static bool usesSystemFace(const Locale& locale);
+};
+
+// The family and fallback the product theme uses for a UI language.
+struct ThemeFont {
+    QString family;
+    QStringList fallback;
+};
+ThemeFont themeFontFor(const Locale& locale);
+
+// Styled text of one locale for components: a copy of a font with family, fallback (the later
+// entries of QFont::families()) and, for serif, weight replaced; the rest stays as it was.
+class R12Typography {
+public:
+    explicit R12Typography(Locale locale);
+
+    const Locale& locale() const noexcept { return locale_; }
+
+    // The typography set on the widget or its nearest ancestor; Polish (the app's own faces) when none is set.
+    static R12Typography of(const QWidget* context);
+    // Sets the typography for the widget and everything below it.
+    static void setFor(QWidget* widget, const R12Typography& typography);
+
+    QFont sans(const QFont& style) const;
+    QFont serif(const QFont& style) const;
+    // Texts that are English content whatever the UI language.
+    static QFont english(const QFont& style, bool serif = false);
+
+private:
+    Locale locale_;
+};
+
+} // namespace kelmora
