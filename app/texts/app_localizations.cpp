@@ -12,18 +12,10 @@ namespace {
 
 using Argument = MessageArgument;
 
-// The locales whose texts an instance shows, nearest first: its own, the base language of a
-// variant (pt for pt_PT, zh for zh_Hant), then English.
 std::vector<const LocaleSource*> fallbackSources(const QString& canonicalLocale)
 {
-    QStringList chain{canonicalLocale};
-    const qsizetype variantMark = canonicalLocale.indexOf(u'_');
-    if (variantMark > 0)
-        chain.append(canonicalLocale.left(variantMark));
-    if (!chain.contains(u"en"))
-        chain.append(QStringLiteral("en"));
     std::vector<const LocaleSource*> sources;
-    for (const QString& locale : chain) {
+    for (const QString& locale : textFallbackChain(canonicalLocale)) {
         if (const LocaleSource* source = compiledLocaleSource(locale))
             sources.push_back(source);
     }

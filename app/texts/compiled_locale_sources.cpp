@@ -37,4 +37,15 @@ const LocaleSource* compiledLocaleSource(const QString& locale)
     return found->get();
 }
 
+QStringList textFallbackChain(const QString& locale)
+{
+    QStringList chain{locale};
+    const qsizetype variantMark = locale.indexOf(u'_');
+    if (variantMark > 0)
+        chain.append(locale.left(variantMark));
+    if (!chain.contains(u"en"))
+        chain.append(QStringLiteral("en"));
+    return chain;
+}
+
 } // namespace kelmora

@@ -3,6 +3,7 @@
 #include "app/texts/locale_source.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kelmora {
 
@@ -13,5 +14,9 @@ inline constexpr char16_t compiledLocaleSourcesFolder[] = u":/texts/locales";
 // kept for the process; nullptr while the locale has no source. Faults of a source are logged
 // once; the validation test fails on them.
 const LocaleSource* compiledLocaleSource(const QString& locale);
+
+// The locales whose texts a locale shows, nearest first: itself, the base language of a variant
+// (pt for pt_PT, zh for zh_Hant), then English.
+QStringList textFallbackChain(const QString& locale);
 
 } // namespace kelmora

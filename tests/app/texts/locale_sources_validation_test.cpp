@@ -27,17 +27,24 @@ LocaleSource parseFile(const QString& path)
     return LocaleSource::parse(QFileInfo(path).fileName(), file.readAll());
 }
 
+// The locale's own sources; English, the last of the chain, is checked against separately.
 LocaleUnderCheck compiledLocale(const QString& locale)
 {
     LocaleUnderCheck checked{locale, {}};
-    QStringList chain{locale};
-    if (locale.contains(u'_'))
-        chain.append(locale.section(u'_', 0, 0));
-    for (const QString& code : chain) {
-        if (const LocaleSource* source = compiledLocaleSource(code))
+    for (const QString& code : textFallbackChain(locale)) {
+        const LocaleSource* source = compiledLocaleSource(code);
+        if (source && (code != u"en" || locale == u"en"))
             checked.sources.push_back(source);
     }
     return checked;
+}
+
+TEST(LocaleSources, VariantsFallBackToTheirBaseLanguageThenEnglish)
+{
+    EXPECT_EQ(textFallbackChain(QStringLiteral("pt_PT")), QStringList({"pt_PT", "pt", "en"}));
+    EXPECT_EQ(textFallbackChain(QStringLiteral("zh_Hant")), QStringList({"zh_Hant", "zh", "en"}));
+    EXPECT_EQ(textFallbackChain(QStringLiteral("de")), QStringList({"de", "en"}));
+    EXPECT_EQ(textFallbackChain(QStringLiteral("en")), QStringList({"en"}));
 }
 
 const LocaleSource& english()
