@@ -1,5 +1,7 @@
 #include "engine/channel_errors.h"
 
+#include <ostream>
+
 namespace kelmora::engine {
 
 namespace {
@@ -18,6 +20,11 @@ ChannelError::ChannelError(QString code, std::optional<QString> message, Channel
     , message_(std::move(message))
     , details_(std::move(details))
 {
+}
+
+void PrintTo(const ChannelError& error, std::ostream* out)
+{
+    *out << error.what();
 }
 
 MissingChannelHandler::MissingChannelHandler(QString channel, QString method)

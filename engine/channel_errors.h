@@ -3,6 +3,7 @@
 #include "app/core/errors.h"
 #include "engine/channel_value.h"
 
+#include <iosfwd>
 #include <optional>
 
 namespace kelmora::engine {
@@ -27,6 +28,9 @@ private:
     std::optional<QString> message_;
     ChannelValue details_;
 };
+
+// GoogleTest prints channel errors through this.
+void PrintTo(const ChannelError& error, std::ostream* out);
 
 // The code of the error answered when a handler fails with anything but a ChannelError; the
 // message is the failure's text.

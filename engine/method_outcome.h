@@ -3,6 +3,7 @@
 #include "engine/channel_errors.h"
 #include "engine/channel_value.h"
 
+#include <iosfwd>
 #include <optional>
 
 namespace kelmora::engine {
@@ -26,6 +27,8 @@ public:
     // The answered error, present only when the outcome is an error.
     const std::optional<ChannelError>& error() const noexcept { return error_; }
 
+    friend bool operator==(const MethodOutcome&, const MethodOutcome&) = default;
+
 private:
     MethodOutcome(Kind kind, ChannelValue value, std::optional<ChannelError> error)
         : kind_(kind)
@@ -38,5 +41,8 @@ private:
     ChannelValue value_;
     std::optional<ChannelError> error_;
 };
+
+// GoogleTest prints outcomes through this.
+void PrintTo(const MethodOutcome& outcome, std::ostream* out);
 
 } // namespace kelmora::engine

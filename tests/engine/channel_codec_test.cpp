@@ -36,6 +36,8 @@ ChannelValue sample()
 struct RoundTripCase {
     const char* name;
     ChannelValue value;
+
+    friend void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChannelCodecRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
@@ -110,6 +112,8 @@ QByteArray repeatedKey()
 struct DamageCase {
     const char* name;
     QByteArray bytes;
+
+    friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChannelCodecDamageTest : public ::testing::TestWithParam<DamageCase> {};

@@ -17,6 +17,8 @@ struct EqualityCase {
     ChannelValue left;
     ChannelValue right;
     bool equal;
+
+    friend void PrintTo(const EqualityCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ChannelValueEqualityTest : public ::testing::TestWithParam<EqualityCase> {};
@@ -136,6 +138,8 @@ TEST(ChannelValueTest, CopiesAreIndependent)
 struct DebugCase {
     ChannelValue value;
     const char16_t* text;
+
+    friend void PrintTo(const DebugCase& c, std::ostream* out) { *out << c.value.toDebugString().toStdString(); }
 };
 
 class ChannelValueDebugTest : public ::testing::TestWithParam<DebugCase> {};

@@ -2,6 +2,7 @@
 #include "engine/host_event_channel.h"
 
 #include "tests/support/qt_printers.h"
+#include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@
 namespace kelmora::engine {
 namespace {
 
-using test::drainEvents;
-using test::runCoroutine;
+using kelmora::runCoroutine;
 
 const QString channelName = QStringLiteral("kelmora/test/updates");
 
@@ -51,7 +51,7 @@ TEST_F(EventChannelTest, EventsAndErrorsArriveInOrderOnLaterTurnsWhileListening)
 {
     const auto subscription = listen();
     EXPECT_EQ(listens, 0);
-    drainEvents();
+    runPendingEvents();
     ASSERT_EQ(listens, 1);
     EXPECT_TRUE(host.isListening());
 
@@ -59,7 +59,7 @@ TEST_F(EventChannelTest, EventsAndErrorsArriveInOrderOnLaterTurnsWhileListening)
     sink->error(QStringLiteral("speech_native_error.x.1"), QStringLiteral("Błąd"), ChannelValue{{"attempt", 1}});
     sink->success("second");
     EXPECT_TRUE(events.isEmpty());
-    drainEvents();
+    runPendingEvents();
 
     EXPECT_EQ(events, (ChannelList{ChannelValue{{"level", 0.5}, {"peak", 1}}, "second"}));
     EXPECT_EQ(errors, (QList<ChannelError>{ChannelError(QStringLiteral("speech_native_error.x.1"), QStringLiteral("Błąd"), ChannelValue{{"attempt", 1}})}));
@@ -70,7 +70,7 @@ TEST_F(EventChannelTest, EventsAndErrorsArriveInOrderOnLaterTurnsWhileListening)
 TEST_F(EventChannelTest, CancelStopsEventsAtOnceAndTellsTheHost)
 {
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     sink->success(1); // queued, not yet delivered
     QCoro::Task<void> cancelling = subscription->cancel();
     EXPECT_FALSE(subscription->isListening());
@@ -81,7 +81,7 @@ TEST_F(EventChannelTest, CancelStopsEventsAtOnceAndTellsTheHost)
     EXPECT_FALSE(host.isListening());
     EXPECT_FALSE(sink->isActive());
     sink->success(2);
-    drainEvents();
+    runPendingEvents();
     EXPECT_TRUE(events.isEmpty());
 
     runCoroutine(subscription->cancel());
@@ -91,7 +91,7 @@ TEST_F(EventChannelTest, CancelStopsEventsAtOnceAndTellsTheHost)
 TEST_F(EventChannelTest, TwoCancelsAtOnceBothComplete)
 {
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     QCoro::Task<void> first = subscription->cancel();
     QCoro::Task<void> second = subscription->cancel();
     EXPECT_TRUE(second.isReady());
@@ -103,29 +103,29 @@ TEST_F(EventChannelTest, TwoCancelsAtOnceBothComplete)
 TEST_F(EventChannelTest, TheHostSinkDropsEventsWhenNobodyListens)
 {
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     const EventSink before = *sink;
     runCoroutine(subscription->cancel());
     before.success("dropped");
 
     const auto again = listen();
-    drainEvents();
+    runPendingEvents();
     EXPECT_FALSE(before.isActive());
     EXPECT_TRUE(sink->isActive());
     before.success("still dropped");
     sink->success("delivered");
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(events, (ChannelList{"delivered"}));
 }
 
 TEST_F(EventChannelTest, EndOfStreamEndsTheListening)
 {
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     sink->success(1);
     sink->endOfStream();
     sink->success(2);
-    drainEvents();
+    runPendingEvents();
 
     EXPECT_EQ(events, (ChannelList{1}));
     EXPECT_EQ(dones, 1);
@@ -138,11 +138,11 @@ TEST_F(EventChannelTest, ARefusedListeningReachesOnError)
 {
     refusal = ChannelError(QStringLiteral("speech_recognizer_unavailable"));
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(errors, (QList<ChannelError>{*refusal}));
     EXPECT_FALSE(host.isListening());
     sink->success("dropped");
-    drainEvents();
+    runPendingEvents();
     EXPECT_TRUE(events.isEmpty());
 }
 
@@ -150,7 +150,7 @@ TEST_F(EventChannelTest, AThrowingListenHandlerIsAnsweredAsAnError)
 {
     host.setStreamHandler({[](EventSink) -> std::optional<ChannelError> { throw std::runtime_error("no device"); }, {}});
     const auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(errors, (QList<ChannelError>{ChannelError(channelHandlerFailedCode, QStringLiteral("no device"))}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(EventChannelTest, ListeningWithoutHostHandlerDeliversNothingAndCancels)
 {
     EventChannel nobody(messenger, QStringLiteral("kelmora/nobody/updates"));
     const auto subscription = nobody.listen([this](const ChannelValue& event) { events.append(event); });
-    drainEvents();
+    runPendingEvents();
     runCoroutine(subscription->cancel());
     EXPECT_TRUE(events.isEmpty());
 }
@@ -166,10 +166,10 @@ TEST_F(EventChannelTest, ListeningWithoutHostHandlerDeliversNothingAndCancels)
 TEST_F(EventChannelTest, ANewerListeningReplacesTheOlder)
 {
     const auto older = listen();
-    drainEvents();
+    runPendingEvents();
     ChannelList newerEvents;
     const auto newer = library.listen([&](const ChannelValue& event) { newerEvents.append(event); });
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(listens, 2);
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(older->isListening());
@@ -177,7 +177,7 @@ TEST_F(EventChannelTest, ANewerListeningReplacesTheOlder)
     runCoroutine(older->cancel());
     EXPECT_EQ(cancels, 1);
     sink->success("for the newer");
-    drainEvents();
+    runPendingEvents();
     EXPECT_TRUE(events.isEmpty());
     EXPECT_EQ(newerEvents, (ChannelList{"for the newer"}));
 }
@@ -185,9 +185,9 @@ TEST_F(EventChannelTest, ANewerListeningReplacesTheOlder)
 TEST_F(EventChannelTest, DroppingTheSubscriptionCancels)
 {
     auto subscription = listen();
-    drainEvents();
+    runPendingEvents();
     subscription.reset();
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(cancels, 1);
     EXPECT_FALSE(sink->isActive());
 }
@@ -203,7 +203,7 @@ TEST_F(EventChannelTest, NothingCrashesWhenTheHostChannelGoesWhileListening)
         {}});
     EventChannel shortLibrary(messenger, QStringLiteral("kelmora/short"));
     const auto subscription = shortLibrary.listen([this](const ChannelValue& event) { events.append(event); });
-    drainEvents();
+    runPendingEvents();
     shortHost.reset();
     shortSink->success("dropped");
     runCoroutine(subscription->cancel());

@@ -2,7 +2,9 @@
 #include "engine/host_method_channel.h"
 #include "engine/method_channel.h"
 
+#include "tests/support/call_outcome.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"
 
 #include <QTimer>
@@ -14,28 +16,10 @@
 namespace kelmora::engine {
 namespace {
 
-using test::drainEvents;
-using test::runCoroutine;
+using kelmora::callOutcome;
+using kelmora::runCoroutine;
 
 const QString channelName = QStringLiteral("kelmora/test");
-
-// How a library call ended, as one comparable value.
-struct Answered {
-    MethodOutcome::Kind kind;
-    ChannelValue value;
-    std::optional<ChannelError> error;
-};
-
-Answered answeredBy(QCoro::Task<ChannelValue> call)
-{
-    try {
-        return {MethodOutcome::Kind::success, runCoroutine(std::move(call)), std::nullopt};
-    } catch (const ChannelError& error) {
-        return {MethodOutcome::Kind::error, {}, error};
-    } catch (const MissingChannelHandler&) {
-        return {MethodOutcome::Kind::notImplemented, {}, std::nullopt};
-    }
-}
 
 ChannelValue tooDeep()
 {
@@ -55,9 +39,9 @@ protected:
 struct HostAnswerCase {
     const char* name;
     HostMethodChannel::Handler handler;
-    MethodOutcome::Kind kind;
-    ChannelValue value = {};
-    std::optional<ChannelError> error = std::nullopt;
+    MethodOutcome outcome;
+
+    friend void PrintTo(const HostAnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class HostAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<HostAnswerCase> {};
@@ -66,44 +50,41 @@ TEST_P(HostAnswerTest, LibraryCallEndsAsTheHostAnswered)
 {
     const auto& c = GetParam();
     host.setHandler(c.handler);
-    const Answered answered = answeredBy(library.invoke(QStringLiteral("start"), ChannelValue{{"dialect", "us"}}));
-    EXPECT_EQ(answered.kind, c.kind);
-    EXPECT_EQ(answered.value, c.value);
-    EXPECT_EQ(answered.error, c.error);
+    EXPECT_EQ(callOutcome(library.invoke(QStringLiteral("start"), ChannelValue{{"dialect", "us"}})), c.outcome);
 }
 
 const ChannelError busy(QStringLiteral("audio_input_busy"), QStringLiteral("Wejście audio jest zajęte."), ChannelValue{{"attempt", 1}});
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostAnswerTest, ::testing::Values(
     HostAnswerCase{"EchoesArguments", [](const MethodCall& call, MethodReply reply) { reply.success(ChannelList{call.method, call.arguments}); },
-        MethodOutcome::Kind::success, ChannelList{"start", ChannelValue{{"dialect", "us"}}}},
-    HostAnswerCase{"AnswersNothing", [](const MethodCall&, MethodReply reply) { reply.success(); }, MethodOutcome::Kind::success},
-    HostAnswerCase{"AnswersError", [](const MethodCall&, MethodReply reply) { reply.error(busy); }, MethodOutcome::Kind::error, {}, busy},
+        MethodOutcome::success(ChannelList{"start", ChannelValue{{"dialect", "us"}}})},
+    HostAnswerCase{"AnswersNothing", [](const MethodCall&, MethodReply reply) { reply.success(); }, MethodOutcome::success({})},
+    HostAnswerCase{"AnswersError", [](const MethodCall&, MethodReply reply) { reply.error(busy); }, MethodOutcome::error(busy)},
     HostAnswerCase{"AnswersBareCode", [](const MethodCall&, MethodReply reply) { reply.error(QStringLiteral("invalid_language")); },
-        MethodOutcome::Kind::error, {}, ChannelError(QStringLiteral("invalid_language"))},
-    HostAnswerCase{"AnswersNotImplemented", [](const MethodCall&, MethodReply reply) { reply.notImplemented(); }, MethodOutcome::Kind::notImplemented},
-    HostAnswerCase{"DropsTheReply", [](const MethodCall&, MethodReply) {}, MethodOutcome::Kind::notImplemented},
-    HostAnswerCase{"ThrowsChannelError", [](const MethodCall&, MethodReply) { throw busy; }, MethodOutcome::Kind::error, {}, busy},
+        MethodOutcome::error(ChannelError(QStringLiteral("invalid_language")))},
+    HostAnswerCase{"AnswersNotImplemented", [](const MethodCall&, MethodReply reply) { reply.notImplemented(); }, MethodOutcome::notImplemented()},
+    HostAnswerCase{"DropsTheReply", [](const MethodCall&, MethodReply) {}, MethodOutcome::notImplemented()},
+    HostAnswerCase{"ThrowsChannelError", [](const MethodCall&, MethodReply) { throw busy; }, MethodOutcome::error(busy)},
     HostAnswerCase{"ThrowsOtherFailure", [](const MethodCall&, MethodReply) { throw std::runtime_error("bridge broke"); },
-        MethodOutcome::Kind::error, {}, ChannelError(channelHandlerFailedCode, QStringLiteral("bridge broke"))},
+        MethodOutcome::error(ChannelError(channelHandlerFailedCode, QStringLiteral("bridge broke")))},
     HostAnswerCase{"ThrowsMissingHandler", [](const MethodCall& call, MethodReply) { throw MissingChannelHandler(channelName, call.method); },
-        MethodOutcome::Kind::notImplemented},
+        MethodOutcome::notImplemented()},
     HostAnswerCase{"AnswersTwice", [](const MethodCall&, MethodReply reply) { reply.success(1); reply.error(busy); reply.success(2); },
-        MethodOutcome::Kind::success, 1},
+        MethodOutcome::success(1)},
     HostAnswerCase{"ThrowsAfterAnswering", [](const MethodCall&, MethodReply reply) { reply.success(1); throw std::runtime_error("late"); },
-        MethodOutcome::Kind::success, 1},
+        MethodOutcome::success(1)},
     HostAnswerCase{"AnswersOnALaterTurn", [](const MethodCall&, MethodReply reply) { QTimer::singleShot(0, [reply] { reply.success(0.5); }); },
-        MethodOutcome::Kind::success, 0.5}),
+        MethodOutcome::success(0.5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The uncarryable answer throws ArgumentError inside the handler, which is answered as a failure.
 TEST_F(MethodChannelTest, AnUncarryableAnswerIsAnsweredAsAHandlerFailure)
 {
     host.setHandler([](const MethodCall&, MethodReply reply) { reply.success(tooDeep()); });
-    const Answered answered = answeredBy(library.invoke(QStringLiteral("m")));
-    ASSERT_TRUE(answered.error);
-    EXPECT_EQ(answered.error->code(), channelHandlerFailedCode);
-    EXPECT_TRUE(answered.error->message()->startsWith(QStringLiteral("Invalid argument (value)")));
+    const MethodOutcome outcome = callOutcome(library.invoke(QStringLiteral("m")));
+    ASSERT_TRUE(outcome.error());
+    EXPECT_EQ(outcome.error()->code(), channelHandlerFailedCode);
+    EXPECT_TRUE(outcome.error()->message()->startsWith(QStringLiteral("Invalid argument (value)")));
 }
 
 TEST_F(MethodChannelTest, AChannelWithoutHandlerFailsEveryCall)
@@ -167,7 +148,7 @@ TEST_F(MethodChannelTest, UncarryableArgumentsFailTheCallAndSendNothing)
     });
     EXPECT_THROW(runCoroutine(library.invoke(QStringLiteral("m"), tooDeep())), ArgumentError);
     EXPECT_THROW(host.invoke(QStringLiteral("m"), tooDeep()), ArgumentError);
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(delivered, 0);
 }
 
@@ -185,7 +166,7 @@ TEST_F(MethodChannelTest, AHeldAnswerReachesTheCallAfterItsChannelIsGone)
     host.setHandler([&](const MethodCall&, MethodReply reply) { held = reply; });
     auto shortLived = std::make_unique<MethodChannel>(messenger, channelName);
     QCoro::Task<ChannelValue> call = shortLived->invoke(QStringLiteral("m"));
-    drainEvents();
+    runPendingEvents();
     ASSERT_TRUE(held);
     shortLived.reset();
 
@@ -201,7 +182,7 @@ TEST_F(MethodChannelTest, NothingCrashesWhenTheMessengerGoesFirst)
     std::optional<MethodReply> held;
     shortHost.setHandler([&](const MethodCall&, MethodReply reply) { held = reply; });
     QCoro::Task<ChannelValue> heldCall = shortLibrary.invoke(QStringLiteral("m"));
-    drainEvents();
+    runPendingEvents();
     ASSERT_TRUE(held);
     QCoro::Task<ChannelValue> queued = shortLibrary.invoke(QStringLiteral("m"));
 
@@ -210,7 +191,7 @@ TEST_F(MethodChannelTest, NothingCrashesWhenTheMessengerGoesFirst)
     held.reset();
     shortHost.setHandler({});
     shortHost.invoke(QStringLiteral("m"));
-    drainEvents();
+    runPendingEvents();
 
     // Calls pending when the messenger goes are never answered.
     EXPECT_FALSE(heldCall.isReady());
@@ -225,16 +206,16 @@ TEST_F(MethodChannelTest, AnAnswerToAHostChannelThatIsGoneGoesNowhere)
     auto shortHost = std::make_unique<HostMethodChannel>(messenger, channelName);
     shortHost->invoke(QStringLiteral("voicePreviewFinished"), ChannelValue{{"previewId", "p1"}}, [&](MethodOutcome) { ++answers; });
     shortHost.reset();
-    drainEvents();
+    runPendingEvents();
     EXPECT_EQ(answers, 0);
 }
 
 struct LibraryAnswerCase {
     const char* name;
     MethodChannel::Handler handler; // none: no library handler on the channel
-    MethodOutcome::Kind kind;
-    ChannelValue value = {};
-    std::optional<ChannelError> error = std::nullopt;
+    MethodOutcome outcome;
+
+    friend void PrintTo(const LibraryAnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class LibraryAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<LibraryAnswerCase> {};
@@ -246,11 +227,8 @@ TEST_P(LibraryAnswerTest, HostCallEndsAsTheLibraryAnswered)
     std::optional<MethodOutcome> outcome;
     host.invoke(QStringLiteral("captureCurrent"), ChannelValue{{"request_id", 7}}, [&](MethodOutcome answered) { outcome = answered; });
     EXPECT_FALSE(outcome);
-    drainEvents();
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->kind(), c.kind);
-    EXPECT_EQ(outcome->value(), c.value);
-    EXPECT_EQ(outcome->error(), c.error);
+    runPendingEvents();
+    EXPECT_EQ(outcome, c.outcome);
 }
 
 QCoro::Task<ChannelValue> echo(MethodCall call)
@@ -283,13 +261,12 @@ QCoro::Task<ChannelValue> waitThenAnswer(MethodCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryAnswerTest, ::testing::Values(
-    LibraryAnswerCase{"ReturnsValue", echo, MethodOutcome::Kind::success, 7},
-    LibraryAnswerCase{"ThrowsChannelError", throwBusy, MethodOutcome::Kind::error, {}, busy},
-    LibraryAnswerCase{"ThrowsOtherFailure", throwOther, MethodOutcome::Kind::error, {},
-        ChannelError(channelHandlerFailedCode, QStringLiteral("capture failed"))},
-    LibraryAnswerCase{"ThrowsMissingHandler", throwMissing, MethodOutcome::Kind::notImplemented},
-    LibraryAnswerCase{"AwaitsBeforeAnswering", waitThenAnswer, MethodOutcome::Kind::success, "after a wait"},
-    LibraryAnswerCase{"HasNoHandler", {}, MethodOutcome::Kind::notImplemented}),
+    LibraryAnswerCase{"ReturnsValue", echo, MethodOutcome::success(7)},
+    LibraryAnswerCase{"ThrowsChannelError", throwBusy, MethodOutcome::error(busy)},
+    LibraryAnswerCase{"ThrowsOtherFailure", throwOther, MethodOutcome::error(ChannelError(channelHandlerFailedCode, QStringLiteral("capture failed")))},
+    LibraryAnswerCase{"ThrowsMissingHandler", throwMissing, MethodOutcome::notImplemented()},
+    LibraryAnswerCase{"AwaitsBeforeAnswering", waitThenAnswer, MethodOutcome::success("after a wait")},
+    LibraryAnswerCase{"HasNoHandler", {}, MethodOutcome::notImplemented()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MethodChannelTest, ALibraryHandlerMayCallTheHostWhileAnswering)
@@ -301,7 +278,7 @@ TEST_F(MethodChannelTest, ALibraryHandlerMayCallTheHostWhileAnswering)
     });
     std::optional<MethodOutcome> outcome;
     host.invoke(QStringLiteral("captureCurrent"), {}, [&](MethodOutcome answered) { outcome = answered; });
-    drainEvents();
+    runPendingEvents();
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->value(), (ChannelList{"captureCurrent", "captureCurrentReady seen"}));
 }

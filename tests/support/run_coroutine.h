@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -14,9 +13,9 @@
 #include <type_traits>
 #include <variant>
 
-namespace kelmora::test {
+namespace kelmora {
 
-namespace detail {
+namespace run_coroutine_detail {
 
 template <typename T>
 struct CoroutineOutcome {
@@ -44,7 +43,7 @@ QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<CoroutineOutcome<T
         outcome->loop->quit();
 }
 
-} // namespace detail
+} // namespace run_coroutine_detail
 
 // Runs the event loop until the task completes and returns its result; a failed task rethrows
 // its failure here, into the test. A task still running after `limit` throws a runtime_error:
@@ -52,8 +51,8 @@ QCoro::Task<void> settle(QCoro::Task<T> task, std::shared_ptr<CoroutineOutcome<T
 template <typename T>
 T runCoroutine(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    const auto outcome = std::make_shared<detail::CoroutineOutcome<T>>();
-    const QCoro::Task<void> settling = detail::settle(std::move(task), outcome);
+    const auto outcome = std::make_shared<run_coroutine_detail::CoroutineOutcome<T>>();
+    const QCoro::Task<void> settling = run_coroutine_detail::settle(std::move(task), outcome);
     if (!outcome->done) {
         QEventLoop loop;
         outcome->loop = &loop;
@@ -69,12 +68,4 @@ T runCoroutine(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chron
         return std::move(*outcome->value);
 }
 
-// Delivers what the event loop has queued, and what that queues in turn, a fixed number of
-// turns deep (far more than any chain of channel hops).
-inline void drainEvents()
-{
-    for (int turn = 0; turn < 50; ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-} // namespace kelmora::test
+} // namespace kelmora
