@@ -1,0 +1,64 @@
+#include "app/core/domain_enumerations.h"
+
+#include "app/core/text.h"
+#include "app/texts/shared_english_texts.h"
+
+namespace kelmora {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> learnerGoalWireWords{"vent", "learn", "sort_thoughts", "decide", "chat"};
+
+// The loose text normalised the way the goal and kind readers compare it.
+std::optional<QString> trimmedLowerText(const nlohmann::ordered_json& value)
+{
+    if (!value.is_string())
+        return std::nullopt;
+    return text::toLower(text::trim(QString::fromStdString(value.get_ref<const std::string&>())));
+}
+
+} // namespace
+
+std::string_view learnerGoalWireWord(LearnerGoal goal) noexcept
+{
+    return learnerGoalWireWords[static_cast<std::size_t>(goal)];
+}
+
+CorrectionKind correctionKindFromWire(const nlohmann::ordered_json& value)
+{
+    return trimmedLowerText(value) == QStringLiteral("natural") ? CorrectionKind::natural : CorrectionKind::grammar;
+}
+
+DialectDifferenceKind dialectDifferenceKindFromWire(const nlohmann::ordered_json& value)
+{
+    if (!value.is_string())
+        return DialectDifferenceKind::word;
+    return memberNamed<DialectDifferenceKind>(std::string_view(value.get_ref<const std::string&>()))
+        .value_or(DialectDifferenceKind::word);
+}
+
+std::optional<LearnerGoal> learnerGoalFromWire(const nlohmann::ordered_json& value)
+{
+    const std::optional<QString> normalised = trimmedLowerText(value);
+    if (!normalised)
+        return std::nullopt;
+    for (LearnerGoal goal : enumMembers<LearnerGoal>()) {
+        const std::string_view word = learnerGoalWireWord(goal);
+        if (*normalised == QLatin1StringView(word.data(), static_cast<qsizetype>(word.size())))
+            return goal;
+    }
+    return std::nullopt;
+}
+
+LearnerInputChannel learnerInputChannelFromWire(const nlohmann::ordered_json& value)
+{
+    return value.is_string() && value.get_ref<const std::string&>() == "speech" ? LearnerInputChannel::speech
+                                                                                : LearnerInputChannel::typed;
+}
+
+QString correctionKindTitle(CorrectionKind kind)
+{
+    return sharedText(kind == CorrectionKind::natural ? SharedText::correctionTitleNatural : SharedText::correctionTitleGrammar);
+}
+
+} // namespace kelmora
