@@ -24,15 +24,15 @@ class ApplicationState {
 public:
     struct Values {
         std::optional<UserConfiguration> userConfiguration{};
-        OrderedMap<TurnList> conversations{};                       // tutor id -> turns, oldest first
-        OrderedMap<TrainingsBySourceTurn> trainingConversations{};  // tutor id -> source turn id -> practice
-        OrderedMap<qint64> greetingIndexes{};                       // tutor id -> next greeting index
+        OrderedMap<TurnList> conversations{};                      // tutor id -> turns, oldest first
+        OrderedMap<TrainingsBySourceTurn> trainingConversations{}; // tutor id -> source turn id -> practice
+        OrderedMap<qint64> greetingIndexes{};                      // tutor id -> next greeting index
         OrderedMap<QString> preConversationActivities{};           // tutor id -> activity line
-        OrderedMap<ConversationLedger> conversationLedgers{};       // tutor id -> ledger
-        QStringList dialectCardWordKeys{};                          // most recent first
+        OrderedMap<ConversationLedger> conversationLedgers{};      // tutor id -> ledger
+        QStringList dialectCardWordKeys{};                         // most recent first
         qint64 completedTurnCount = 0;
         std::optional<PermissionInterruption> permissionInterruption{};
-        std::optional<QString> returnScreenId;
+        std::optional<QString> returnScreenId{};
         bool uiLanguageScreenPassed = false;
     };
 
@@ -49,7 +49,7 @@ public:
         std::optional<qint64> completedTurnCount{};
         std::optional<PermissionInterruption> permissionInterruption{};
         bool clearPermissionInterruption = false;
-        std::optional<QString> returnScreenId;
+        std::optional<QString> returnScreenId{};
         bool clearReturnScreenId = false;
         std::optional<bool> uiLanguageScreenPassed{};
     };

@@ -10,11 +10,11 @@ namespace {
 constexpr std::array<std::string_view, 5> learnerGoalWireWords{"vent", "learn", "sort_thoughts", "decide", "chat"};
 
 // The loose text normalised the way the goal and kind readers compare it.
-std::optional<QString> trimmedLowerText(const nlohmann::ordered_json& value)
+std::optional<QString> trimmedLowerText(const json::Json& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    return text::toLower(text::trim(QString::fromStdString(value.get_ref<const std::string&>())));
+    return text::toLower(text::trim(json::toQString(value.get_ref<const std::string&>())));
 }
 
 } // namespace
@@ -24,12 +24,12 @@ std::string_view learnerGoalWireWord(LearnerGoal goal) noexcept
     return learnerGoalWireWords[static_cast<std::size_t>(goal)];
 }
 
-CorrectionKind correctionKindFromWire(const nlohmann::ordered_json& value)
+CorrectionKind correctionKindFromWire(const json::Json& value)
 {
     return trimmedLowerText(value) == QStringLiteral("natural") ? CorrectionKind::natural : CorrectionKind::grammar;
 }
 
-DialectDifferenceKind dialectDifferenceKindFromWire(const nlohmann::ordered_json& value)
+DialectDifferenceKind dialectDifferenceKindFromWire(const json::Json& value)
 {
     if (!value.is_string())
         return DialectDifferenceKind::word;
@@ -37,7 +37,7 @@ DialectDifferenceKind dialectDifferenceKindFromWire(const nlohmann::ordered_json
         .value_or(DialectDifferenceKind::word);
 }
 
-std::optional<LearnerGoal> learnerGoalFromWire(const nlohmann::ordered_json& value)
+std::optional<LearnerGoal> learnerGoalFromWire(const json::Json& value)
 {
     const std::optional<QString> normalised = trimmedLowerText(value);
     if (!normalised)
@@ -50,7 +50,7 @@ std::optional<LearnerGoal> learnerGoalFromWire(const nlohmann::ordered_json& val
     return std::nullopt;
 }
 
-LearnerInputChannel learnerInputChannelFromWire(const nlohmann::ordered_json& value)
+LearnerInputChannel learnerInputChannelFromWire(const json::Json& value)
 {
     return value.is_string() && value.get_ref<const std::string&>() == "speech" ? LearnerInputChannel::speech
                                                                                 : LearnerInputChannel::typed;

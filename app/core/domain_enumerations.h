@@ -2,7 +2,7 @@
 
 #include "app/core/enum_names.h"
 
-#include <nlohmann/json.hpp>
+#include "app/core/json.h"
 
 #include <optional>
 
@@ -82,16 +82,16 @@ std::string_view learnerGoalWireWord(LearnerGoal goal) noexcept;
 // Readers of loose values (a JSON null stands for an absent value).
 
 // `natural` for text that, trimmed and lower-cased, is "natural"; `grammar` for anything else.
-CorrectionKind correctionKindFromWire(const nlohmann::ordered_json& value);
+CorrectionKind correctionKindFromWire(const json::Json& value);
 
 // The member named exactly by the text; `word` for anything else.
-DialectDifferenceKind dialectDifferenceKindFromWire(const nlohmann::ordered_json& value);
+DialectDifferenceKind dialectDifferenceKindFromWire(const json::Json& value);
 
 // The goal whose wire word equals the trimmed, lower-cased text; nothing otherwise.
-std::optional<LearnerGoal> learnerGoalFromWire(const nlohmann::ordered_json& value);
+std::optional<LearnerGoal> learnerGoalFromWire(const json::Json& value);
 
 // `speech` only for the exact text "speech".
-LearnerInputChannel learnerInputChannelFromWire(const nlohmann::ordered_json& value);
+LearnerInputChannel learnerInputChannelFromWire(const json::Json& value);
 
 // The title of a correction of this kind, from the shared English texts.
 QString correctionKindTitle(CorrectionKind kind);

@@ -6,17 +6,17 @@ namespace kelmora {
 
 namespace {
 
-std::optional<QString> trimmedNonBlankText(const nlohmann::ordered_json& value)
+std::optional<QString> trimmedNonBlankText(const json::Json& value)
 {
     if (!value.is_string())
         return std::nullopt;
-    QString trimmed = text::trim(QString::fromStdString(value.get_ref<const std::string&>()));
+    QString trimmed = text::trim(json::toQString(value.get_ref<const std::string&>()));
     if (trimmed.isEmpty())
         return std::nullopt;
     return trimmed;
 }
 
-QStringList trimmedNonBlankItems(const nlohmann::ordered_json& value)
+QStringList trimmedNonBlankItems(const json::Json& value)
 {
     QStringList items;
     if (!value.is_array())
@@ -28,20 +28,20 @@ QStringList trimmedNonBlankItems(const nlohmann::ordered_json& value)
     return items;
 }
 
-nlohmann::ordered_json textList(const QStringList& items)
+json::Json textList(const QStringList& items)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    json::Json list = json::Json::array();
     for (const QString& item : items)
-        list.push_back(item.toStdString());
+        list.push_back(json::toUtf8(item));
     return list;
 }
 
 } // namespace
 
-std::optional<TopicNotes> TopicNotes::tryDecode(const nlohmann::ordered_json& mainMatter,
-                                                const nlohmann::ordered_json& explored,
-                                                const nlohmann::ordered_json& earlierTopics,
-                                                const nlohmann::ordered_json& usedStories)
+std::optional<TopicNotes> TopicNotes::tryDecode(const json::Json& mainMatter,
+                                                const json::Json& explored,
+                                                const json::Json& earlierTopics,
+                                                const json::Json& usedStories)
 {
     std::optional<QString> matter = trimmedNonBlankText(mainMatter);
     if (!matter)
@@ -54,11 +54,11 @@ std::optional<TopicNotes> TopicNotes::tryDecode(const nlohmann::ordered_json& ma
     };
 }
 
-nlohmann::ordered_json TopicNotes::toJson() const
+json::Json TopicNotes::toJson() const
 {
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    object["mainMatter"] = mainMatter.toStdString();
-    object["explored"] = explored ? nlohmann::ordered_json(explored->toStdString()) : nlohmann::ordered_json();
+    json::Json object = json::Json::object();
+    object["mainMatter"] = json::toUtf8(mainMatter);
+    object["explored"] = explored ? json::Json(json::toUtf8(*explored)) : json::Json();
     object["earlierTopics"] = textList(earlierTopics);
     object["usedStories"] = textList(usedStories);
     return object;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include "app/core/json.h"
 
 #include <optional>
 
@@ -19,13 +19,13 @@ struct TopicNotes {
 
     // Notes from loose values (a JSON null stands for an absent value): nothing unless the main
     // matter is text that is not blank; list items that are not non-blank text are left out.
-    static std::optional<TopicNotes> tryDecode(const nlohmann::ordered_json& mainMatter,
-                                               const nlohmann::ordered_json& explored,
-                                               const nlohmann::ordered_json& earlierTopics,
-                                               const nlohmann::ordered_json& usedStories);
+    static std::optional<TopicNotes> tryDecode(const json::Json& mainMatter,
+                                               const json::Json& explored,
+                                               const json::Json& earlierTopics,
+                                               const json::Json& usedStories);
 
     // {"mainMatter", "explored" (null when absent), "earlierTopics", "usedStories"}.
-    nlohmann::ordered_json toJson() const;
+    json::Json toJson() const;
 };
 
 } // namespace kelmora

@@ -1,9 +1,9 @@
 #include "app/texts/shared_english_texts.h"
 
 #include "app/core/errors.h"
+#include "app/core/json.h"
 #include "app/core/text.h"
 
-#include <nlohmann/json.hpp>
 
 #include <memory>
 
@@ -11,7 +11,7 @@ namespace kelmora {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using json::Json;
 
 bool isPlaceholderNameUnit(QChar unit)
 {
@@ -84,7 +84,7 @@ QString joined(const QStringList& names, char16_t open, char16_t close)
 
 QString fromUtf8(const std::string& text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return json::toQString(text);
 }
 
 QStringList objectKeys(const Json& object)
@@ -96,22 +96,11 @@ QStringList objectKeys(const Json& object)
 }
 
 // The member of an object, or null when the value is no object or lacks the key.
-const Json& memberOrNull(const Json& object, const std::string& key)
+const Json& memberOrNull(const Json& object, std::string_view key)
 {
     static const Json null;
-    if (!object.is_object())
-        return null;
-    const auto found = object.find(key);
-    return found == object.end() ? null : *found;
-}
-
-Json parseJson(QByteArrayView source)
-{
-    try {
-        return Json::parse(source.begin(), source.end());
-    } catch (const Json::parse_error& error) {
-        throw FormatError(QString::fromUtf8(error.what()));
-    }
+    const Json* member = json::findMember(object, key);
+    return member ? *member : null;
 }
 
 std::shared_ptr<const SharedEnglishTexts>& installedTexts()
@@ -124,7 +113,7 @@ std::shared_ptr<const SharedEnglishTexts>& installedTexts()
 
 SharedEnglishTexts SharedEnglishTexts::parse(QByteArrayView source)
 {
-    const Json document = parseJson(source);
+    const Json document = json::decode(source);
     if (!document.is_object())
         throw FormatError(QStringLiteral("shared English texts must be a JSON object"));
 

@@ -1,0 +1,19 @@
+#include "tests/support/shared_english_texts_loaded.h"
+
+#include "app/texts/shared_english_texts_loader.h"
+
+#include "tests/support/run_coroutine.h"
+#include <QDir>
+
+namespace kelmora {
+
+void loadAppSharedEnglishTexts()
+{
+    static const bool loaded = [] {
+        test::runCoroutine(loadSharedEnglishTexts(QDir(QStringLiteral(":/"))));
+        return true;
+    }();
+    (void)loaded;
+}
+
+} // namespace kelmora
