@@ -10,7 +10,7 @@ namespace kelmora {
 void loadAppSharedEnglishTexts()
 {
     static const bool loaded = [] {
-        test::runCoroutine(loadSharedEnglishTexts(QDir(QStringLiteral(":/"))));
+        runCoroutine(loadSharedEnglishTexts(QDir(QStringLiteral(":/"))));
         return true;
     }();
     (void)loaded;

@@ -199,7 +199,7 @@ protected:
 TEST_F(SharedEnglishTextsLoaderTest, AMissingAssetFailsTheLoad)
 {
     try {
-        test::runCoroutine(loadSharedEnglishTexts(QDir(bundle_.path())));
+        runCoroutine(loadSharedEnglishTexts(QDir(bundle_.path())));
         ADD_FAILURE() << "the load succeeded";
     } catch (const FileError& error) {
         EXPECT_EQ(error.code(), QStringLiteral("file_open_failed"));
@@ -210,7 +210,7 @@ TEST_F(SharedEnglishTextsLoaderTest, AMissingAssetFailsTheLoad)
 TEST_F(SharedEnglishTextsLoaderTest, ABadAssetFailsTheLoadWithItsFormatError)
 {
     writeAsset(R"({"x": "X"})");
-    EXPECT_THROW(test::runCoroutine(loadSharedEnglishTexts(QDir(bundle_.path()))), FormatError);
+    EXPECT_THROW(runCoroutine(loadSharedEnglishTexts(QDir(bundle_.path()))), FormatError);
 }
 
 // Run in a fresh process, where nothing has loaded the texts yet.
@@ -233,7 +233,7 @@ TEST_F(SharedEnglishTextsLoaderTest, LoadingReplacesTheInstalledTexts)
     const QString path = bundle_.path();
     EXPECT_EXIT(
         {
-            test::runCoroutine(loadSharedEnglishTexts(QDir(path)));
+            runCoroutine(loadSharedEnglishTexts(QDir(path)));
             std::exit(sharedText(SharedText::dialectNameAmerican) == QStringLiteral("US English") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
