@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/conversation/http_post.h"
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class QTcpSocket;
+
+namespace kelmora {
+
+// One request as it reached the stand-in.
+struct LoopbackRequest {
+    QByteArray method; // "POST", "GET", ...
+    QString path;      // the whole path, "/api/telemetry/events"
+    HttpHeaders headers; // in the order they were sent
+    QByteArray body;
+
+    std::optional<QByteArray> header(const QByteArray& name) const { return findHeader(headers, name); }
+    // The "content" of the first "system" message of a completion request body, if any.
+    std::optional<QString> firstSystemMessage() const;
+};
+
+// One scripted answer.
+struct LoopbackResponse {
+    int status = 200;
+    HttpHeaders headers;
+    QByteArray body;
+    std::chrono::milliseconds delay{0};
+    bool neverAnswer = false; // the request stays open until the service is destroyed
+
+    static LoopbackResponse json(int status, QByteArray body, HttpHeaders headers = {});
+    static LoopbackResponse silence();
+};
+
+// A local stand-in of the tutoring service on 127.0.0.1 and a free port. Requests are
+// answered from routes: each route answers its responses in turn and repeats its last one.
+// Routes by the first system message of a completion request come before routes by path;
+// an unrouted request gets 404 {"error":"not_scripted"}. Every request is logged.
+class LoopbackTutoringService : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    static constexpr const char* completionPath = "/language-model/complete";
+    static constexpr const char* telemetryPath = "/telemetry/events";
+
+    explicit LoopbackTutoringService(QObject* parent = nullptr);
+    ~LoopbackTutoringService() override;
+
+    // "http://127.0.0.1:<port>/api".
+    QUrl baseUrl() const;
+
+    // Answers requests to baseUrl() + path.
+    void route(const QString& path, QList<LoopbackResponse> responses);
+    // Answers completion requests whose first system message contains the marker.
+    void routeCompletion(const QString& systemMessageMarker, QList<LoopbackResponse> responses);
+
+    const QList<LoopbackRequest>& requests() const noexcept { return requests_; }
+    QList<LoopbackRequest> requestsTo(const QString& path) const;
+
+    // Runs the event loop until that many requests arrived in all; false on time-out.
+    bool waitForRequests(qsizetype count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+Q_SIGNALS:
+    void requestReceived();
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Route {
+        std::function<bool(const LoopbackRequest&)> matches;
+        QList<LoopbackResponse> responses;
+        qsizetype answered = 0;
+    };
+
+    LoopbackResponse answerFor(const LoopbackRequest& request);
+    static std::optional<LoopbackResponse> takeFrom(QList<Route>& routes, const LoopbackRequest& request);
+    static void write(QTcpSocket* socket, const LoopbackResponse& response);
+
+    quint16 port_ = 0;
+    QList<Route> systemMessageRoutes_;
+    QList<Route> pathRoutes_;
+    QList<LoopbackRequest> requests_;
+};
+
+} // namespace kelmora
