@@ -3,6 +3,7 @@
 #include "app/speech/learner_language_names.h"
 #include "app/speech/learner_language_source.h"
 #include "app/speech/ui_language_platform.h"
+#include "tests/support/locale_printer.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>

@@ -1,16 +1,12 @@
 #include "app/core/errors.h"
 #include "app/speech/learner_language_names.h"
 #include "app/speech/learner_language_service.h"
+#include "tests/support/locale_printer.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace kelmora {
-
-void PrintTo(const Locale& locale, std::ostream* out)
-{
-    *out << locale.toString().toStdString();
-}
 
 namespace {
 
