@@ -26,6 +26,20 @@ private:
     std::optional<engine::ChannelError> cause_;
 };
 
+// The codes the library makes itself, for failures with no host error behind them.
+namespace LibraryFailureCode {
+// The host's answer is not one of the four permission status names (no answer included).
+inline const QString audioPermissionStatusMissing = QStringLiteral("audio_permission_status_missing");
+// The host answered an authorisation request with no boolean.
+inline const QString audioPermissionResultMissing = QStringLiteral("audio_permission_result_missing");
+// The host answered a voice list load with no list.
+inline const QString systemVoiceCatalogMissing = QStringLiteral("system_voice_catalog_missing");
+// An entry of the voice list is not a valid voice, or an id repeats.
+inline const QString systemVoiceCatalogInvalid = QStringLiteral("system_voice_catalog_invalid");
+// A voice change event is not one of the two known triggers.
+inline const QString systemVoiceCatalogInvalidChange = QStringLiteral("system_voice_catalog_invalid_change");
+} // namespace LibraryFailureCode
+
 // A bounded recognition step did not complete in time; the code is
 // "speech_recognition_timeout." followed by the reason word.
 class SpeechRecognitionTimeout : public ExternalCapabilityFailure {

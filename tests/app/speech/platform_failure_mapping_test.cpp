@@ -60,7 +60,7 @@ TEST_F(PlatformFailureMappingTest, AnswerPassesThrough)
 
 TEST(ExternalCapabilityFailureTest, LibraryMadeFailuresHaveNoCause)
 {
-    const ExternalCapabilityFailure failure(QStringLiteral("system_voice_catalog_invalid"));
+    const ExternalCapabilityFailure failure(LibraryFailureCode::systemVoiceCatalogInvalid);
     EXPECT_FALSE(failure.cause());
     EXPECT_EQ(failure.text(), QStringLiteral("ExternalCapabilityFailure(system_voice_catalog_invalid)"));
 }
