@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace kelmora::platform {
+
+// The two permissions that speech input needs.
+enum class AudioPermission { microphone, speechRecognition };
+
+// The platform's authorisation status of one permission. A platform may report values beyond
+// these; callers treat any other value as restricted.
+enum class PermissionStatus { notDetermined, restricted, denied, authorized };
+
+// The platform's microphone and speech recognition authorisation.
+class AudioPermissions {
+public:
+    virtual ~AudioPermissions() = default;
+
+    // The current status; never asks the learner.
+    virtual PermissionStatus status(AudioPermission permission) const = 0;
+
+    // Asks the learner for the permission (meaningful only while its status is not determined).
+    // `done` gets the resulting status, on the main thread and never inside this call.
+    virtual void request(AudioPermission permission, std::function<void(PermissionStatus)> done) = 0;
+};
+
+} // namespace kelmora::platform

@@ -1,0 +1,26 @@
+#include "host/platform/platform_services.h"
+
+#include "host/platform/build_application_info.h"
+#include "host/platform/linux_application_restarter.h"
+#include "host/platform/linux_audio_permissions.h"
+#include "host/platform/linux_machine_id_source.h"
+#include "host/platform/linux_settings_panes.h"
+#include "host/platform/linux_user_defaults.h"
+#include "host/platform/qt_accessibility_hooks.h"
+
+namespace kelmora::platform {
+
+PlatformServices linuxPlatformServices()
+{
+    return PlatformServices{
+        .audioPermissions = std::make_shared<LinuxAudioPermissions>(),
+        .settingsPanes = std::make_shared<LinuxSettingsPanes>(),
+        .applicationRestarter = std::make_shared<LinuxApplicationRestarter>(),
+        .platformIdentifier = std::make_shared<LinuxMachineIdSource>(),
+        .applicationInfo = std::make_shared<BuildApplicationInfo>(),
+        .userDefaults = std::make_shared<LinuxUserDefaults>(),
+        .accessibilityHooks = std::make_shared<QtAccessibilityHooks>(),
+    };
+}
+
+} // namespace kelmora::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "host/platform/accessibility_hooks.h"
+#include "host/platform/application_info.h"
+#include "host/platform/application_restarter.h"
+#include "host/platform/audio_permissions.h"
+#include "host/platform/platform_identifier_source.h"
+#include "host/platform/settings_panes.h"
+#include "host/platform/user_defaults.h"
+
+#include <memory>
+
+namespace kelmora::platform {
+
+// Every platform service the host's bridges use. The bridges share them for the life of the
+// process.
+struct PlatformServices {
+    std::shared_ptr<AudioPermissions> audioPermissions;
+    std::shared_ptr<SettingsPanes> settingsPanes;
+    std::shared_ptr<ApplicationRestarter> applicationRestarter;
+    std::shared_ptr<PlatformIdentifierSource> platformIdentifier;
+    std::shared_ptr<ApplicationInfo> applicationInfo;
+    std::shared_ptr<UserDefaults> userDefaults;
+    std::shared_ptr<AccessibilityHooks> accessibilityHooks;
+};
+
+// The services of this machine.
+PlatformServices linuxPlatformServices();
+
+} // namespace kelmora::platform

@@ -1,0 +1,40 @@
+#include "host/platform/scripted_user_defaults.h"
+
+#include "app/core/errors.h"
+
+namespace kelmora::platform {
+
+QStringList ScriptedUserDefaults::systemLanguages() const
+{
+    return systemLanguages_;
+}
+
+QCoro::Task<std::optional<QStringList>> ScriptedUserDefaults::applicationLanguages()
+{
+    co_return applicationLanguages_;
+}
+
+QCoro::Task<> ScriptedUserDefaults::saveApplicationLanguages(QStringList languages)
+{
+    if (saveFailure_)
+        throw Error(*saveFailure_);
+    applicationLanguages_ = std::move(languages);
+    co_return;
+}
+
+void ScriptedUserDefaults::setSystemLanguages(QStringList languages)
+{
+    systemLanguages_ = std::move(languages);
+}
+
+void ScriptedUserDefaults::setApplicationLanguages(std::optional<QStringList> languages)
+{
+    applicationLanguages_ = std::move(languages);
+}
+
+void ScriptedUserDefaults::setSaveFailure(std::optional<QString> reason)
+{
+    saveFailure_ = std::move(reason);
+}
+
+} // namespace kelmora::platform
