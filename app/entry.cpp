@@ -1,12 +1,29 @@
 #include "app/entry.h"
 
+#include "engine/method_channel.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace kelmora {
 
-void startApp(engine::Messenger& /*messenger*/, QWidget& view)
+namespace {
+
+// The first thing start-up asks the host: how it shows the window ("fixed" or "fill").
+QCoro::Task<> askWindowPresentationMode(engine::Messenger& messenger)
+{
+    const engine::MethodChannel diagnostics(messenger, QStringLiteral("kelmora/diagnostics"));
+    try {
+        co_await diagnostics.invoke(QStringLiteral("windowPresentationMode"));
+    } catch (const Error&) {
+        // Any failure means the ordinary window.
+    }
+}
+
+} // namespace
+
+void startApp(engine::Messenger& messenger, QWidget& view)
 {
     auto* layout = new QVBoxLayout(&view);
     auto* placeholder = new QLabel(QStringLiteral("Kelmora"), &view);
@@ -14,6 +31,7 @@ void startApp(engine::Messenger& /*messenger*/, QWidget& view)
     placeholder->setTextFormat(Qt::PlainText);
     placeholder->setAlignment(Qt::AlignCenter);
     layout->addWidget(placeholder);
+    askWindowPresentationMode(messenger);
 }
 
 } // namespace kelmora

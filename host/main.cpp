@@ -1,19 +1,21 @@
 #include "app/entry.h"
-#include "engine/messenger.h"
+#include "host/app/app_delegate.h"
+#include "host/app/command_line.h"
+#include "host/app/main_host_window.h"
+#include "host/platform/platform_services.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QWidget>
 
 int main(int argc, char* argv[])
 {
+    using namespace kelmora::host;
+    // Taken before QApplication removes the options it knows.
+    CommandLine commandLine = CommandLine::fromMain(argc, argv);
     QApplication application(argc, argv);
-    QMainWindow window;
-    auto* view = new QWidget(&window);
-    window.setCentralWidget(view);
-    kelmora::engine::Messenger messenger;
-    kelmora::startApp(messenger, *view);
-    window.resize(1440, 1004);
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Kelmora"));
+
+    AppDelegate delegate(std::move(commandLine), kelmora::platform::linuxPlatformServices());
+    MainHostWindow window(delegate, kelmora::startApp);
+    delegate.applicationDidFinishLaunching(window, window.messenger());
     return application.exec();
 }

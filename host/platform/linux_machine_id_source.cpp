@@ -1,16 +1,15 @@
 #include "host/platform/linux_machine_id_source.h"
 
+#include "app/core/file_work_queue.h"
 #include "app/core/text.h"
 
-#include <QCoroFuture>
 #include <QFile>
-#include <QtConcurrent>
 
 namespace kelmora::platform {
 
 namespace {
 
-// A machine-id file is 32 hexadecimal digits and a line break; anything longer is not one.
+// A machine-id file is 32 hexadecimal digits and a line break; nothing longer is read.
 constexpr qint64 longestFileRead = 256;
 
 std::optional<QString> readFirstMachineId(const QStringList& paths)
@@ -35,7 +34,14 @@ LinuxMachineIdSource::LinuxMachineIdSource(QStringList paths)
 
 QCoro::Task<std::optional<QString>> LinuxMachineIdSource::readPlatformIdentifier()
 {
-    co_return co_await QtConcurrent::run(readFirstMachineId, paths_);
+    const QStringList paths = paths_;
+    if (paths.isEmpty())
+        co_return std::nullopt;
+    std::optional<QString> id;
+    std::function<void()> read = [&id, &paths] { id = readFirstMachineId(paths); };
+    QString queue = paths.first();
+    co_await runFileWork(std::move(queue), std::move(read));
+    co_return id;
 }
 
 } // namespace kelmora::platform

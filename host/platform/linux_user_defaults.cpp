@@ -1,59 +1,53 @@
 #include "host/platform/linux_user_defaults.h"
 
 #include "app/core/atomic_file.h"
+#include "app/core/file_error.h"
+#include "app/core/file_work_queue.h"
+#include "app/core/json.h"
 #include "host/platform/posix_locale_languages.h"
 
-#include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QtConcurrent>
-#include <nlohmann/json.hpp>
 
 namespace kelmora::platform {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The key the application's languages are kept under.
-constexpr const char* languagesKey = "AppleLanguages";
+constexpr std::string_view languagesKey = "AppleLanguages";
 
+// The saved list, or none when the file is missing, unreadable or holds no list of texts.
 std::optional<QStringList> readLanguages(const QString& path)
 {
-    if (path.isEmpty())
-        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    const Json document = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
-    if (!document.is_object() || !document.contains(languagesKey) || !document[languagesKey].is_array())
-        return std::nullopt;
-    QStringList languages;
-    for (const Json& entry : document[languagesKey]) {
-        if (!entry.is_string())
+    try {
+        const json::Json document = json::decode(file.readAll());
+        const json::Json* list = json::findMember(document, languagesKey);
+        if (!list || !list->is_array())
             return std::nullopt;
-        languages << QString::fromStdString(entry.get<std::string>());
+        QStringList languages;
+        for (const json::Json& entry : *list) {
+            if (!entry.is_string())
+                return std::nullopt;
+            languages << json::toQString(entry.get_ref<const std::string&>());
+        }
+        return languages;
+    } catch (const FormatError&) {
+        return std::nullopt;
     }
-    return languages;
 }
 
-// The failure's description, or none when the languages were written.
-std::optional<QString> writeLanguages(const QString& path, const QStringList& languages)
+QByteArray encodeLanguages(const QStringList& languages)
 {
-    if (path.isEmpty())
-        return QStringLiteral("no configuration folder to keep settings in");
-    Json list = Json::array();
+    json::Json list = json::Json::array();
     for (const QString& language : languages)
-        list.push_back(language.toStdString());
-    const std::string text = Json{{languagesKey, list}}.dump() + '\n';
-    try {
-        writeFileAtomically(path, QByteArray::fromStdString(text));
-    } catch (const FileWriteFailure& failure) {
-        return failure.reason();
-    }
-    return std::nullopt;
+        list.push_back(json::toUtf8(language));
+    json::Json document = json::Json::object();
+    document[std::string(languagesKey)] = std::move(list);
+    return json::encode(document) + '\n';
 }
 
 } // namespace
@@ -62,7 +56,6 @@ LinuxUserDefaults::LinuxUserDefaults(QProcessEnvironment environment, QString se
     : environment_(std::move(environment))
     , settingsPath_(std::move(settingsPath))
 {
-    fileWorker_.setMaxThreadCount(1);
 }
 
 LinuxUserDefaults::LinuxUserDefaults()
@@ -85,15 +78,23 @@ QStringList LinuxUserDefaults::systemLanguages() const
 
 QCoro::Task<std::optional<QStringList>> LinuxUserDefaults::applicationLanguages()
 {
-    co_return co_await QtConcurrent::run(&fileWorker_, readLanguages, settingsPath_);
+    const QString path = settingsPath_;
+    if (path.isEmpty())
+        co_return std::nullopt;
+    std::optional<QStringList> languages;
+    std::function<void()> read = [&languages, &path] { languages = readLanguages(path); };
+    co_await runFileWork(path, std::move(read));
+    co_return languages;
 }
 
 QCoro::Task<> LinuxUserDefaults::saveApplicationLanguages(QStringList languages)
 {
-    const QString path = settingsPath_;
-    const std::optional<QString> failure = co_await QtConcurrent::run(&fileWorker_, writeLanguages, path, languages);
-    if (failure)
-        throw FileWriteFailure(path, *failure);
+    if (settingsPath_.isEmpty())
+        throw FileError(QStringLiteral("file_folder_create_failed"), QStringLiteral("Kelmora/user-defaults.json"),
+            QStringLiteral("no configuration folder to keep settings in"));
+    QString path = settingsPath_;
+    QByteArray contents = encodeLanguages(languages);
+    co_await replaceFileInBackground(std::move(path), std::move(contents));
 }
 
 } // namespace kelmora::platform

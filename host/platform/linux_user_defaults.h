@@ -3,13 +3,12 @@
 #include "host/platform/user_defaults.h"
 
 #include <QProcessEnvironment>
-#include <QThreadPool>
 
 namespace kelmora::platform {
 
 // The system languages from the environment's locale variables; the application's own
-// languages in a JSON file under the XDG configuration folder, read and replaced whole on one
-// worker thread, in the order asked.
+// languages in a JSON file under the XDG configuration folder, read and replaced whole off the
+// UI thread, one file operation after another.
 class LinuxUserDefaults final : public UserDefaults {
 public:
     // `settingsPath` empty means there is nowhere to keep a setting: nothing is read and saving fails.
@@ -28,7 +27,6 @@ public:
 private:
     QProcessEnvironment environment_;
     QString settingsPath_;
-    QThreadPool fileWorker_;
 };
 
 } // namespace kelmora::platform

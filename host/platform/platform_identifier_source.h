@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>

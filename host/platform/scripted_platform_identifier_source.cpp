@@ -5,7 +5,7 @@ namespace kelmora::platform {
 QCoro::Task<std::optional<QString>> ScriptedPlatformIdentifierSource::readPlatformIdentifier()
 {
     ++readCount_;
-    co_return identifier_;
+    co_return std::optional<QString>(identifier_); // a copy: co_return of a member would move it out
 }
 
 void ScriptedPlatformIdentifierSource::setIdentifier(std::optional<QString> identifier)

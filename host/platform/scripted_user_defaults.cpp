@@ -11,7 +11,7 @@ QStringList ScriptedUserDefaults::systemLanguages() const
 
 QCoro::Task<std::optional<QStringList>> ScriptedUserDefaults::applicationLanguages()
 {
-    co_return applicationLanguages_;
+    co_return std::optional<QStringList>(applicationLanguages_); // a copy: co_return of a member would move it out
 }
 
 QCoro::Task<> ScriptedUserDefaults::saveApplicationLanguages(QStringList languages)

@@ -1,6 +1,7 @@
 #include "host/platform/linux_machine_id_source.h"
 
-#include <QCoroTask>
+#include "tests/support/run_coroutine.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ protected:
     std::optional<QString> read(QStringList paths)
     {
         LinuxMachineIdSource source(std::move(paths));
-        return QCoro::waitFor(source.readPlatformIdentifier());
+        return test::runCoroutine(source.readPlatformIdentifier());
     }
 
     QTemporaryDir root;

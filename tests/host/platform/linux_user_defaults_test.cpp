@@ -1,8 +1,9 @@
 #include "host/platform/linux_user_defaults.h"
 
 #include "app/core/atomic_file.h"
+#include "app/core/file_error.h"
+#include "tests/support/run_coroutine.h"
 
-#include <QCoroTask>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -33,11 +34,11 @@ protected:
 TEST_F(LinuxUserDefaultsTest, ASavedListIsReadBackAndKeptAsJson)
 {
     LinuxUserDefaults defaults(environment(), settingsPath);
-    EXPECT_EQ(QCoro::waitFor(defaults.applicationLanguages()), std::nullopt);
+    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt);
 
-    QCoro::waitFor(defaults.saveApplicationLanguages({QStringLiteral("zh-Hant")}));
+    test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("zh-Hant")}));
 
-    EXPECT_EQ(QCoro::waitFor(defaults.applicationLanguages()), QStringList{QStringLiteral("zh-Hant")});
+    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("zh-Hant")});
     QFile file(settingsPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"AppleLanguages\":[\"zh-Hant\"]}\n"));
@@ -55,27 +56,27 @@ TEST_F(LinuxUserDefaultsTest, ADamagedOrForeignFileCountsAsNoSetting)
         "{\"other\":[\"pl\"]}",
     };
     for (const QByteArray& contents : damaged) {
-        writeFileAtomically(settingsPath, contents);
+        replaceFileAtomically(settingsPath, contents);
         LinuxUserDefaults defaults(environment(), settingsPath);
-        EXPECT_EQ(QCoro::waitFor(defaults.applicationLanguages()), std::nullopt) << contents.constData();
+        EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt) << contents.constData();
     }
 }
 
 TEST_F(LinuxUserDefaultsTest, ASaveThatCannotBeWrittenFailsAndLeavesTheOldSetting)
 {
     LinuxUserDefaults defaults(environment(), settingsPath);
-    QCoro::waitFor(defaults.saveApplicationLanguages({QStringLiteral("pl")}));
+    test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")}));
     ASSERT_TRUE(QDir().mkpath(settingsPath + QStringLiteral(".next"))); // the temporary file cannot be made
 
-    EXPECT_THROW(QCoro::waitFor(defaults.saveApplicationLanguages({QStringLiteral("de")})), FileWriteFailure);
-    EXPECT_EQ(QCoro::waitFor(defaults.applicationLanguages()), QStringList{QStringLiteral("pl")});
+    EXPECT_THROW(test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("de")})), FileError);
+    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("pl")});
 }
 
 TEST_F(LinuxUserDefaultsTest, WithoutASettingsFolderNothingIsReadAndSavingFails)
 {
     LinuxUserDefaults defaults(environment(), QString());
-    EXPECT_EQ(QCoro::waitFor(defaults.applicationLanguages()), std::nullopt);
-    EXPECT_THROW(QCoro::waitFor(defaults.saveApplicationLanguages({QStringLiteral("pl")})), FileWriteFailure);
+    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt);
+    EXPECT_THROW(test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")})), FileError);
 }
 
 TEST(LinuxUserDefaultsPathTest, LiesUnderTheXdgConfigurationFolderAndNeverInTheCurrentFolder)

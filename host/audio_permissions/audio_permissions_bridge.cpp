@@ -1,0 +1,95 @@
+#include "host/audio_permissions/audio_permissions_bridge.h"
+
+namespace kelmora::host {
+
+using platform::AudioPermission;
+using platform::PermissionStatus;
+using platform::SettingsPane;
+
+AudioPermissionsBridge::AudioPermissionsBridge(engine::Messenger& messenger, std::shared_ptr<platform::AudioPermissions> permissions,
+    std::shared_ptr<platform::SettingsPanes> settingsPanes, std::shared_ptr<platform::ApplicationRestarter> restarter)
+    : permissions_(std::move(permissions))
+    , settingsPanes_(std::move(settingsPanes))
+    , restarter_(std::move(restarter))
+    , channel_(messenger, channelName)
+{
+    channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
+}
+
+QString AudioPermissionsBridge::toWire(PermissionStatus status)
+{
+    switch (status) {
+    case PermissionStatus::notDetermined:
+        return QStringLiteral("notDetermined");
+    case PermissionStatus::denied:
+        return QStringLiteral("denied");
+    case PermissionStatus::authorized:
+        return QStringLiteral("authorized");
+    case PermissionStatus::restricted:
+        break;
+    }
+    return QStringLiteral("restricted");
+}
+
+void AudioPermissionsBridge::handle(const engine::MethodCall& call, engine::MethodReply reply)
+{
+    const QString& method = call.method;
+    if (method == u"ensureMicrophoneAuthorized")
+        ensureAuthorized(AudioPermission::microphone, std::move(reply));
+    else if (method == u"ensureSpeechRecognitionAuthorized")
+        ensureAuthorized(AudioPermission::speechRecognition, std::move(reply));
+    else if (method == u"microphonePermissionStatus")
+        reply.success(toWire(permissions_->status(AudioPermission::microphone)));
+    else if (method == u"speechRecognitionPermissionStatus")
+        reply.success(toWire(permissions_->status(AudioPermission::speechRecognition)));
+    else if (method == u"openMicrophoneSettings")
+        openSettings(*settingsPanes_, SettingsPane::microphonePrivacy, reply);
+    else if (method == u"openSpeechRecognitionSettings")
+        openSettings(*settingsPanes_, SettingsPane::speechRecognitionPrivacy, reply);
+    else if (method == u"openDictationSettings")
+        openSettings(*settingsPanes_, SettingsPane::dictation, reply);
+    else if (method == u"openSoundInputSettings")
+        openSettings(*settingsPanes_, SettingsPane::soundInput, reply);
+    else if (method == u"restartApplication")
+        restartApplication(restarter_, true, std::move(reply));
+    else
+        reply.notImplemented();
+}
+
+void AudioPermissionsBridge::ensureAuthorized(AudioPermission permission, engine::MethodReply reply)
+{
+    switch (permissions_->status(permission)) {
+    case PermissionStatus::authorized:
+        reply.success(true);
+        return;
+    case PermissionStatus::notDetermined:
+        permissions_->request(permission, [reply](PermissionStatus result) { reply.success(result == PermissionStatus::authorized); });
+        return;
+    case PermissionStatus::denied:
+    case PermissionStatus::restricted:
+        break;
+    }
+    reply.success(false);
+}
+
+void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, SettingsPane pane, const engine::MethodReply& reply)
+{
+    if (panes.open(pane))
+        reply.success();
+    else
+        reply.error(settingsUnavailableCode);
+}
+
+void AudioPermissionsBridge::restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter, bool activates, engine::MethodReply reply)
+{
+    restarter->relaunch(activates, [restarter, reply](std::optional<QString> failure) {
+        if (failure) {
+            reply.error(restartUnavailableCode, failure);
+            return;
+        }
+        reply.success();
+        restarter->terminate();
+    });
+}
+
+} // namespace kelmora::host

@@ -1,0 +1,61 @@
+#include "host/diagnostics/diagnostics_channel.h"
+
+namespace kelmora::host {
+
+Q_LOGGING_CATEGORY(diagnosticsLog, "kelmora.host.diagnostics", QtInfoMsg)
+
+DiagnosticsChannel::DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine,
+    MainWindowPresentation::Mode windowPresentationMode, std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks)
+    : commandLine_(std::move(commandLine))
+    , windowPresentationMode_(windowPresentationMode)
+    , accessibilityHooks_(std::move(accessibilityHooks))
+    , channel_(messenger, channelName)
+{
+    channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+        handle(call, reply);
+        qCDebug(diagnosticsLog).noquote() << call.method << (reply.isAnswered() ? "answered" : "not answered");
+    });
+}
+
+std::optional<QString> DiagnosticsChannel::persistentDataMode(const CommandLine& commandLine)
+{
+    const QStringList values = commandLine.valuesOf(switches::persistentDataMode);
+    if (values.isEmpty())
+        return defaultPersistentDataMode;
+    if (values.size() == 1)
+        return values.first();
+    return std::nullopt;
+}
+
+void DiagnosticsChannel::handle(const engine::MethodCall& call, const engine::MethodReply& reply)
+{
+    const QString& method = call.method;
+    if (method == u"e2eAccessibilityMode") {
+        reply.success(e2eAccessibilityMode());
+    } else if (method == u"windowPresentationMode") {
+        reply.success(MainWindowPresentation::toWire(windowPresentationMode_));
+    } else if (method == u"persistentDataMode") {
+        if (const std::optional<QString> mode = persistentDataMode(commandLine_))
+            reply.success(*mode);
+        else
+            reply.error(repeatedPersistentDataModeCode, repeatedPersistentDataModeMessage);
+    } else if (method == u"captureCurrentReady") {
+        reply.success(false); // no capture control in this process: nothing to acknowledge
+    } else if (method == u"captureCurrentBridgeReady") {
+        reply.success(true);
+    } else {
+        reply.notImplemented();
+    }
+}
+
+bool DiagnosticsChannel::e2eAccessibilityMode()
+{
+    const bool enabled = commandLine_.contains(switches::e2eAccessibilityBridge);
+    if (enabled && !accessibilityHooksInstalled_) {
+        accessibilityHooksInstalled_ = true;
+        accessibilityHooks_->enable();
+    }
+    return enabled;
+}
+
+} // namespace kelmora::host

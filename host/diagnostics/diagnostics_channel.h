@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/host_method_channel.h"
+#include "host/app/command_line.h"
+#include "host/app/main_window_presentation.h"
+#include "host/platform/accessibility_hooks.h"
+
+#include <QLoggingCategory>
+
+#include <memory>
+
+namespace kelmora::host {
+
+// Each answered call, at debug level (QT_LOGGING_RULES="kelmora.host.diagnostics.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(diagnosticsLog)
+
+// Serves kelmora/diagnostics: how this process was asked to run (window mode, data file,
+// accessibility for automated runs) and the library's side of the frame capture.
+class DiagnosticsChannel {
+public:
+    static inline const QString channelName = QStringLiteral("kelmora/diagnostics");
+    static inline const QString defaultPersistentDataMode = QStringLiteral("default");
+    static inline const QString repeatedPersistentDataModeCode = QStringLiteral("persistent-data-mode");
+    static inline const QString repeatedPersistentDataModeMessage = QStringLiteral("persistent data mode was specified more than once");
+
+    DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine, MainWindowPresentation::Mode windowPresentationMode,
+        std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks);
+
+    // The value of "--persistent-data-mode=", unchecked; "default" without it; none when it was
+    // given more than once.
+    static std::optional<QString> persistentDataMode(const CommandLine& commandLine);
+
+    engine::HostMethodChannel& channel() { return channel_; }
+
+private:
+    void handle(const engine::MethodCall& call, const engine::MethodReply& reply);
+    // True for automated runs with the accessibility switch; the first true answer switches
+    // the accessibility hooks on.
+    bool e2eAccessibilityMode();
+
+    CommandLine commandLine_;
+    MainWindowPresentation::Mode windowPresentationMode_;
+    std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks_;
+    bool accessibilityHooksInstalled_ = false;
+    engine::HostMethodChannel channel_;
+};
+
+} // namespace kelmora::host

@@ -1,0 +1,67 @@
+#include "host/ui_language/ui_language_bridge.h"
+
+namespace kelmora::host {
+
+namespace {
+
+engine::ChannelValue toChannelList(const QStringList& languages)
+{
+    engine::ChannelList list;
+    for (const QString& language : languages)
+        list.append(language);
+    return list;
+}
+
+// The application's own list when it saved one, else the system-wide list.
+QCoro::Task<> answerPreferredLanguages(std::shared_ptr<platform::UserDefaults> defaults, engine::MethodReply reply)
+{
+    const std::optional<QStringList> own = co_await defaults->applicationLanguages();
+    reply.success(toChannelList(own ? *own : defaults->systemLanguages()));
+}
+
+QCoro::Task<> savePreferredLanguage(std::shared_ptr<platform::UserDefaults> defaults, QString tag, engine::MethodReply reply)
+{
+    QStringList languages{tag};
+    try {
+        co_await defaults->saveApplicationLanguages(std::move(languages));
+    } catch (...) {
+        reply.error(UiLanguageBridge::saveFailedCode);
+        co_return;
+    }
+    reply.success();
+}
+
+// The non-empty text under "tag" of a map, or none.
+std::optional<QString> tagOf(const engine::ChannelValue& arguments)
+{
+    if (!arguments.isMap())
+        return std::nullopt;
+    const engine::ChannelValue tag = arguments.value(QStringLiteral("tag"));
+    if (!tag.isString() || tag.toString().isEmpty())
+        return std::nullopt;
+    return tag.toString();
+}
+
+} // namespace
+
+UiLanguageBridge::UiLanguageBridge(engine::Messenger& messenger, std::shared_ptr<platform::UserDefaults> defaults)
+    : defaults_(std::move(defaults))
+    , channel_(messenger, channelName)
+{
+    channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
+        if (call.method == u"systemLanguages") {
+            reply.success(toChannelList(defaults_->systemLanguages()));
+        } else if (call.method == u"preferredLanguages") {
+            answerPreferredLanguages(defaults_, std::move(reply));
+        } else if (call.method == u"savePreferredLanguage") {
+            if (const std::optional<QString> tag = tagOf(call.arguments))
+                savePreferredLanguage(defaults_, *tag, std::move(reply));
+            else
+                reply.error(invalidLanguageCode);
+        } else {
+            reply.notImplemented();
+        }
+    });
+}
+
+} // namespace kelmora::host
