@@ -1,5 +1,6 @@
 #include "app/entry.h"
 
+#include "app/core/detached_task.h"
 #include "engine/method_channel.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ void startApp(engine::Messenger& messenger, QWidget& view)
     placeholder->setTextFormat(Qt::PlainText);
     placeholder->setAlignment(Qt::AlignCenter);
     layout->addWidget(placeholder);
-    askWindowPresentationMode(messenger);
+    runDetached(askWindowPresentationMode(messenger), QStringLiteral("entry.windowPresentationMode"));
 }
 
 } // namespace kelmora

@@ -1,5 +1,7 @@
 #include "host/device_identifier/device_identifier_bridge.h"
 
+#include "app/core/detached_task.h"
+
 #include <QCryptographicHash>
 
 namespace kelmora::host {
@@ -23,7 +25,7 @@ DeviceIdentifierBridge::DeviceIdentifierBridge(engine::Messenger& messenger, std
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == u"deviceIdentifierHash")
-            answerDeviceIdentifierHash(source_, std::move(reply));
+            runDetached(answerDeviceIdentifierHash(source_, std::move(reply)), QStringLiteral("device_identifier_bridge.deviceIdentifierHash"));
         else
             reply.notImplemented();
     });

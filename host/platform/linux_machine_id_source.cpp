@@ -1,24 +1,25 @@
 #include "host/platform/linux_machine_id_source.h"
 
+#include "app/core/file_read.h"
 #include "app/core/file_work_queue.h"
 #include "app/core/text.h"
 
-#include <QFile>
 
 namespace kelmora::platform {
 
 namespace {
 
-// A machine-id file is 32 hexadecimal digits and a line break; nothing longer is read.
-constexpr qint64 longestFileRead = 256;
-
+// The first file's id (32 hexadecimal digits and a line break in a machine-id file).
 std::optional<QString> readFirstMachineId(const QStringList& paths)
 {
     for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QString id = text::trim(QString::fromUtf8(file.read(longestFileRead)));
+        std::optional<QByteArray> contents;
+        try {
+            contents = readWholeFileIfPresent(path);
+        } catch (const FileError&) {
+            continue; // unreadable: try the next file
+        }
+        const QString id = contents ? text::trim(QString::fromUtf8(*contents)) : QString();
         if (!id.isEmpty())
             return id;
     }

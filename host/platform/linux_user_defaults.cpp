@@ -2,12 +2,12 @@
 
 #include "app/core/atomic_file.h"
 #include "app/core/file_error.h"
+#include "app/core/file_read.h"
 #include "app/core/file_work_queue.h"
 #include "app/core/json.h"
 #include "host/platform/posix_locale_languages.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 namespace kelmora::platform {
@@ -20,11 +20,11 @@ constexpr std::string_view languagesKey = "AppleLanguages";
 // The saved list, or none when the file is missing, unreadable or holds no list of texts.
 std::optional<QStringList> readLanguages(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     try {
-        const json::Json document = json::decode(file.readAll());
+        const std::optional<QByteArray> contents = readWholeFileIfPresent(path);
+        if (!contents)
+            return std::nullopt;
+        const json::Json document = json::decode(*contents);
         const json::Json* list = json::findMember(document, languagesKey);
         if (!list || !list->is_array())
             return std::nullopt;
@@ -36,6 +36,8 @@ std::optional<QStringList> readLanguages(const QString& path)
         }
         return languages;
     } catch (const FormatError&) {
+        return std::nullopt;
+    } catch (const FileError&) {
         return std::nullopt;
     }
 }

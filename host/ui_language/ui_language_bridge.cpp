@@ -1,5 +1,7 @@
 #include "host/ui_language/ui_language_bridge.h"
 
+#include "app/core/detached_task.h"
+
 namespace kelmora::host {
 
 namespace {
@@ -52,10 +54,10 @@ UiLanguageBridge::UiLanguageBridge(engine::Messenger& messenger, std::shared_ptr
         if (call.method == u"systemLanguages") {
             reply.success(toChannelList(defaults_->systemLanguages()));
         } else if (call.method == u"preferredLanguages") {
-            answerPreferredLanguages(defaults_, std::move(reply));
+            runDetached(answerPreferredLanguages(defaults_, std::move(reply)), QStringLiteral("ui_language_bridge.preferredLanguages"));
         } else if (call.method == u"savePreferredLanguage") {
             if (const std::optional<QString> tag = tagOf(call.arguments))
-                savePreferredLanguage(defaults_, *tag, std::move(reply));
+                runDetached(savePreferredLanguage(defaults_, *tag, std::move(reply)), QStringLiteral("ui_language_bridge.savePreferredLanguage"));
             else
                 reply.error(invalidLanguageCode);
         } else {

@@ -1,6 +1,7 @@
 #include "host/audio_permissions/audio_permissions_bridge.h"
 
 #include "host_channels_fixture.h"
+#include "tests/support/pending_events.h"
 
 namespace kelmora::host {
 namespace {
@@ -77,12 +78,12 @@ TEST_F(AudioPermissionsBridgeTest, EnsuringAnUndecidedPermissionAnswersOnlyAfter
         for (const auto& [choice, granted] : choices) {
             platform.permissions->setStatus(methods.permission, PermissionStatus::notDetermined);
             auto answer = invoke(channel, QString::fromLatin1(methods.ensureMethod));
-            test::drainEvents();
+            runPendingEvents();
             ASSERT_EQ(platform.permissions->pendingPromptCount(methods.permission), 1);
             ASSERT_FALSE(answer.isReady()) << "answered before the learner chose";
 
             platform.permissions->answerPrompts(methods.permission, choice);
-            EXPECT_EQ(test::runCoroutine(std::move(answer)), engine::ChannelValue(granted)) << methods.ensureMethod;
+            EXPECT_EQ(runCoroutine(std::move(answer)), engine::ChannelValue(granted)) << methods.ensureMethod;
         }
     }
 }

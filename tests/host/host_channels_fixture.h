@@ -63,7 +63,7 @@ protected:
 
     engine::ChannelValue call(const QString& channel, const QString& method, engine::ChannelValue arguments = {})
     {
-        return test::runCoroutine(invoke(channel, method, std::move(arguments)));
+        return runCoroutine(invoke(channel, method, std::move(arguments)));
     }
 
     // The channel error the call is answered with; fails the test on any other answer.

@@ -48,7 +48,7 @@ TEST_F(MainHostWindowTest, TheLibraryStartsInTheWindowsViewAfterEveryChannelIsIn
     EXPECT_EQ(library.view, &window.view());
     EXPECT_EQ(window.centralWidget(), &window.view());
     ASSERT_TRUE(library.firstAnswer.has_value());
-    EXPECT_EQ(test::runCoroutine(std::move(*library.firstAnswer)), engine::ChannelValue("fixed"));
+    EXPECT_EQ(runCoroutine(std::move(*library.firstAnswer)), engine::ChannelValue("fixed"));
 }
 
 TEST_F(MainHostWindowTest, FinishingTheLaunchShowsTheWindowInItsModeAndInstallsNothingMore)
@@ -72,7 +72,7 @@ TEST_F(MainHostWindowTest, AnOrdinaryRunFillsTheScreen)
     MainHostWindow window(*delegate, library.entry());
     delegate->applicationDidFinishLaunching(window, window.messenger());
 
-    EXPECT_EQ(test::runCoroutine(std::move(*library.firstAnswer)), engine::ChannelValue("fill"));
+    EXPECT_EQ(runCoroutine(std::move(*library.firstAnswer)), engine::ChannelValue("fill"));
     EXPECT_EQ(window.minimumSize(), QSize(1024, 700));
     EXPECT_EQ(window.geometry().size(), window.screen()->availableGeometry().size().expandedTo(QSize(1024, 700)));
 }

@@ -23,7 +23,7 @@ protected:
     std::optional<QString> read(QStringList paths)
     {
         LinuxMachineIdSource source(std::move(paths));
-        return test::runCoroutine(source.readPlatformIdentifier());
+        return runCoroutine(source.readPlatformIdentifier());
     }
 
     QTemporaryDir root;

@@ -34,11 +34,11 @@ protected:
 TEST_F(LinuxUserDefaultsTest, ASavedListIsReadBackAndKeptAsJson)
 {
     LinuxUserDefaults defaults(environment(), settingsPath);
-    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt);
+    EXPECT_EQ(runCoroutine(defaults.applicationLanguages()), std::nullopt);
 
-    test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("zh-Hant")}));
+    runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("zh-Hant")}));
 
-    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("zh-Hant")});
+    EXPECT_EQ(runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("zh-Hant")});
     QFile file(settingsPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"AppleLanguages\":[\"zh-Hant\"]}\n"));
@@ -58,25 +58,25 @@ TEST_F(LinuxUserDefaultsTest, ADamagedOrForeignFileCountsAsNoSetting)
     for (const QByteArray& contents : damaged) {
         replaceFileAtomically(settingsPath, contents);
         LinuxUserDefaults defaults(environment(), settingsPath);
-        EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt) << contents.constData();
+        EXPECT_EQ(runCoroutine(defaults.applicationLanguages()), std::nullopt) << contents.constData();
     }
 }
 
 TEST_F(LinuxUserDefaultsTest, ASaveThatCannotBeWrittenFailsAndLeavesTheOldSetting)
 {
     LinuxUserDefaults defaults(environment(), settingsPath);
-    test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")}));
+    runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")}));
     ASSERT_TRUE(QDir().mkpath(settingsPath + QStringLiteral(".next"))); // the temporary file cannot be made
 
-    EXPECT_THROW(test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("de")})), FileError);
-    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("pl")});
+    EXPECT_THROW(runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("de")})), FileError);
+    EXPECT_EQ(runCoroutine(defaults.applicationLanguages()), QStringList{QStringLiteral("pl")});
 }
 
 TEST_F(LinuxUserDefaultsTest, WithoutASettingsFolderNothingIsReadAndSavingFails)
 {
     LinuxUserDefaults defaults(environment(), QString());
-    EXPECT_EQ(test::runCoroutine(defaults.applicationLanguages()), std::nullopt);
-    EXPECT_THROW(test::runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")})), FileError);
+    EXPECT_EQ(runCoroutine(defaults.applicationLanguages()), std::nullopt);
+    EXPECT_THROW(runCoroutine(defaults.saveApplicationLanguages({QStringLiteral("pl")})), FileError);
 }
 
 TEST(LinuxUserDefaultsPathTest, LiesUnderTheXdgConfigurationFolderAndNeverInTheCurrentFolder)
