@@ -3,7 +3,6 @@
 #include "app/core/errors.h"
 
 #include <algorithm>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -96,10 +95,15 @@ char16_t canonicalize(char16_t unit)
 {
     if (unit >= firstSurrogate && unit <= lastSurrogate)
         return unit;
-    const QString upper = QString(QChar(unit)).toUpper();
-    if (upper.size() != 1)
-        return unit;
-    const char16_t canonical = upper.front().unicode();
+    // Only lower-case and title-case letters have upper-case forms of several units (ß, ŉ, ᾳ …).
+    const QChar::Category category = QChar::category(char32_t(unit));
+    char16_t canonical = char16_t(QChar::toUpper(char32_t(unit)));
+    if (category == QChar::Letter_Lowercase || category == QChar::Letter_Titlecase) {
+        const QString upper = QString(QChar(unit)).toUpper();
+        if (upper.size() != 1)
+            return unit;
+        canonical = upper.front().unicode();
+    }
     return unit >= 128 && canonical < 128 ? unit : canonical;
 }
 
@@ -107,13 +111,22 @@ char16_t canonicalize(char16_t unit)
 const std::vector<std::vector<char16_t>>& caseGroups()
 {
     static const std::vector<std::vector<char16_t>> groups = [] {
-        std::map<char16_t, std::vector<char16_t>> byCanonical;
+        std::vector<std::pair<char16_t, char16_t>> byCanonical; // (canonical, unit)
+        byCanonical.reserve(0x10000);
         for (char32_t unit = 0; unit <= 0xFFFF; ++unit)
-            byCanonical[canonicalize(char16_t(unit))].push_back(char16_t(unit));
+            byCanonical.emplace_back(canonicalize(char16_t(unit)), char16_t(unit));
+        std::sort(byCanonical.begin(), byCanonical.end());
         std::vector<std::vector<char16_t>> result;
-        for (auto& entry : byCanonical) {
-            if (entry.second.size() > 1)
-                result.push_back(std::move(entry.second));
+        for (std::size_t first = 0; first < byCanonical.size();) {
+            std::size_t last = first + 1;
+            while (last < byCanonical.size() && byCanonical[last].first == byCanonical[first].first)
+                ++last;
+            if (last - first > 1) {
+                std::vector<char16_t>& group = result.emplace_back();
+                for (std::size_t i = first; i < last; ++i)
+                    group.push_back(byCanonical[i].second);
+            }
+            first = last;
         }
         return result;
     }();
