@@ -55,17 +55,7 @@ QString normalizedWord(const QString& word)
     static const QRegularExpression edge = ecmaRegex(u"^[^\\p{L}\\p{N}_]+|[^\\p{L}\\p{N}_]+$", EcmaRegexOption::Unicode);
     QString plain = word;
     plain.replace(QChar(0x2019), u'\'');
-    plain = text::toLower(plain);
-    QString kept;
-    qsizetype from = 0;
-    auto edges = edge.globalMatch(ecmaSubject(plain));
-    while (edges.hasNext()) {
-        const auto match = edges.next();
-        kept += QStringView(plain).mid(from, match.capturedStart() - from);
-        from = match.capturedEnd();
-    }
-    kept += QStringView(plain).mid(from);
-    return kept;
+    return ecmaReplace(edge, text::toLower(plain), {});
 }
 
 bool isQuote(QChar c)

@@ -559,4 +559,21 @@ QString ecmaSubject(const QString& text)
     return sound;
 }
 
+QString ecmaReplace(const QRegularExpression& expression, const QString& text, QStringView replacement)
+{
+    auto matches = expression.globalMatch(ecmaSubject(text));
+    if (!matches.hasNext())
+        return text;
+    QString result;
+    qsizetype copied = 0;
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        result += QStringView(text).mid(copied, match.capturedStart() - copied);
+        result += replacement;
+        copied = match.capturedEnd();
+    }
+    result += QStringView(text).mid(copied);
+    return result;
+}
+
 } // namespace kelmora

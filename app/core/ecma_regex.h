@@ -33,4 +33,8 @@ QRegularExpression ecmaRegex(QStringView pattern, EcmaRegexOptions options = Ecm
 // it is well formed.
 QString ecmaSubject(const QString& text);
 
+// `text` with every match of `expression` replaced by `replacement` (taken as it is, no
+// back-references); the parts between matches are copied from `text` itself.
+QString ecmaReplace(const QRegularExpression& expression, const QString& text, QStringView replacement);
+
 } // namespace kelmora

@@ -162,6 +162,14 @@ TEST(EcmaSubjectTest, LoneSurrogatesStillMatchAsCharacters)
     EXPECT_EQ(spansOf(ecmaRegex(u"\\S+"), text), (Spans{{0, 3}, {4, 2}, {7, 2}, {10, 1}}));
 }
 
+TEST(EcmaReplaceTest, ReplacesEveryMatchAndKeepsTheRest)
+{
+    const QString lone = QString::fromUtf16(u"a \xD800  b\u00A0\u2028c");
+    EXPECT_EQ(ecmaReplace(ecmaRegex(u"\\s+"), lone, u"_"), QString::fromUtf16(u"a_\xD800_b_c"));
+    EXPECT_EQ(ecmaReplace(ecmaRegex(u"^|$"), QStringLiteral("ab"), u"|"), QStringLiteral("|ab|"));
+    EXPECT_EQ(ecmaReplace(ecmaRegex(u"x"), QStringLiteral("ab"), u"y"), QStringLiteral("ab"));
+}
+
 TEST(EcmaSubjectTest, SharesWellFormedText)
 {
     const QString text = QStringLiteral("well formed \U0001F600");

@@ -1,0 +1,233 @@
+#include "app/conversation/tutor_correction_guard.h"
+
+#include "app/conversation/sentence_comparison.h"
+#include "app/core/ecma_regex.h"
+#include "app/core/text.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+namespace kelmora {
+
+namespace {
+
+// Words on each side of a sentence end that make a correction span two sentences.
+using namespace Qt::Literals::StringLiterals;
+
+constexpr qsizetype windowMargin = 3;
+
+struct WordToken {
+    QString text;
+    qsizetype start; // span of the whole match, shared by both tokens of a contraction
+    qsizetype end;
+};
+
+// Lower-cased runs of letters and digits, with the apostrophes of the text deleted.
+QStringList comparisonWords(const QString& text)
+{
+    static const QRegularExpression letterRun = ecmaRegex(u"[\\p{L}\\p{N}]+", EcmaRegexOption::Unicode);
+    QString plain = text::toLower(text);
+    for (const char16_t apostrophe : {u'\'', u'\u2018', u'\u2019', u'\u02BC'})
+        plain.remove(QChar(apostrophe));
+    QStringList words;
+    auto matches = letterRun.globalMatch(ecmaSubject(plain));
+    while (matches.hasNext())
+        words.append(matches.next().captured());
+    return words;
+}
+
+// `needle` occurs as one contiguous run in `haystack` (Knuth–Morris–Pratt, linear).
+bool containsRun(const QStringList& haystack, const QStringList& needle)
+{
+    if (needle.isEmpty())
+        return true;
+    if (needle.size() > haystack.size())
+        return false;
+    std::vector<qsizetype> fallback(needle.size(), 0);
+    for (qsizetype i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = fallback[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        fallback[i] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < haystack.size(); ++i) {
+        while (k > 0 && haystack[i] != needle[k])
+            k = fallback[k - 1];
+        if (haystack[i] == needle[k])
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+bool isSameWords(const QString& correction, const QString& learnerMessage)
+{
+    const QStringList correctionWords = comparisonWords(correction);
+    const QStringList learnerWords = comparisonWords(learnerMessage);
+    if (correctionWords.isEmpty())
+        return learnerWords.isEmpty();
+    return containsRun(learnerWords, correctionWords);
+}
+
+// Contractions count as their two words: «can't» is «can», «not»; «John's» stays one word.
+void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
+{
+    auto two = [&](QStringView first, const QString& second) {
+        tokens.push_back({first.toString(), start, end});
+        tokens.push_back({second, start, end});
+    };
+    const qsizetype n = w.size();
+    if (w == u"can't")
+        return two(u"can", QStringLiteral("not"));
+    if (w == u"won't")
+        return two(u"will", QStringLiteral("not"));
+    if (w == u"let's")
+        return two(u"let", QStringLiteral("us"));
+    if (w.endsWith(u"n't") && n >= 4)
+        return two(QStringView(w).left(n - 3), QStringLiteral("not"));
+    static const std::pair<QStringView, QStringView> endings[] = {
+        {u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
+    for (const auto& [ending, word] : endings) {
+        if (w.endsWith(ending) && n > ending.size())
+            return two(QStringView(w).left(n - ending.size()), word.toString());
+    }
+    static const QStringList takesIs{u"it"_s, u"that"_s, u"there"_s, u"he"_s, u"she"_s, u"what"_s,
+                                     u"who"_s, u"how"_s, u"here"_s, u"where"_s, u"this"_s};
+    if (w.endsWith(u"'s") && takesIs.contains(QStringView(w).left(n - 2)))
+        return two(QStringView(w).left(n - 2), QStringLiteral("is"));
+    tokens.push_back({w, start, end});
+}
+
+std::vector<WordToken> tokenize(const QString& text)
+{
+    static const QRegularExpression word =
+        ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
+    std::vector<WordToken> tokens;
+    auto matches = word.globalMatch(ecmaSubject(text));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        QString w = text::toLower(QStringView(text).mid(match.capturedStart(), match.capturedLength()));
+        w.replace(QChar(0x2019), u'\'');
+        appendTokens(tokens, w, match.capturedStart(), match.capturedEnd());
+    }
+    return tokens;
+}
+
+// Token indexes i that start a new sentence: the text since the previous token holds . ? or !.
+std::vector<qsizetype> sentenceBreaks(const QString& text, const std::vector<WordToken>& tokens)
+{
+    std::vector<qsizetype> breaks;
+    for (qsizetype i = 1; i < qsizetype(tokens.size()); ++i) {
+        const qsizetype from = tokens[i - 1].end;
+        const QStringView between = QStringView(text).mid(from, std::max<qsizetype>(0, tokens[i].start - from));
+        if (between.contains(u'.') || between.contains(u'?') || between.contains(u'!'))
+            breaks.push_back(i);
+    }
+    return breaks;
+}
+
+struct Window {
+    qsizetype start;
+    qsizetype end;
+};
+
+// Semi-global alignment of the correction (rows) with the learner's tokens (columns): the
+// correction may begin and end at any learner token. Equal costs prefer more equal words, then
+// the diagonal, then the step from above. Two rows suffice: each cell carries the column where
+// its path leaves row 0, which is where walking back along the steps would end.
+Window alignWindow(const std::vector<WordToken>& correction, const std::vector<WordToken>& learner)
+{
+    QHash<QString, int> learnerIds;
+    std::vector<int> columns;
+    for (const WordToken& token : learner) {
+        auto id = learnerIds.constFind(token.text);
+        if (id == learnerIds.constEnd())
+            id = learnerIds.insert(token.text, int(learnerIds.size()));
+        columns.push_back(*id);
+    }
+    std::vector<int> rows;
+    for (const WordToken& token : correction)
+        rows.push_back(learnerIds.value(token.text, -1));
+
+    struct Cell {
+        qint64 cost;
+        qint64 ties; // minus the equal words on the path
+        qsizetype start;
+    };
+    const qsizetype n = columns.size();
+    std::vector<Cell> previous(n + 1);
+    std::vector<Cell> current(n + 1);
+    for (qsizetype j = 0; j <= n; ++j)
+        previous[j] = {0, 0, j};
+    auto better = [](const Cell& x, const Cell& y) { return x.cost < y.cost || (x.cost == y.cost && x.ties < y.ties); };
+    for (qsizetype i = 1; i <= qsizetype(rows.size()); ++i) {
+        current[0] = {i, 0, 0};
+        for (qsizetype j = 1; j <= n; ++j) {
+            const Cell& diagonal = previous[j - 1];
+            Cell best = columns[j - 1] == rows[i - 1] ? Cell{diagonal.cost, diagonal.ties - 1, diagonal.start}
+                                                     : Cell{diagonal.cost + 1, diagonal.ties, diagonal.start};
+            const Cell above{previous[j].cost + 1, previous[j].ties, previous[j].start};
+            if (better(above, best))
+                best = above;
+            const Cell left{current[j - 1].cost + 1, current[j - 1].ties, current[j - 1].start};
+            if (better(left, best))
+                best = left;
+            current[j] = best;
+        }
+        std::swap(previous, current);
+    }
+    qsizetype end = 0;
+    for (qsizetype j = 1; j <= n; ++j) {
+        if (better(previous[j], previous[end]))
+            end = j;
+    }
+    return {previous[end].start, end};
+}
+
+} // namespace
+
+std::optional<QString> correctionGuardReason(TutorCorrectionGuardVerdict verdict)
+{
+    switch (verdict) {
+    case TutorCorrectionGuardVerdict::keep: return std::nullopt;
+    case TutorCorrectionGuardVerdict::identical: return QStringLiteral("identical");
+    case TutorCorrectionGuardVerdict::sameWords: return QStringLiteral("same_words");
+    case TutorCorrectionGuardVerdict::multiSentence: return QStringLiteral("multi_sentence");
+    }
+    return std::nullopt;
+}
+
+TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
+{
+    if (isCorrectionIdenticalToLearnerMessage(correction, learnerMessage))
+        return TutorCorrectionGuardVerdict::identical;
+    if (isSameWords(correction, learnerMessage))
+        return TutorCorrectionGuardVerdict::sameWords;
+    const std::vector<WordToken> correctionTokens = tokenize(correction);
+    const std::vector<WordToken> learnerTokens = tokenize(learnerMessage);
+    if (correctionTokens.empty() || learnerTokens.empty())
+        return TutorCorrectionGuardVerdict::keep;
+
+    // A break can only lie inside a window with the margin on both sides when it has the margin
+    // inside the message; without one the alignment cannot change the verdict.
+    const qsizetype learnerCount = learnerTokens.size();
+    std::vector<qsizetype> breaks;
+    for (const qsizetype i : sentenceBreaks(learnerMessage, learnerTokens)) {
+        if (i >= windowMargin && i <= learnerCount - windowMargin)
+            breaks.push_back(i);
+    }
+    if (breaks.empty())
+        return TutorCorrectionGuardVerdict::keep;
+    const Window window = alignWindow(correctionTokens, learnerTokens);
+    for (const qsizetype i : breaks) {
+        if (window.start + windowMargin <= i && i <= window.end - windowMargin)
+            return TutorCorrectionGuardVerdict::multiSentence;
+    }
+    return TutorCorrectionGuardVerdict::keep;
+}
+
+} // namespace kelmora
