@@ -106,15 +106,16 @@ std::optional<QString> monotoneDescription(const QStringList& replies)
                                signatureUnlessEmpty(replies[n - 1]));
 }
 
-std::optional<QString> formHintDescription(const QStringList& exchangeReplies)
+std::optional<QString> formHintDescription(const TurnList& turns)
 {
     std::vector<MaybeSignature> signatures;
-    signatures.reserve(exchangeReplies.size());
-    for (const QString& reply : exchangeReplies)
-        signatures.push_back(signatureUnlessEmpty(reply));
+    for (const ConversationTurn& turn : turns) {
+        if (!turn.isDialectChangeMarker())
+            signatures.push_back(signatureUnlessEmpty(turn.tutorReply.reply));
+    }
 
     // Replays the rule for exchanges 1 … n + 1; hinted[i] tells whether exchange i got a hint.
-    const qsizetype current = exchangeReplies.size() + 1;
+    const qsizetype current = qsizetype(signatures.size()) + 1;
     std::vector<bool> hinted(current + 1, false);
     std::optional<QString> hint;
     for (qsizetype exchange = 1; exchange <= current; ++exchange) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/conversation_turn.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <QStringList>
@@ -29,10 +31,9 @@ QString describeReplySignature(const ReplySignature& signature);
 // The shape the last three replies (oldest first) share, or nothing.
 std::optional<QString> monotoneDescription(const QStringList& replies);
 
-// The hint for the coming exchange, given the replies of the conversation's exchanges so far
-// (oldest first, dialect-change markers left out): never on two of three consecutive exchanges,
-// never on a sixth one.
-std::optional<QString> formHintDescription(const QStringList& exchangeReplies);
+// The hint for the coming exchange, given the conversation's turns so far: never on two of
+// three consecutive exchanges, never on a sixth one.
+std::optional<QString> formHintDescription(const TurnList& turns);
 
 // The one-off system note that asks for a different shape.
 QString formHintMessage(const QString& description);

@@ -201,6 +201,25 @@ std::optional<QString> correctionGuardReason(TutorCorrectionGuardVerdict verdict
     return std::nullopt;
 }
 
+TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& reply, const QString& learnerMessage)
+{
+    if (!reply.correctionEnglishForm)
+        return {reply, TutorCorrectionGuardVerdict::keep};
+    const TutorCorrectionGuardVerdict verdict = tutorCorrectionGuardVerdict(*reply.correctionEnglishForm, learnerMessage);
+    if (verdict == TutorCorrectionGuardVerdict::keep)
+        return {reply, verdict};
+    TutorReply withoutCorrection;
+    withoutCorrection.reply = reply.reply;
+    withoutCorrection.learnerTranslations = reply.learnerTranslations;
+    withoutCorrection.topicNotes = reply.topicNotes;
+    withoutCorrection.move = reply.move;
+    withoutCorrection.errorScan = reply.errorScan;
+    withoutCorrection.learnerGoal = reply.learnerGoal;
+    withoutCorrection.goalEvidence = reply.goalEvidence;
+    withoutCorrection.topicChanged = reply.topicChanged;
+    return {withoutCorrection, verdict};
+}
+
 TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
 {
     if (isCorrectionIdenticalToLearnerMessage(correction, learnerMessage))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/tutor_reply.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,6 +16,15 @@ enum class TutorCorrectionGuardVerdict { keep, identical, sameWords, multiSenten
 // The reason the correction-guard diagnostic records: "identical", "same_words" or
 // "multi_sentence"; nothing for `keep`.
 std::optional<QString> correctionGuardReason(TutorCorrectionGuardVerdict verdict);
+
+struct TutorCorrectionGuardResult {
+    TutorReply reply;
+    TutorCorrectionGuardVerdict verdict;
+};
+
+// The reply unchanged when it has no correction or the correction is kept; otherwise the same
+// reply without its correction (and without dialect notes, which a fresh reply has none of).
+TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& reply, const QString& learnerMessage);
 
 // Memory grows with the two texts' lengths; the alignment's time with their product, and only
 // when the learner message has a sentence end with three words on either side.

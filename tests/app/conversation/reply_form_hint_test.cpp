@@ -68,6 +68,22 @@ TEST(ReplySignatureTest, DescribesTheShape)
     EXPECT_EQ(qHash(ReplySignature{2, true, ReplySize::medium}), qHash(ReplySignature{2, true, ReplySize::medium}));
 }
 
+// Exchange turns with these replies, a dialect-change marker after each `markerAfter`.
+TurnList turnsWith(const QStringList& replies, qsizetype markerAfter = -1)
+{
+    TurnList turns;
+    for (qsizetype i = 0; i < replies.size(); ++i) {
+        ConversationTurn turn;
+        turn.id = u"turn-%1"_s.arg(i + 1);
+        turn.userMessage = u"Hello."_s;
+        turn.tutorReply.reply = replies[i];
+        turns.append(turn);
+        if (markerAfter > 0 && (i + 1) % markerAfter == 0)
+            turns.append(ConversationTurn::dialectChangeMarker(u"variant-%1"_s.arg(turns.size() + 1), u"Now British."_s));
+    }
+    return turns;
+}
+
 const QString shortQuestion = u"Did you like it?"_s;
 const QString longStatement = QString(700, u'a') + u"."_s;
 const QString mediumQuestion = QString(300, u'a') + u"?"_s;
@@ -90,23 +106,28 @@ TEST(MonotoneDescriptionTest, NeedsThreeRepliesOfOneShape)
 TEST(FormHintDescriptionTest, NeverOnTwoOfThreeExchangesNorOnASixth)
 {
     // With every reply of one shape, exchanges 4, 7, 10 and 13 get the hint.
+    // Dialect-change markers are no exchanges and change nothing.
     const std::set<qsizetype> hinted{4, 7, 10, 13};
     for (qsizetype replies = 0; replies <= 13; ++replies) {
         SCOPED_TRACE(replies + 1);
-        const auto hint = formHintDescription(QStringList(replies, shortQuestion));
-        if (hinted.count(replies + 1))
-            EXPECT_EQ(hint, u"short, 1 paragraph, ending with a question"_s);
-        else
-            EXPECT_EQ(hint, std::nullopt);
+        for (const TurnList& turns : {turnsWith(QStringList(replies, shortQuestion)),
+                                      turnsWith(QStringList(replies, shortQuestion), 2)}) {
+            const auto hint = formHintDescription(turns);
+            if (hinted.count(replies + 1))
+                EXPECT_EQ(hint, u"short, 1 paragraph, ending with a question"_s);
+            else
+                EXPECT_EQ(hint, std::nullopt);
+        }
     }
 }
 
 TEST(FormHintDescriptionTest, AnUnhintedExchangeDoesNotBlock)
 {
     // Exchange 4 had no hint (mixed shapes), so exchange 5 may have one.
-    EXPECT_EQ(formHintDescription({longStatement, shortQuestion, shortQuestion, shortQuestion}),
+    EXPECT_EQ(formHintDescription(turnsWith({longStatement, shortQuestion, shortQuestion, shortQuestion})),
               u"short, 1 paragraph, ending with a question"_s);
-    EXPECT_EQ(formHintDescription({shortQuestion, mediumQuestion, shortQuestion}), u"each ending with a question"_s);
+    EXPECT_EQ(formHintDescription(turnsWith({shortQuestion, mediumQuestion, shortQuestion})),
+              u"each ending with a question"_s);
 }
 
 TEST(FormHintMessageTest, NamesTheShape)

@@ -84,6 +84,61 @@ TEST(TutorCorrectionGuardTest, DecidesByTheFirstStepThatApplies)
     }
 }
 
+TutorReply replyWithCorrection(const QString& correction)
+{
+    TutorReply reply;
+    reply.reply = u"Nice! What did you do there?"_s;
+    reply.learnerTranslations.insertOrAssign(u"pl"_s, u"Super! Co tam robiłeś?"_s);
+    reply.correctionKind = CorrectionKind::natural;
+    reply.correctionEnglishForm = correction;
+    reply.correctionExplanation = u"Użyj czasu przeszłego."_s;
+    reply.dialectDifferences = {DialectDifference{u"fall"_s, u"autumn"_s, DialectDifferenceKind::word, u"In fall."_s, {}}};
+    reply.topicNotes = TopicNotes{u"the park"_s, u"the dog"_s, {u"school"_s}, {u"my cat"_s}};
+    reply.move = u"ask"_s;
+    reply.errorScan = QStringList{u"I go|tense"_s};
+    reply.learnerGoal = LearnerGoal::chat;
+    reply.goalEvidence = u"small talk"_s;
+    reply.topicChanged = false;
+    return reply;
+}
+
+TEST(TutorReplyWithGuardedCorrectionTest, DropsOnlyTheCorrection)
+{
+    const TutorReply reply = replyWithCorrection(u"I went to the park."_s);
+    const TutorCorrectionGuardResult dropped = tutorReplyWithGuardedCorrection(reply, u"I went to the park"_s);
+    EXPECT_EQ(dropped.verdict, Verdict::identical);
+    const TutorReply& kept = dropped.reply;
+    EXPECT_EQ(kept.reply, reply.reply);
+    EXPECT_EQ(kept.learnerTranslations.keys(), QStringList{u"pl"_s});
+    EXPECT_EQ(*kept.learnerTranslations.find(u"pl"_s), *reply.learnerTranslations.find(u"pl"_s));
+    EXPECT_EQ(kept.topicNotes->toJson(), reply.topicNotes->toJson());
+    EXPECT_EQ(kept.move, reply.move);
+    EXPECT_EQ(kept.errorScan, reply.errorScan);
+    EXPECT_EQ(kept.learnerGoal, reply.learnerGoal);
+    EXPECT_EQ(kept.goalEvidence, reply.goalEvidence);
+    EXPECT_EQ(kept.topicChanged, reply.topicChanged);
+    EXPECT_FALSE(kept.correctionKind);
+    EXPECT_FALSE(kept.correctionEnglishForm);
+    EXPECT_FALSE(kept.correctionExplanation);
+    EXPECT_TRUE(kept.dialectDifferences.isEmpty());
+}
+
+TEST(TutorReplyWithGuardedCorrectionTest, KeepsARealCorrectionOrNone)
+{
+    const TutorCorrectionGuardResult kept =
+        tutorReplyWithGuardedCorrection(replyWithCorrection(u"I went to the park."_s), u"I go to the park"_s);
+    EXPECT_EQ(kept.verdict, Verdict::keep);
+    EXPECT_EQ(kept.reply.correctionEnglishForm, u"I went to the park."_s);
+    EXPECT_EQ(kept.reply.dialectDifferences.size(), 1);
+
+    TutorReply withoutCorrection = replyWithCorrection(QString());
+    withoutCorrection.correctionEnglishForm.reset();
+    const TutorCorrectionGuardResult none = tutorReplyWithGuardedCorrection(withoutCorrection, u"I go home"_s);
+    EXPECT_EQ(none.verdict, Verdict::keep);
+    EXPECT_EQ(none.reply.correctionExplanation, withoutCorrection.correctionExplanation);
+    EXPECT_EQ(none.reply.dialectDifferences.size(), 1);
+}
+
 TEST(TutorCorrectionGuardTest, NamesTheDiagnosticReason)
 {
     EXPECT_EQ(correctionGuardReason(Verdict::keep), std::nullopt);
