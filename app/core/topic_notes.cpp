@@ -1,20 +1,10 @@
 #include "app/core/topic_notes.h"
 
-#include "app/core/text.h"
+#include "app/core/loose_json_values.h"
 
 namespace kelmora {
 
 namespace {
-
-std::optional<QString> trimmedNonBlankText(const json::Json& value)
-{
-    if (!value.is_string())
-        return std::nullopt;
-    QString trimmed = text::trim(json::toQString(value.get_ref<const std::string&>()));
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
 
 QStringList trimmedNonBlankItems(const json::Json& value)
 {
@@ -22,7 +12,7 @@ QStringList trimmedNonBlankItems(const json::Json& value)
     if (!value.is_array())
         return items;
     for (const auto& item : value) {
-        if (std::optional<QString> text = trimmedNonBlankText(item))
+        if (std::optional<QString> text = nonBlankTrimmedText(item))
             items.append(std::move(*text));
     }
     return items;
@@ -43,12 +33,12 @@ std::optional<TopicNotes> TopicNotes::tryDecode(const json::Json& mainMatter,
                                                 const json::Json& earlierTopics,
                                                 const json::Json& usedStories)
 {
-    std::optional<QString> matter = trimmedNonBlankText(mainMatter);
+    std::optional<QString> matter = nonBlankTrimmedText(mainMatter);
     if (!matter)
         return std::nullopt;
     return TopicNotes{
         .mainMatter = std::move(*matter),
-        .explored = trimmedNonBlankText(explored),
+        .explored = nonBlankTrimmedText(explored),
         .earlierTopics = trimmedNonBlankItems(earlierTopics),
         .usedStories = trimmedNonBlankItems(usedStories),
     };

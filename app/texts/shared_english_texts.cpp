@@ -2,6 +2,7 @@
 
 #include "app/core/errors.h"
 #include "app/core/json.h"
+#include "app/core/loose_json_values.h"
 #include "app/core/text.h"
 
 
@@ -93,14 +94,6 @@ QStringList objectKeys(const Json& object)
     for (const auto& [key, value] : object.items())
         keys.append(fromUtf8(key));
     return keys;
-}
-
-// The member of an object, or null when the value is no object or lacks the key.
-const Json& memberOrNull(const Json& object, std::string_view key)
-{
-    static const Json null;
-    const Json* member = json::findMember(object, key);
-    return member ? *member : null;
 }
 
 std::shared_ptr<const SharedEnglishTexts>& installedTexts()

@@ -1,0 +1,41 @@
+#include "app/core/application_data_file.h"
+
+#include "app/core/app_support_paths.h"
+#include "app/core/application_data_codec.h"
+#include "app/core/atomic_file.h"
+#include "app/core/file_read.h"
+#include "app/core/file_work_queue.h"
+
+#include <functional>
+#include <optional>
+
+namespace kelmora {
+
+QString applicationDataFilePath()
+{
+    return kelmoraSupportDirectory() + QStringLiteral("/application-data.json");
+}
+
+QString personalApplicationDataFilePath()
+{
+    return kelmoraSupportDirectory() + QStringLiteral("/application-data.personal.json");
+}
+
+QCoro::Task<ApplicationState> loadApplicationData(QString path)
+{
+    std::optional<ApplicationState> state;
+    std::function<void()> read = [&state, &path] {
+        const std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
+        state = bytes ? decodeApplicationData(*bytes) : ApplicationState::empty();
+    };
+    co_await runFileWork(path, std::move(read));
+    co_return std::move(*state);
+}
+
+QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)
+{
+    std::function<void()> write = [&state, &path] { replaceFileAtomically(path, applicationDataBytes(state)); };
+    co_await runFileWork(path, std::move(write));
+}
+
+} // namespace kelmora
