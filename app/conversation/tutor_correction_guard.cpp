@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace kelmora {
@@ -153,36 +154,40 @@ Window alignWindow(const std::vector<WordToken>& correction, const std::vector<W
     for (const WordToken& token : correction)
         rows.push_back(learnerIds.value(token.text, -1));
 
+    // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
+    // the cost above, the ties plus a bias below, so one comparison decides.
+    constexpr quint64 costUnit = quint64(1) << 32;
+    constexpr quint64 noTies = quint64(1) << 31;
     struct Cell {
-        qint64 cost;
-        qint64 ties; // minus the equal words on the path
+        quint64 key;
         qsizetype start;
     };
     const qsizetype n = columns.size();
     std::vector<Cell> previous(n + 1);
     std::vector<Cell> current(n + 1);
     for (qsizetype j = 0; j <= n; ++j)
-        previous[j] = {0, 0, j};
-    auto better = [](const Cell& x, const Cell& y) { return x.cost < y.cost || (x.cost == y.cost && x.ties < y.ties); };
+        previous[j] = {noTies, j};
     for (qsizetype i = 1; i <= qsizetype(rows.size()); ++i) {
-        current[0] = {i, 0, 0};
+        const int row = rows[i - 1];
+        Cell left = {quint64(i) * costUnit + noTies, 0};
+        current[0] = left;
         for (qsizetype j = 1; j <= n; ++j) {
-            const Cell& diagonal = previous[j - 1];
-            Cell best = columns[j - 1] == rows[i - 1] ? Cell{diagonal.cost, diagonal.ties - 1, diagonal.start}
-                                                     : Cell{diagonal.cost + 1, diagonal.ties, diagonal.start};
-            const Cell above{previous[j].cost + 1, previous[j].ties, previous[j].start};
-            if (better(above, best))
+            Cell best = previous[j - 1];
+            best.key = columns[j - 1] == row ? best.key - 1 : best.key + costUnit;
+            const Cell above{previous[j].key + costUnit, previous[j].start};
+            if (above.key < best.key)
                 best = above;
-            const Cell left{current[j - 1].cost + 1, current[j - 1].ties, current[j - 1].start};
-            if (better(left, best))
+            left.key += costUnit;
+            if (left.key < best.key)
                 best = left;
             current[j] = best;
+            left = best;
         }
         std::swap(previous, current);
     }
     qsizetype end = 0;
     for (qsizetype j = 1; j <= n; ++j) {
-        if (better(previous[j], previous[end]))
+        if (previous[j].key < previous[end].key)
             end = j;
     }
     return {previous[end].start, end};
