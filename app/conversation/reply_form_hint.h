@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/conversation_turn.h"
+#include "app/core/enum_names.h"
 
 #include <QHashFunctions>
 #include <QString>
@@ -11,6 +12,11 @@
 namespace kelmora {
 
 enum class ReplySize { short_, medium, long_ };
+
+template <> struct EnumNames<ReplySize> {
+    static constexpr std::string_view type = "ReplySize";
+    static constexpr std::array<std::string_view, 3> members{"short", "medium", "long"};
+};
 
 // The shape of one tutor reply.
 struct ReplySignature {

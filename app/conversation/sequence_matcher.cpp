@@ -153,17 +153,6 @@ double ratioOf(qsizetype matched, qsizetype total)
 
 } // namespace
 
-QString toWire(SequenceOpcode::Tag tag)
-{
-    switch (tag) {
-    case SequenceOpcode::Tag::equal: return QStringLiteral("equal");
-    case SequenceOpcode::Tag::replace: return QStringLiteral("replace");
-    case SequenceOpcode::Tag::delete_: return QStringLiteral("delete");
-    case SequenceOpcode::Tag::insert: return QStringLiteral("insert");
-    }
-    return {};
-}
-
 QList<SequenceOpcode> sequenceOpcodes(const QStringList& a, const QStringList& b)
 {
     QList<SequenceOpcode> opcodes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/enum_names.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,8 +23,10 @@ struct SequenceOpcode {
     friend bool operator==(const SequenceOpcode&, const SequenceOpcode&) = default;
 };
 
-// "equal", "replace", "delete" or "insert".
-QString toWire(SequenceOpcode::Tag tag);
+template <> struct EnumNames<SequenceOpcode::Tag> {
+    static constexpr std::string_view type = "SequenceOpcodeTag";
+    static constexpr std::array<std::string_view, 4> members{"equal", "replace", "delete", "insert"};
+};
 
 // The steps from word list a to word list b, from Ratcliff/Obershelp matching (the longest common
 // block first, the earliest in a and then in b among equally long ones; no junk elements).

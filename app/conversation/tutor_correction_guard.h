@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/enum_names.h"
 #include "app/core/tutor_reply.h"
 
 #include <QString>
@@ -12,6 +13,11 @@ namespace kelmora {
 // cuts the learner's words (`sameWords`), or it stands for learner words on both sides of a
 // sentence end, three or more each (`multiSentence`).
 enum class TutorCorrectionGuardVerdict { keep, identical, sameWords, multiSentence };
+
+template <> struct EnumNames<TutorCorrectionGuardVerdict> {
+    static constexpr std::string_view type = "TutorCorrectionGuardVerdict";
+    static constexpr std::array<std::string_view, 4> members{"keep", "identical", "sameWords", "multiSentence"};
+};
 
 // The reason the correction-guard diagnostic records: "identical", "same_words" or
 // "multi_sentence"; nothing for `keep`.

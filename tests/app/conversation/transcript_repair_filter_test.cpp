@@ -113,7 +113,7 @@ TEST(SequenceOpcodesTest, FollowsLongestBlocksFirst)
     };
     for (const Case& c : cases)
         EXPECT_EQ(sequenceOpcodes(c.a, c.b), c.opcodes) << c.a.join(u' ').toStdString();
-    EXPECT_EQ(toWire(Tag::delete_), u"delete"_s);
+    EXPECT_EQ(memberName(Tag::delete_), u"delete"_s);
 }
 
 TEST(SimilarityRatioTest, CountsMatchedUnits)

@@ -145,6 +145,7 @@ TEST(TutorCorrectionGuardTest, NamesTheDiagnosticReason)
     EXPECT_EQ(correctionGuardReason(Verdict::identical), u"identical"_s);
     EXPECT_EQ(correctionGuardReason(Verdict::sameWords), u"same_words"_s);
     EXPECT_EQ(correctionGuardReason(Verdict::multiSentence), u"multi_sentence"_s);
+    EXPECT_EQ(textForm(Verdict::sameWords), u"TutorCorrectionGuardVerdict.sameWords"_s);
 }
 
 TEST(TutorCorrectionGuardTest, ALongCorrectionNeedsNoTableOfBothLengths)
