@@ -82,14 +82,19 @@ QString reworked(QRandomGenerator& random, const QString& text)
     return words.join(u' ');
 }
 
+void measureCorrectionGuard(benchmark::State& state, const QString& correction, const QString& learner)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tutorCorrectionGuardVerdict(correction, learner));
+    state.counters["learner units"] = double(learner.size());
+    state.counters["correction units"] = double(correction.size());
+}
+
 void correctionGuardOneSentence(benchmark::State& state)
 {
     QRandomGenerator random(1);
     const QString learner = message(random, 9000);
-    const QString correction = reworked(random, learner.section(u". "_s, 10, 10) + u"."_s);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tutorCorrectionGuardVerdict(correction, learner));
-    state.counters["learner units"] = double(learner.size());
+    measureCorrectionGuard(state, reworked(random, learner.section(u". "_s, 10, 10) + u"."_s), learner);
 }
 BENCHMARK(correctionGuardOneSentence)->Unit(benchmark::kMillisecond);
 
@@ -98,10 +103,7 @@ void correctionGuardWholeMessage(benchmark::State& state)
 {
     QRandomGenerator random(2);
     const QString learner = message(random, 9000);
-    const QString correction = reworked(random, learner);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(tutorCorrectionGuardVerdict(correction, learner));
-    state.counters["learner units"] = double(learner.size());
+    measureCorrectionGuard(state, reworked(random, learner), learner);
 }
 BENCHMARK(correctionGuardWholeMessage)->Unit(benchmark::kMillisecond);
 
