@@ -11,7 +11,7 @@
 
 namespace kelmora::host {
 
-// Each answered call, at debug level (QT_LOGGING_RULES="kelmora.host.diagnostics.debug=true").
+// Each call and whether it was answered, at debug level (QT_LOGGING_RULES="kelmora.host.diagnostics.debug=true").
 Q_DECLARE_LOGGING_CATEGORY(diagnosticsLog)
 
 // Serves kelmora/diagnostics: how this process was asked to run (window mode, data file,
