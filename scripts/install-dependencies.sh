@@ -6,10 +6,9 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make git
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev
-  qt6-multimedia-dev qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
+  qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
   qcoro-qt6-dev nlohmann-json3-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libespeak-ng-dev espeak-ng-data libpocketsphinx-dev pocketsphinx-en-us
   xvfb xauth fonts-dejavu-core
 )
 

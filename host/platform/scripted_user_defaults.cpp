@@ -11,6 +11,8 @@ QStringList ScriptedUserDefaults::systemLanguages() const
 
 QCoro::Task<std::optional<QStringList>> ScriptedUserDefaults::applicationLanguages()
 {
+    if (readFailure_)
+        throw Error(*readFailure_);
     co_return std::optional<QStringList>(applicationLanguages_); // a copy: co_return of a member would move it out
 }
 
@@ -35,6 +37,11 @@ void ScriptedUserDefaults::setApplicationLanguages(std::optional<QStringList> la
 void ScriptedUserDefaults::setSaveFailure(std::optional<QString> reason)
 {
     saveFailure_ = std::move(reason);
+}
+
+void ScriptedUserDefaults::setReadFailure(std::optional<QString> reason)
+{
+    readFailure_ = std::move(reason);
 }
 
 } // namespace kelmora::platform

@@ -1,6 +1,7 @@
 #include "host/ui_language/ui_language_bridge.h"
 
 #include "app/core/detached_task.h"
+#include "app/core/errors.h"
 
 namespace kelmora::host {
 
@@ -14,10 +15,16 @@ engine::ChannelValue toChannelList(const QStringList& languages)
     return list;
 }
 
-// The application's own list when it saved one, else the system-wide list.
+// The application's own list when it saved one, else the system-wide list. An own list that
+// cannot be read counts as none, as a damaged settings file does.
 QCoro::Task<> answerPreferredLanguages(std::shared_ptr<platform::UserDefaults> defaults, engine::MethodReply reply)
 {
-    const std::optional<QStringList> own = co_await defaults->applicationLanguages();
+    std::optional<QStringList> own;
+    try {
+        own = co_await defaults->applicationLanguages();
+    } catch (...) {
+        qWarning("The saved application languages could not be read: %s", qUtf8Printable(describeCurrentException()));
+    }
     reply.success(toChannelList(own ? *own : defaults->systemLanguages()));
 }
 

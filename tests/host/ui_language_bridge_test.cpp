@@ -32,6 +32,14 @@ TEST_F(UiLanguageBridgeTest, PreferredLanguagesAreTheSystemListUntilATagIsSavedA
     EXPECT_EQ(call(channel, QStringLiteral("systemLanguages")), engine::ChannelValue(engine::ChannelList{"pl-PL", "en-GB"}));
 }
 
+TEST_F(UiLanguageBridgeTest, AnUnreadableSavedListAnswersTheSystemList)
+{
+    platform.userDefaults->setSystemLanguages({QStringLiteral("fr-CA")});
+    platform.userDefaults->setApplicationLanguages(QStringList{QStringLiteral("de")});
+    platform.userDefaults->setReadFailure(QStringLiteral("settings folder vanished"));
+    EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")), engine::ChannelValue(engine::ChannelList{"fr-CA"}));
+}
+
 TEST_F(UiLanguageBridgeTest, AnyNonEmptyTagIsSavedUnchanged)
 {
     for (const char* tag : {" ", "not a tag", "zh-Hant"}) {

@@ -77,8 +77,10 @@ void FakeHost::release(const QString& channel, const QString& method)
     Script& released = script(channel, method);
     released.holding = false;
     const auto held = std::exchange(released.held, {});
+    // A copy: an answer may script further methods, which can move the scripts.
+    const Answer answer = released.answer;
     for (const auto& [call, reply] : held)
-        respond(released, call, reply);
+        respond(answer, call, reply);
 }
 
 qsizetype FakeHost::heldCount(const QString& channel, const QString& method) const
@@ -101,13 +103,13 @@ void FakeHost::receive(const QString& channel, const MethodCall& call, const Met
     if (found.holding)
         found.held.append({call, reply});
     else
-        respond(found, call, reply);
+        respond(Answer(found.answer), call, reply);
 }
 
-void FakeHost::respond(const Script& script, const MethodCall& call, const MethodReply& reply)
+void FakeHost::respond(const Answer& answer, const MethodCall& call, const MethodReply& reply)
 {
-    if (script.answer)
-        script.answer(call, reply);
+    if (answer)
+        answer(call, reply);
     else
         reply.notImplemented();
 }

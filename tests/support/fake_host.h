@@ -99,7 +99,7 @@ private:
     engine::HostMethodChannel& methodChannel(const QString& channel);
     Script& script(const QString& channel, const QString& method);
     void receive(const QString& channel, const engine::MethodCall& call, const engine::MethodReply& reply);
-    static void respond(const Script& script, const engine::MethodCall& call, const engine::MethodReply& reply);
+    static void respond(const Answer& answer, const engine::MethodCall& call, const engine::MethodReply& reply);
     const Stream* stream(const QString& channel) const;
     Stream& servedStream(const QString& channel);
 
