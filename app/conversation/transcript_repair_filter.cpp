@@ -193,16 +193,15 @@ private:
         if (!allFunctionWords(raw))
             return;
         const QString words = rawSpan(opcode.rawStart, opcode.rawEnd - 1);
+        Edit insertion{0, 0, words};
         if (opcode.modelStart < qsizetype(modelTokens_.size())) {
-            const qsizetype at = modelTokens_[opcode.modelStart].start;
-            edits_.push_back({at, at, words + u' '});
+            insertion.start = insertion.end = modelTokens_[opcode.modelStart].start;
+            insertion.replacement = words + u' ';
         } else if (!modelTokens_.empty()) {
-            const qsizetype at = modelTokens_.back().end;
-            edits_.push_back({at, at, u' ' + words});
-        } else {
-            edits_.push_back({0, 0, words});
+            insertion.start = insertion.end = modelTokens_.back().end;
+            insertion.replacement = u' ' + words;
         }
-        reversions_.append({QStringLiteral("R2"), words, QString()});
+        record(std::move(insertion), QStringLiteral("R2"), words, QString());
     }
 
     void revertWordForWord(const SequenceOpcode& opcode, const QStringList& raw, const QStringList& model)
