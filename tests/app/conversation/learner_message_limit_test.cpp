@@ -60,6 +60,7 @@ std::vector<TruncateCase> truncateCases()
         {"an em space is no cut position", repeated(u"a", 5000) + u".\u2003"_s + repeated(u"b", 5000),
          repeated(u"a", 5000) + u".\u2003"_s + repeated(u"b", 3998)},
         {"hard cut", repeated(u"a", 9500), repeated(u"a", 9000)},
+        {"one unit over", repeated(u"a", 9001), repeated(u"a", 9000)},
         {"hard cut keeps a surrogate pair whole", repeated(u"a", 8999) + u"\U0001F600"_s + repeated(u"a", 499),
          repeated(u"a", 8999)},
         {"hard cut after a whole pair", repeated(u"a", 8998) + u"\U0001F600"_s + repeated(u"a", 499),

@@ -138,6 +138,11 @@ TEST(ParagraphSplitTest, ToleratesAnyText)
     const QString lone = u"so I came"_s + QChar(0xDC00) + u" then we left. Then we ate"_s;
     const ParagraphFormatted formatted = ParagraphSplit::format(lone, {"then we left"}, {"Then we ate"});
     EXPECT_EQ(formatted.text, u"so I came"_s + QChar(0xDC00) + u". Then we left.\n\nThen we ate"_s);
+    const QString huge = u"so we went home then we ate "_s.repeated(40000);
+    const ParagraphFormatted big = ParagraphSplit::format(huge, {"then we ate", "then we ate"}, {"Then we ate"});
+    EXPECT_EQ(big.sentenceEndsInserted, 2);
+    EXPECT_EQ(big.paragraphBreaks, 2);
+    EXPECT_EQ(ParagraphSplit::wordCount(huge), 280000);
     const QString mixed = u"Я был там. 東京 is big. Then я left"_s;
     EXPECT_EQ(ParagraphSplit::format(mixed, {"then я left"}, {"Then я left"}).text, u"Я был там. 東京 is big.\n\nThen я left"_s);
 }

@@ -96,6 +96,7 @@ TEST(MonotoneDescriptionTest, NeedsThreeRepliesOfOneShape)
         {{longStatement, shortQuestion, shortQuestion, shortQuestion}, u"short, 1 paragraph, ending with a question"_s},
         {{shortQuestion, QString(), shortQuestion}, std::nullopt},
         {{shortQuestion, mediumQuestion, shortQuestion + u"\n\n"_s + shortQuestion}, u"each ending with a question"_s},
+        {{shortQuestion, mediumQuestion, QString(700, u'a') + u"?"_s}, u"each ending with a question"_s},
         {{shortQuestion, longStatement, shortQuestion}, std::nullopt},
         {{longStatement, longStatement, longStatement}, u"long, 1 paragraph"_s},
     };
@@ -128,6 +129,14 @@ TEST(FormHintDescriptionTest, AnUnhintedExchangeDoesNotBlock)
               u"short, 1 paragraph, ending with a question"_s);
     EXPECT_EQ(formHintDescription(turnsWith({shortQuestion, mediumQuestion, shortQuestion})),
               u"each ending with a question"_s);
+}
+
+TEST(ReplySignatureTest, ToleratesAnyText)
+{
+    const QString huge = (u"Line one \U0001F600 "_s + QChar(0xD800) + u"\r\n \r\n"_s).repeated(50000);
+    EXPECT_EQ(tutorReplyParagraphs(huge).size(), 50000);
+    EXPECT_EQ(replySignature(huge), (ReplySignature{50000, false, ReplySize::long_}));
+    EXPECT_EQ(replySignature(QString(2, QChar(0xDC00)) + u"?"_s), (ReplySignature{1, true, ReplySize::short_}));
 }
 
 TEST(FormHintMessageTest, NamesTheShape)

@@ -82,6 +82,8 @@ TEST(TranscriptRepairFilterTest, ToleratesAnyText)
 {
     const QString lone = u"the cat"_s + QChar(0xD800) + u" sat on mat"_s;
     EXPECT_EQ(TranscriptRepairFilter::apply(lone, u"The cat sat on the mat."_s).text, u"The cat sat on mat."_s);
+    EXPECT_EQ(TranscriptRepairFilter::apply(QString(), QString()).text, QString());
+    EXPECT_EQ(TranscriptRepairFilter::apply(u" \t "_s, u"the"_s).text, QString());
     const QString mixed = u"Я люблю 日本 and the café"_s;
     EXPECT_EQ(TranscriptRepairFilter::apply(mixed, mixed).text, mixed);
     const QString huge = u"so the dog and the cat were in the garden "_s.repeated(25000); // a mebibyte

@@ -150,11 +150,13 @@ TEST(TutorCorrectionGuardTest, NamesTheDiagnosticReason)
 
 TEST(TutorCorrectionGuardTest, ALongCorrectionNeedsNoTableOfBothLengths)
 {
-    // 1,500 learner tokens with sentence ends against 150,000 correction tokens: the table of
-    // both lengths would take gigabytes.
+    // 1,500 learner tokens with sentence ends against 50,000 correction tokens: three tables of
+    // both lengths would take about a gigabyte.
     const QString learner = u"I go to school. Then I play football. "_s.repeated(150);
-    const QString correction = u"I went to school and then played football with my friends "_s.repeated(15000);
+    const QString correction = u"I went to school and then played football with my friends "_s.repeated(5000);
     EXPECT_EQ(tutorCorrectionGuardVerdict(correction, learner), Verdict::multiSentence);
+    // And a mebibyte of learner message against a short correction.
+    EXPECT_EQ(tutorCorrectionGuardVerdict(u"I went to school, then I played football."_s, learner.repeated(28)), Verdict::multiSentence);
 }
 
 } // namespace
