@@ -1,5 +1,6 @@
 #include "app/core/application_state_store.h"
 
+#include "app/core/application_data_file.h"
 #include "app/core/conversation_state_changes.h"
 #include "app/core/detached_task.h"
 #include "app/core/errors.h"
@@ -34,6 +35,11 @@ UserConfiguration withVoice(const UserConfiguration& configuration, EnglishDiale
     return configuration.copyWith(changes);
 }
 
+QCoro::Task<ApplicationState> startEmpty()
+{
+    co_return ApplicationState::empty();
+}
+
 SharedCompletion<void> completed()
 {
     SharedCompletion<void> done;
@@ -51,6 +57,23 @@ ApplicationStateStore::ApplicationStateStore(Loader loader, Saver saver, QObject
 }
 
 ApplicationStateStore::~ApplicationStateStore() = default;
+
+std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromFile(const QString& path, bool readExisting)
+{
+    Loader loader = [path, readExisting]() -> QCoro::Task<ApplicationState> {
+        return readExisting ? loadApplicationData(path) : startEmpty();
+    };
+    Saver saver = [path](ApplicationState state) { return saveApplicationData(path, std::move(state)); };
+    return std::make_unique<ApplicationStateStore>(std::move(loader), std::move(saver));
+}
+
+std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromPersistentFiles(const QString& defaultFile,
+                                                                                 PersistentDataMode mode,
+                                                                                 const QString& personalFile)
+{
+    return fromFile(mode == PersistentDataMode::personal ? personalFile : defaultFile,
+                    mode != PersistentDataMode::clean);
+}
 
 const ApplicationState& ApplicationStateStore::requireData() const
 {

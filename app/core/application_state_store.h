@@ -4,6 +4,7 @@
 #include "app/core/domain_enumerations.h"
 #include "app/core/ledger_bookkeeping.h"
 #include "app/core/model_usage.h"
+#include "app/core/persistent_data_mode.h"
 #include "app/core/serial_chain.h"
 #include "app/core/shared_completion.h"
 #include "app/core/training_conversation.h"
@@ -41,6 +42,13 @@ public:
 
     ApplicationStateStore(Loader loader, Saver saver, QObject* parent = nullptr);
     ~ApplicationStateStore() override;
+
+    // Saves to `path` by atomic replacement, off the UI thread; loads from it when `readExisting`,
+    // otherwise starts from the empty state without touching the disk.
+    static std::unique_ptr<ApplicationStateStore> fromFile(const QString& path, bool readExisting);
+    // The personal file in personal mode, otherwise the default file, read unless the mode is clean.
+    static std::unique_ptr<ApplicationStateStore> fromPersistentFiles(const QString& defaultFile, PersistentDataMode mode,
+                                                                      const QString& personalFile);
 
     // The current state: absent until the first successful load, then replaced only by saved changes.
     std::optional<ApplicationState> data() const { return data_; }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kelmora {
+
+// Which application data file the store uses, as the host chooses it at start: `clean` starts from
+// the empty state (and saves to the default file), `defaultData` reads and writes the default
+// file, `personal` the personal one.
+enum class PersistentDataMode { clean, defaultData, personal };
+
+} // namespace kelmora
