@@ -195,7 +195,7 @@ TEST_F(WriteChainTest, OperationsRunInCallOrderAndAFailureDoesNotBlockTheNext)
     EXPECT_EQ(disk.count(), 1);
 
     disk.failOldest();
-    EXPECT_EQ(first.failureText(), ScriptedSaver::diskFull().text());
+    EXPECT_EQ(first.failureText(), ScriptedStateSaver::diskFull().text());
     EXPECT_FALSE(current().preConversationActivityFor(tutor));
     ASSERT_EQ(disk.count(), 2);
     // The second change starts from the state as it was, without the failed one.
@@ -216,7 +216,7 @@ TEST_F(WriteChainTest, AFailedSaveLeavesTheStateAndTheNextSaveWorks)
     open(stateWithTurns(tutor, {exchange(u"turn-1"_s)}, 1));
     const ApplicationState before = current();
     disk.failEverySave();
-    EXPECT_EQ(failureOf(store->clearConversation(tutor)), ScriptedSaver::diskFull().text());
+    EXPECT_EQ(failureOf(store->clearConversation(tutor)), ScriptedStateSaver::diskFull().text());
     EXPECT_TRUE(current().isSameAs(before));
     EXPECT_FALSE(store->isSaving());
     EXPECT_EQ(notifications.size(), 2);
