@@ -70,12 +70,15 @@ bool isIn(const QString& locale, const char* locales)
     return QString::fromLatin1(locales).split(u' ').contains(locale);
 }
 
+// Its zero and one forms name one missing item; a category it leaves out falls back to other.
+const QString keyWhosePluralMayLeaveFormsOut = QStringLiteral("gateHeading");
+
 class Checker {
 public:
     Checker(const LocaleUnderCheck& locale, const LocaleSource& english)
         : locale_(locale)
         , english_(english)
-        , categories_(PluralRules::forLocale(locale.locale).categories())
+        , pluralForms_(statedPluralForms(locale.locale))
     {
     }
 
@@ -131,10 +134,8 @@ private:
 
     bool formAllowed(const QString& form) const
     {
-        if (form == u"zero" || form == u"one" || form == u"other")
-            return true; // exact 0 and 1 are forms of every locale
-        return (form == u"few" && categories_.contains(PluralCategory::few))
-            || (form == u"many" && categories_.contains(PluralCategory::many));
+        // Exact 0 and 1 are forms of every locale.
+        return form == u"zero" || form == u"one" || pluralForms_.contains(form);
     }
 
     void checkArguments(const LocaleSource* source, const QString& key)
@@ -167,6 +168,12 @@ private:
             for (const QString& form : use.cases) {
                 if (!formAllowed(form))
                     fault(source, key, QStringLiteral("has the plural form \"%1\", which %2 does not use").arg(form, locale_.locale));
+            }
+            if (key == keyWhosePluralMayLeaveFormsOut)
+                continue;
+            for (const QString& form : pluralForms_) {
+                if (!use.cases.contains(form))
+                    fault(source, key, QStringLiteral("lacks the plural form \"%1\", which %2 uses").arg(form, locale_.locale));
             }
         }
     }
@@ -280,10 +287,10 @@ private:
             if (const auto value = written(QString::fromLatin1(key)))
                 require(QString::fromLatin1(key), value->endsWith(ellipsis), QStringLiteral("must end with %1").arg(ellipsis));
         }
-        if (const LocaleSource* source = sourceOf(QStringLiteral("gateHeading"))) {
-            for (const MessagePattern::ArgumentUse& use : source->pattern(QStringLiteral("gateHeading"))->argumentUses()) {
+        if (const LocaleSource* source = sourceOf(keyWhosePluralMayLeaveFormsOut)) {
+            for (const MessagePattern::ArgumentUse& use : source->pattern(keyWhosePluralMayLeaveFormsOut)->argumentUses()) {
                 if (use.use == Use::plural && !(use.cases.contains(QStringLiteral("zero")) && use.cases.contains(QStringLiteral("one"))))
-                    fault(source, QStringLiteral("gateHeading"), QStringLiteral("must have a zero and a one form in every case"));
+                    fault(source, keyWhosePluralMayLeaveFormsOut, QStringLiteral("must have a zero and a one form in every case"));
             }
         }
     }
@@ -321,7 +328,7 @@ private:
 
     const LocaleUnderCheck& locale_;
     const LocaleSource& english_;
-    QList<PluralCategory> categories_;
+    QStringList pluralForms_;
     QStringList faults_;
 };
 
@@ -330,6 +337,19 @@ private:
 QStringList translationFaults(const LocaleUnderCheck& locale, const LocaleSource& english)
 {
     return Checker(locale, english).run();
+}
+
+QStringList statedPluralForms(const QString& locale)
+{
+    if (isIn(locale, "cs pl ru sk uk"))
+        return {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("many"), QStringLiteral("other")};
+    if (isIn(locale, "es fr"))
+        return {QStringLiteral("one"), QStringLiteral("many"), QStringLiteral("other")};
+    if (isIn(locale, "hr ro"))
+        return {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("other")};
+    if (isIn(locale, "id ja ko ms th vi zh zh_Hant"))
+        return {QStringLiteral("other")};
+    return {QStringLiteral("one"), QStringLiteral("other")};
 }
 
 QStringList keysFallingBackToEnglish(const LocaleUnderCheck& locale)

@@ -2,6 +2,7 @@
 #include "app/texts/decimal_format.h"
 #include "app/texts/plural_rules.h"
 
+#include "tests/app/texts/locale_source_checks.h"
 #include "tests/app/texts/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ using Category = PluralCategory;
 
 struct LocaleRules {
     const char* locale;
-    QList<Category> forms;        // the categories the locale's texts carry forms for
     const char* grouping;         // separator between thousands
     Category categoryOf0;
     Category categoryOf20;
@@ -22,37 +22,37 @@ struct LocaleRules {
 
 // One row per supported locale.
 const std::vector<LocaleRules> rules{
-    {"cs", {Category::one, Category::few, Category::many, Category::other}, "\u00a0", Category::other, Category::other},
-    {"da", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"de", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"el", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"en", {Category::one, Category::other}, ",", Category::other, Category::other},
-    {"es", {Category::one, Category::many, Category::other}, ".", Category::other, Category::other},
-    {"fi", {Category::one, Category::other}, "\u00a0", Category::other, Category::other},
-    {"fr", {Category::one, Category::many, Category::other}, "\u202f", Category::one, Category::other},
-    {"hi", {Category::one, Category::other}, ",", Category::one, Category::other},
-    {"hr", {Category::one, Category::few, Category::other}, ".", Category::other, Category::other},
-    {"hu", {Category::one, Category::other}, "\u00a0", Category::other, Category::other},
-    {"id", {Category::other}, ".", Category::other, Category::other},
-    {"it", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"ja", {Category::other}, ",", Category::other, Category::other},
-    {"ko", {Category::other}, ",", Category::other, Category::other},
-    {"ms", {Category::other}, ",", Category::other, Category::other},
-    {"nb", {Category::one, Category::other}, "\u00a0", Category::other, Category::other},
-    {"nl", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"pl", {Category::one, Category::few, Category::many, Category::other}, "\u00a0", Category::many, Category::many},
-    {"pt", {Category::one, Category::other}, ".", Category::one, Category::other},
-    {"pt_PT", {Category::one, Category::other}, "\u00a0", Category::other, Category::other},
-    {"ro", {Category::one, Category::few, Category::other}, ".", Category::few, Category::other},
-    {"ru", {Category::one, Category::few, Category::many, Category::other}, "\u00a0", Category::many, Category::many},
-    {"sk", {Category::one, Category::few, Category::many, Category::other}, "\u00a0", Category::other, Category::other},
-    {"sv", {Category::one, Category::other}, "\u00a0", Category::other, Category::other},
-    {"th", {Category::other}, ",", Category::other, Category::other},
-    {"tr", {Category::one, Category::other}, ".", Category::other, Category::other},
-    {"uk", {Category::one, Category::few, Category::many, Category::other}, "\u00a0", Category::many, Category::many},
-    {"vi", {Category::other}, ".", Category::other, Category::other},
-    {"zh", {Category::other}, ",", Category::other, Category::other},
-    {"zh_Hant", {Category::other}, ",", Category::other, Category::other},
+    {"cs", "\u00a0", Category::other, Category::other},
+    {"da", ".", Category::other, Category::other},
+    {"de", ".", Category::other, Category::other},
+    {"el", ".", Category::other, Category::other},
+    {"en", ",", Category::other, Category::other},
+    {"es", ".", Category::other, Category::other},
+    {"fi", "\u00a0", Category::other, Category::other},
+    {"fr", "\u202f", Category::one, Category::other},
+    {"hi", ",", Category::one, Category::other},
+    {"hr", ".", Category::other, Category::other},
+    {"hu", "\u00a0", Category::other, Category::other},
+    {"id", ".", Category::other, Category::other},
+    {"it", ".", Category::other, Category::other},
+    {"ja", ",", Category::other, Category::other},
+    {"ko", ",", Category::other, Category::other},
+    {"ms", ",", Category::other, Category::other},
+    {"nb", "\u00a0", Category::other, Category::other},
+    {"nl", ".", Category::other, Category::other},
+    {"pl", "\u00a0", Category::many, Category::many},
+    {"pt", ".", Category::one, Category::other},
+    {"pt_PT", "\u00a0", Category::other, Category::other},
+    {"ro", ".", Category::few, Category::other},
+    {"ru", "\u00a0", Category::many, Category::many},
+    {"sk", "\u00a0", Category::other, Category::other},
+    {"sv", "\u00a0", Category::other, Category::other},
+    {"th", ",", Category::other, Category::other},
+    {"tr", ".", Category::other, Category::other},
+    {"uk", "\u00a0", Category::many, Category::many},
+    {"vi", ".", Category::other, Category::other},
+    {"zh", ",", Category::other, Category::other},
+    {"zh_Hant", ",", Category::other, Category::other},
 };
 
 TEST(PluralAndNumberRules, TheTableCoversEverySupportedLocale)
@@ -62,16 +62,31 @@ TEST(PluralAndNumberRules, TheTableCoversEverySupportedLocale)
         EXPECT_EQ(QString::fromLatin1(rules[i].locale), supportedTextLocales()[i].toString());
 }
 
+Category categoryNamed(const QString& form)
+{
+    const std::vector<std::pair<const char*, Category>> names{
+        {"one", Category::one}, {"few", Category::few}, {"many", Category::many}, {"other", Category::other}};
+    for (const auto& [name, category] : names) {
+        if (form == QString::fromLatin1(name))
+            return category;
+    }
+    ADD_FAILURE() << "no category " << form.toStdString();
+    return Category::other;
+}
+
 TEST(PluralAndNumberRules, CategoriesOfEachLocale)
 {
     for (const LocaleRules& row : rules) {
-        const PluralRules plural = PluralRules::forLocale(QString::fromLatin1(row.locale));
+        const QString locale = QString::fromLatin1(row.locale);
+        const PluralRules plural = PluralRules::forLocale(locale);
         SCOPED_TRACE(row.locale);
-        for (const Category category : row.forms)
-            EXPECT_TRUE(plural.categories().contains(category));
+        // The forms the locale's texts carry are categories of its CLDR rule.
+        const QStringList forms = kelmora::testing::statedPluralForms(locale);
+        for (const QString& form : forms)
+            EXPECT_TRUE(plural.categories().contains(categoryNamed(form))) << form.toStdString();
         EXPECT_EQ(plural.categoryOf(0), row.categoryOf0);
         EXPECT_EQ(plural.categoryOf(20), row.categoryOf20);
-        EXPECT_EQ(plural.categoryOf(1), row.forms.contains(Category::one) ? Category::one : Category::other);
+        EXPECT_EQ(plural.categoryOf(1), forms.contains(u"one") ? Category::one : Category::other);
     }
 }
 
