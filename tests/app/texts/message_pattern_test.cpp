@@ -59,7 +59,8 @@ TEST(MessagePattern, PluralTakesExactZeroAndOneBeforeTheLocaleCategory)
         {"en", -1, withExactForms, "1:-1"},      // negative counts take the category of their magnitude
         {"en", -5, withExactForms, "O:-5"},
         {"en", std::numeric_limits<qint64>::max(), withExactForms, "O:9223372036854775807"},
-        {"ru", 1000000000000000001LL, withoutExactForms, "O"}, // ends in 1 but not as a "one": ICU counts exactly
+        // Ends in 01, so "one" in Russian; rounded to a double it would be 10^18, a "many".
+        {"ru", 1000000000000000001LL, QStringLiteral("{n, plural, one{one} few{F} many{M} other{O}}"), "one"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format(c.source, {MessageArgument::integer(u"n", c.count)}, c.locale), QString::fromUtf8(c.expected))
