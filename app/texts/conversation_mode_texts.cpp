@@ -1,5 +1,7 @@
 #include "app/texts/conversation_mode_texts.h"
 
+#include "app/core/enum_names.h"
+
 namespace kelmora {
 
 ConversationModeTexts::ConversationModeTexts(std::shared_ptr<const AppLocalizations> localizations)
@@ -12,19 +14,19 @@ ConversationModeTexts ConversationModeTexts::of(const QObject* context)
     return ConversationModeTexts(AppLocalizations::of(context));
 }
 
-QString ConversationModeTexts::name(const QString& goal) const
+QString ConversationModeTexts::name(LearnerGoal goal) const
 {
-    return localizations_->conversationModeName(goal);
+    return localizations_->conversationModeName(memberName(goal));
 }
 
-QString ConversationModeTexts::pillName(const QString& goal) const
+QString ConversationModeTexts::pillName(LearnerGoal goal) const
 {
-    return localizations_->conversationModePillName(goal);
+    return localizations_->conversationModePillName(memberName(goal));
 }
 
-QString ConversationModeTexts::description(const QString& goal) const
+QString ConversationModeTexts::description(LearnerGoal goal) const
 {
-    return localizations_->conversationModeDescription(goal);
+    return localizations_->conversationModeDescription(memberName(goal));
 }
 
 } // namespace kelmora

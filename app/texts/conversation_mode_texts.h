@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/domain_enumerations.h"
 #include "app/texts/app_localizations.h"
 
 #include <memory>
@@ -8,16 +9,16 @@ class QObject;
 
 namespace kelmora {
 
-// The texts of a conversation mode. Each takes the LearnerGoal's member name ("vent", "learn",
-// "sortThoughts", "decide", "chat"), not its wire word "sort_thoughts".
+// The texts of a conversation mode, chosen by the goal's member name ("sortThoughts", never the
+// wire word "sort_thoughts").
 class ConversationModeTexts {
 public:
     explicit ConversationModeTexts(std::shared_ptr<const AppLocalizations> localizations);
     static ConversationModeTexts of(const QObject* context);
 
-    QString name(const QString& goal) const;
-    QString pillName(const QString& goal) const;
-    QString description(const QString& goal) const;
+    QString name(LearnerGoal goal) const;
+    QString pillName(LearnerGoal goal) const;
+    QString description(LearnerGoal goal) const;
 
 private:
     std::shared_ptr<const AppLocalizations> localizations_;

@@ -1,5 +1,7 @@
 #include "app/texts/voice_group_texts.h"
 
+#include "app/core/enum_names.h"
+
 #include <QHash>
 
 namespace kelmora {
@@ -18,9 +20,9 @@ QString voiceGroupHeadingText(const AppLocalizations& localizations, const QStri
     return localizations.voiceGroupHeading(selectValues.value(groupTag, groupTag));
 }
 
-QString voiceVariantKey(const QString& dialect, const QString& gender)
+QString voiceVariantKey(EnglishDialect dialect, TutorVoiceGender gender)
 {
-    return dialect + (gender == u"female" ? QStringLiteral("Female") : QStringLiteral("Male"));
+    return memberName(dialect) + (gender == TutorVoiceGender::female ? QStringLiteral("Female") : QStringLiteral("Male"));
 }
 
 } // namespace kelmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/domain_enumerations.h"
 #include "app/texts/app_localizations.h"
 
 namespace kelmora {
@@ -8,8 +9,8 @@ namespace kelmora {
 // name of its own (compared exactly, with its case) is shown as it is.
 QString voiceGroupHeadingText(const AppLocalizations& localizations, const QString& groupTag);
 
-// The select value of a voice slot: the EnglishDialect member name followed by "Female" for the
-// female TutorVoiceGender and "Male" for any other ("usFemale", "ukMale").
-QString voiceVariantKey(const QString& dialect, const QString& gender);
+// The select value of a voice slot: the dialect's member name followed by "Female" or "Male"
+// ("usFemale", "ukMale").
+QString voiceVariantKey(EnglishDialect dialect, TutorVoiceGender gender);
 
 } // namespace kelmora

@@ -50,10 +50,11 @@ TEST(TutorTexts, PersonaTextsKeepTheirStatedLengths)
 TEST(ConversationModeTexts, GoalsSelectByMemberName)
 {
     const ConversationModeTexts texts(english());
-    EXPECT_EQ(texts.name(QStringLiteral("sortThoughts")), QStringLiteral("Sort out my thoughts"));
-    EXPECT_EQ(texts.pillName(QStringLiteral("sortThoughts")), QStringLiteral("sort out my thoughts"));
-    EXPECT_EQ(texts.description(QStringLiteral("learn")), QStringLiteral("The tutor explains and teaches."));
-    EXPECT_EQ(texts.name(QStringLiteral("sort_thoughts")), QStringLiteral("Chat"));
+    EXPECT_EQ(texts.name(LearnerGoal::sortThoughts), QStringLiteral("Sort out my thoughts"));
+    EXPECT_EQ(texts.pillName(LearnerGoal::sortThoughts), QStringLiteral("sort out my thoughts"));
+    EXPECT_EQ(texts.description(LearnerGoal::learn), QStringLiteral("The tutor explains and teaches."));
+    EXPECT_EQ(texts.name(LearnerGoal::vent), QStringLiteral("Vent"));
+    EXPECT_EQ(texts.description(LearnerGoal::chat), QStringLiteral("A relaxed conversation."));
 }
 
 class FixedRemaining : public DailyRemainingSource {
@@ -90,9 +91,9 @@ TEST(VoiceGroupTexts, TagsMapExactlyAndOthersPassThrough)
     };
     for (const auto& [tag, heading] : cases)
         EXPECT_EQ(voiceGroupHeadingText(texts, QString::fromLatin1(tag)), QString::fromLatin1(heading)) << tag;
-    EXPECT_EQ(voiceVariantKey(QStringLiteral("us"), QStringLiteral("female")), QStringLiteral("usFemale"));
-    EXPECT_EQ(voiceVariantKey(QStringLiteral("uk"), QStringLiteral("male")), QStringLiteral("ukMale"));
-    EXPECT_EQ(texts.voiceSelectionTitle(voiceVariantKey(QStringLiteral("uk"), QStringLiteral("male"))),
+    EXPECT_EQ(voiceVariantKey(EnglishDialect::us, TutorVoiceGender::female), QStringLiteral("usFemale"));
+    EXPECT_EQ(voiceVariantKey(EnglishDialect::uk, TutorVoiceGender::male), QStringLiteral("ukMale"));
+    EXPECT_EQ(texts.voiceSelectionTitle(voiceVariantKey(EnglishDialect::uk, TutorVoiceGender::male)),
         QStringLiteral("Choose a male voice for English UK"));
 }
 
