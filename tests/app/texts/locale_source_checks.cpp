@@ -287,6 +287,12 @@ private:
             if (const auto value = written(QString::fromLatin1(key)))
                 require(QString::fromLatin1(key), value->endsWith(ellipsis), QStringLiteral("must end with %1").arg(ellipsis));
         }
+        for (const char* key : {"conversationModeName", "conversationModePillName", "conversationModeDescription"}) {
+            const auto chat = formatted(QString::fromLatin1(key), {string(u"mode", QStringLiteral("chat"))});
+            const auto other = formatted(QString::fromLatin1(key), {string(u"mode", QString())});
+            if (chat && other)
+                require(QString::fromLatin1(key), *chat == *other, QStringLiteral("must have the chat text as its other case"));
+        }
         if (const LocaleSource* source = sourceOf(keyWhosePluralMayLeaveFormsOut)) {
             for (const MessagePattern::ArgumentUse& use : source->pattern(keyWhosePluralMayLeaveFormsOut)->argumentUses()) {
                 if (use.use == Use::plural && !(use.cases.contains(QStringLiteral("zero")) && use.cases.contains(QStringLiteral("one"))))

@@ -148,6 +148,7 @@ TEST(LocaleSources, FaultsOfASourceNameFileKeyAndReason)
         "de.arb: onboardingSpeechPromptPhrase: must be {phrase} between \u201e and \u201c alone",
         "de.arb: onboardingElapsedSeconds: must be {seconds} followed by \" s\"",
         "de.arb: tutorCardLastUsedBadge: must be in capitals",
+        "de.arb: conversationModeName: must have the chat text as its other case",
         "de.arb: conversationCharacterCounter: lacks the plural form \"one\", which de uses",
     };
     for (const QString& fault : expected)
