@@ -1,8 +1,10 @@
 #include "app/core/application_data_codec.h"
 
 #include "app/core/loose_json_values.h"
-#include "app/core/saturating_integer.h"
 
+#include <simdjson.h>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -12,169 +14,406 @@ namespace kelmora {
 namespace {
 
 using json::Json;
+using Element = simdjson::dom::element;
+using ElementType = simdjson::dom::element_type;
 
 constexpr qint64 dataFileVersion = 5;
 
 // ---------------------------------------------------------------------------------------------
 // Encoding
+//
+// The file is written straight from the state: going through a JSON tree costs more than the
+// whole save of a large state. The text is exactly what json::encode writes for the same
+// values (tests compare the two).
 
-Json text(const QString& value)
-{
-    return Json(json::toUtf8(value));
-}
+class FileWriter {
+public:
+    QByteArray take() { return std::move(out_); }
 
-Json optionalText(const std::optional<QString>& value)
-{
-    return value ? text(*value) : Json();
-}
+    void openObject()
+    {
+        separate();
+        out_ += '{';
+        first_ = true;
+    }
+    void closeObject()
+    {
+        out_ += '}';
+        first_ = false;
+    }
+    void openList()
+    {
+        separate();
+        out_ += '[';
+        first_ = true;
+    }
+    void closeList()
+    {
+        out_ += ']';
+        first_ = false;
+    }
 
-template <typename E>
-Json nameOf(E member)
-{
-    return Json(std::string(memberNameView(member)));
-}
+    // A key of the file's own (plain ASCII, nothing to escape).
+    void key(const char* name)
+    {
+        separate();
+        out_ += '"';
+        out_ += name;
+        out_ += "\":";
+        first_ = true;
+    }
+    // A key that is data (a tutor id, a language tag).
+    void key(const QString& name)
+    {
+        text(name);
+        out_ += ':';
+        first_ = true;
+    }
 
-Json textList(const QStringList& items)
+    void text(QStringView value)
+    {
+        separate();
+        out_ += '"';
+        appendEscapedUtf8(value);
+        out_ += '"';
+    }
+    void optionalText(const std::optional<QString>& value)
+    {
+        if (value)
+            text(*value);
+        else
+            null();
+    }
+    void integer(qint64 value)
+    {
+        separate();
+        char digits[24];
+        const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+        out_.append(digits, end - digits);
+    }
+    // Costs in the shortest form that reads back to the same double, as json::encode writes them.
+    void cost(double value)
+    {
+        separate();
+        out_ += QByteArrayView(Json(std::isfinite(value) ? value : 0.0).dump());
+    }
+    void boolean(bool value)
+    {
+        separate();
+        out_ += value ? "true" : "false";
+    }
+    void null()
+    {
+        separate();
+        out_ += "null";
+    }
+    template <typename E>
+    void name(E member)
+    {
+        const std::string_view written = memberNameView(member);
+        separate();
+        out_ += '"';
+        out_.append(written.data(), qsizetype(written.size()));
+        out_ += '"';
+    }
+    // A small value made elsewhere as JSON (topic notes): only texts, lists, objects and null.
+    void value(const Json& value)
+    {
+        switch (value.type()) {
+        case Json::value_t::object:
+            openObject();
+            for (const auto& [name, member] : value.items()) {
+                key(json::toQString(name));
+                this->value(member);
+            }
+            closeObject();
+            return;
+        case Json::value_t::array:
+            openList();
+            for (const Json& item : value)
+                this->value(item);
+            closeList();
+            return;
+        case Json::value_t::string:
+            text(json::toQString(value.get_ref<const std::string&>()));
+            return;
+        default:
+            separate();
+            out_ += json::encode(value);
+            return;
+        }
+    }
+
+private:
+    void separate()
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+    }
+
+    // UTF-8 with JSON's escapes; an unpaired surrogate becomes U+FFFD. Written through a pointer
+    // into room made for the longest form (six bytes a unit, for \u00XX); QByteArray leaves that
+    // room uninitialised and grows geometrically.
+    void appendEscapedUtf8(QStringView value)
+    {
+        static constexpr char hex[] = "0123456789abcdef";
+        const qsizetype start = out_.size();
+        out_.resize(start + value.size() * 6);
+        char* out = out_.data() + start;
+        const char16_t* units = value.utf16();
+        const qsizetype size = value.size();
+        for (qsizetype i = 0; i < size; ++i) {
+            char32_t unit = units[i];
+            if (unit >= 0x20 && unit < 0x80 && unit != '"' && unit != '\\') {
+                *out++ = char(unit);
+                continue;
+            }
+            if (unit < 0x80) {
+                *out++ = '\\';
+                switch (unit) {
+                case '"': *out++ = '"'; break;
+                case '\\': *out++ = '\\'; break;
+                case '\b': *out++ = 'b'; break;
+                case '\f': *out++ = 'f'; break;
+                case '\n': *out++ = 'n'; break;
+                case '\r': *out++ = 'r'; break;
+                case '\t': *out++ = 't'; break;
+                default:
+                    *out++ = 'u';
+                    *out++ = '0';
+                    *out++ = '0';
+                    *out++ = hex[unit >> 4];
+                    *out++ = hex[unit & 0xF];
+                }
+                continue;
+            }
+            if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                unit = QChar::surrogateToUcs4(char16_t(unit), units[i + 1]);
+                ++i;
+            } else if (QChar::isSurrogate(unit)) {
+                unit = 0xFFFD;
+            }
+            if (unit < 0x800) {
+                *out++ = char(0xC0 | (unit >> 6));
+            } else if (unit < 0x10000) {
+                *out++ = char(0xE0 | (unit >> 12));
+                *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            } else {
+                *out++ = char(0xF0 | (unit >> 18));
+                *out++ = char(0x80 | ((unit >> 12) & 0x3F));
+                *out++ = char(0x80 | ((unit >> 6) & 0x3F));
+            }
+            *out++ = char(0x80 | (unit & 0x3F));
+        }
+        out_.resize(out - out_.data());
+    }
+
+    QByteArray out_;
+    bool first_ = true;
+};
+
+void writeTextList(FileWriter& writer, const QStringList& items)
 {
-    Json list = Json::array();
+    writer.openList();
     for (const QString& item : items)
-        list.push_back(text(item));
-    return list;
+        writer.text(item);
+    writer.closeList();
 }
 
-Json usageObject(const ModelUsage& usage)
+void writeUsage(FileWriter& writer, const ModelUsage& usage)
 {
-    Json object = Json::object();
-    object["cacheHitTokens"] = usage.cacheHitTokens;
-    object["cacheMissTokens"] = usage.cacheMissTokens;
-    object["completionTokens"] = usage.completionTokens;
-    object["costUsd"] = std::isfinite(usage.costUsd) ? usage.costUsd : 0.0;
-    object["unpricedCalls"] = usage.unpricedCalls;
-    return object;
+    writer.openObject();
+    writer.key("cacheHitTokens");
+    writer.integer(usage.cacheHitTokens);
+    writer.key("cacheMissTokens");
+    writer.integer(usage.cacheMissTokens);
+    writer.key("completionTokens");
+    writer.integer(usage.completionTokens);
+    writer.key("costUsd");
+    writer.cost(usage.costUsd);
+    writer.key("unpricedCalls");
+    writer.integer(usage.unpricedCalls);
+    writer.closeObject();
 }
 
-Json ledgerObject(const ConversationLedger& ledger)
+void writeLedger(FileWriter& writer, const ConversationLedger& ledger)
 {
-    Json object = Json::object();
-    object["historyWindowStart"] = ledger.historyWindowStart();
-    object["lastSentHistoryTurns"] = ledger.lastSentHistoryTurns();
-    object["usageTotal"] = usageObject(ledger.usageTotal());
-    object["usageLastTurn"] = usageObject(ledger.usageLastTurn());
-    object["usageOpenExchange"] = usageObject(ledger.usageOpenExchange());
-    object["usageFromTurn"] = ledger.usageFromTurn();
-    object["lastRequestInputTokens"] = ledger.lastRequestInputTokens();
-    object["lastRequestInputChars"] = ledger.lastRequestInputChars();
-    return object;
+    writer.openObject();
+    writer.key("historyWindowStart");
+    writer.integer(ledger.historyWindowStart());
+    writer.key("lastSentHistoryTurns");
+    writer.integer(ledger.lastSentHistoryTurns());
+    writer.key("usageTotal");
+    writeUsage(writer, ledger.usageTotal());
+    writer.key("usageLastTurn");
+    writeUsage(writer, ledger.usageLastTurn());
+    writer.key("usageOpenExchange");
+    writeUsage(writer, ledger.usageOpenExchange());
+    writer.key("usageFromTurn");
+    writer.integer(ledger.usageFromTurn());
+    writer.key("lastRequestInputTokens");
+    writer.integer(ledger.lastRequestInputTokens());
+    writer.key("lastRequestInputChars");
+    writer.integer(ledger.lastRequestInputChars());
+    writer.closeObject();
 }
 
-Json configurationObject(const UserConfiguration& configuration)
+void writeConfiguration(FileWriter& writer, const UserConfiguration& configuration)
 {
-    Json object = Json::object();
-    object["currentEnglishDialect"] = nameOf(configuration.currentEnglishDialect);
-    object["usFemaleVoiceId"] = optionalText(configuration.usFemaleVoiceId);
-    object["usMaleVoiceId"] = optionalText(configuration.usMaleVoiceId);
-    object["ukFemaleVoiceId"] = optionalText(configuration.ukFemaleVoiceId);
-    object["ukMaleVoiceId"] = optionalText(configuration.ukMaleVoiceId);
+    writer.openObject();
+    writer.key("currentEnglishDialect");
+    writer.name(configuration.currentEnglishDialect);
+    writer.key("usFemaleVoiceId");
+    writer.optionalText(configuration.usFemaleVoiceId);
+    writer.key("usMaleVoiceId");
+    writer.optionalText(configuration.usMaleVoiceId);
+    writer.key("ukFemaleVoiceId");
+    writer.optionalText(configuration.ukFemaleVoiceId);
+    writer.key("ukMaleVoiceId");
+    writer.optionalText(configuration.ukMaleVoiceId);
+    writer.key("userProfile");
     if (const std::optional<UserProfile>& profile = configuration.userProfile) {
-        Json profileObject = Json::object();
-        profileObject["name"] = text(profile->name);
-        profileObject["englishLevel"] = nameOf(profile->englishLevel);
-        object["userProfile"] = std::move(profileObject);
+        writer.openObject();
+        writer.key("name");
+        writer.text(profile->name);
+        writer.key("englishLevel");
+        writer.name(profile->englishLevel);
+        writer.closeObject();
     } else {
-        object["userProfile"] = nullptr;
+        writer.null();
     }
     const SpeechInputSetup& setup = configuration.speechInputSetup;
-    Json setupObject = Json::object();
-    setupObject["microphoneConfirmed"] = setup.microphoneConfirmed;
-    setupObject["usSpeechRecognitionConfirmed"] = setup.usSpeechRecognitionConfirmed;
-    setupObject["ukSpeechRecognitionConfirmed"] = setup.ukSpeechRecognitionConfirmed;
-    object["speechInputSetup"] = std::move(setupObject);
-    return object;
+    writer.key("speechInputSetup");
+    writer.openObject();
+    writer.key("microphoneConfirmed");
+    writer.boolean(setup.microphoneConfirmed);
+    writer.key("usSpeechRecognitionConfirmed");
+    writer.boolean(setup.usSpeechRecognitionConfirmed);
+    writer.key("ukSpeechRecognitionConfirmed");
+    writer.boolean(setup.ukSpeechRecognitionConfirmed);
+    writer.closeObject();
+    writer.closeObject();
 }
 
-Json cardObject(const DialectDifference& difference)
+void writeCard(FileWriter& writer, const DialectDifference& difference)
 {
-    Json object = Json::object();
-    object["americanEnglishForm"] = text(difference.americanEnglishForm);
-    object["britishEnglishForm"] = text(difference.britishEnglishForm);
-    object["kind"] = nameOf(difference.kind);
-    object["meaningSentence"] = text(difference.meaningSentence);
-    if (difference.englishExplanation)
-        object["englishExplanation"] = text(*difference.englishExplanation);
-    return object;
+    writer.openObject();
+    writer.key("americanEnglishForm");
+    writer.text(difference.americanEnglishForm);
+    writer.key("britishEnglishForm");
+    writer.text(difference.britishEnglishForm);
+    writer.key("kind");
+    writer.name(difference.kind);
+    writer.key("meaningSentence");
+    writer.text(difference.meaningSentence);
+    if (difference.englishExplanation) {
+        writer.key("englishExplanation");
+        writer.text(*difference.englishExplanation);
+    }
+    writer.closeObject();
 }
 
-Json replyObject(const TutorReply& reply)
+void writeReply(FileWriter& writer, const TutorReply& reply)
 {
-    Json object = Json::object();
-    object["reply"] = text(reply.reply);
+    writer.openObject();
+    writer.key("reply");
+    writer.text(reply.reply);
     if (!reply.learnerTranslations.isEmpty()) {
-        Json translations = Json::object();
-        for (const auto& [language, translation] : reply.learnerTranslations)
-            translations[json::toUtf8(language)] = text(translation);
-        object["learnerTranslations"] = std::move(translations);
+        writer.key("learnerTranslations");
+        writer.openObject();
+        for (const auto& [language, translation] : reply.learnerTranslations) {
+            writer.key(language);
+            writer.text(translation);
+        }
+        writer.closeObject();
     }
-    object["correctionKind"] = reply.correctionEnglishForm ? nameOf(reply.correctionKind.value_or(CorrectionKind::grammar))
-                                                           : Json();
-    object["correctionEnglishForm"] = optionalText(reply.correctionEnglishForm);
-    object["correctionExplanation"] = optionalText(reply.correctionExplanation);
+    writer.key("correctionKind");
+    if (reply.correctionEnglishForm)
+        writer.name(reply.correctionKind.value_or(CorrectionKind::grammar));
+    else
+        writer.null();
+    writer.key("correctionEnglishForm");
+    writer.optionalText(reply.correctionEnglishForm);
+    writer.key("correctionExplanation");
+    writer.optionalText(reply.correctionExplanation);
     if (!reply.dialectDifferences.isEmpty()) {
-        Json cards = Json::array();
+        writer.key("dialectDifferences");
+        writer.openList();
         for (const DialectDifference& difference : reply.dialectDifferences)
-            cards.push_back(cardObject(difference));
-        object["dialectDifferences"] = std::move(cards);
+            writeCard(writer, difference);
+        writer.closeList();
     }
-    if (reply.topicNotes)
-        object["topicNotes"] = reply.topicNotes->toJson();
-    if (reply.move)
-        object["move"] = text(*reply.move);
-    if (reply.errorScan)
-        object["errorScan"] = textList(*reply.errorScan);
-    if (reply.learnerGoal)
-        object["learnerGoal"] = std::string(learnerGoalWireWord(*reply.learnerGoal));
-    if (reply.goalEvidence)
-        object["goalEvidence"] = text(*reply.goalEvidence);
-    if (reply.topicChanged)
-        object["topicChanged"] = *reply.topicChanged;
-    return object;
+    if (reply.topicNotes) {
+        writer.key("topicNotes");
+        writer.value(reply.topicNotes->toJson());
+    }
+    if (reply.move) {
+        writer.key("move");
+        writer.text(*reply.move);
+    }
+    if (reply.errorScan) {
+        writer.key("errorScan");
+        writeTextList(writer, *reply.errorScan);
+    }
+    if (reply.learnerGoal) {
+        const std::string_view word = learnerGoalWireWord(*reply.learnerGoal);
+        writer.key("learnerGoal");
+        writer.text(QString::fromLatin1(word.data(), qsizetype(word.size())));
+    }
+    if (reply.goalEvidence) {
+        writer.key("goalEvidence");
+        writer.text(*reply.goalEvidence);
+    }
+    if (reply.topicChanged) {
+        writer.key("topicChanged");
+        writer.boolean(*reply.topicChanged);
+    }
+    writer.closeObject();
 }
 
-Json turnObject(const ConversationTurn& turn)
+void writeTurns(FileWriter& writer, const TurnList& turns)
 {
-    Json object = Json::object();
-    object["id"] = text(turn.id);
-    object["variantChange"] = optionalText(turn.variantChange);
-    object["userMessage"] = text(turn.userMessage);
-    if (turn.inputChannel == LearnerInputChannel::speech)
-        object["inputChannel"] = "speech";
-    object["tutorReply"] = replyObject(turn.tutorReply);
-    return object;
+    writer.openList();
+    for (const ConversationTurn& turn : turns) {
+        writer.openObject();
+        writer.key("id");
+        writer.text(turn.id);
+        writer.key("variantChange");
+        writer.optionalText(turn.variantChange);
+        writer.key("userMessage");
+        writer.text(turn.userMessage);
+        if (turn.inputChannel == LearnerInputChannel::speech) {
+            writer.key("inputChannel");
+            writer.name(LearnerInputChannel::speech);
+        }
+        writer.key("tutorReply");
+        writeReply(writer, turn.tutorReply);
+        writer.closeObject();
+    }
+    writer.closeList();
 }
 
-Json turnList(const TurnList& turns)
+void writeTraining(FileWriter& writer, const TrainingConversation& training)
 {
-    Json list = Json::array();
-    for (const ConversationTurn& turn : turns)
-        list.push_back(turnObject(turn));
-    return list;
-}
-
-Json trainingObject(const TrainingConversation& training)
-{
-    Json object = Json::object();
-    object["openingUserMessage"] = optionalText(training.openingUserMessage);
-    object["turns"] = turnList(training.turns);
-    return object;
+    writer.openObject();
+    writer.key("openingUserMessage");
+    writer.optionalText(training.openingUserMessage);
+    writer.key("turns");
+    writeTurns(writer, training.turns);
+    writer.closeObject();
 }
 
 // An object of the map's entries in its order, each value written by `write`.
 template <typename V, typename Write>
-Json mapObject(const OrderedMap<V>& map, Write&& write)
+void writeMap(FileWriter& writer, const OrderedMap<V>& map, Write&& write)
 {
-    Json object = Json::object();
-    for (const auto& [key, value] : map)
-        object[json::toUtf8(key)] = write(value);
-    return object;
+    writer.openObject();
+    for (const auto& [key, value] : map) {
+        writer.key(key);
+        write(writer, value);
+    }
+    writer.closeObject();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,49 +458,167 @@ private:
     throw FormatError(message);
 }
 
-QString keyText(const std::string& key)
+// A member that is not there reads as null, like one written as null.
+class Value {
+public:
+    Value() = default;
+    explicit Value(Element element)
+        : element_(element)
+        , present_(true)
+    {
+    }
+
+    bool isNull() const { return !present_ || element_.type() == ElementType::NULL_VALUE; }
+    bool isObject() const { return present_ && element_.type() == ElementType::OBJECT; }
+    bool isList() const { return present_ && element_.type() == ElementType::ARRAY; }
+    bool isText() const { return present_ && element_.type() == ElementType::STRING; }
+    bool isBoolean() const { return present_ && element_.type() == ElementType::BOOL; }
+    bool isNumber() const { return present_ && element_.is_number(); }
+    // A JSON integer within the 64-bit range (5.0 is none, neither is 2^63).
+    std::optional<qint64> integer() const
+    {
+        if (!present_ || element_.type() != ElementType::INT64)
+            return std::nullopt;
+        return element_.get_int64().value_unsafe();
+    }
+    double number() const { return element_.get_double().value_unsafe(); }
+    bool boolean() const { return element_.get_bool().value_unsafe(); }
+    std::string_view utf8() const { return element_.get_string().value_unsafe(); }
+    QString text() const { return textOf(utf8()); }
+    Element element() const { return element_; }
+
+    // The member with that key; for a key written twice, the last one (as json::decode reads it).
+    Value member(std::string_view key) const
+    {
+        Value found;
+        if (isObject()) {
+            for (const auto field : object()) {
+                if (field.key == key)
+                    found = Value(field.value);
+            }
+        }
+        return found;
+    }
+
+    template <typename Visit>
+    void forEachMember(Visit&& visit) const
+    {
+        for (const auto field : object())
+            visit(field.key, Value(field.value));
+    }
+    template <typename Visit>
+    void forEachItem(Visit&& visit) const
+    {
+        qsizetype index = 0;
+        for (const Element item : array())
+            visit(index++, Value(item));
+    }
+    qsizetype itemCount() const { return qsizetype(array().size()); }
+
+    // The parser checked the UTF-8; only a leading byte order mark needs the careful decoder,
+    // which keeps it as text.
+    static QString textOf(std::string_view utf8)
+    {
+        if (utf8.starts_with("\xEF\xBB\xBF"))
+            return json::toQString(utf8);
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
+private:
+    simdjson::dom::object object() const
+    {
+        simdjson::dom::object object;
+        [[maybe_unused]] const simdjson::error_code error = element_.get_object().get(object); // callers checked the type
+        return object;
+    }
+    simdjson::dom::array array() const
+    {
+        simdjson::dom::array array;
+        [[maybe_unused]] const simdjson::error_code error = element_.get_array().get(array); // callers checked the type
+        return array;
+    }
+
+    Element element_;
+    bool present_ = false;
+};
+
+// The value as the shared loose readers take it. Used for the few loose members, which are small.
+Json looseJson(const Value& value)
 {
-    return json::toQString(key);
+    if (value.isNull())
+        return Json();
+    const Element element = value.element();
+    switch (element.type()) {
+    case ElementType::STRING:
+        return Json(std::string(value.utf8()));
+    case ElementType::BOOL:
+        return Json(value.boolean());
+    case ElementType::INT64:
+        return Json(element.get_int64().value_unsafe());
+    case ElementType::UINT64:
+        return Json(element.get_uint64().value_unsafe());
+    case ElementType::DOUBLE:
+        return Json(value.number());
+    case ElementType::ARRAY: {
+        Json list = Json::array();
+        value.forEachItem([&list](qsizetype, const Value& item) { list.push_back(looseJson(item)); });
+        return list;
+    }
+    case ElementType::OBJECT: {
+        Json object = Json::object();
+        value.forEachMember([&object](std::string_view key, const Value& member) {
+            object[std::string(key)] = looseJson(member);
+        });
+        return object;
+    }
+    default:
+        return Json();
+    }
 }
 
-const Json& requireObject(const Json& value, const Path& path)
+QString keyText(std::string_view key)
 {
-    if (!value.is_object())
+    return Value::textOf(key);
+}
+
+const Value& requireObject(const Value& value, const Path& path)
+{
+    if (!value.isObject())
         fail(path, QStringLiteral(" must be an object"));
     return value;
 }
 
-const Json& requireList(const Json& value, const Path& path)
+const Value& requireList(const Value& value, const Path& path)
 {
-    if (!value.is_array())
+    if (!value.isList())
         fail(path, QStringLiteral(" must be a list"));
     return value;
 }
 
-QString requireText(const Json& value, const Path& path)
+QString requireText(const Value& value, const Path& path)
 {
-    if (!value.is_string())
+    if (!value.isText())
         fail(path, QStringLiteral(" must be a string"));
-    return json::toQString(value.get_ref<const std::string&>());
+    return value.text();
 }
 
 // Absent or null gives nothing; anything else must be text.
-std::optional<QString> optionalText(const Json& value, const Path& path)
+std::optional<QString> optionalText(const Value& value, const Path& path)
 {
-    if (value.is_null())
+    if (value.isNull())
         return std::nullopt;
     return requireText(value, path);
 }
 
-qint64 requireInteger(const Json& value, const Path& path)
+qint64 requireInteger(const Value& value, const Path& path)
 {
-    const std::optional<qint64> integer = json::toInt64(value);
+    const std::optional<qint64> integer = value.integer();
     if (!integer)
         fail(path, QStringLiteral(" must be an integer"));
     return *integer;
 }
 
-qint64 requireCount(const Json& value, const Path& path)
+qint64 requireCount(const Value& value, const Path& path)
 {
     const qint64 count = requireInteger(value, path);
     if (count < 0)
@@ -269,101 +626,100 @@ qint64 requireCount(const Json& value, const Path& path)
     return count;
 }
 
-bool requireBoolean(const Json& value, const Path& path)
+bool requireBoolean(const Value& value, const Path& path)
 {
-    if (!value.is_boolean())
+    if (!value.isBoolean())
         fail(path, QStringLiteral(" must be a boolean"));
-    return value.get<bool>();
+    return value.boolean();
 }
 
 template <typename E>
-E requireMemberName(const Json& value, const Path& path)
+E requireMemberName(const Value& value, const Path& path)
 {
     const QString name = requireText(value, path);
-    const std::optional<E> member = memberNamed<E>(std::string_view(value.get_ref<const std::string&>()));
+    const std::optional<E> member = memberNamed<E>(value.utf8());
     if (!member)
         fail(path, QStringLiteral(" contains an unknown value: ") + name);
     return *member;
 }
 
-QString requireId(const Json& turn, const Path& path)
+QString requireId(const Value& turn, const Path& path)
 {
-    const Json& id = memberOrNull(turn, "id");
-    if (!id.is_string() || id.get_ref<const std::string&>().empty())
+    const Value id = turn.member("id");
+    if (!id.isText() || id.utf8().empty())
         fail(path.member(QStringLiteral("id")), QStringLiteral(" must be a non-empty string"));
-    return json::toQString(id.get_ref<const std::string&>());
+    return id.text();
 }
 
 // Lenient readers of the ledgers: what does not fit gives the default.
-qint64 lenientInteger(const Json& value, qint64 minimum, qint64 fallback)
+qint64 lenientInteger(const Value& value, qint64 minimum, qint64 fallback)
 {
-    const std::optional<qint64> integer = json::toInt64(value);
+    const std::optional<qint64> integer = value.integer();
     return integer && *integer >= minimum ? *integer : fallback;
 }
 
-double lenientCost(const Json& value)
+double lenientCost(const Value& value)
 {
-    if (!value.is_number())
+    if (!value.isNumber())
         return 0.0;
-    const double cost = value.get<double>();
+    const double cost = value.number();
     return std::isfinite(cost) && cost >= 0.0 ? cost : 0.0;
 }
 
-ModelUsage lenientUsage(const Json& value)
+ModelUsage lenientUsage(const Value& value)
 {
-    if (!value.is_object())
+    if (!value.isObject())
         return ModelUsage::zero();
     return ModelUsage{
-        .cacheHitTokens = lenientInteger(memberOrNull(value, "cacheHitTokens"), 0, 0),
-        .cacheMissTokens = lenientInteger(memberOrNull(value, "cacheMissTokens"), 0, 0),
-        .completionTokens = lenientInteger(memberOrNull(value, "completionTokens"), 0, 0),
-        .costUsd = lenientCost(memberOrNull(value, "costUsd")),
-        .unpricedCalls = lenientInteger(memberOrNull(value, "unpricedCalls"), 0, 0),
+        .cacheHitTokens = lenientInteger(value.member("cacheHitTokens"), 0, 0),
+        .cacheMissTokens = lenientInteger(value.member("cacheMissTokens"), 0, 0),
+        .completionTokens = lenientInteger(value.member("completionTokens"), 0, 0),
+        .costUsd = lenientCost(value.member("costUsd")),
+        .unpricedCalls = lenientInteger(value.member("unpricedCalls"), 0, 0),
     };
 }
 
-ConversationLedger lenientLedger(const Json& value)
+ConversationLedger lenientLedger(const Value& value)
 {
-    if (!value.is_object())
+    if (!value.isObject())
         return ConversationLedger();
     return ConversationLedger(ConversationLedger::Values{
-        .historyWindowStart = lenientInteger(memberOrNull(value, "historyWindowStart"), 0, 0),
-        .lastSentHistoryTurns = lenientInteger(memberOrNull(value, "lastSentHistoryTurns"), 0, 0),
-        .usageTotal = lenientUsage(memberOrNull(value, "usageTotal")),
-        .usageLastTurn = lenientUsage(memberOrNull(value, "usageLastTurn")),
-        .usageOpenExchange = lenientUsage(memberOrNull(value, "usageOpenExchange")),
-        .usageFromTurn = lenientInteger(memberOrNull(value, "usageFromTurn"), 1, 1),
-        .lastRequestInputTokens = lenientInteger(memberOrNull(value, "lastRequestInputTokens"), 0, 0),
-        .lastRequestInputChars = lenientInteger(memberOrNull(value, "lastRequestInputChars"), 0, 0),
+        .historyWindowStart = lenientInteger(value.member("historyWindowStart"), 0, 0),
+        .lastSentHistoryTurns = lenientInteger(value.member("lastSentHistoryTurns"), 0, 0),
+        .usageTotal = lenientUsage(value.member("usageTotal")),
+        .usageLastTurn = lenientUsage(value.member("usageLastTurn")),
+        .usageOpenExchange = lenientUsage(value.member("usageOpenExchange")),
+        .usageFromTurn = lenientInteger(value.member("usageFromTurn"), 1, 1),
+        .lastRequestInputTokens = lenientInteger(value.member("lastRequestInputTokens"), 0, 0),
+        .lastRequestInputChars = lenientInteger(value.member("lastRequestInputChars"), 0, 0),
     });
 }
 
 // The first of the keys whose value is present and not null, or null.
-const Json& firstPresent(const Json& object, std::initializer_list<std::string_view> keys)
+Value firstPresent(const Value& object, std::initializer_list<std::string_view> keys)
 {
-    static const Json null;
     for (std::string_view key : keys) {
-        const Json& value = memberOrNull(object, key);
-        if (!value.is_null())
+        const Value value = object.member(key);
+        if (!value.isNull())
             return value;
     }
-    return null;
+    return Value();
 }
 
-DialectDifference decodeCard(const Json& value, const Path& path)
+DialectDifference decodeCard(const Value& value, const Path& path)
 {
     requireObject(value, path);
     return DialectDifference{
-        .americanEnglishForm = requireText(memberOrNull(value, "americanEnglishForm"), path.member(QStringLiteral("americanEnglishForm"))),
-        .britishEnglishForm = requireText(memberOrNull(value, "britishEnglishForm"), path.member(QStringLiteral("britishEnglishForm"))),
-        .kind = dialectDifferenceKindFromWire(memberOrNull(value, "kind")),
+        .americanEnglishForm = requireText(value.member("americanEnglishForm"), path.member(QStringLiteral("americanEnglishForm"))),
+        .britishEnglishForm = requireText(value.member("britishEnglishForm"), path.member(QStringLiteral("britishEnglishForm"))),
+        .kind = dialectDifferenceKindFromWire(looseJson(value.member("kind"))),
         .meaningSentence = requireText(firstPresent(value, {"meaningSentence", "polishExplanation"}),
                                        path.member(QStringLiteral("meaningSentence"))),
-        .englishExplanation = optionalText(memberOrNull(value, "englishExplanation"), path.member(QStringLiteral("englishExplanation"))),
+        .englishExplanation = optionalText(value.member("englishExplanation"), path.member(QStringLiteral("englishExplanation"))),
     };
 }
 
-OrderedMap<QString> decodeTranslations(const Json& reply, const Path& path)
+OrderedMap<QString> decodeTranslations(const Value& reply, const Path& path)
 {
     OrderedMap<QString> translations;
     // The single translation of older files, always Polish.
@@ -372,104 +728,110 @@ OrderedMap<QString> decodeTranslations(const Json& reply, const Path& path)
     if (older)
         translations.insertOrAssign(QStringLiteral("pl"), *older);
 
-    const Json& current = memberOrNull(reply, "learnerTranslations");
-    if (current.is_null())
+    const Value current = reply.member("learnerTranslations");
+    if (current.isNull())
         return translations;
     const Path currentPath = path.member(QStringLiteral("learnerTranslations"));
     requireObject(current, currentPath);
-    for (const auto& [key, value] : current.items()) {
+    current.forEachMember([&](std::string_view key, const Value& translation) {
         if (key.empty())
             fail(currentPath, QStringLiteral(" has an empty language"));
         const QString language = keyText(key);
-        translations.insertOrAssign(language, requireText(value, currentPath.member(language)));
-    }
+        translations.insertOrAssign(language, requireText(translation, currentPath.member(language)));
+    });
     return translations;
 }
 
-std::optional<QStringList> decodeErrorScan(const Json& value)
+std::optional<QStringList> decodeErrorScan(const Value& value)
 {
-    if (!value.is_array())
+    if (!value.isList())
         return std::nullopt;
     QStringList entries;
-    for (const Json& item : value) {
-        if (!item.is_string())
-            return std::nullopt;
-        entries.append(json::toQString(item.get_ref<const std::string&>()));
-    }
-    return entries;
+    bool allText = true;
+    value.forEachItem([&](qsizetype, const Value& item) {
+        allText = allText && item.isText();
+        if (allText)
+            entries.append(item.text());
+    });
+    return allText ? std::optional(entries) : std::nullopt;
 }
 
-TutorReply decodeReply(const Json& value, const Path& path)
+TutorReply decodeReply(const Value& value, const Path& path)
 {
     TutorReply reply;
-    reply.reply = requireText(memberOrNull(value, "reply"), path.member(QStringLiteral("reply")));
+    reply.reply = requireText(value.member("reply"), path.member(QStringLiteral("reply")));
     reply.learnerTranslations = decodeTranslations(value, path);
 
-    const Json& form = memberOrNull(value, "correctionEnglishForm");
-    const Json& explanation = firstPresent(value, {"correctionExplanation", "correctionPolishExplanation", "correction"});
-    if (!form.is_null() || !explanation.is_null())
-        reply.correctionKind = correctionKindFromWire(memberOrNull(value, "correctionKind"));
+    const Value form = value.member("correctionEnglishForm");
+    const Value explanation = firstPresent(value, {"correctionExplanation", "correctionPolishExplanation", "correction"});
+    if (!form.isNull() || !explanation.isNull())
+        reply.correctionKind = correctionKindFromWire(looseJson(value.member("correctionKind")));
     reply.correctionEnglishForm = optionalText(form, path.member(QStringLiteral("correctionEnglishForm")));
     reply.correctionExplanation = optionalText(explanation, path.member(QStringLiteral("correctionExplanation")));
 
-    const Json& cards = memberOrNull(value, "dialectDifferences");
-    if (!cards.is_null()) {
+    const Value cards = value.member("dialectDifferences");
+    if (!cards.isNull()) {
         const Path cardsPath = path.member(QStringLiteral("dialectDifferences"));
-        for (const Json& card : requireList(cards, cardsPath))
+        requireList(cards, cardsPath).forEachItem([&](qsizetype, const Value& card) {
             reply.dialectDifferences.append(decodeCard(card, cardsPath));
+        });
     }
 
-    if (const Json& notes = memberOrNull(value, "topicNotes"); notes.is_object()) {
-        reply.topicNotes = TopicNotes::tryDecode(memberOrNull(notes, "mainMatter"), memberOrNull(notes, "explored"),
-                                                 memberOrNull(notes, "earlierTopics"), memberOrNull(notes, "usedStories"));
+    if (const Value notes = value.member("topicNotes"); notes.isObject()) {
+        reply.topicNotes = TopicNotes::tryDecode(looseJson(notes.member("mainMatter")), looseJson(notes.member("explored")),
+                                                 looseJson(notes.member("earlierTopics")),
+                                                 looseJson(notes.member("usedStories")));
     }
-    reply.move = nonBlankTrimmedText(memberOrNull(value, "move"));
-    reply.errorScan = decodeErrorScan(memberOrNull(value, "errorScan"));
-    reply.learnerGoal = learnerGoalFromWire(memberOrNull(value, "learnerGoal"));
-    reply.goalEvidence = nonBlankTrimmedText(memberOrNull(value, "goalEvidence"));
-    if (const Json& changed = memberOrNull(value, "topicChanged"); changed.is_boolean())
-        reply.topicChanged = changed.get<bool>();
+    reply.move = nonBlankTrimmedText(looseJson(value.member("move")));
+    reply.errorScan = decodeErrorScan(value.member("errorScan"));
+    reply.learnerGoal = learnerGoalFromWire(looseJson(value.member("learnerGoal")));
+    reply.goalEvidence = nonBlankTrimmedText(looseJson(value.member("goalEvidence")));
+    if (const Value changed = value.member("topicChanged"); changed.isBoolean())
+        reply.topicChanged = changed.boolean();
     return reply;
 }
 
-ConversationTurn decodeTurn(const Json& value, const Path& path)
+ConversationTurn decodeTurn(const Value& value, const Path& path)
 {
     requireObject(value, path);
-    std::optional<QString> variantChange = optionalText(memberOrNull(value, "variantChange"), path.member(QStringLiteral("variantChange")));
+    std::optional<QString> variantChange = optionalText(value.member("variantChange"), path.member(QStringLiteral("variantChange")));
     if (variantChange)
         return ConversationTurn::dialectChangeMarker(requireId(value, path), std::move(*variantChange));
 
     const Path replyPath = path.member(QStringLiteral("tutorReply"));
-    const Json& reply = requireObject(memberOrNull(value, "tutorReply"), replyPath);
+    const Value reply = value.member("tutorReply");
+    requireObject(reply, replyPath);
     ConversationTurn turn;
     turn.id = requireId(value, path);
-    turn.userMessage = requireText(memberOrNull(value, "userMessage"), path.member(QStringLiteral("userMessage")));
-    turn.inputChannel = learnerInputChannelFromWire(memberOrNull(value, "inputChannel"));
+    turn.userMessage = requireText(value.member("userMessage"), path.member(QStringLiteral("userMessage")));
+    turn.inputChannel = learnerInputChannelFromWire(looseJson(value.member("inputChannel")));
     turn.tutorReply = decodeReply(reply, replyPath);
     return turn;
 }
 
-TurnList decodeTurns(const Json& list, const Path& path, bool indexed)
+TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
     TurnList turns;
-    turns.reserve(qsizetype(list.size()));
-    for (std::size_t index = 0; index < list.size(); ++index)
-        turns.append(decodeTurn(list[index], indexed ? path.item(qsizetype(index)) : path));
+    turns.reserve(list.itemCount());
+    list.forEachItem([&](qsizetype index, const Value& turn) {
+        turns.append(decodeTurn(turn, indexed ? path.item(index) : path));
+    });
     return turns;
 }
 
-OrderedMap<TurnList> decodeConversations(const Json& root, const Path& rootPath)
+OrderedMap<TurnList> decodeConversations(const Value& root, const Path& rootPath)
 {
     const Path path = rootPath.member(QStringLiteral("conversations"));
-    const Json& value = requireObject(memberOrNull(root, "conversations"), path);
+    const Value value = root.member("conversations");
+    requireObject(value, path);
     OrderedMap<TurnList> conversations;
-    for (const auto& [key, turns] : value.items()) {
+    value.forEachMember([&](std::string_view key, const Value& turns) {
         if (key.empty())
             fail(QStringLiteral("Conversation tutor id must not be empty"));
         requireList(turns, path);
         const QString tutorId = keyText(key);
         conversations.insertOrAssign(tutorId, decodeTurns(turns, path.member(tutorId), true));
-    }
+    });
     return conversations;
 }
 
@@ -484,84 +846,83 @@ bool holdsCompletelyCorrectedExchange(const TurnList* turns, const QString& turn
     return false;
 }
 
-OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Json& root, const Path& rootPath,
+OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Value& root, const Path& rootPath,
                                                               const OrderedMap<TurnList>& conversations)
 {
     const Path path = rootPath.member(QStringLiteral("trainingConversations"));
-    const Json& value = requireObject(memberOrNull(root, "trainingConversations"), path);
+    const Value value = root.member("trainingConversations");
+    requireObject(value, path);
     const Path openingPath = path.member(QStringLiteral("openingUserMessage"));
     const Path turnsPath = path.member(QStringLiteral("turns"));
     OrderedMap<TrainingsBySourceTurn> trainingConversations;
-    for (const auto& [tutorKey, sources] : value.items()) {
+    value.forEachMember([&](std::string_view tutorKey, const Value& sources) {
         if (tutorKey.empty())
             fail(QStringLiteral("Training tutor id must not be empty"));
         requireObject(sources, path);
         const QString tutorId = keyText(tutorKey);
         const TurnList* conversation = conversations.find(tutorId);
         TrainingsBySourceTurn trainings;
-        for (const auto& [sourceKey, training] : sources.items()) {
+        sources.forEachMember([&](std::string_view sourceKey, const Value& training) {
             if (sourceKey.empty())
                 fail(QStringLiteral("Training source turn id must not be empty"));
             const QString sourceTurnId = keyText(sourceKey);
             if (!holdsCompletelyCorrectedExchange(conversation, sourceTurnId))
                 fail(QStringLiteral("Training source turn must have a complete correction"));
             requireObject(training, path);
-            std::optional<QString> opening = optionalText(memberOrNull(training, "openingUserMessage"), openingPath);
-            const Json& turns = requireList(memberOrNull(training, "turns"), turnsPath);
+            std::optional<QString> opening = optionalText(training.member("openingUserMessage"), openingPath);
+            const Value turns = training.member("turns");
+            requireList(turns, turnsPath);
             trainings.insertOrAssign(sourceTurnId, TrainingConversation{std::move(opening), decodeTurns(turns, turnsPath, false)});
-        }
+        });
         if (!trainings.isEmpty())
             trainingConversations.insertOrAssign(tutorId, std::move(trainings));
-    }
+    });
     return trainingConversations;
 }
 
 // An optional object member of the root whose every value is read by `read`.
 template <typename V, typename Read>
-OrderedMap<V> decodeOptionalMap(const Json& root, const Path& rootPath, const char* key, Read&& read)
+OrderedMap<V> decodeOptionalMap(const Value& root, const Path& rootPath, const char* key, Read&& read)
 {
     OrderedMap<V> map;
-    const Json& value = memberOrNull(root, key);
-    if (value.is_null())
+    const Value value = root.member(key);
+    if (value.isNull())
         return map;
     const Path path = rootPath.member(QString::fromLatin1(key));
     requireObject(value, path);
-    for (const auto& [entryKey, entry] : value.items()) {
+    value.forEachMember([&](std::string_view entryKey, const Value& entry) {
         const QString name = keyText(entryKey);
         map.insertOrAssign(name, read(entry, path.member(name)));
-    }
+    });
     return map;
 }
 
-QStringList decodeDialectCardWordKeys(const Json& root, const Path& rootPath)
+QStringList decodeDialectCardWordKeys(const Value& root, const Path& rootPath)
 {
     QStringList keys;
-    const Json& value = memberOrNull(root, "dialectCardWordKeys");
-    if (value.is_null())
+    const Value value = root.member("dialectCardWordKeys");
+    if (value.isNull())
         return keys;
     const Path path = rootPath.member(QStringLiteral("dialectCardWordKeys"));
-    for (const Json& item : requireList(value, path))
-        keys.append(requireText(item, path));
+    requireList(value, path).forEachItem([&](qsizetype, const Value& item) { keys.append(requireText(item, path)); });
     return keys;
 }
 
-std::optional<UserProfile> decodeProfile(const Json& value, const Path& path)
+std::optional<UserProfile> decodeProfile(const Value& value, const Path& path)
 {
-    if (value.is_null())
+    if (value.isNull())
         return std::nullopt;
     requireObject(value, path);
     return UserProfile{
-        .name = requireText(memberOrNull(value, "name"), path.member(QStringLiteral("name"))),
-        .englishLevel = requireMemberName<EnglishLevel>(memberOrNull(value, "englishLevel"), path.member(QStringLiteral("englishLevel"))),
+        .name = requireText(value.member("name"), path.member(QStringLiteral("name"))),
+        .englishLevel = requireMemberName<EnglishLevel>(value.member("englishLevel"), path.member(QStringLiteral("englishLevel"))),
     };
 }
 
-SpeechInputSetup decodeSpeechInputSetup(const Json& value, const Path& path)
+SpeechInputSetup decodeSpeechInputSetup(const Value& value, const Path& path)
 {
     requireObject(value, path);
-    const auto flag = [&](const char* key) {
-        return requireBoolean(memberOrNull(value, key), path.member(QString::fromLatin1(key)));
-    };
+    const auto flag = [&](const char* key) { return requireBoolean(value.member(key), path.member(QString::fromLatin1(key))); };
     return SpeechInputSetup{
         .microphoneConfirmed = flag("microphoneConfirmed"),
         .usSpeechRecognitionConfirmed = flag("usSpeechRecognitionConfirmed"),
@@ -569,31 +930,65 @@ SpeechInputSetup decodeSpeechInputSetup(const Json& value, const Path& path)
     };
 }
 
-std::optional<UserConfiguration> decodeConfiguration(const Json& root, const Path& rootPath)
+std::optional<UserConfiguration> decodeConfiguration(const Value& root, const Path& rootPath)
 {
-    const Json& value = memberOrNull(root, "userConfiguration");
-    if (value.is_null())
+    const Value value = root.member("userConfiguration");
+    if (value.isNull())
         return std::nullopt;
     const Path path = rootPath.member(QStringLiteral("userConfiguration"));
     requireObject(value, path);
-    const auto voiceId = [&](const char* key) {
-        return optionalText(memberOrNull(value, key), path.member(QString::fromLatin1(key)));
-    };
+    const auto voiceId = [&](const char* key) { return optionalText(value.member(key), path.member(QString::fromLatin1(key))); };
     return UserConfiguration{
-        .currentEnglishDialect = requireMemberName<EnglishDialect>(memberOrNull(value, "currentEnglishDialect"),
+        .currentEnglishDialect = requireMemberName<EnglishDialect>(value.member("currentEnglishDialect"),
                                                                    path.member(QStringLiteral("currentEnglishDialect"))),
         .usFemaleVoiceId = voiceId("usFemaleVoiceId"),
         .usMaleVoiceId = voiceId("usMaleVoiceId"),
         .ukFemaleVoiceId = voiceId("ukFemaleVoiceId"),
         .ukMaleVoiceId = voiceId("ukMaleVoiceId"),
-        .userProfile = decodeProfile(memberOrNull(value, "userProfile"), path.member(QStringLiteral("userProfile"))),
-        .speechInputSetup = decodeSpeechInputSetup(memberOrNull(value, "speechInputSetup"),
-                                                   path.member(QStringLiteral("speechInputSetup"))),
+        .userProfile = decodeProfile(value.member("userProfile"), path.member(QStringLiteral("userProfile"))),
+        .speechInputSetup = decodeSpeechInputSetup(value.member("speechInputSetup"), path.member(QStringLiteral("speechInputSetup"))),
     };
 }
 
+ApplicationState decodeRoot(const Value& root)
+{
+    const Path rootPath = Path::root();
+    requireObject(root, rootPath);
+    const qint64 version = requireInteger(root.member("version"), rootPath.member(QStringLiteral("version")));
+    if (version != dataFileVersion)
+        fail(QStringLiteral("Unsupported application data version: ") + QString::number(version));
+
+    ApplicationState::Values values;
+    values.conversations = decodeConversations(root, rootPath);
+    values.trainingConversations = decodeTrainingConversations(root, rootPath, values.conversations);
+    values.greetingIndexes = decodeOptionalMap<qint64>(root, rootPath, "greetingIndexes", requireCount);
+    values.preConversationActivities = decodeOptionalMap<QString>(root, rootPath, "preConversationActivities", requireText);
+    values.conversationLedgers = decodeOptionalMap<ConversationLedger>(
+        root, rootPath, "conversationLedgers", [](const Value& ledger, const Path&) { return lenientLedger(ledger); });
+    values.dialectCardWordKeys = decodeDialectCardWordKeys(root, rootPath);
+    values.userConfiguration = decodeConfiguration(root, rootPath);
+
+    const Value count = root.member("completedTurnCount");
+    if (!count.isNull())
+        values.completedTurnCount = requireCount(count, rootPath.member(QStringLiteral("completedTurnCount")));
+    const Value interruption = root.member("permissionInterruption");
+    if (!interruption.isNull()) {
+        values.permissionInterruption =
+            requireMemberName<PermissionInterruption>(interruption, rootPath.member(QStringLiteral("permissionInterruption")));
+    }
+    values.returnScreenId = optionalText(root.member("returnScreenId"), rootPath.member(QStringLiteral("returnScreenId")));
+    const Value passed = root.member("uiLanguageScreenPassed");
+    values.uiLanguageScreenPassed = passed.isBoolean() && passed.boolean();
+    return ApplicationState(std::move(values));
+}
+
 // ---------------------------------------------------------------------------------------------
-// Numbers beyond a double
+// Parsing
+//
+// The fast parser reads the file; where it refuses what json::decode accepts (numbers beyond
+// 64 bits or beyond a double, a byte order mark, very deep nesting) the text is brought into a
+// form it takes with the same meaning, and a file that is not JSON gets json::decode's own
+// reason for the error text.
 
 bool isNumberUnit(char c)
 {
@@ -643,129 +1038,163 @@ bool overflowsDouble(std::string_view token)
     return exponent && *exponent >= 0;
 }
 
-// The bytes with every number token too large for a double replaced by -1 (padded to the same
-// length, so that offsets stay put), or nothing when there is none. -1.0 fails every strict
-// check exactly as such a number must (it is not an integer, not text, not a boolean) and
-// reads as a cost of 0.0, the only place where a number of that size would be taken.
-std::optional<QByteArray> withOverflowingNumbersReplaced(QByteArrayView bytes)
+// An integer token that does not fit 64 bits (json::decode reads it as a double).
+bool isIntegerBeyond64Bits(std::string_view token)
 {
-    QByteArray tamed = bytes.toByteArray();
-    bool replaced = false;
+    if (token.find_first_of(".eE") != std::string_view::npos)
+        return false;
+    if (token.starts_with('-')) {
+        std::int64_t value = 0;
+        return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
+    }
+    std::uint64_t value = 0;
+    return std::from_chars(token.data(), token.data() + token.size(), value).ec == std::errc::result_out_of_range;
+}
+
+// The bytes with every number token that the fast parser refuses rewritten, or nothing when
+// there is none. An integer beyond 64 bits becomes the same number written as a double; a
+// number beyond a double becomes -1.0, which fails every strict check as such a number does
+// (it is not an integer, not text, not a boolean) and reads as a cost of 0.0, the only place
+// where a number that large could be taken.
+std::optional<QByteArray> withNumbersTheParserTakes(QByteArrayView bytes)
+{
+    QByteArray tamed;
+    tamed.reserve(bytes.size() + 64);
+    bool changed = false;
     bool inString = false;
-    for (qsizetype i = 0; i < tamed.size(); ++i) {
-        const char c = tamed[i];
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         if (inString) {
-            if (c == '\\')
-                ++i;
+            tamed += c;
+            if (c == '\\' && i + 1 < bytes.size())
+                tamed += bytes[++i];
             else if (c == '"')
                 inString = false;
             continue;
         }
-        if (c == '"') {
+        if (c == '"')
             inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            tamed += c;
             continue;
         }
-        if (c != '-' && (c < '0' || c > '9'))
-            continue;
         qsizetype end = i + 1;
-        while (end < tamed.size() && isNumberUnit(tamed[end]))
+        while (end < bytes.size() && isNumberUnit(bytes[end]))
             ++end;
-        const std::string_view token(tamed.constData() + i, std::size_t(end - i));
+        const std::string_view token(bytes.data() + i, std::size_t(end - i));
         if (overflowsDouble(token)) {
-            tamed.replace(i, end - i, QByteArray("-1.") + QByteArray(end - i - 3, '0'));
-            replaced = true;
+            tamed += "-1.0";
+            changed = true;
+        } else if (isIntegerBeyond64Bits(token)) {
+            tamed.append(token.data(), qsizetype(token.size()));
+            tamed += ".0";
+            changed = true;
+        } else {
+            tamed.append(token.data(), qsizetype(token.size()));
         }
         i = end - 1;
     }
-    return replaced ? std::optional(tamed) : std::nullopt;
+    return changed ? std::optional(tamed) : std::nullopt;
 }
 
-json::ParseError notJson(const json::ParseError& error)
+json::ParseError notJson(const QString& reason, std::optional<std::size_t> byteOffset)
 {
-    return json::ParseError(QStringLiteral("Application data is not valid JSON: ") + error.message(), error.byteOffset());
+    return json::ParseError(QStringLiteral("Application data is not valid JSON: ") + reason, byteOffset);
 }
 
-Json parseApplicationData(QByteArrayView bytes)
+// The error of text that is not JSON, in json::decode's words.
+[[noreturn]] void failNotJson(QByteArrayView bytes, simdjson::error_code error)
 {
     try {
-        return json::decode(bytes);
-    } catch (const json::ParseError& error) {
-        const std::optional<QByteArray> tamed = withOverflowingNumbersReplaced(bytes);
-        if (!tamed)
-            throw notJson(error);
-        try {
-            return json::decode(*tamed);
-        } catch (const json::ParseError& remaining) {
-            throw notJson(remaining);
+        json::decode(bytes);
+    } catch (const json::ParseError& parseError) {
+        throw notJson(parseError.message(), parseError.byteOffset());
+    }
+    throw notJson(QString::fromUtf8(simdjson::error_message(error)), std::nullopt);
+}
+
+simdjson::error_code parseInto(simdjson::dom::parser& parser, QByteArrayView bytes, Element& root)
+{
+    simdjson::error_code error = parser.parse(bytes.data(), std::size_t(bytes.size())).get(root);
+    if (error == simdjson::DEPTH_ERROR) {
+        // Nesting deeper than the parser's usual limit is as valid as any other.
+        error = parser.allocate(std::size_t(bytes.size()), std::size_t(bytes.size()) / 2 + 2);
+        if (!error)
+            error = parser.parse(bytes.data(), std::size_t(bytes.size())).get(root);
+    }
+    return error;
+}
+
+ApplicationState decodeBytes(QByteArrayView bytes)
+{
+    QByteArrayView text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3); // json::decode skips it too
+    simdjson::dom::parser parser;
+    Element root;
+    simdjson::error_code error = parseInto(parser, text, root);
+    if (error == simdjson::NUMBER_ERROR) {
+        if (const std::optional<QByteArray> tamed = withNumbersTheParserTakes(text)) {
+            if (!parseInto(parser, *tamed, root))
+                return decodeRoot(Value(root));
         }
     }
+    if (error)
+        failNotJson(bytes, error);
+    return decodeRoot(Value(root));
 }
 
 } // namespace
 
-Json encodeApplicationState(const ApplicationState& state)
-{
-    Json root = Json::object();
-    root["version"] = dataFileVersion;
-    root["userConfiguration"] = state.userConfiguration() ? configurationObject(*state.userConfiguration()) : Json();
-    root["completedTurnCount"] = state.completedTurnCount();
-    root["permissionInterruption"] = state.permissionInterruption() ? nameOf(*state.permissionInterruption()) : Json();
-    root["returnScreenId"] = optionalText(state.returnScreenId());
-    if (state.uiLanguageScreenPassed())
-        root["uiLanguageScreenPassed"] = true;
-    root["greetingIndexes"] = mapObject(state.greetingIndexes(), [](qint64 index) { return Json(index); });
-    root["preConversationActivities"] = mapObject(state.preConversationActivities(), text);
-    if (!state.conversationLedgers().isEmpty())
-        root["conversationLedgers"] = mapObject(state.conversationLedgers(), ledgerObject);
-    root["dialectCardWordKeys"] = textList(state.dialectCardWordKeys());
-    root["conversations"] = mapObject(state.conversations(), turnList);
-    root["trainingConversations"] = mapObject(state.trainingConversations(), [](const TrainingsBySourceTurn& trainings) {
-        return mapObject(trainings, trainingObject);
-    });
-    return root;
-}
-
 QByteArray applicationDataBytes(const ApplicationState& state)
 {
-    QByteArray bytes = json::encode(encodeApplicationState(state));
+    FileWriter writer;
+    writer.openObject();
+    writer.key("version");
+    writer.integer(dataFileVersion);
+    writer.key("userConfiguration");
+    if (state.userConfiguration())
+        writeConfiguration(writer, *state.userConfiguration());
+    else
+        writer.null();
+    writer.key("completedTurnCount");
+    writer.integer(state.completedTurnCount());
+    writer.key("permissionInterruption");
+    if (state.permissionInterruption())
+        writer.name(*state.permissionInterruption());
+    else
+        writer.null();
+    writer.key("returnScreenId");
+    writer.optionalText(state.returnScreenId());
+    if (state.uiLanguageScreenPassed()) {
+        writer.key("uiLanguageScreenPassed");
+        writer.boolean(true);
+    }
+    writer.key("greetingIndexes");
+    writeMap(writer, state.greetingIndexes(), [](FileWriter& w, qint64 index) { w.integer(index); });
+    writer.key("preConversationActivities");
+    writeMap(writer, state.preConversationActivities(), [](FileWriter& w, const QString& line) { w.text(line); });
+    if (!state.conversationLedgers().isEmpty()) {
+        writer.key("conversationLedgers");
+        writeMap(writer, state.conversationLedgers(), writeLedger);
+    }
+    writer.key("dialectCardWordKeys");
+    writeTextList(writer, state.dialectCardWordKeys());
+    writer.key("conversations");
+    writeMap(writer, state.conversations(), writeTurns);
+    writer.key("trainingConversations");
+    writeMap(writer, state.trainingConversations(), [](FileWriter& w, const TrainingsBySourceTurn& trainings) {
+        writeMap(w, trainings, writeTraining);
+    });
+    writer.closeObject();
+    QByteArray bytes = writer.take();
     bytes.append('\n');
     return bytes;
 }
 
-ApplicationState decodeApplicationState(const Json& root)
-{
-    const Path rootPath = Path::root();
-    requireObject(root, rootPath);
-    const qint64 version = requireInteger(memberOrNull(root, "version"), rootPath.member(QStringLiteral("version")));
-    if (version != dataFileVersion)
-        fail(QStringLiteral("Unsupported application data version: ") + QString::number(version));
-
-    ApplicationState::Values values;
-    values.conversations = decodeConversations(root, rootPath);
-    values.trainingConversations = decodeTrainingConversations(root, rootPath, values.conversations);
-    values.greetingIndexes = decodeOptionalMap<qint64>(root, rootPath, "greetingIndexes", requireCount);
-    values.preConversationActivities = decodeOptionalMap<QString>(root, rootPath, "preConversationActivities", requireText);
-    values.conversationLedgers = decodeOptionalMap<ConversationLedger>(
-        root, rootPath, "conversationLedgers", [](const Json& ledger, const Path&) { return lenientLedger(ledger); });
-    values.dialectCardWordKeys = decodeDialectCardWordKeys(root, rootPath);
-    values.userConfiguration = decodeConfiguration(root, rootPath);
-
-    const Json& count = memberOrNull(root, "completedTurnCount");
-    if (!count.is_null())
-        values.completedTurnCount = requireCount(count, rootPath.member(QStringLiteral("completedTurnCount")));
-    const Json& interruption = memberOrNull(root, "permissionInterruption");
-    if (!interruption.is_null()) {
-        values.permissionInterruption =
-            requireMemberName<PermissionInterruption>(interruption, rootPath.member(QStringLiteral("permissionInterruption")));
-    }
-    values.returnScreenId = optionalText(memberOrNull(root, "returnScreenId"), rootPath.member(QStringLiteral("returnScreenId")));
-    values.uiLanguageScreenPassed = memberOrNull(root, "uiLanguageScreenPassed") == Json(true);
-    return ApplicationState(std::move(values));
-}
-
 ApplicationState decodeApplicationData(QByteArrayView bytes)
 {
-    return decodeApplicationState(parseApplicationData(bytes));
+    return decodeBytes(bytes);
 }
 
 } // namespace kelmora

@@ -11,21 +11,15 @@ namespace kelmora {
 // The application data file, version 5: one compact JSON object with a fixed key order and a
 // final line feed, UTF-8 with non-ASCII characters as they are.
 
-// The file's JSON object. Costs that are not finite are written as 0.0, so that a file the app
-// wrote always loads again.
-json::Json encodeApplicationState(const ApplicationState& state);
-
-// The file's bytes: the compact object and "\n".
+// The file's bytes: the compact object and "\n", exactly as json::encode writes the same values.
+// Costs that are not finite are written as 0.0, so that a file the app wrote always loads again.
 QByteArray applicationDataBytes(const ApplicationState& state);
 
-// The state held by a parsed file. Every damage is a FormatError whose text names the JSON path
-// ("$.conversations must be a list"); nothing is half-read.
-ApplicationState decodeApplicationState(const json::Json& root);
-
-// The state held by the file's bytes. Text that is not JSON (invalid UTF-8 included) is a
-// json::ParseError "Application data is not valid JSON: " + the parser's reason. A number too
-// large for a double reads as a value that no check accepts (a cost of 0.0 where costs are
-// lenient), not as broken JSON.
+// The state held by the file's bytes. Every damage is a FormatError whose text names the JSON
+// path ("$.conversations must be a list"); nothing is half-read. Text that is not JSON (invalid
+// UTF-8 included) is a json::ParseError "Application data is not valid JSON: " + json::decode's
+// reason. A number too large for a double reads as a value that no check accepts (a cost of 0.0
+// where costs are lenient), not as broken JSON.
 ApplicationState decodeApplicationData(QByteArrayView bytes);
 
 } // namespace kelmora

@@ -409,6 +409,26 @@ TEST(ApplicationDataCodecTest, WrittenTextIsAlwaysValidUtf8)
     EXPECT_EQ(applicationDataBytes(loaded), bytes);
 }
 
+TEST(ApplicationDataCodecTest, TextAndCostsAreWrittenAsTheJsonCodecWritesThem)
+{
+    QString tricky;
+    for (char16_t unit = 0; unit < 0x80; ++unit)
+        tricky += QChar(unit);
+    tricky += QString::fromUtf16(u"zażółć 日本 \U0001F600 \u2028\u00A0\uFEFF/") + QChar(0xDC00) + QChar(0xD800);
+    const double costs[] = {0.1, 1e-7, 123456.789, 1e21, 3.0, std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min()};
+    OrderedMap<ConversationLedger> ledgers;
+    for (double cost : costs)
+        ledgers.insertOrAssign(QString::number(cost), ConversationLedger(ConversationLedger::Values{.usageTotal = {.costUsd = cost}}));
+    const QByteArray bytes = applicationDataBytes(
+        ApplicationState::empty().copyWith({.conversationLedgers = ledgers, .returnScreenId = tricky}));
+
+    EXPECT_TRUE(bytes.contains("\"returnScreenId\":" + json::encode(Json(json::toUtf8(tricky))) + ','));
+    for (double cost : costs)
+        EXPECT_TRUE(bytes.contains("\"costUsd\":" + json::encode(Json(cost)) + ',')) << cost;
+    EXPECT_EQ(decodeApplicationData(bytes).returnScreenId(), json::toQString(json::toUtf8(tricky)));
+}
+
 TEST(ApplicationDataCodecTest, CostsThatAreNotFiniteAreWrittenAsZero)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
