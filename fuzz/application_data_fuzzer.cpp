@@ -2,18 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
-// Whether the project's JSON codec takes the bytes as JSON, apart from numbers beyond a double,
-// which the data file reads as values on purpose.
-bool isJsonToTheCodec(QByteArrayView bytes)
+// Whether the project's JSON codec takes the bytes as JSON; nothing when it stops at a number
+// beyond a double, which the data file reads as a value on purpose, so that the codec cannot
+// tell about the rest.
+std::optional<bool> isJsonToTheCodec(QByteArrayView bytes)
 {
     try {
         kelmora::json::decode(bytes);
         return true;
     } catch (const kelmora::json::ParseError& error) {
-        return error.message().contains(QStringLiteral("number overflow"));
+        if (error.message().contains(QStringLiteral("number overflow")))
+            return std::nullopt;
+        return false;
     }
 }
 
@@ -30,15 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         written = applicationDataBytes(decodeApplicationData(bytes));
     } catch (const json::ParseError&) {
-        if (isJsonToTheCodec(bytes))
+        if (isJsonToTheCodec(bytes) == true)
             __builtin_trap();
         return 0;
     } catch (const FormatError&) {
-        if (!isJsonToTheCodec(bytes))
+        if (isJsonToTheCodec(bytes) == false)
             __builtin_trap();
         return 0;
     }
-    if (!isJsonToTheCodec(bytes) || applicationDataBytes(decodeApplicationData(written)) != written)
+    if (isJsonToTheCodec(bytes) == false || applicationDataBytes(decodeApplicationData(written)) != written)
         __builtin_trap();
     return 0;
 }

@@ -1027,6 +1027,37 @@ std::optional<qint64> leadingDigitExponent(std::string_view token)
     return std::nullopt;
 }
 
+// Whether the token is a number as JSON writes one: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view token)
+{
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && token[i] >= '0' && token[i] <= '9')
+            ++i;
+        return i - start;
+    };
+    if (i < token.size() && token[i] == '-')
+        ++i;
+    if (i < token.size() && token[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (digits() == 0)
+            return false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == token.size();
+}
+
 // Whether a JSON number token is too large in magnitude for a double (not merely too small).
 bool overflowsDouble(std::string_view token)
 {
@@ -1082,7 +1113,9 @@ std::optional<QByteArray> withNumbersTheParserTakes(QByteArrayView bytes)
         while (end < bytes.size() && isNumberUnit(bytes[end]))
             ++end;
         const std::string_view token(bytes.data() + i, std::size_t(end - i));
-        if (overflowsDouble(token)) {
+        if (!isJsonNumber(token)) {
+            tamed.append(token.data(), qsizetype(token.size()));
+        } else if (overflowsDouble(token)) {
             tamed += "-1.0";
             changed = true;
         } else if (isIntegerBeyond64Bits(token)) {

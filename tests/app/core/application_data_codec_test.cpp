@@ -386,6 +386,22 @@ TEST(ApplicationDataCodecTest, TextThatIsNotJsonIsAFormatErrorWithTheParsersReas
     }
 }
 
+// Inputs the fuzzer found: a NUL byte ended the JSON codec's input early, so a damaged file read
+// as the JSON before it; numbers beyond a double that are not JSON numbers at all (leading
+// zeros, a trailing letter) must not pass as such numbers.
+TEST(ApplicationDataCodecTest, FuzzFindingsAreRefusedAsNotJson)
+{
+    for (const char* name : {"number_then_nul.json", "file_then_nul_and_more.json", "leading_zeros_beyond_double.json",
+                             "number_beyond_double_then_letter.json"}) {
+        try {
+            decodeApplicationData(fixture(QStringLiteral("fuzz_findings/") + QLatin1StringView(name)));
+            ADD_FAILURE() << name << " decoded";
+        } catch (const json::ParseError& error) {
+            EXPECT_TRUE(error.message().startsWith(QStringLiteral("Application data is not valid JSON: "))) << name;
+        }
+    }
+}
+
 TEST(ApplicationDataCodecTest, TheUiLanguageFlagIsOnlyTheLiteralTrue)
 {
     EXPECT_TRUE(decodeApplicationData(file(R"(,"uiLanguageScreenPassed":true)")).uiLanguageScreenPassed());

@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeRefusalTest, ::testing::Values(
     BadJsonCase{"TruncatedSequence", "\"\xE6\x97\"", true},
     BadJsonCase{"LoneHighSurrogateEscape", R"("\ud800")", true},
     BadJsonCase{"LoneLowSurrogateEscape", R"("\udc00x")", true},
-    BadJsonCase{"NumberBeyondDouble", "1e400", false}),
+    BadJsonCase{"NumberBeyondDouble", "1e400", false},
+    BadJsonCase{"NulAfterTheValue", std::string_view("{\"a\":1}\0{", 9), true},
+    BadJsonCase{"NulAlone", std::string_view("99\0", 3), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeTest, ReasonCarriesLineAndColumn)
