@@ -14,9 +14,9 @@ namespace kelmora {
 
 namespace {
 
-// Words on each side of a sentence end that make a correction span two sentences.
 using namespace Qt::Literals::StringLiterals;
 
+// Words on each side of a sentence end that make a correction span two sentences.
 constexpr qsizetype windowMargin = 3;
 
 struct WordToken {
