@@ -70,6 +70,35 @@ public:
         first_ = true;
     }
 
+    // A member of the file's own: its key and its value.
+    void field(const char* name, qint64 value)
+    {
+        key(name);
+        integer(value);
+    }
+    void field(const char* name, bool value)
+    {
+        key(name);
+        boolean(value);
+    }
+    void field(const char* name, const QString& value)
+    {
+        key(name);
+        text(value);
+    }
+    void field(const char* name, const std::optional<QString>& value)
+    {
+        key(name);
+        optionalText(value);
+    }
+    template <typename E>
+        requires std::is_enum_v<E>
+    void field(const char* name, E member)
+    {
+        key(name);
+        this->name(member);
+    }
+
     void text(QStringView value)
     {
         separate();
@@ -224,61 +253,45 @@ void writeTextList(FileWriter& writer, const QStringList& items)
 void writeUsage(FileWriter& writer, const ModelUsage& usage)
 {
     writer.openObject();
-    writer.key("cacheHitTokens");
-    writer.integer(usage.cacheHitTokens);
-    writer.key("cacheMissTokens");
-    writer.integer(usage.cacheMissTokens);
-    writer.key("completionTokens");
-    writer.integer(usage.completionTokens);
+    writer.field("cacheHitTokens", usage.cacheHitTokens);
+    writer.field("cacheMissTokens", usage.cacheMissTokens);
+    writer.field("completionTokens", usage.completionTokens);
     writer.key("costUsd");
     writer.cost(usage.costUsd);
-    writer.key("unpricedCalls");
-    writer.integer(usage.unpricedCalls);
+    writer.field("unpricedCalls", usage.unpricedCalls);
     writer.closeObject();
 }
 
 void writeLedger(FileWriter& writer, const ConversationLedger& ledger)
 {
     writer.openObject();
-    writer.key("historyWindowStart");
-    writer.integer(ledger.historyWindowStart());
-    writer.key("lastSentHistoryTurns");
-    writer.integer(ledger.lastSentHistoryTurns());
+    writer.field("historyWindowStart", ledger.historyWindowStart());
+    writer.field("lastSentHistoryTurns", ledger.lastSentHistoryTurns());
     writer.key("usageTotal");
     writeUsage(writer, ledger.usageTotal());
     writer.key("usageLastTurn");
     writeUsage(writer, ledger.usageLastTurn());
     writer.key("usageOpenExchange");
     writeUsage(writer, ledger.usageOpenExchange());
-    writer.key("usageFromTurn");
-    writer.integer(ledger.usageFromTurn());
-    writer.key("lastRequestInputTokens");
-    writer.integer(ledger.lastRequestInputTokens());
-    writer.key("lastRequestInputChars");
-    writer.integer(ledger.lastRequestInputChars());
+    writer.field("usageFromTurn", ledger.usageFromTurn());
+    writer.field("lastRequestInputTokens", ledger.lastRequestInputTokens());
+    writer.field("lastRequestInputChars", ledger.lastRequestInputChars());
     writer.closeObject();
 }
 
 void writeConfiguration(FileWriter& writer, const UserConfiguration& configuration)
 {
     writer.openObject();
-    writer.key("currentEnglishDialect");
-    writer.name(configuration.currentEnglishDialect);
-    writer.key("usFemaleVoiceId");
-    writer.optionalText(configuration.usFemaleVoiceId);
-    writer.key("usMaleVoiceId");
-    writer.optionalText(configuration.usMaleVoiceId);
-    writer.key("ukFemaleVoiceId");
-    writer.optionalText(configuration.ukFemaleVoiceId);
-    writer.key("ukMaleVoiceId");
-    writer.optionalText(configuration.ukMaleVoiceId);
+    writer.field("currentEnglishDialect", configuration.currentEnglishDialect);
+    writer.field("usFemaleVoiceId", configuration.usFemaleVoiceId);
+    writer.field("usMaleVoiceId", configuration.usMaleVoiceId);
+    writer.field("ukFemaleVoiceId", configuration.ukFemaleVoiceId);
+    writer.field("ukMaleVoiceId", configuration.ukMaleVoiceId);
     writer.key("userProfile");
     if (const std::optional<UserProfile>& profile = configuration.userProfile) {
         writer.openObject();
-        writer.key("name");
-        writer.text(profile->name);
-        writer.key("englishLevel");
-        writer.name(profile->englishLevel);
+        writer.field("name", profile->name);
+        writer.field("englishLevel", profile->englishLevel);
         writer.closeObject();
     } else {
         writer.null();
@@ -286,12 +299,9 @@ void writeConfiguration(FileWriter& writer, const UserConfiguration& configurati
     const SpeechInputSetup& setup = configuration.speechInputSetup;
     writer.key("speechInputSetup");
     writer.openObject();
-    writer.key("microphoneConfirmed");
-    writer.boolean(setup.microphoneConfirmed);
-    writer.key("usSpeechRecognitionConfirmed");
-    writer.boolean(setup.usSpeechRecognitionConfirmed);
-    writer.key("ukSpeechRecognitionConfirmed");
-    writer.boolean(setup.ukSpeechRecognitionConfirmed);
+    writer.field("microphoneConfirmed", setup.microphoneConfirmed);
+    writer.field("usSpeechRecognitionConfirmed", setup.usSpeechRecognitionConfirmed);
+    writer.field("ukSpeechRecognitionConfirmed", setup.ukSpeechRecognitionConfirmed);
     writer.closeObject();
     writer.closeObject();
 }
@@ -299,17 +309,12 @@ void writeConfiguration(FileWriter& writer, const UserConfiguration& configurati
 void writeCard(FileWriter& writer, const DialectDifference& difference)
 {
     writer.openObject();
-    writer.key("americanEnglishForm");
-    writer.text(difference.americanEnglishForm);
-    writer.key("britishEnglishForm");
-    writer.text(difference.britishEnglishForm);
-    writer.key("kind");
-    writer.name(difference.kind);
-    writer.key("meaningSentence");
-    writer.text(difference.meaningSentence);
+    writer.field("americanEnglishForm", difference.americanEnglishForm);
+    writer.field("britishEnglishForm", difference.britishEnglishForm);
+    writer.field("kind", difference.kind);
+    writer.field("meaningSentence", difference.meaningSentence);
     if (difference.englishExplanation) {
-        writer.key("englishExplanation");
-        writer.text(*difference.englishExplanation);
+        writer.field("englishExplanation", *difference.englishExplanation);
     }
     writer.closeObject();
 }
@@ -317,8 +322,7 @@ void writeCard(FileWriter& writer, const DialectDifference& difference)
 void writeReply(FileWriter& writer, const TutorReply& reply)
 {
     writer.openObject();
-    writer.key("reply");
-    writer.text(reply.reply);
+    writer.field("reply", reply.reply);
     if (!reply.learnerTranslations.isEmpty()) {
         writer.key("learnerTranslations");
         writer.openObject();
@@ -333,10 +337,8 @@ void writeReply(FileWriter& writer, const TutorReply& reply)
         writer.name(reply.correctionKind.value_or(CorrectionKind::grammar));
     else
         writer.null();
-    writer.key("correctionEnglishForm");
-    writer.optionalText(reply.correctionEnglishForm);
-    writer.key("correctionExplanation");
-    writer.optionalText(reply.correctionExplanation);
+    writer.field("correctionEnglishForm", reply.correctionEnglishForm);
+    writer.field("correctionExplanation", reply.correctionExplanation);
     if (!reply.dialectDifferences.isEmpty()) {
         writer.key("dialectDifferences");
         writer.openList();
@@ -349,8 +351,7 @@ void writeReply(FileWriter& writer, const TutorReply& reply)
         writer.value(reply.topicNotes->toJson());
     }
     if (reply.move) {
-        writer.key("move");
-        writer.text(*reply.move);
+        writer.field("move", *reply.move);
     }
     if (reply.errorScan) {
         writer.key("errorScan");
@@ -358,16 +359,13 @@ void writeReply(FileWriter& writer, const TutorReply& reply)
     }
     if (reply.learnerGoal) {
         const std::string_view word = learnerGoalWireWord(*reply.learnerGoal);
-        writer.key("learnerGoal");
-        writer.text(QString::fromLatin1(word.data(), qsizetype(word.size())));
+        writer.field("learnerGoal", QString::fromLatin1(word.data(), qsizetype(word.size())));
     }
     if (reply.goalEvidence) {
-        writer.key("goalEvidence");
-        writer.text(*reply.goalEvidence);
+        writer.field("goalEvidence", *reply.goalEvidence);
     }
     if (reply.topicChanged) {
-        writer.key("topicChanged");
-        writer.boolean(*reply.topicChanged);
+        writer.field("topicChanged", *reply.topicChanged);
     }
     writer.closeObject();
 }
@@ -377,15 +375,11 @@ void writeTurns(FileWriter& writer, const TurnList& turns)
     writer.openList();
     for (const ConversationTurn& turn : turns) {
         writer.openObject();
-        writer.key("id");
-        writer.text(turn.id);
-        writer.key("variantChange");
-        writer.optionalText(turn.variantChange);
-        writer.key("userMessage");
-        writer.text(turn.userMessage);
+        writer.field("id", turn.id);
+        writer.field("variantChange", turn.variantChange);
+        writer.field("userMessage", turn.userMessage);
         if (turn.inputChannel == LearnerInputChannel::speech) {
-            writer.key("inputChannel");
-            writer.name(LearnerInputChannel::speech);
+            writer.field("inputChannel", LearnerInputChannel::speech);
         }
         writer.key("tutorReply");
         writeReply(writer, turn.tutorReply);
@@ -397,8 +391,7 @@ void writeTurns(FileWriter& writer, const TurnList& turns)
 void writeTraining(FileWriter& writer, const TrainingConversation& training)
 {
     writer.openObject();
-    writer.key("openingUserMessage");
-    writer.optionalText(training.openingUserMessage);
+    writer.field("openingUserMessage", training.openingUserMessage);
     writer.key("turns");
     writeTurns(writer, training.turns);
     writer.closeObject();
@@ -1183,25 +1176,21 @@ QByteArray applicationDataBytes(const ApplicationState& state)
 {
     FileWriter writer;
     writer.openObject();
-    writer.key("version");
-    writer.integer(dataFileVersion);
+    writer.field("version", dataFileVersion);
     writer.key("userConfiguration");
     if (state.userConfiguration())
         writeConfiguration(writer, *state.userConfiguration());
     else
         writer.null();
-    writer.key("completedTurnCount");
-    writer.integer(state.completedTurnCount());
+    writer.field("completedTurnCount", state.completedTurnCount());
     writer.key("permissionInterruption");
     if (state.permissionInterruption())
         writer.name(*state.permissionInterruption());
     else
         writer.null();
-    writer.key("returnScreenId");
-    writer.optionalText(state.returnScreenId());
+    writer.field("returnScreenId", state.returnScreenId());
     if (state.uiLanguageScreenPassed()) {
-        writer.key("uiLanguageScreenPassed");
-        writer.boolean(true);
+        writer.field("uiLanguageScreenPassed", true);
     }
     writer.key("greetingIndexes");
     writeMap(writer, state.greetingIndexes(), [](FileWriter& w, qint64 index) { w.integer(index); });
