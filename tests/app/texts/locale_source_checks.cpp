@@ -3,11 +3,12 @@
 #include "app/core/text.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/plural_rules.h"
+#include "tests/app/texts/stated_locale_forms.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
-#include <functional>
 #include <optional>
 
 namespace kelmora::testing {
@@ -15,55 +16,6 @@ namespace kelmora::testing {
 namespace {
 
 using Use = MessagePattern::Use;
-
-// The quotation marks of each locale around the test sentence.
-const QHash<QString, std::pair<QString, QString>>& promptQuotationMarks()
-{
-    static const QHash<QString, std::pair<QString, QString>> marks = [] {
-        QHash<QString, std::pair<QString, QString>> table;
-        const auto set = [&](const char* locales, const char* open, const char* close) {
-            for (const QString& locale : QString::fromLatin1(locales).split(u' '))
-                table.insert(locale, {QString::fromUtf8(open), QString::fromUtf8(close)});
-        };
-        set("en da es hi id ko ms nl pt th tr vi zh", "\u201c", "\u201d");
-        set("cs de hr sk", "\u201e", "\u201c");
-        set("hu ro", "\u201e", "\u201d");
-        set("el it nb pt_PT ru uk", "\u00ab", "\u00bb");
-        set("fr", "\u00ab\u00a0", "\u00a0\u00bb");
-        set("fi sv", "\u201d", "\u201d");
-        set("ja zh_Hant", "\u300c", "\u300d");
-        set("pl", "\"", "\"");
-        return table;
-    }();
-    return marks;
-}
-
-// What follows the number of seconds in each locale.
-const QHash<QString, QString>& secondsUnits()
-{
-    static const QHash<QString, QString> units = [] {
-        QHash<QString, QString> table;
-        const auto set = [&](const char* locales, const char* unit) {
-            for (const QString& locale : QString::fromLatin1(locales).split(u' '))
-                table.insert(locale, QString::fromUtf8(unit));
-        };
-        set("en ms pl pt pt_PT", "s");
-        set("ko", "\ucd08");
-        set("ja zh zh_Hant", "\u79d2");
-        set("fr", "\u00a0s");
-        set("cs da de es fi hr it nb nl ro sk sv", " s");
-        set("el", " \u03b4");
-        set("hi", " \u0938\u0947\u0915\u0902\u0921");
-        set("hu", " mp");
-        set("id", " dtk");
-        set("tr", " sn");
-        set("ru uk", " \u0441");
-        set("th", " \u0e27\u0e34\u0e19\u0e32\u0e17\u0e35");
-        set("vi", " gi\u00e2y");
-        return table;
-    }();
-    return units;
-}
 
 bool isIn(const QString& locale, const char* locales)
 {
@@ -178,20 +130,23 @@ private:
         }
     }
 
-    // The text as written, when every key the rule reads is translated.
-    std::optional<QString> written(const QString& key) const
+    // The text as written, or as shown with the use's arguments; nothing while the locale lacks it.
+    std::optional<QString> textOf(const TextUse& use) const
     {
-        const LocaleSource* source = sourceOf(key);
-        return source ? std::optional<QString>(source->sourceText(key)) : std::nullopt;
+        const LocaleSource* source = sourceOf(use.key);
+        const MessagePattern* reference = english_.pattern(use.key);
+        if (!source || !reference)
+            return std::nullopt;
+        if (use.arguments.empty())
+            return source->sourceText(use.key);
+        const QStringList counts = namesUsed(*reference, Use::plural);
+        QList<MessageArgument> arguments;
+        for (const auto& [name, value] : use.arguments)
+            arguments.append(counts.contains(name) ? MessageArgument::integer(name, value.toLongLong()) : MessageArgument::string(name, value));
+        return source->pattern(use.key)->format(arguments, PluralRules::forLocale(locale_.locale));
     }
 
-    std::optional<QString> formatted(const QString& key, const QList<MessageArgument>& arguments) const
-    {
-        const LocaleSource* source = sourceOf(key);
-        if (!source)
-            return std::nullopt;
-        return source->pattern(key)->format(arguments, PluralRules::forLocale(locale_.locale));
-    }
+    std::optional<QString> written(const QString& key) const { return textOf({key}); }
 
     void require(const QString& key, bool holds, const QString& reason)
     {
@@ -199,10 +154,172 @@ private:
             fault(sourceOf(key), key, reason);
     }
 
-    void checkStatedForms()
+    static bool relationHolds(Relation relation, const QString& text, const QString& expected)
     {
-        const QString& locale = locale_.locale;
-        const auto string = [](const char16_t* name, const QString& value) { return MessageArgument::string(name, value); };
+        switch (relation) {
+        case Relation::is:
+            return text == expected;
+        case Relation::contains:
+            return text.contains(expected);
+        case Relation::beginsWith:
+            return text.startsWith(expected);
+        case Relation::endsWith:
+            return text.endsWith(expected);
+        case Relation::matches:
+            return QRegularExpression(expected).match(text).hasMatch();
+        }
+        return false;
+    }
+
+    static QString reasonOf(const StatedText& rule)
+    {
+        if (!rule.meaning.isEmpty())
+            return rule.meaning + rule.text.argumentsNote();
+        const auto verb = [&](const char* must, const char* mustNot) { return QString::fromLatin1(rule.holds ? must : mustNot); };
+        QString verbs;
+        switch (rule.relation) {
+        case Relation::is:
+            verbs = verb("must be", "must not be");
+            break;
+        case Relation::contains:
+            verbs = verb("must keep", "must not contain");
+            break;
+        case Relation::beginsWith:
+            verbs = verb("must begin with", "must not begin with");
+            break;
+        case Relation::endsWith:
+            verbs = verb("must end with", "must not end with");
+            break;
+        case Relation::matches:
+            verbs = verb("must match", "must not match");
+            break;
+        }
+        QString expected = rule.expected;
+        return QStringLiteral("%1 \"%2\"%3").arg(verbs, expected.replace(u'\n', QStringLiteral("\\n")), rule.text.argumentsNote());
+    }
+
+    void checkStatedTexts()
+    {
+        for (const StatedText& rule : statedTexts()) {
+            if (!rule.locales.contains(locale_.locale))
+                continue;
+            if (const auto text = textOf(rule.text))
+                require(rule.text.key, relationHolds(rule.relation, *text, rule.expected) == rule.holds, reasonOf(rule));
+        }
+    }
+
+    void checkStatedTwins()
+    {
+        for (const StatedTwin& rule : statedTwins()) {
+            if (!rule.locales.contains(locale_.locale))
+                continue;
+            const auto text = textOf(rule.text);
+            const auto twin = textOf(rule.twin);
+            if (!text || !twin)
+                continue;
+            QString reason = rule.meaning;
+            if (reason.isEmpty()) {
+                reason = QStringLiteral("must %1 the text of %2%3")
+                             .arg(rule.same ? QStringLiteral("be") : QStringLiteral("differ from"), rule.twin.key, rule.twin.argumentsNote());
+            }
+            require(rule.text.key, (*text == *twin) == rule.same, reason);
+        }
+    }
+
+    void checkStatedQuotations()
+    {
+        const QuotationMarks marks = quotationMarks(locale_.locale);
+        for (const StatedQuotation& rule : statedQuotations()) {
+            if (!rule.locales.contains(locale_.locale))
+                continue;
+            const auto text = written(rule.key);
+            QString quoted = rule.quoted;
+            if (!rule.quotedKey.isEmpty()) {
+                const auto quotedText = written(rule.quotedKey);
+                quoted = quotedText ? QRegularExpression::escape(*quotedText) : QString();
+            }
+            if (!text || quoted.isEmpty())
+                continue;
+            const QRegularExpression quotation(QRegularExpression::escape(rule.lead + marks.open) + quoted
+                + QRegularExpression::escape(marks.close) + (rule.atEnd ? QStringLiteral("$") : QString()));
+            QString reason = QStringLiteral("must quote %1 in %2\u2026%3").arg(rule.what, marks.open, marks.close);
+            if (!rule.lead.isEmpty())
+                reason += QStringLiteral(" right after \"%1\"").arg(rule.lead);
+            if (rule.atEnd)
+                reason += QStringLiteral(" at its end");
+            require(rule.key, quotation.match(*text).hasMatch(), reason);
+        }
+    }
+
+    // Every form of the counter is "{count} / {max}" and a unit word, the one the catalogue gives.
+    void checkCounterUnits()
+    {
+        const QString key = QStringLiteral("conversationCharacterCounter");
+        const LocaleSource* source = sourceOf(key);
+        if (!source)
+            return;
+        static const QRegularExpression form(QStringLiteral("(zero|one|few|many|other)\\s*\\{\\{count\\} / \\{max\\}([^{}]+)\\}"));
+        QHash<QString, QString> units;
+        for (auto forms = form.globalMatch(source->sourceText(key)); forms.hasNext();) {
+            const QRegularExpressionMatch match = forms.next();
+            units.insert(match.captured(1), match.captured(2));
+        }
+        for (const MessagePattern::ArgumentUse& use : source->pattern(key)->argumentUses()) {
+            for (const QString& name : use.cases) {
+                if (use.use == Use::plural && !units.contains(name))
+                    fault(source, key, QStringLiteral("must write its %1 form as \"{count} / {max}\" and the unit").arg(name));
+            }
+        }
+        const CounterUnits stated = counterUnits(locale_.locale);
+        for (auto unit = stated.byForm.constBegin(); unit != stated.byForm.constEnd(); ++unit) {
+            if (units.contains(unit.key()) && units.value(unit.key()) != unit.value())
+                fault(source, key, QStringLiteral("must end its %1 form with \"%2\"").arg(unit.key(), unit.value()));
+        }
+        if (!units.contains(QStringLiteral("one")) || !units.contains(QStringLiteral("other")))
+            return;
+        const bool sameWord = units.value(QStringLiteral("one")) == units.value(QStringLiteral("other"));
+        if (stated.oneAndOther == CounterUnits::OneAndOther::sameWord && !sameWord)
+            fault(source, key, QStringLiteral("must use one unit word in its one and other forms"));
+        if (stated.oneAndOther == CounterUnits::OneAndOther::distinctWords && sameWord)
+            fault(source, key, QStringLiteral("must use the singular unit word in its one form and the plural in other"));
+    }
+
+    // The keys from first to last in English order, the order of the catalogues.
+    QStringList keysFrom(const QString& first, const QString& last) const
+    {
+        const QStringList& order = english_.keys();
+        const qsizetype from = order.indexOf(first);
+        const qsizetype to = order.indexOf(last);
+        return from < 0 || to < from ? QStringList() : order.mid(from, to - from + 1);
+    }
+
+    // A variant holds the texts that differ from its base language's and no others.
+    void checkVariantTexts()
+    {
+        const auto variant = variantTexts(locale_.locale);
+        if (!variant || locale_.sources.size() < 2)
+            return;
+        const LocaleSource* own = locale_.sources.front();
+        const LocaleSource* base = locale_.sources[1];
+        for (const QString& key : variant->inherited) {
+            if (own->contains(key))
+                fault(own, key, QStringLiteral("must be left to %1, whose text %2 shows").arg(variant->base, locale_.locale));
+        }
+        for (const auto& [first, last] : variant->ownRanges) {
+            for (const QString& key : keysFrom(first, last)) {
+                if (!variant->inherited.contains(key) && !own->contains(key))
+                    fault(own, key, QStringLiteral("must have a text of its own, not that of %1").arg(variant->base));
+            }
+        }
+        for (const QString& key : own->keys()) {
+            if (base->contains(key) && own->sourceText(key) == base->sourceText(key))
+                fault(own, key, QStringLiteral("repeats the text of %1; leave the key to it").arg(variant->base));
+        }
+    }
+
+    // The forms that no table states: markers, placeholders and capitals.
+    void checkStructure()
+    {
         if (const auto headline = written(QStringLiteral("welcomeHeadline"))) {
             const qsizetype open = headline->indexOf(u"<em>");
             require(QStringLiteral("welcomeHeadline"),
@@ -211,87 +328,35 @@ private:
         }
         if (const auto hint = written(QStringLiteral("recordingHint")))
             require(QStringLiteral("recordingHint"), hint->count(u"{glyph}") == 1, QStringLiteral("must hold {glyph} exactly once"));
-        const std::vector<std::pair<const char*, const char*>> fixedTexts{
-            {"appWordmark", "KELMORA"},
-            {"dialectOptionAmericanEnglish", "English US"},
-            {"dialectOptionBritishEnglish", "English UK"},
-            {"voiceDownloadStepNumbered", "{number}. {caption}"},
-        };
-        for (const auto& [key, text] : fixedTexts) {
-            if (const auto value = written(QString::fromLatin1(key)))
-                require(QString::fromLatin1(key), *value == QString::fromUtf8(text), QStringLiteral("must be \"%1\"").arg(QString::fromUtf8(text)));
-        }
-        const std::vector<std::pair<const char*, const char*>> keptWords{
-            {"welcomeSubtitle", "Kelmora"},
-            {"onboardingMicrophonePermissionBody", "Kelmora"},
-            {"profileAnswerPlaceholder", "My name is"},
-            {"voiceDownloadStep2Caption", "\u24d8"},
-        };
-        for (const auto& [key, word] : keptWords) {
-            if (const auto value = written(QString::fromLatin1(key)))
-                require(QString::fromLatin1(key), value->contains(QString::fromUtf8(word)), QStringLiteral("must keep \"%1\"").arg(QString::fromUtf8(word)));
-        }
-        checkDialectNames(string);
-        if (const auto phrase = written(QStringLiteral("onboardingSpeechPromptPhrase"))) {
-            const auto marks = promptQuotationMarks().value(locale);
-            require(QStringLiteral("onboardingSpeechPromptPhrase"), *phrase == marks.first + QStringLiteral("{phrase}") + marks.second,
-                QStringLiteral("must be {phrase} between %1 and %2 alone").arg(marks.first, marks.second));
-        }
-        if (const auto seconds = written(QStringLiteral("onboardingElapsedSeconds"))) {
-            const QString unit = secondsUnits().value(locale);
-            require(QStringLiteral("onboardingElapsedSeconds"), *seconds == QStringLiteral("{seconds}") + unit,
-                QStringLiteral("must be {seconds} followed by \"%1\"").arg(unit));
-        }
-        const std::vector<std::pair<const char*, const char*>> labelledLines{
-            {"speechMismatchExpectedLine", "speechMismatchExpectedLabel"},
-            {"onboardingSpeechRecognizedDetail", "speechMismatchRecognizedLabel"},
-        };
-        for (const auto& [key, labelKey] : labelledLines) {
-            const auto line = formatted(QString::fromLatin1(key), {string(u"text", QString())});
-            const auto label = written(QString::fromLatin1(labelKey));
-            if (line && label)
-                require(QString::fromLatin1(key), line->startsWith(*label), QStringLiteral("must begin with the text of %1").arg(QString::fromLatin1(labelKey)));
-        }
-        if (const auto retry = written(QStringLiteral("commonRetry"))) {
-            for (const char* key : {"onboardingMicrophoneBusyBody", "onboardingSpeechBusyBody", "conversationSpeechConflictError"}) {
-                if (const auto value = written(QString::fromLatin1(key)))
-                    require(QString::fromLatin1(key), value->contains(*retry), QStringLiteral("must quote the text of commonRetry"));
-            }
-            const auto mismatchRetry = written(QStringLiteral("speechMismatchRetryAction"));
-            if (mismatchRetry && !isIn(locale, "cs el hr ja pl ru sk uk"))
-                require(QStringLiteral("speechMismatchRetryAction"), *mismatchRetry == *retry, QStringLiteral("must be the text of commonRetry"));
-        }
         for (const char* key : {"profileLevelLegendBeginner", "profileLevelLegendElementary", "profileLevelLegendIntermediate",
                  "profileLevelLegendAdvanced"}) {
-            if (const auto line = formatted(QString::fromLatin1(key), {string(u"level", QStringLiteral("\ufffc"))}))
+            if (const auto line = textOf({key, {{"level", QStringLiteral("\ufffc")}}}))
                 require(QString::fromLatin1(key), line->startsWith(u'\ufffc') && line->count(u'\ufffc') == 1,
                     QStringLiteral("must begin with {level} and hold it once"));
         }
-        const auto startAction = written(QStringLiteral("tutorCardStartAction"));
-        const char* startTwin = isIn(locale, "da de en es fr hr id it ms nb nl pl pt pt_PT ro sv th") ? "welcomeStartButton" : "onboardingSummaryFinishAction";
-        if (startAction && written(QString::fromLatin1(startTwin)))
-            require(QStringLiteral("tutorCardStartAction"), *startAction == *written(QString::fromLatin1(startTwin)), QStringLiteral("must be the text of %1").arg(QString::fromLatin1(startTwin)));
-        const auto microphone = written(QStringLiteral("onboardingSummaryMicrophoneLabel"));
-        if (microphone && written(QStringLiteral("stepperMicrophone")))
-            require(QStringLiteral("onboardingSummaryMicrophoneLabel"), *microphone == *written(QStringLiteral("stepperMicrophone")), QStringLiteral("must be the text of stepperMicrophone"));
         for (const char* key : {"onboardingMicrophoneEyebrow", "tutorCardLastUsedBadge", "conversationTrainingTaskKicker"}) {
             if (const auto value = written(QString::fromLatin1(key)))
                 require(QString::fromLatin1(key), *value == text::toUpper(*value), QStringLiteral("must be in capitals"));
         }
-        if (const auto consent = written(QStringLiteral("voiceBasicConsentText"))) {
-            const QString lead = locale == u"ja" ? QStringLiteral("\u306f") : QStringLiteral(" ");
-            require(QStringLiteral("voiceBasicConsentText"), consent->startsWith(lead), QStringLiteral("must begin with \"%1\"").arg(lead));
+        if (const auto phrase = written(QStringLiteral("onboardingSpeechPromptPhrase"))) {
+            const QuotationMarks marks = promptPhraseMarks(locale_.locale);
+            require(QStringLiteral("onboardingSpeechPromptPhrase"), *phrase == marks.open + QStringLiteral("{phrase}") + marks.close,
+                QStringLiteral("must be {phrase} between %1 and %2 alone").arg(marks.open, marks.close));
         }
-        const QString ellipsis = locale == u"zh_Hant" ? QStringLiteral("\u22ef") : QStringLiteral("\u2026");
-        for (const char* key : {"conversationMessagePlaceholder", "conversationTrainingPlaceholder", "conversationAwaitingTranscriptHint"}) {
-            if (const auto value = written(QString::fromLatin1(key)))
-                require(QString::fromLatin1(key), value->endsWith(ellipsis), QStringLiteral("must end with %1").arg(ellipsis));
+        if (const auto seconds = written(QStringLiteral("onboardingElapsedSeconds"))) {
+            const QString unit = secondsUnit(locale_.locale);
+            require(QStringLiteral("onboardingElapsedSeconds"), *seconds == QStringLiteral("{seconds}") + unit,
+                QStringLiteral("must be {seconds} followed by \"%1\"").arg(unit));
         }
-        for (const char* key : {"conversationModeName", "conversationModePillName", "conversationModeDescription"}) {
-            const auto chat = formatted(QString::fromLatin1(key), {string(u"mode", QStringLiteral("chat"))});
-            const auto other = formatted(QString::fromLatin1(key), {string(u"mode", QString())});
-            if (chat && other)
-                require(QString::fromLatin1(key), *chat == *other, QStringLiteral("must have the chat text as its other case"));
+        const std::pair<const char*, const char*> labelledLines[]{
+            {"speechMismatchExpectedLine", "speechMismatchExpectedLabel"},
+            {"onboardingSpeechRecognizedDetail", "speechMismatchRecognizedLabel"},
+        };
+        for (const auto& [key, labelKey] : labelledLines) {
+            const auto line = textOf({key, {{"text", QString()}}});
+            const auto label = written(QString::fromLatin1(labelKey));
+            if (line && label)
+                require(QString::fromLatin1(key), line->startsWith(*label), QStringLiteral("must begin with the text of %1").arg(QString::fromLatin1(labelKey)));
         }
         if (const LocaleSource* source = sourceOf(keyWhosePluralMayLeaveFormsOut)) {
             for (const MessagePattern::ArgumentUse& use : source->pattern(keyWhosePluralMayLeaveFormsOut)->argumentUses()) {
@@ -301,35 +366,14 @@ private:
         }
     }
 
-    // "English US" and "English UK" stay English inside the dialect-dependent texts.
-    void checkDialectNames(const std::function<MessageArgument(const char16_t*, const QString&)>& string)
+    void checkStatedForms()
     {
-        const auto check = [&](const char* key, const char16_t* argument, const char* value, const char* name, bool atEnd) {
-            const auto text = formatted(QString::fromLatin1(key),
-                {string(argument, QString::fromLatin1(value)), MessageArgument::integer(u"count", 1)});
-            if (!text)
-                return;
-            const QString expected = QString::fromLatin1(name);
-            require(QString::fromLatin1(key), atEnd ? text->endsWith(expected) : text->contains(expected),
-                QStringLiteral("must %1 \"%2\" for %3").arg(atEnd ? QStringLiteral("end with") : QStringLiteral("keep"), expected, QString::fromLatin1(value)));
-        };
-        for (const char* key : {"commonSpeechRecognitionWithDialect", "commonVoiceFemaleWithDialect", "commonVoiceMaleWithDialect",
-                 "gateHeading", "gateBody", "gateStayAction", "onboardingSpeechCheckContinueAction"}) {
-            check(key, u"dialect", "us", "English US", false);
-            check(key, u"dialect", "uk", "English UK", false);
-        }
-        for (const char* key : {"onboardingSpeechIntroKicker", "onboardingSpeechListeningKicker"}) {
-            check(key, u"dialect", "us", " - ENGLISH US", true);
-            check(key, u"dialect", "uk", " - ENGLISH UK", true);
-        }
-        check("onboardingSummaryTitle", u"dialect", "us", " - English US", true);
-        check("onboardingSummaryTitle", u"dialect", "uk", " - English UK", true);
-        for (const char* slot : {"usFemale", "usMale", "ukFemale", "ukMale"}) {
-            const bool american = slot[1] == 's';
-            check("voiceSelectionEyebrow", u"slot", slot, american ? " - ENGLISH US" : " - ENGLISH UK", true);
-            for (const char* key : {"voiceSelectionTitle", "voiceSelectionGlobalNote", "voiceMissingHeading"})
-                check(key, u"slot", slot, american ? "English US" : "English UK", false);
-        }
+        checkStructure();
+        checkStatedTexts();
+        checkStatedTwins();
+        checkStatedQuotations();
+        checkCounterUnits();
+        checkVariantTexts();
     }
 
     const LocaleUnderCheck& locale_;

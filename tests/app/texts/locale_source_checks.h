@@ -19,7 +19,8 @@ struct LocaleUnderCheck {
 // The faults of one locale's translations, each naming file, key and reason: unknown keys,
 // arguments, select cases and plural forms that differ from English, plurals with a form the
 // locale does not use or without one it does (only gateHeading may leave a form out), and the forms the
-// catalogues fix for every locale (quotation marks, units, untranslated names and the like).
+// catalogues fix per locale (the tables of stated_locale_forms.h: quotation marks, units,
+// untranslated names, punctuation, texts shared with other keys, the keys a variant leaves to its base).
 // A text the locale does not have yet is no fault; a rule that compares keys applies once the
 // locale has all of them.
 QStringList translationFaults(const LocaleUnderCheck& locale, const LocaleSource& english);
