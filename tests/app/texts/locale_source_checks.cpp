@@ -154,48 +154,35 @@ private:
             fault(sourceOf(key), key, reason);
     }
 
-    static bool relationHolds(Relation relation, const QString& text, const QString& expected)
+    // How a relation is tested and how a text that breaks it is described.
+    struct RelationTest {
+        bool (*holds)(const QString& text, const QString& expected);
+        const char* must;
+        const char* mustNot;
+    };
+
+    static const RelationTest& testOf(Relation relation)
     {
-        switch (relation) {
-        case Relation::is:
-            return text == expected;
-        case Relation::contains:
-            return text.contains(expected);
-        case Relation::beginsWith:
-            return text.startsWith(expected);
-        case Relation::endsWith:
-            return text.endsWith(expected);
-        case Relation::matches:
-            return QRegularExpression(expected).match(text).hasMatch();
-        }
-        return false;
+        // In the order of Relation.
+        static const RelationTest tests[]{
+            {[](const QString& text, const QString& expected) { return text == expected; }, "must be", "must not be"},
+            {[](const QString& text, const QString& expected) { return text.contains(expected); }, "must keep", "must not contain"},
+            {[](const QString& text, const QString& expected) { return text.startsWith(expected); }, "must begin with", "must not begin with"},
+            {[](const QString& text, const QString& expected) { return text.endsWith(expected); }, "must end with", "must not end with"},
+            {[](const QString& text, const QString& expected) { return QRegularExpression(expected).match(text).hasMatch(); },
+                "must match", "must not match"},
+        };
+        return tests[int(relation)];
     }
 
     static QString reasonOf(const StatedText& rule)
     {
         if (!rule.meaning.isEmpty())
             return rule.meaning + rule.text.argumentsNote();
-        const auto verb = [&](const char* must, const char* mustNot) { return QString::fromLatin1(rule.holds ? must : mustNot); };
-        QString verbs;
-        switch (rule.relation) {
-        case Relation::is:
-            verbs = verb("must be", "must not be");
-            break;
-        case Relation::contains:
-            verbs = verb("must keep", "must not contain");
-            break;
-        case Relation::beginsWith:
-            verbs = verb("must begin with", "must not begin with");
-            break;
-        case Relation::endsWith:
-            verbs = verb("must end with", "must not end with");
-            break;
-        case Relation::matches:
-            verbs = verb("must match", "must not match");
-            break;
-        }
+        const RelationTest& test = testOf(rule.relation);
         QString expected = rule.expected;
-        return QStringLiteral("%1 \"%2\"%3").arg(verbs, expected.replace(u'\n', QStringLiteral("\\n")), rule.text.argumentsNote());
+        return QStringLiteral("%1 \"%2\"%3")
+            .arg(QString::fromLatin1(rule.holds ? test.must : test.mustNot), expected.replace(u'\n', QStringLiteral("\\n")), rule.text.argumentsNote());
     }
 
     void checkStatedTexts()
@@ -204,7 +191,7 @@ private:
             if (!rule.locales.contains(locale_.locale))
                 continue;
             if (const auto text = textOf(rule.text))
-                require(rule.text.key, relationHolds(rule.relation, *text, rule.expected) == rule.holds, reasonOf(rule));
+                require(rule.text.key, testOf(rule.relation).holds(*text, rule.expected) == rule.holds, reasonOf(rule));
         }
     }
 

@@ -268,6 +268,7 @@ INSTANTIATE_TEST_SUITE_P(LocaleSources, EditedLocaleSource, ::testing::Values(
         "ko.arb: profileAnswerPlaceholder: must quote \"My name is\" and a first name in “\u2026”",
     }},
     EditedLocale{"th", {
+        "th.arb: conversationCharacterCounter: must write its other form as \"{count} / {max}\" and the unit",
         "th.arb: conversationTopicExpandAccessibility: must be \"หัวข้อ: {topic} ยุบหัวข้อ\" for topic={topic}, state=open",
         "th.arb: conversationTopicExpandAccessibility: must not contain \". \" for topic={topic}, state=open",
         "th.arb: voiceDownloadCalloutTitleCollapsed: must be the text of voiceDownloadCalloutTitleExpanded",
