@@ -20,8 +20,8 @@ using namespace kelmora::testing;
 
 namespace {
 
-// Set to true once every locale has all its texts: a missing text then fails instead of being reported.
-constexpr bool missingTranslationsFail = false;
+// Every locale has all its texts, so a missing one fails; false only reports it (while a new locale is written).
+constexpr bool missingTranslationsFail = true;
 
 LocaleSource parseFile(const QString& path)
 {
@@ -124,7 +124,7 @@ TEST(LocaleSources, MissingTranslationsAreReported)
     if (!report.isEmpty())
         std::cout << "Texts not yet translated:\n" << report.join(u'\n').toStdString() << std::endl;
     if (missingTranslationsFail) {
-        EXPECT_TRUE(report.isEmpty());
+        EXPECT_TRUE(report.isEmpty()) << report.join(u'\n').toStdString();
     }
 }
 
