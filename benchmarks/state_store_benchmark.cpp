@@ -1,8 +1,8 @@
-// What one commitTutorReply costs with a long history (12 tutors of 2,000 turns each): the UI
-// thread's own time (CPU time of the thread from the call until the turn is on disk, so the time
-// the worker spends encoding and writing is not in it), the time of the call itself, and the time
-// until the new state is durable. A second benchmark sends 100 commits in a row and waits for the
-// last.
+// What one commitTutorReply costs with a long history (12 tutors of 2,000 turns each, and the same
+// 24,000 turns with one tutor): the UI thread's own time (CPU time of the thread from the call until
+// the turn is on disk, so the time the worker spends encoding and writing is not in it), the time of
+// the call itself, and the time until the new state is durable. A second benchmark sends 100 commits
+// in a row and waits for the last; a third encodes the whole state, the largest part of a save.
 // Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
 // where fsync costs nothing.
 
@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <memory>
 
 namespace kelmora {
@@ -26,10 +27,7 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int tutorCount = 12;
-constexpr int turnsPerTutor = 2000;
-
-ApplicationStateStore* store = nullptr;
+QTemporaryDir* benchmarkFolder = nullptr;
 
 double threadSeconds()
 {
@@ -75,7 +73,7 @@ TutorReply replyFor(qint64 number)
     return reply;
 }
 
-ApplicationState longHistory()
+ApplicationState longHistory(int tutorCount, int turnsPerTutor)
 {
     ApplicationState::Values values;
     values.userConfiguration = UserConfiguration{.currentEnglishDialect = EnglishDialect::uk};
@@ -99,22 +97,43 @@ ApplicationState longHistory()
     return ApplicationState(std::move(values));
 }
 
-QCoro::Task<ConversationTurn> commitOne(qint64 round)
+// A store on a data file that holds the history; one per history shape, made once. The file's
+// size goes into the benchmark's counters.
+ApplicationStateStore& storeWith(benchmark::State& state)
 {
-    return store->commitTutorReply(tutorId(int(round % tutorCount)), u"I would like to tell you about my weekend."_s,
-                                   LearnerInputChannel::speech, replyFor(round), ModelUsage{.cacheMissTokens = 900,
-                                   .completionTokens = 120, .costUsd = 0.0004}, 40, 20, 5200, 21000);
+    const int tutorCount = int(state.range(0));
+    const int turnsPerTutor = int(state.range(1));
+    const QString path = benchmarkFolder->filePath(u"application-data-%1x%2.json"_s.arg(tutorCount).arg(turnsPerTutor));
+    static std::map<QString, std::unique_ptr<ApplicationStateStore>> stores;
+    auto& store = stores[path];
+    if (!store) {
+        QCoro::waitFor(saveApplicationData(path, longHistory(tutorCount, turnsPerTutor)));
+        store = ApplicationStateStore::fromFile(path, true);
+        QCoro::waitFor(store->load());
+    }
+    state.counters["data_file_mb"] = double(QFileInfo(path).size()) / 1e6;
+    return *store;
+}
+
+QCoro::Task<ConversationTurn> commitOne(ApplicationStateStore& store, int tutorCount, qint64 round)
+{
+    return store.commitTutorReply(tutorId(int(round % tutorCount)), u"I would like to tell you about my weekend."_s,
+                                  LearnerInputChannel::speech, replyFor(round),
+                                  ModelUsage{.cacheMissTokens = 900, .completionTokens = 120, .costUsd = 0.0004}, 40, 20,
+                                  5200, 21000);
 }
 
 void commitTutorReply(benchmark::State& state)
 {
+    const int tutorCount = int(state.range(0));
+    ApplicationStateStore& store = storeWith(state);
     double callSeconds = 0;
     double uiSeconds = 0;
     qint64 round = 0;
     for (auto _ : state) {
         const double wallStart = wallSeconds();
         const double threadStart = threadSeconds();
-        QCoro::Task<ConversationTurn> committing = commitOne(++round);
+        QCoro::Task<ConversationTurn> committing = commitOne(store, tutorCount, ++round);
         callSeconds += threadSeconds() - threadStart;
         QCoro::waitFor(committing);
         uiSeconds += threadSeconds() - threadStart;
@@ -126,6 +145,8 @@ void commitTutorReply(benchmark::State& state)
 
 void hundredCommitsInARow(benchmark::State& state)
 {
+    const int tutorCount = int(state.range(0));
+    ApplicationStateStore& store = storeWith(state);
     double uiSeconds = 0;
     qint64 round = 0;
     for (auto _ : state) {
@@ -133,7 +154,7 @@ void hundredCommitsInARow(benchmark::State& state)
         const double threadStart = threadSeconds();
         std::vector<QCoro::Task<ConversationTurn>> commits;
         for (int commit = 0; commit < 100; ++commit)
-            commits.push_back(commitOne(++round));
+            commits.push_back(commitOne(store, tutorCount, ++round));
         for (auto& commit : commits)
             QCoro::waitFor(commit);
         uiSeconds += threadSeconds() - threadStart;
@@ -143,10 +164,9 @@ void hundredCommitsInARow(benchmark::State& state)
         benchmark::Counter(uiSeconds * 1e3 / 100, benchmark::Counter::kAvgIterations);
 }
 
-// The part of a save that is the encoding, for comparison.
-void encodeLongHistory(benchmark::State& state)
+void encodeApplicationData(benchmark::State& state)
 {
-    const ApplicationState history = *store->data();
+    const ApplicationState history = *storeWith(state).data();
     for (auto _ : state)
         benchmark::DoNotOptimize(applicationDataBytes(history));
 }
@@ -163,22 +183,19 @@ int main(int argc, char** argv)
     QTemporaryDir folder(base + u"/state-store-benchmark-XXXXXX"_s);
     if (!folder.isValid())
         return 1;
-    const QString path = folder.filePath(u"application-data.json"_s);
-    QCoro::waitFor(saveApplicationData(path, longHistory()));
-    const auto loaded = ApplicationStateStore::fromFile(path, true);
-    QCoro::waitFor(loaded->load());
-    store = loaded.get();
-
-    benchmark::AddCustomContext("data_file_bytes", std::to_string(QFileInfo(path).size()));
-    benchmark::RegisterBenchmark("EncodeApplicationData/24000Turns", encodeLongHistory)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("CommitTutorReply/24000Turns", commitTutorReply)
+    benchmarkFolder = &folder;
+    benchmark::RegisterBenchmark("CommitTutorReply", commitTutorReply)
+        ->Args({12, 2000})
+        ->Args({1, 24000})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(50);
-    benchmark::RegisterBenchmark("HundredCommitsInARow/24000Turns", hundredCommitsInARow)
+    benchmark::RegisterBenchmark("HundredCommitsInARow", hundredCommitsInARow)
+        ->Args({12, 2000})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
+    benchmark::RegisterBenchmark("EncodeApplicationData", encodeApplicationData)->Args({12, 2000})->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
