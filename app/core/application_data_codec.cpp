@@ -52,6 +52,12 @@ public:
         out_ += ']';
         first_ = false;
     }
+    // A value written by another FileWriter.
+    void encoded(QByteArrayView json)
+    {
+        separate();
+        out_ += json;
+    }
 
     // A key of the file's own (plain ASCII, nothing to escape).
     void key(const char* name)
@@ -1170,9 +1176,10 @@ ApplicationState decodeBytes(QByteArrayView bytes)
     return decodeRoot(Value(root));
 }
 
-} // namespace
 
-QByteArray applicationDataBytes(const ApplicationState& state)
+// The whole file, each conversation written by `writeConversation`.
+template <typename WriteConversation>
+QByteArray stateBytes(const ApplicationState& state, WriteConversation&& writeConversation)
 {
     FileWriter writer;
     writer.openObject();
@@ -1203,7 +1210,7 @@ QByteArray applicationDataBytes(const ApplicationState& state)
     writer.key("dialectCardWordKeys");
     writeTextList(writer, state.dialectCardWordKeys());
     writer.key("conversations");
-    writeMap(writer, state.conversations(), writeTurns);
+    writeMap(writer, state.conversations(), writeConversation);
     writer.key("trainingConversations");
     writeMap(writer, state.trainingConversations(), [](FileWriter& w, const TrainingsBySourceTurn& trainings) {
         writeMap(w, trainings, writeTraining);
@@ -1212,6 +1219,42 @@ QByteArray applicationDataBytes(const ApplicationState& state)
     QByteArray bytes = writer.take();
     bytes.append('\n');
     return bytes;
+}
+
+} // namespace
+
+QByteArray applicationDataBytes(const ApplicationState& state)
+{
+    return stateBytes(state, writeTurns);
+}
+
+QByteArray applicationDataBytes(const ApplicationState& state, EncodedConversations& conversations)
+{
+    QByteArray bytes = stateBytes(state, [&conversations](FileWriter& writer, const TurnList& turns) {
+        writer.encoded(conversations.bytesFor(turns));
+    });
+    conversations.keepOnlyUsed();
+    return bytes;
+}
+
+QByteArrayView EncodedConversations::bytesFor(const TurnList& turns)
+{
+    Encoded& entry = encoded_[turns.constData()];
+    if (entry.turns.constData() != turns.constData() || entry.turns.size() != turns.size() || entry.bytes.isEmpty()) {
+        FileWriter writer;
+        writeTurns(writer, turns);
+        entry.turns = turns;
+        entry.bytes = writer.take();
+    }
+    entry.used = true;
+    return entry.bytes;
+}
+
+void EncodedConversations::keepOnlyUsed()
+{
+    encoded_.removeIf([](const auto& entry) { return !entry.value().used; });
+    for (Encoded& entry : encoded_)
+        entry.used = false;
 }
 
 ApplicationState decodeApplicationData(QByteArrayView bytes)

@@ -38,4 +38,13 @@ QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)
     co_await runFileWork(path, std::move(write));
 }
 
+QCoro::Task<void> saveApplicationData(QString path, ApplicationState state,
+                                      std::shared_ptr<EncodedConversations> conversations)
+{
+    std::function<void()> write = [&state, &path, &conversations] {
+        replaceFileAtomically(path, applicationDataBytes(state, *conversations));
+    };
+    co_await runFileWork(path, std::move(write));
+}
+
 } // namespace kelmora

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/core/application_data_codec.h"
 #include "app/core/application_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
+
+#include <memory>
 
 namespace kelmora {
 
@@ -22,5 +25,9 @@ QCoro::Task<ApplicationState> loadApplicationData(QString path);
 // file system's FileError and leaves the previous file in place and no ".next" behind. Saves and
 // loads of one file run one after another, in call order.
 QCoro::Task<void> saveApplicationData(QString path, ApplicationState state);
+// The same, encoding only the conversations that changed since the last save through `conversations`
+// (one per file, kept by its writer).
+QCoro::Task<void> saveApplicationData(QString path, ApplicationState state,
+                                      std::shared_ptr<EncodedConversations> conversations);
 
 } // namespace kelmora

@@ -63,7 +63,10 @@ std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromFile(const QSt
     Loader loader = [path, readExisting]() -> QCoro::Task<ApplicationState> {
         return readExisting ? loadApplicationData(path) : startEmpty();
     };
-    Saver saver = [path](ApplicationState state) { return saveApplicationData(path, std::move(state)); };
+    auto conversations = std::make_shared<EncodedConversations>();
+    Saver saver = [path, conversations](ApplicationState state) {
+        return saveApplicationData(path, std::move(state), conversations);
+    };
     return std::make_unique<ApplicationStateStore>(std::move(loader), std::move(saver));
 }
 
