@@ -91,7 +91,7 @@ TEST_F(StateStoreFileTest, DamagedFileBecomesTheLoadErrorAndStaysAsItWas)
     EXPECT_EQ(kept.readAll(), QByteArray(R"({"version":5,"conversations":[]})"));
 }
 
-TEST_F(StateStoreFileTest, AFailedWriteKeepsTheStateAndTheFile)
+TEST_F(StateStoreFileTest, AFailedWriteKeepsTheStateAndTheStoreUsable)
 {
     // The data file's folder is taken by a plain file, so no save can succeed.
     const QString blocked = folder.filePath(u"blocked"_s);
@@ -103,6 +103,7 @@ TEST_F(StateStoreFileTest, AFailedWriteKeepsTheStateAndTheFile)
     EXPECT_THROW(commitTurn(*store), FileError);
     EXPECT_EQ(store->data()->completedTurnCount(), 0);
     EXPECT_FALSE(store->isSaving());
+    EXPECT_THROW(commitTurn(*store), FileError); // the write chain goes on after a failure
 }
 
 } // namespace
