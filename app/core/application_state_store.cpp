@@ -102,10 +102,15 @@ QCoro::Task<void> ApplicationStateStore::load()
     isLoading_ = true;
     loadError_ = nullptr;
     Q_EMIT changed();
+    const QPointer<ApplicationStateStore> alive(this);
     try {
         ApplicationState loaded = co_await loader_();
+        if (!alive)
+            co_return;
         data_ = std::move(loaded);
     } catch (...) {
+        if (!alive)
+            throw;
         loadError_ = std::current_exception();
         isLoading_ = false;
         Q_EMIT changed();
@@ -135,12 +140,17 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
 
     isSaving_ = true;
     Q_EMIT changed();
+    // The store may be destroyed while the file is written; then the save just ends.
+    const QPointer<ApplicationStateStore> alive(this);
     try {
         co_await saver_(next);
     } catch (...) {
-        finishSave();
+        if (alive)
+            finishSave();
         throw;
     }
+    if (!alive)
+        co_return;
     data_ = std::move(next);
     finishSave();
 }
@@ -204,6 +214,7 @@ SharedCompletion<void> ApplicationStateStore::startUsageDrain()
 
 QCoro::Task<void> ApplicationStateStore::drainUsage()
 {
+    const QPointer<ApplicationStateStore> alive(this);
     while (!pendingUsage_.empty() && !isSaving_ && !isLoading_) {
         PendingUsage entry = std::move(pendingUsage_.front());
         pendingUsage_.pop_front();
@@ -211,7 +222,11 @@ QCoro::Task<void> ApplicationStateStore::drainUsage()
             continue;
         try {
             co_await commit(withUsage(*data_, entry), CommitKind::usage);
+            if (!alive)
+                co_return;
         } catch (...) {
+            if (!alive)
+                co_return;
             // Kept for the next drain, which the next save or usage report starts: no retry loop here.
             pendingUsage_.push_front(std::move(entry));
             break;

@@ -2,6 +2,7 @@
 
 #include "app/core/application_state.h"
 #include "app/core/domain_enumerations.h"
+#include "app/core/errors.h"
 #include "app/core/ledger_bookkeeping.h"
 #include "app/core/model_usage.h"
 #include "app/core/persistent_data_mode.h"
@@ -13,6 +14,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <nlohmann/json.hpp>
@@ -32,7 +34,8 @@ namespace kelmora {
 // entry. changed() is emitted when a load starts and ends and when a save starts and ends.
 //
 // Checks that the operations document as "at the call" throw before anything is queued; all other
-// failures fail the returned task. The store must outlive the tasks it returns. UI thread only.
+// failures fail the returned task. The store may be destroyed while its work is under way: a save
+// or load in flight then ends without touching it, and queued work is lost. UI thread only.
 class ApplicationStateStore : public QObject {
     Q_OBJECT
 
@@ -112,8 +115,11 @@ private:
     template<class Action>
     auto write(Action action) -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type>
     {
-        return writeChain_.run([this, action = std::move(action)]() mutable
+        return writeChain_.run([this, alive = QPointer(this), action = std::move(action)]() mutable
                                    -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type> {
+            // Its turn may come after the store was destroyed.
+            if (!alive)
+                throw StateError(QStringLiteral("Application data was closed before it could be updated."));
             co_await waitWhileSaving();
             co_return co_await action();
         });

@@ -28,6 +28,12 @@ ModelUsage ledgerTotal(const ApplicationState& state, const QString& tutorId)
     return ledger ? ledger->usageTotal() : ModelUsage::zero();
 }
 
+QCoro::Task<ApplicationState> emptyStateAfter(SharedCompletion<void> gate)
+{
+    co_await gate;
+    co_return ApplicationState::empty();
+}
+
 // Loading.
 
 class LoadTest : public StateStoreTest {};
@@ -224,6 +230,55 @@ TEST_F(WriteChainTest, AFailedSaveLeavesTheStateAndTheNextSaveWorks)
     disk.failEverySave(false);
     runCoroutine(store->clearConversation(tutor));
     EXPECT_TRUE(current().conversationFor(tutor).isEmpty());
+}
+
+// The store may go while a save or a load is under way: when that work ends, nothing of the
+// store is touched (under valgrind or ASan a use after free shows here).
+struct OrphanedWork {
+    const char* name;
+    bool drainSave; // the save in flight is the usage drain's, otherwise a change's
+    bool saveFails;
+};
+
+class OrphanedWorkTest : public StateStoreTest, public ::testing::WithParamInterface<OrphanedWork> {};
+
+TEST_P(OrphanedWorkTest, EndsWithoutTouchingTheDestroyedStore)
+{
+    open();
+    disk.hold();
+    auto started = GetParam().drainSave ? TaskProbe(store->addModelUsage(tutor, usage(1)))
+                                        : TaskProbe(store->setPreConversationActivity(tutor, u"Baking"_s));
+    // Queued behind the save: a drain would start when it ends.
+    const auto queued = TaskProbe(store->addModelUsage(otherTutor, usage(2)));
+    auto behind = TaskProbe(store->saveUiLanguageScreenPassed());
+    ASSERT_EQ(disk.waiting(), 1);
+    store.reset();
+    if (GetParam().saveFails)
+        disk.failOldest();
+    else
+        disk.succeedOldest();
+    EXPECT_EQ(disk.count(), 1);
+    EXPECT_EQ(disk.waiting(), 0);
+    EXPECT_FALSE(behind.succeeded());
+    if (!GetParam().drainSave) {
+        EXPECT_EQ(started.failed(), GetParam().saveFails);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, OrphanedWorkTest, ::testing::Values(
+    OrphanedWork{"changeSaved", false, false}, OrphanedWork{"changeFailed", false, true},
+    OrphanedWork{"drainSaved", true, false}, OrphanedWork{"drainFailed", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTest, ALoadEndingAfterTheStoreIsGoneTouchesNothing)
+{
+    SharedCompletion<void> loaded;
+    createStore([loaded] { return emptyStateAfter(loaded); });
+    auto loading = TaskProbe(store->load());
+    store.reset();
+    loaded.complete();
+    runPendingEvents();
+    EXPECT_TRUE(loading.isDone());
 }
 
 // Model usage and its drain.
