@@ -88,10 +88,10 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
     TurnList turns = state.conversationFor(tutorId);
     if (std::none_of(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) { return turn.id == turnId; }))
         return std::nullopt;
-    const auto target = std::find_if(turns.crbegin(), turns.crend(),
-                                     [](const ConversationTurn& turn) { return !turn.isDialectChangeMarker(); });
-    if (target == turns.crend())
+    const ConversationTurn* newest = lastExchangeTurn(turns);
+    if (!newest)
         return std::nullopt;
+    const qsizetype target = newest - turns.constData();
 
     const QList<DialectPairVerdict> verdicts = applyDialectPacket(state.dialectCardWordKeys(), learnerMessages, pairs);
     QList<DialectDifference> cards;
@@ -107,8 +107,7 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
     if (cards.isEmpty())
         return std::nullopt;
 
-    ConversationTurn& newest = turns[std::distance(target, turns.crend()) - 1];
-    newest.tutorReply.dialectDifferences.append(cards);
+    turns[target].tutorReply.dialectDifferences.append(cards);
     return StateWithCardCount{
         state.copyWith({
             .conversations = state.conversations().with(tutorId, std::move(turns)),
