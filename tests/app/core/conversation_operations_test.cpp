@@ -232,6 +232,19 @@ TEST_F(ConversationOperationsTest, DetectionKeepsEarlierCards)
     EXPECT_EQ(cards[1].americanEnglishForm, u"truck"_s);
 }
 
+TEST_F(ConversationOperationsTest, DetectionSkipsATrailingMarker)
+{
+    openConversations();
+    runCoroutine(store->recordDialectChange(EnglishDialect::uk, u"Switched to UK"_s, tutor));
+    runCoroutine(store->saveDialectDetection(u"turn-2"_s, {u"the lift"_s}, {detectedPair("elevator", "lift", "lift")}, tutor));
+    const TurnList turns = current().conversationFor(tutor);
+    ASSERT_EQ(turns.size(), 4);
+    EXPECT_TRUE(turns[3].isDialectChangeMarker());
+    EXPECT_TRUE(turns[3].tutorReply.dialectDifferences.isEmpty());
+    ASSERT_EQ(turns[2].id, u"turn-2"_s);
+    EXPECT_EQ(turns[2].tutorReply.dialectDifferences.size(), 1);
+}
+
 struct DetectionSkipCase {
     const char* name;
     TurnList turns;
