@@ -8,6 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace kelmora {
 
@@ -499,11 +502,39 @@ public:
         return found;
     }
 
+    // Each key once, in the place where it first appears, with the value written last: a key
+    // written twice reads as json::decode reads it, and the value it replaced is never checked.
     template <typename Visit>
     void forEachMember(Visit&& visit) const
     {
-        for (const auto field : object())
-            visit(field.key, Value(field.value));
+        constexpr std::size_t directSearchLimit = 16;
+        const simdjson::dom::object fields = object();
+        std::vector<std::pair<std::string_view, Element>> members;
+        members.reserve(fields.size());
+        std::unordered_map<std::string_view, std::size_t> places; // only for the larger objects
+        for (const auto field : fields) {
+            std::size_t place = members.size();
+            if (members.size() < directSearchLimit) {
+                for (std::size_t i = 0; i < members.size(); ++i) {
+                    if (members[i].first == field.key) {
+                        place = i;
+                        break;
+                    }
+                }
+            } else {
+                if (places.empty()) {
+                    for (std::size_t i = 0; i < members.size(); ++i)
+                        places.emplace(members[i].first, i);
+                }
+                place = places.try_emplace(field.key, members.size()).first->second;
+            }
+            if (place == members.size())
+                members.emplace_back(field.key, field.value);
+            else
+                members[place].second = field.value;
+        }
+        for (const auto& [key, value] : members)
+            visit(key, Value(value));
     }
     template <typename Visit>
     void forEachItem(Visit&& visit) const

@@ -164,6 +164,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, RewriteTest, ::testing::Values(
         file(R"(,"uiLanguageScreenPassed":"true","greetingIndexes":null,"preConversationActivities":null,)"
              R"("conversationLedgers":{},"dialectCardWordKeys":null,"completedTurnCount":null,"unknown":[1])"),
         writtenWith(R"(,"greetingIndexes":{},"preConversationActivities":{},"dialectCardWordKeys":[])")},
+    // As json::decode reads a key written twice: the last value, in the place of the first.
+    RewriteCase{"AKeyWrittenTwiceKeepsItsLastValueInItsFirstPlace",
+        file(R"(,"greetingIndexes":{"a":-1,"b":2,"a":3})", R"({"yaoshen":7,"tamsara":[],"yaoshen":[]})"),
+        QByteArray(R"({"version":5,"userConfiguration":null,"completedTurnCount":0,"permissionInterruption":null,)"
+                   R"("returnScreenId":null,"greetingIndexes":{"a":3,"b":2},"preConversationActivities":{},)"
+                   R"("dialectCardWordKeys":[],"conversations":{"yaoshen":[],"tamsara":[]},"trainingConversations":{}})")},
+    RewriteCase{"ATranslationWrittenTwiceKeepsItsLastText",
+        fileWithTurn(R"({"id":"turn-1","userMessage":"Hi","tutorReply":{"reply":"Hello",)"
+                     R"("learnerTranslations":{"pl":1,"de":"Hallo","pl":"Nowe"}}})"),
+        writtenWithTurn(R"({"id":"turn-1","variantChange":null,"userMessage":"Hi","tutorReply":{"reply":"Hello",)"
+                        R"("learnerTranslations":{"pl":"Nowe","de":"Hallo"},"correctionKind":null,)"
+                        R"("correctionEnglishForm":null,"correctionExplanation":null}})")},
     RewriteCase{"AnEmptyTrainingTutorIsDropped", file("", "{}", R"({"yaoshen":{}})"),
         writtenWith(R"(,"greetingIndexes":{},"preConversationActivities":{},"dialectCardWordKeys":[])")},
     RewriteCase{"LedgersAreReadLeniently",
@@ -400,6 +412,21 @@ TEST(ApplicationDataCodecTest, FuzzFindingsAreRefusedAsNotJson)
             EXPECT_TRUE(error.message().startsWith(QStringLiteral("Application data is not valid JSON: "))) << name;
         }
     }
+}
+
+TEST(ApplicationDataCodecTest, AKeyWrittenTwiceInALargeObjectKeepsItsLastValueInItsFirstPlace)
+{
+    QByteArray indexes = R"({"t0":-1)";
+    QStringList keys{QStringLiteral("t0")};
+    for (int index = 1; index < 20; ++index) {
+        indexes += ",\"t" + QByteArray::number(index) + "\":" + QByteArray::number(index);
+        keys.append(QStringLiteral("t%1").arg(index));
+    }
+    indexes += R"(,"t0":7,"t19":8})";
+    const ApplicationState state = decodeApplicationData(file((",\"greetingIndexes\":" + indexes).constData()));
+    EXPECT_EQ(state.greetingIndexes().keys(), keys);
+    EXPECT_EQ(state.greetingIndexFor(QStringLiteral("t0")), 7);
+    EXPECT_EQ(state.greetingIndexFor(QStringLiteral("t19")), 8);
 }
 
 TEST(ApplicationDataCodecTest, TheUiLanguageFlagIsOnlyTheLiteralTrue)
