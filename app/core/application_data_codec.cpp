@@ -1015,10 +1015,11 @@ ApplicationState decodeRoot(const Value& root)
 // ---------------------------------------------------------------------------------------------
 // Parsing
 //
-// The fast parser reads the file; where it refuses what json::decode accepts (numbers beyond
-// 64 bits or beyond a double, a byte order mark, very deep nesting) the text is brought into a
-// form it takes with the same meaning, and a file that is not JSON gets json::decode's own
-// reason for the error text.
+// The fast parser reads the file; where it refuses what json::decode accepts (integers beyond
+// 64 bits, a byte order mark, very deep nesting) the text is brought into a form it takes with
+// the same meaning, and a file that is not JSON gets json::decode's own reason for the error
+// text. A number beyond a double is valid JSON that json::decode refuses; here it reads as a
+// value that no check accepts (see withNumbersTheParserTakes).
 
 bool isNumberUnit(char c)
 {
