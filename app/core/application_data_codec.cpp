@@ -85,6 +85,8 @@ public:
         key(name);
         integer(value);
     }
+    // A literal would otherwise convert to bool and be written as true.
+    void field(const char* name, const char* value) = delete;
     void field(const char* name, bool value)
     {
         key(name);

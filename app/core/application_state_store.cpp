@@ -101,7 +101,7 @@ QCoro::Task<void> ApplicationStateStore::load()
         throw StateError(QStringLiteral("Application data cannot load while it is saving."));
     isLoading_ = true;
     loadError_ = nullptr;
-    Q_EMIT changed();
+    notifyChanged();
     const QPointer<ApplicationStateStore> alive(this);
     try {
         ApplicationState loaded = co_await loader_();
@@ -113,11 +113,11 @@ QCoro::Task<void> ApplicationStateStore::load()
             throw;
         loadError_ = std::current_exception();
         isLoading_ = false;
-        Q_EMIT changed();
+        notifyChanged();
         throw;
     }
     isLoading_ = false;
-    Q_EMIT changed();
+    notifyChanged();
 }
 
 QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKind kind)
@@ -139,7 +139,7 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
         throw StateError(QStringLiteral("Application data is already saving."));
 
     isSaving_ = true;
-    Q_EMIT changed();
+    notifyChanged();
     // The store may be destroyed while the file is written; then the save just ends.
     const QPointer<ApplicationStateStore> alive(this);
     try {
@@ -155,10 +155,16 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
     finishSave();
 }
 
+// A listener that throws must not leave the store half-way through a load or save.
+void ApplicationStateStore::notifyChanged()
+{
+    runGuarded(QStringLiteral("application_state_store.changed"), [this] { Q_EMIT changed(); });
+}
+
 void ApplicationStateStore::finishSave()
 {
     isSaving_ = false;
-    Q_EMIT changed();
+    notifyChanged();
     if (!pendingUsage_.empty())
         startUsageDrain();
     // Writers waiting for the save wake last: a drain started just now saves first, and they wait again.

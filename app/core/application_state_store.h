@@ -108,6 +108,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void notifyChanged();
     enum class CommitKind { change, usage };
     using ConfigurationChange = std::function<UserConfiguration(const UserConfiguration&)>;
 

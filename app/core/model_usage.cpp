@@ -11,10 +11,13 @@ namespace kelmora {
 
 namespace {
 
-// A sum past the largest double stops there, so that a usage always stays writable as a number.
+// A sum past the largest double stops there and a NaN counts as no cost, so that a usage always
+// stays writable as a number.
 double saturatingCostSum(double a, double b) noexcept
 {
-    const double sum = a + b;
+    const double sum = (std::isnan(a) ? 0.0 : a) + (std::isnan(b) ? 0.0 : b);
+    if (std::isnan(sum)) // the largest costs of both signs
+        return 0.0;
     if (std::isinf(sum))
         return std::copysign(std::numeric_limits<double>::max(), sum);
     return sum;

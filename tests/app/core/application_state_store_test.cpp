@@ -1,5 +1,6 @@
 #include "tests/app/core/state_store_fixture.h"
 
+#include "app/core/detached_task.h"
 #include "app/core/ledger_bookkeeping.h"
 
 #include <functional>
@@ -230,6 +231,26 @@ TEST_F(WriteChainTest, AFailedSaveLeavesTheStateAndTheNextSaveWorks)
     disk.failEverySave(false);
     runCoroutine(store->clearConversation(tutor));
     EXPECT_TRUE(current().conversationFor(tutor).isEmpty());
+}
+
+TEST_F(WriteChainTest, AThrowingListenerNeitherStallsTheChainNorReachesTheCaller)
+{
+    open();
+    int reported = 0;
+    setDetachedErrorSink([&](std::exception_ptr, const QString&) { ++reported; });
+    const QMetaObject::Connection throwing = QObject::connect(store.get(), &ApplicationStateStore::changed, [] {
+        throw std::runtime_error("listener failed");
+    });
+
+    runCoroutine(store->setPreConversationActivity(tutor, u"Baking"_s));
+    runCoroutine(store->saveUiLanguageScreenPassed());
+
+    QObject::disconnect(throwing);
+    setDetachedErrorSink({});
+    EXPECT_FALSE(store->isSaving());
+    EXPECT_EQ(current().preConversationActivityFor(tutor), u"Baking"_s);
+    EXPECT_TRUE(current().uiLanguageScreenPassed());
+    EXPECT_EQ(reported, 4);
 }
 
 // The store may go while a save or a load is under way: when that work ends, nothing of the

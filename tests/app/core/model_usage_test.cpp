@@ -31,6 +31,27 @@ TEST(ModelUsageTest, SumsSaturateInsteadOfWrapping)
     EXPECT_EQ(sum.costUsd, std::numeric_limits<double>::max());
 }
 
+TEST(ModelUsageTest, CostSumsStayFinite)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        double a;
+        double b;
+        double sum;
+    } cases[] = {
+        {nan, 0.25, 0.25},
+        {0.5, nan, 0.5},
+        {infinity, -infinity, 0.0},
+        {infinity, 1.0, std::numeric_limits<double>::max()},
+        {-infinity, 1.0, -std::numeric_limits<double>::max()},
+    };
+    for (const auto& c : cases) {
+        const ModelUsage sum = ModelUsage{0, 0, 0, c.a, 0} + ModelUsage{0, 0, 0, c.b, 0};
+        EXPECT_EQ(sum.costUsd, c.sum) << c.a << " + " << c.b;
+    }
+}
+
 TEST(ModelUsageTest, ComparesCostsExactly)
 {
     const ModelUsage sum{1, 1, 1, 0.1 + 0.2, 0};
