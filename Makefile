@@ -19,9 +19,10 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-benchmarks: configure
-	cmake -S . -B $(BUILD_DIR) -DKELMORA_BENCHMARKS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# Benchmarks build apart, optimised, so that they never slow the test build.
+benchmarks: deps
+	cmake -S . -B $(BUILD_DIR)-benchmarks -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMORA_BENCHMARKS=ON
+	cmake --build $(BUILD_DIR)-benchmarks -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-benchmarks
