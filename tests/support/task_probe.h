@@ -5,9 +5,11 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 namespace kelmora {
@@ -38,6 +40,17 @@ public:
     }
 
     std::exception_ptr failure() const { return state_->failure; }
+
+    // Moves the value out, for a caller done with the probe.
+    Stored takeValue()
+    {
+        if (!state_->value)
+            throw StateError(QStringLiteral("The task has no value."));
+        return std::move(*state_->value);
+    }
+
+    // Called once when the task ends; not called when it had already ended.
+    void whenDone(std::function<void()> callback) { state_->whenDone = std::move(callback); }
 
     // The text of the failure (as describeException gives it), empty when it did not fail.
     QString failureText() const
@@ -70,6 +83,7 @@ private:
     struct State {
         std::optional<Stored> value;
         std::exception_ptr failure;
+        std::function<void()> whenDone;
     };
 
     static QCoro::Task<void> watch(QCoro::Task<T> task, std::shared_ptr<State> state)
@@ -84,6 +98,8 @@ private:
         } catch (...) {
             state->failure = std::current_exception();
         }
+        if (const auto callback = std::exchange(state->whenDone, {}))
+            callback();
     }
 
     std::shared_ptr<State> state_;

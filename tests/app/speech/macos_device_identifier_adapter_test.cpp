@@ -10,8 +10,6 @@
 namespace kelmora {
 namespace {
 
-
-
 const QString channel = QStringLiteral("kelmora/device_identifier");
 const QString method = QStringLiteral("deviceIdentifierHash");
 const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
