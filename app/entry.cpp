@@ -1,6 +1,6 @@
 #include "app/entry.h"
 
-#include "app/core/detached_task.h"
+#include "base/detached_task.h"
 #include "engine/method_channel.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 // Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
 // where fsync costs nothing.
 
-#include "app/core/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -5,9 +5,9 @@
 // Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
 // where fsync costs nothing.
 
-#include "app/core/application_data_codec.h"
-#include "app/core/application_data_file.h"
-#include "app/core/atomic_file.h"
+#include "app/core/state/application_data_codec.h"
+#include "app/core/state/application_data_file.h"
+#include "base/atomic_file.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -6,9 +6,9 @@
 // Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
 // where fsync costs nothing.
 
-#include "app/core/application_data_codec.h"
-#include "app/core/application_data_file.h"
-#include "app/core/application_state_store.h"
+#include "app/core/state/application_data_codec.h"
+#include "app/core/state/application_data_file.h"
+#include "app/core/state/application_state_store.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

@@ -3,10 +3,10 @@
 // on a dictation of 2,000 words. Texts are made from a fixed word list with a fixed seed, so
 // every run measures the same work.
 
-#include "app/conversation/paragraph_split.h"
-#include "app/conversation/question_paragraph_guard.h"
-#include "app/conversation/transcript_repair_filter.h"
-#include "app/conversation/tutor_correction_guard.h"
+#include "app/conversation/guards/paragraph_split.h"
+#include "app/conversation/guards/question_paragraph_guard.h"
+#include "app/conversation/guards/transcript_repair_filter.h"
+#include "app/conversation/guards/tutor_correction_guard.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "engine/channel_codec.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include <QtEndian>
 

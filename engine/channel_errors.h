@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "engine/channel_value.h"
 
 #include <iosfwd>

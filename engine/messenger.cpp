@@ -1,6 +1,6 @@
 #include "engine/messenger.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "engine/channel_log.h"
 
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/core/application_data_codec.h"
+#include "app/core/state/application_data_codec.h"
 
 #include <cstddef>
 #include <cstdint>

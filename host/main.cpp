@@ -1,7 +1,7 @@
 #include "app/entry.h"
-#include "host/app/app_delegate.h"
-#include "host/app/command_line.h"
-#include "host/app/main_host_window.h"
+#include "host/application/app_delegate.h"
+#include "host/application/command_line.h"
+#include "host/application/main_host_window.h"
 #include "host/platform/platform_services.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "app/texts/decimal_format.h"
 #include "app/texts/localization_scope.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 namespace kelmora {
 

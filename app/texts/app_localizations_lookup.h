@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/errors.h"
-#include "app/core/locale.h"
+#include "base/errors.h"
+#include "base/locale.h"
 #include "app/texts/app_localizations.h"
 
 #include <QList>

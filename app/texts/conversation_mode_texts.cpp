@@ -1,6 +1,6 @@
 #include "app/texts/conversation_mode_texts.h"
 
-#include "app/core/enum_names.h"
+#include "base/enum_names.h"
 
 namespace kelmora {
 

@@ -1,7 +1,7 @@
 #include "app/texts/learner_language_autonyms.h"
 
-#include "app/core/errors.h"
-#include "app/core/text.h"
+#include "base/errors.h"
+#include "base/text.h"
 
 namespace kelmora {
 

@@ -1,6 +1,6 @@
 #include "app/texts/locale_source.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include <nlohmann/json.hpp>
 

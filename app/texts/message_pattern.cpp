@@ -1,6 +1,6 @@
 #include "app/texts/message_pattern.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/locale.h"
+#include "base/locale.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "app/texts/shared_english_texts.h"
 
-#include "app/core/errors.h"
-#include "app/core/json.h"
-#include "app/core/loose_json_values.h"
-#include "app/core/text.h"
+#include "base/errors.h"
+#include "base/json.h"
+#include "base/loose_json_values.h"
+#include "base/text.h"
 
 
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/enum_names.h"
-#include "app/core/ordered_map.h"
+#include "base/enum_names.h"
+#include "base/ordered_map.h"
 
 #include <QByteArrayView>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "app/texts/shared_english_texts_loader.h"
 
-#include "app/core/file_read.h"
-#include "app/core/file_work_queue.h"
+#include "base/file_read.h"
+#include "base/file_work_queue.h"
 #include "app/texts/shared_english_texts.h"
 
 #include <optional>

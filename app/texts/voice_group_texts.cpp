@@ -1,6 +1,6 @@
 #include "app/texts/voice_group_texts.h"
 
-#include "app/core/enum_names.h"
+#include "base/enum_names.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/domain_enumerations.h"
+#include "app/core/model/domain_enumerations.h"
 #include "app/texts/app_localizations.h"
 
 namespace kelmora {

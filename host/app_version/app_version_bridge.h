@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/host_method_channel.h"
-#include "host/platform/application_info.h"
+#include "host/platform/application_info/application_info.h"
 
 #include <memory>
 

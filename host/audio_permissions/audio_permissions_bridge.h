@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/host_method_channel.h"
-#include "host/platform/application_restarter.h"
-#include "host/platform/audio_permissions.h"
-#include "host/platform/settings_panes.h"
+#include "host/platform/application_restarter/application_restarter.h"
+#include "host/platform/audio_permissions/audio_permissions.h"
+#include "host/platform/settings_panes/settings_panes.h"
 
 #include <memory>
 

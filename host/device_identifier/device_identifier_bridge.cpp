@@ -1,6 +1,6 @@
 #include "host/device_identifier/device_identifier_bridge.h"
 
-#include "app/core/detached_task.h"
+#include "base/detached_task.h"
 
 #include <QCryptographicHash>
 

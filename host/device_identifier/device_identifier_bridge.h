@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/host_method_channel.h"
-#include "host/platform/platform_identifier_source.h"
+#include "host/platform/platform_identifier/platform_identifier_source.h"
 
 #include <memory>
 

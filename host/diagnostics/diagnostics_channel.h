@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/host_method_channel.h"
-#include "host/app/command_line.h"
-#include "host/app/main_window_presentation.h"
-#include "host/platform/accessibility_hooks.h"
+#include "host/application/command_line.h"
+#include "host/application/main_window_presentation.h"
+#include "host/platform/accessibility/accessibility_hooks.h"
 
 #include <QLoggingCategory>
 

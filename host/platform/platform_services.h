@@ -1,12 +1,12 @@
 #pragma once
 
-#include "host/platform/accessibility_hooks.h"
-#include "host/platform/application_info.h"
-#include "host/platform/application_restarter.h"
-#include "host/platform/audio_permissions.h"
-#include "host/platform/platform_identifier_source.h"
-#include "host/platform/settings_panes.h"
-#include "host/platform/user_defaults.h"
+#include "host/platform/accessibility/accessibility_hooks.h"
+#include "host/platform/application_info/application_info.h"
+#include "host/platform/application_restarter/application_restarter.h"
+#include "host/platform/audio_permissions/audio_permissions.h"
+#include "host/platform/platform_identifier/platform_identifier_source.h"
+#include "host/platform/settings_panes/settings_panes.h"
+#include "host/platform/user_defaults/user_defaults.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "host/ui_language/ui_language_bridge.h"
 
-#include "app/core/detached_task.h"
-#include "app/core/errors.h"
+#include "base/detached_task.h"
+#include "base/errors.h"
 
 namespace kelmora::host {
 

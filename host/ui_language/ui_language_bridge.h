@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/host_method_channel.h"
-#include "host/platform/user_defaults.h"
+#include "host/platform/user_defaults/user_defaults.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "engine/channel_codec.h"
 #include "engine/channel_envelope.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include <QRandomGenerator>
 #include "tests/support/qt_printers.h"

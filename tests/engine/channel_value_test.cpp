@@ -1,6 +1,6 @@
 #include "engine/channel_value.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include "tests/support/qt_printers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "tests/support/run_coroutine.h"
 
 #include <gtest/gtest.h>

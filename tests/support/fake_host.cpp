@@ -1,6 +1,6 @@
 #include "tests/support/fake_host.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "engine/pending_result.h"
 
 #include <ostream>

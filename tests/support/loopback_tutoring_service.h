@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/conversation/http_post.h"
+#include "app/conversation/client/http_post.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/application_state_store.h"
-#include "app/core/file_error.h"
-#include "app/core/shared_completion.h"
+#include "app/core/state/application_state_store.h"
+#include "base/file_error.h"
+#include "base/shared_completion.h"
 #include "tests/support/pending_events.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 
 #include <QCoro/QCoroTask>
 

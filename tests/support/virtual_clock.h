@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/clock.h"
+#include "base/clock.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "app/texts/learner_language_autonyms.h"
 #include "app/texts/learner_typography.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "app/texts/app_localizations_lookup.h"
 
 #include "tests/app/texts/qstring_printer.h"

@@ -1,6 +1,6 @@
 #include "tests/app/texts/locale_source_checks.h"
 
-#include "app/core/text.h"
+#include "base/text.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/plural_rules.h"
 #include "tests/app/texts/stated_locale_forms.h"

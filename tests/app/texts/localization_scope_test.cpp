@@ -1,6 +1,6 @@
 #include "app/texts/localization_scope.h"
 
-#include "app/core/errors.h"
+#include "base/errors.h"
 #include "app/texts/app_localizations_locales.h"
 
 #include "tests/app/texts/qstring_printer.h"

@@ -1,9 +1,9 @@
 #include "app/texts/shared_english_texts.h"
 #include "app/texts/shared_english_texts_loader.h"
 
-#include "app/core/file_error.h"
-#include "app/core/json.h"
-#include "app/core/text.h"
+#include "base/file_error.h"
+#include "base/json.h"
+#include "base/text.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
 #include "tests/support/run_coroutine.h"

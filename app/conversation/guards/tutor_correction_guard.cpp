@@ -1,0 +1,257 @@
+#include "app/conversation/guards/tutor_correction_guard.h"
+
+#include "app/conversation/guards/sentence_comparison.h"
+#include "base/ecma_regex.h"
+#include "base/text.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+namespace kelmora {
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Words on each side of a sentence end that make a correction span two sentences.
+constexpr qsizetype windowMargin = 3;
+
+struct WordToken {
+    QString text;
+    qsizetype start; // span of the whole match, shared by both tokens of a contraction
+    qsizetype end;
+};
+
+// Lower-cased runs of letters and digits, with the apostrophes of the text deleted.
+QStringList comparisonWords(const QString& text)
+{
+    static const QRegularExpression letterRun = ecmaRegex(u"[\\p{L}\\p{N}]+", EcmaRegexOption::Unicode);
+    QString plain = text::toLower(text);
+    for (const char16_t apostrophe : {u'\'', u'\u2018', u'\u2019', u'\u02BC'})
+        plain.remove(QChar(apostrophe));
+    QStringList words;
+    auto matches = letterRun.globalMatch(ecmaSubject(plain));
+    while (matches.hasNext())
+        words.append(matches.next().captured());
+    return words;
+}
+
+// `needle` occurs as one contiguous run in `haystack` (Knuth–Morris–Pratt, linear).
+bool containsRun(const QStringList& haystack, const QStringList& needle)
+{
+    if (needle.isEmpty())
+        return true;
+    if (needle.size() > haystack.size())
+        return false;
+    std::vector<qsizetype> fallback(needle.size(), 0);
+    for (qsizetype i = 1, k = 0; i < needle.size(); ++i) {
+        while (k > 0 && needle[i] != needle[k])
+            k = fallback[k - 1];
+        if (needle[i] == needle[k])
+            ++k;
+        fallback[i] = k;
+    }
+    for (qsizetype i = 0, k = 0; i < haystack.size(); ++i) {
+        while (k > 0 && haystack[i] != needle[k])
+            k = fallback[k - 1];
+        if (haystack[i] == needle[k])
+            ++k;
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+bool isSameWords(const QString& correction, const QString& learnerMessage)
+{
+    const QStringList correctionWords = comparisonWords(correction);
+    const QStringList learnerWords = comparisonWords(learnerMessage);
+    if (correctionWords.isEmpty())
+        return learnerWords.isEmpty();
+    return containsRun(learnerWords, correctionWords);
+}
+
+// Contractions count as their two words: «can't» is «can», «not»; «John's» stays one word.
+void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
+{
+    auto two = [&](QStringView first, const QString& second) {
+        tokens.push_back({first.toString(), start, end});
+        tokens.push_back({second, start, end});
+    };
+    const qsizetype n = w.size();
+    if (w == u"can't")
+        return two(u"can", QStringLiteral("not"));
+    if (w == u"won't")
+        return two(u"will", QStringLiteral("not"));
+    if (w == u"let's")
+        return two(u"let", QStringLiteral("us"));
+    if (w.endsWith(u"n't") && n >= 4)
+        return two(QStringView(w).left(n - 3), QStringLiteral("not"));
+    static const std::pair<QStringView, QStringView> endings[] = {
+        {u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
+    for (const auto& [ending, word] : endings) {
+        if (w.endsWith(ending) && n > ending.size())
+            return two(QStringView(w).left(n - ending.size()), word.toString());
+    }
+    static const QStringList takesIs{u"it"_s, u"that"_s, u"there"_s, u"he"_s, u"she"_s, u"what"_s,
+                                     u"who"_s, u"how"_s, u"here"_s, u"where"_s, u"this"_s};
+    if (w.endsWith(u"'s") && takesIs.contains(QStringView(w).left(n - 2)))
+        return two(QStringView(w).left(n - 2), QStringLiteral("is"));
+    tokens.push_back({w, start, end});
+}
+
+std::vector<WordToken> tokenize(const QString& text)
+{
+    static const QRegularExpression word =
+        ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
+    std::vector<WordToken> tokens;
+    auto matches = word.globalMatch(ecmaSubject(text));
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        QString w = text::toLower(QStringView(text).mid(match.capturedStart(), match.capturedLength()));
+        w.replace(QChar(0x2019), u'\'');
+        appendTokens(tokens, w, match.capturedStart(), match.capturedEnd());
+    }
+    return tokens;
+}
+
+// Token indexes i that start a new sentence: the text since the previous token holds . ? or !.
+std::vector<qsizetype> sentenceBreaks(const QString& text, const std::vector<WordToken>& tokens)
+{
+    std::vector<qsizetype> breaks;
+    for (qsizetype i = 1; i < qsizetype(tokens.size()); ++i) {
+        const qsizetype from = tokens[i - 1].end;
+        const QStringView between = QStringView(text).mid(from, std::max<qsizetype>(0, tokens[i].start - from));
+        if (between.contains(u'.') || between.contains(u'?') || between.contains(u'!'))
+            breaks.push_back(i);
+    }
+    return breaks;
+}
+
+struct Window {
+    qsizetype start;
+    qsizetype end;
+};
+
+// Semi-global alignment of the correction (rows) with the learner's tokens (columns): the
+// correction may begin and end at any learner token. Equal costs prefer more equal words, then
+// the diagonal, then the step from above. Two rows suffice: each cell carries the column where
+// its path leaves row 0, which is where walking back along the steps would end.
+Window alignWindow(const std::vector<WordToken>& correction, const std::vector<WordToken>& learner)
+{
+    QHash<QString, int> learnerIds;
+    std::vector<int> columns;
+    for (const WordToken& token : learner) {
+        auto id = learnerIds.constFind(token.text);
+        if (id == learnerIds.constEnd())
+            id = learnerIds.insert(token.text, int(learnerIds.size()));
+        columns.push_back(*id);
+    }
+    std::vector<int> rows;
+    for (const WordToken& token : correction)
+        rows.push_back(learnerIds.value(token.text, -1));
+
+    // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
+    // the cost above, the ties plus a bias below, so one comparison decides.
+    constexpr quint64 costUnit = quint64(1) << 32;
+    constexpr quint64 noTies = quint64(1) << 31;
+    struct Cell {
+        quint64 key;
+        qsizetype start;
+    };
+    const qsizetype n = columns.size();
+    std::vector<Cell> previous(n + 1);
+    std::vector<Cell> current(n + 1);
+    for (qsizetype j = 0; j <= n; ++j)
+        previous[j] = {noTies, j};
+    for (qsizetype i = 1; i <= qsizetype(rows.size()); ++i) {
+        const int row = rows[i - 1];
+        Cell left = {quint64(i) * costUnit + noTies, 0};
+        current[0] = left;
+        for (qsizetype j = 1; j <= n; ++j) {
+            Cell best = previous[j - 1];
+            best.key = columns[j - 1] == row ? best.key - 1 : best.key + costUnit;
+            const Cell above{previous[j].key + costUnit, previous[j].start};
+            if (above.key < best.key)
+                best = above;
+            left.key += costUnit;
+            if (left.key < best.key)
+                best = left;
+            current[j] = best;
+            left = best;
+        }
+        std::swap(previous, current);
+    }
+    qsizetype end = 0;
+    for (qsizetype j = 1; j <= n; ++j) {
+        if (previous[j].key < previous[end].key)
+            end = j;
+    }
+    return {previous[end].start, end};
+}
+
+} // namespace
+
+std::optional<QString> correctionGuardReason(TutorCorrectionGuardVerdict verdict)
+{
+    switch (verdict) {
+    case TutorCorrectionGuardVerdict::keep: return std::nullopt;
+    case TutorCorrectionGuardVerdict::identical: return QStringLiteral("identical");
+    case TutorCorrectionGuardVerdict::sameWords: return QStringLiteral("same_words");
+    case TutorCorrectionGuardVerdict::multiSentence: return QStringLiteral("multi_sentence");
+    }
+    return std::nullopt;
+}
+
+TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& reply, const QString& learnerMessage)
+{
+    if (!reply.correctionEnglishForm)
+        return {reply, TutorCorrectionGuardVerdict::keep};
+    const TutorCorrectionGuardVerdict verdict = tutorCorrectionGuardVerdict(*reply.correctionEnglishForm, learnerMessage);
+    if (verdict == TutorCorrectionGuardVerdict::keep)
+        return {reply, verdict};
+    TutorReply withoutCorrection;
+    withoutCorrection.reply = reply.reply;
+    withoutCorrection.learnerTranslations = reply.learnerTranslations;
+    withoutCorrection.topicNotes = reply.topicNotes;
+    withoutCorrection.move = reply.move;
+    withoutCorrection.errorScan = reply.errorScan;
+    withoutCorrection.learnerGoal = reply.learnerGoal;
+    withoutCorrection.goalEvidence = reply.goalEvidence;
+    withoutCorrection.topicChanged = reply.topicChanged;
+    return {withoutCorrection, verdict};
+}
+
+TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
+{
+    if (isCorrectionIdenticalToLearnerMessage(correction, learnerMessage))
+        return TutorCorrectionGuardVerdict::identical;
+    if (isSameWords(correction, learnerMessage))
+        return TutorCorrectionGuardVerdict::sameWords;
+    const std::vector<WordToken> correctionTokens = tokenize(correction);
+    const std::vector<WordToken> learnerTokens = tokenize(learnerMessage);
+    if (correctionTokens.empty() || learnerTokens.empty())
+        return TutorCorrectionGuardVerdict::keep;
+
+    // A break can only lie inside a window with the margin on both sides when it has the margin
+    // inside the message; without one the alignment cannot change the verdict.
+    const qsizetype learnerCount = learnerTokens.size();
+    std::vector<qsizetype> breaks;
+    for (const qsizetype i : sentenceBreaks(learnerMessage, learnerTokens)) {
+        if (i >= windowMargin && i <= learnerCount - windowMargin)
+            breaks.push_back(i);
+    }
+    if (breaks.empty())
+        return TutorCorrectionGuardVerdict::keep;
+    const Window window = alignWindow(correctionTokens, learnerTokens);
+    for (const qsizetype i : breaks) {
+        if (window.start + windowMargin <= i && i <= window.end - windowMargin)
+            return TutorCorrectionGuardVerdict::multiSentence;
+    }
+    return TutorCorrectionGuardVerdict::keep;
+}
+
+} // namespace kelmora

@@ -1,0 +1,151 @@
+#include "app/core/diagnostics/product_error_reporter.h"
+
+#include "app/conversation/client/quality_event.h"
+#include "base/clock.h"
+#include "base/detached_task.h"
+#include "base/error_description.h"
+#include "base/errors.h"
+#include "app/core/diagnostics/product_error_journal.h"
+
+#include <QDebug>
+
+namespace kelmora {
+
+namespace {
+
+void printToConsole(const QString& prefix, std::exception_ptr failure) noexcept
+{
+    try {
+        const ErrorDescription description = ErrorDescription::of(failure);
+        qWarning().noquote() << prefix + description.error + u'\n' + description.stackTrace;
+    } catch (...) {
+        // The console is the last resort.
+    }
+}
+
+void printRecordFailure(std::exception_ptr failure) noexcept
+{
+    printToConsole(QStringLiteral("Kelmora could not record UI error: "), failure);
+}
+
+// Lets an append finish in the background; its failure goes to the console only, so that a
+// journal that cannot be written never feeds errors back into itself.
+QCoro::Task<void> finishAppend(QCoro::Task<void> append)
+{
+    try {
+        co_await append;
+    } catch (...) {
+        printRecordFailure(std::current_exception());
+    }
+}
+
+} // namespace
+
+ProductErrorReporter::ProductErrorReporter(const Clock& clock)
+    : clock_(&clock)
+{
+}
+
+ProductErrorReporter::~ProductErrorReporter()
+{
+    if (isDetachedErrorSink_)
+        setDetachedErrorSink({});
+}
+
+ProductErrorReporter& ProductErrorReporter::instance()
+{
+    static const SystemClock clock;
+    static ProductErrorReporter reporter(clock);
+    return reporter;
+}
+
+QCoro::Task<void> ProductErrorReporter::initialize()
+{
+    try {
+        journal_ = co_await ProductErrorJournal::openInSupportFolder(*clock_);
+    } catch (...) {
+        printToConsole(QStringLiteral("Kelmora error journal unavailable: "), std::current_exception());
+    }
+}
+
+void ProductErrorReporter::installQualityClient(QualityEventSink* client)
+{
+    qualityClient_ = client;
+}
+
+void ProductErrorReporter::installAsDetachedErrorSink()
+{
+    setDetachedErrorSink([this](std::exception_ptr error, const QString& context) { record(error, context); });
+    isDetachedErrorSink_ = true;
+}
+
+void ProductErrorReporter::record(std::exception_ptr error, const QString& stack) noexcept
+{
+    recordLine(error, stack, unhandledExceptionEvent, true);
+}
+
+void ProductErrorReporter::recordVisibleError(std::exception_ptr error, const QString& stack) noexcept
+{
+    recordLine(error, stack, visibleErrorEvent, true);
+}
+
+void ProductErrorReporter::recordHandled(std::exception_ptr error, const QString& stack) noexcept
+{
+    recordLine(error, stack, voiceSettingsOpenFailedEvent, false);
+}
+
+QCoro::Task<void> ProductErrorReporter::recordPermissionRecovery(QString category, QString source, QString stage,
+    QString platformStatus)
+{
+    const std::shared_ptr<ProductErrorJournal> journal = journal_;
+    if (!journal)
+        co_return;
+    try {
+        co_await journal->recordPermissionRecovery(category, source, stage, platformStatus);
+    } catch (...) {
+        printRecordFailure(std::current_exception());
+    }
+}
+
+void ProductErrorReporter::setScreen(const QString& name)
+{
+    screenName_ = name;
+    if (journal_)
+        journal_->setScreen(name);
+}
+
+QString ProductErrorReporter::setLastPublicAction(const QString& action)
+{
+    if (journal_)
+        journal_->setLastPublicAction(action);
+    return action;
+}
+
+void ProductErrorReporter::recordLine(std::exception_ptr error, const QString& stack, const QString& event,
+    bool report) noexcept
+{
+    // An error raised by the recording itself (a quality client reaching the error sink, say)
+    // is printed, not recorded: recording it could raise it again.
+    if (recording_) {
+        printRecordFailure(error);
+        return;
+    }
+    recording_ = true;
+    try {
+        const ErrorDescription description = ErrorDescription::of(error, stack);
+        if (report && qualityClient_) {
+            try {
+                qualityClient_->report(QualityEvent{QualityEventKind::unhandledUiError, description.errorType});
+            } catch (...) {
+                // The journal line is still written.
+            }
+        }
+        if (journal_)
+            finishAppend(journal_->record(description, event));
+    } catch (...) {
+        printRecordFailure(std::current_exception());
+    }
+    recording_ = false;
+}
+
+} // namespace kelmora

@@ -1,0 +1,50 @@
+#include "app/core/state/application_data_file.h"
+
+#include "base/app_support_paths.h"
+#include "app/core/state/application_data_codec.h"
+#include "base/atomic_file.h"
+#include "base/file_read.h"
+#include "base/file_work_queue.h"
+
+#include <functional>
+#include <optional>
+
+namespace kelmora {
+
+QString applicationDataFilePath()
+{
+    return kelmoraSupportDirectory() + QStringLiteral("/application-data.json");
+}
+
+QString personalApplicationDataFilePath()
+{
+    return kelmoraSupportDirectory() + QStringLiteral("/application-data.personal.json");
+}
+
+QCoro::Task<ApplicationState> loadApplicationData(QString path)
+{
+    std::optional<ApplicationState> state;
+    std::function<void()> read = [&state, &path] {
+        const std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
+        state = bytes ? decodeApplicationData(*bytes) : ApplicationState::empty();
+    };
+    co_await runFileWork(path, std::move(read));
+    co_return std::move(*state);
+}
+
+QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)
+{
+    std::function<void()> write = [&state, &path] { replaceFileAtomically(path, applicationDataBytes(state)); };
+    co_await runFileWork(path, std::move(write));
+}
+
+QCoro::Task<void> saveApplicationData(QString path, ApplicationState state,
+                                      std::shared_ptr<EncodedConversations> conversations)
+{
+    std::function<void()> write = [&state, &path, &conversations] {
+        replaceFileAtomically(path, applicationDataBytes(state, *conversations));
+    };
+    co_await runFileWork(path, std::move(write));
+}
+
+} // namespace kelmora

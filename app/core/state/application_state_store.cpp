@@ -1,0 +1,442 @@
+#include "app/core/state/application_state_store.h"
+
+#include "app/core/state/application_data_file.h"
+#include "app/core/state/conversation_state_changes.h"
+#include "base/detached_task.h"
+#include "base/errors.h"
+#include "base/text.h"
+#include "app/core/state/training_state_changes.h"
+
+#include <algorithm>
+
+namespace kelmora {
+
+namespace {
+
+const QString mustLoadFirst = QStringLiteral("Application data must load before it can be updated.");
+
+QString requireText(const QString& value, const QString& argumentName)
+{
+    QString trimmed = text::trim(value);
+    if (trimmed.isEmpty())
+        throw ArgumentError(argumentName, QStringLiteral("must not be blank"), value);
+    return trimmed;
+}
+
+UserConfiguration withVoice(const UserConfiguration& configuration, EnglishDialect dialect, TutorVoiceGender gender,
+                            const QString& voiceId)
+{
+    UserConfiguration::Changes changes;
+    const bool female = gender == TutorVoiceGender::female;
+    if (dialect == EnglishDialect::us)
+        (female ? changes.usFemaleVoiceId : changes.usMaleVoiceId) = voiceId;
+    else
+        (female ? changes.ukFemaleVoiceId : changes.ukMaleVoiceId) = voiceId;
+    return configuration.copyWith(changes);
+}
+
+QCoro::Task<ApplicationState> startEmpty()
+{
+    co_return ApplicationState::empty();
+}
+
+SharedCompletion<void> completed()
+{
+    SharedCompletion<void> done;
+    done.complete();
+    return done;
+}
+
+} // namespace
+
+ApplicationStateStore::ApplicationStateStore(Loader loader, Saver saver, QObject* parent)
+    : QObject(parent)
+    , loader_(std::move(loader))
+    , saver_(std::move(saver))
+{
+}
+
+ApplicationStateStore::~ApplicationStateStore() = default;
+
+std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromFile(const QString& path, bool readExisting)
+{
+    Loader loader = [path, readExisting]() -> QCoro::Task<ApplicationState> {
+        return readExisting ? loadApplicationData(path) : startEmpty();
+    };
+    auto conversations = std::make_shared<EncodedConversations>();
+    Saver saver = [path, conversations](ApplicationState state) {
+        return saveApplicationData(path, std::move(state), conversations);
+    };
+    return std::make_unique<ApplicationStateStore>(std::move(loader), std::move(saver));
+}
+
+std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromPersistentFiles(const QString& defaultFile,
+                                                                                 PersistentDataMode mode,
+                                                                                 const QString& personalFile)
+{
+    return fromFile(mode == PersistentDataMode::personal ? personalFile : defaultFile,
+                    mode != PersistentDataMode::clean);
+}
+
+const ApplicationState& ApplicationStateStore::requireData() const
+{
+    if (!data_)
+        throw StateError(mustLoadFirst);
+    return *data_;
+}
+
+const UserConfiguration& ApplicationStateStore::requireConfiguration() const
+{
+    const auto& configuration = requireData().userConfiguration();
+    if (!configuration)
+        throw StateError(QStringLiteral("An English dialect must be selected before saving it."));
+    return *configuration;
+}
+
+QCoro::Task<void> ApplicationStateStore::load()
+{
+    if (isLoading_)
+        throw StateError(QStringLiteral("Application data is already loading."));
+    if (isSaving_)
+        throw StateError(QStringLiteral("Application data cannot load while it is saving."));
+    isLoading_ = true;
+    loadError_ = nullptr;
+    notifyChanged();
+    const QPointer<ApplicationStateStore> alive(this);
+    try {
+        ApplicationState loaded = co_await loader_();
+        if (!alive)
+            co_return;
+        data_ = std::move(loaded);
+    } catch (...) {
+        if (!alive)
+            throw;
+        loadError_ = std::current_exception();
+        isLoading_ = false;
+        notifyChanged();
+        throw;
+    }
+    isLoading_ = false;
+    notifyChanged();
+}
+
+QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKind kind)
+{
+    if (kind == CommitKind::change && usageDrain_) {
+        const std::optional<ApplicationState> before = data_;
+        co_await awaitUsageIdle();
+        if (before && data_ && !before->isSameAs(*data_)) {
+            next = next.copyWith({.conversationLedgers = ledgersKeepingDrainedUsage(
+                                      next.conversationLedgers(), before->conversationLedgers(),
+                                      data_->conversationLedgers())});
+        }
+    }
+    if (!data_)
+        throw StateError(mustLoadFirst);
+    if (isLoading_)
+        throw StateError(QStringLiteral("Application data cannot update while it is loading."));
+    if (isSaving_)
+        throw StateError(QStringLiteral("Application data is already saving."));
+
+    isSaving_ = true;
+    notifyChanged();
+    // The store may be destroyed while the file is written; then the save just ends.
+    const QPointer<ApplicationStateStore> alive(this);
+    try {
+        co_await saver_(next);
+    } catch (...) {
+        if (alive)
+            finishSave();
+        throw;
+    }
+    if (!alive)
+        co_return;
+    data_ = std::move(next);
+    finishSave();
+}
+
+// A listener that throws must not leave the store half-way through a load or save.
+void ApplicationStateStore::notifyChanged()
+{
+    runGuarded(QStringLiteral("application_state_store.changed"), [this] { Q_EMIT changed(); });
+}
+
+void ApplicationStateStore::finishSave()
+{
+    isSaving_ = false;
+    notifyChanged();
+    if (!pendingUsage_.empty())
+        startUsageDrain();
+    // Writers waiting for the save wake last: a drain started just now saves first, and they wait again.
+    if (savingIdle_)
+        std::exchange(savingIdle_, std::nullopt)->complete();
+}
+
+QCoro::Task<void> ApplicationStateStore::commitChange(std::function<ApplicationState(const ApplicationState&)> change)
+{
+    return write([this, change = std::move(change)]() -> QCoro::Task<void> {
+        co_await commit(change(requireData()));
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::waitWhileSaving()
+{
+    while (isSaving_) {
+        if (!savingIdle_)
+            savingIdle_.emplace();
+        const SharedCompletion<void> idle = *savingIdle_;
+        co_await idle;
+    }
+}
+
+QCoro::Task<void> ApplicationStateStore::awaitUsageIdle()
+{
+    while (usageDrain_) {
+        const SharedCompletion<void> drain = *usageDrain_;
+        co_await drain;
+    }
+}
+
+QCoro::Task<void> ApplicationStateStore::addModelUsage(QString tutorId, ModelUsage usage, bool conversationOnly,
+                                                       std::optional<QString> turnId)
+{
+    if (usage.isZero())
+        co_return;
+    pendingUsage_.push_back({std::move(tutorId), usage, std::move(turnId), conversationOnly});
+    co_await startUsageDrain();
+}
+
+SharedCompletion<void> ApplicationStateStore::startUsageDrain()
+{
+    if (usageDrain_)
+        return *usageDrain_;
+    if (isSaving_ || isLoading_ || pendingUsage_.empty())
+        return completed();
+    const SharedCompletion<void> drain;
+    usageDrain_ = drain;
+    runDetached(drainUsage(), QStringLiteral("application_state_store.drain_usage"));
+    return drain;
+}
+
+QCoro::Task<void> ApplicationStateStore::drainUsage()
+{
+    const QPointer<ApplicationStateStore> alive(this);
+    while (!pendingUsage_.empty() && !isSaving_ && !isLoading_) {
+        PendingUsage entry = std::move(pendingUsage_.front());
+        pendingUsage_.pop_front();
+        if (!data_)
+            continue;
+        try {
+            co_await commit(withUsage(*data_, entry), CommitKind::usage);
+            if (!alive)
+                co_return;
+        } catch (...) {
+            if (!alive)
+                co_return;
+            // Kept for the next drain, which the next save or usage report starts: no retry loop here.
+            pendingUsage_.push_front(std::move(entry));
+            break;
+        }
+    }
+    std::exchange(usageDrain_, std::nullopt)->complete();
+}
+
+// Main conversations.
+
+QCoro::Task<ConversationTurn> ApplicationStateStore::commitTutorReply(
+    QString tutorId, QString learnerMessage, LearnerInputChannel inputChannel, TutorReply reply, ModelUsage usage,
+    qint64 historyWindowStart, qint64 sentHistoryTurns, qint64 lastRequestInputTokens, qint64 lastRequestInputChars)
+{
+    TutorReplyCommit reported{
+        .tutorId = std::move(tutorId),
+        .learnerMessage = std::move(learnerMessage),
+        .inputChannel = inputChannel,
+        .reply = std::move(reply),
+        .usage = usage,
+        .historyWindowStart = historyWindowStart,
+        .sentHistoryTurns = sentHistoryTurns,
+        .lastRequestInputTokens = lastRequestInputTokens,
+        .lastRequestInputChars = lastRequestInputChars,
+    };
+    return write([this, reported = std::move(reported)]() -> QCoro::Task<ConversationTurn> {
+        co_await awaitUsageIdle();
+        StateWithTurn committed = withCommittedTutorReply(requireData(), reported);
+        co_await commit(std::move(committed.state));
+        co_return committed.turn;
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::recordDialectChange(EnglishDialect dialect, QString markerText,
+                                                             QString tutorId)
+{
+    return commitChange([this, dialect, markerText = std::move(markerText), tutorId = std::move(tutorId)](
+                            const ApplicationState& state) {
+        return withDialectChange(state, requireConfiguration(), dialect, markerText, tutorId);
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::clearConversation(QString tutorId, std::optional<QString> nextActivity)
+{
+    return write([this, tutorId = std::move(tutorId), nextActivity = std::move(nextActivity)]() -> QCoro::Task<void> {
+        co_await awaitUsageIdle();
+        std::erase_if(pendingUsage_, [&](const PendingUsage& entry) { return entry.tutorId == tutorId; });
+        co_await commit(withClearedConversation(requireData(), tutorId, nextActivity));
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::setPreConversationActivity(QString tutorId, QString activity)
+{
+    return commitChange([tutorId = std::move(tutorId), activity = std::move(activity)](const ApplicationState& state) {
+        return withPreConversationActivity(state, tutorId, activity);
+    });
+}
+
+QCoro::Task<qsizetype> ApplicationStateStore::saveDialectDetection(QString turnId, QStringList learnerMessages,
+                                                                   std::vector<nlohmann::ordered_json> pairs,
+                                                                   QString tutorId)
+{
+    return write([this, turnId = std::move(turnId), learnerMessages = std::move(learnerMessages),
+                  pairs = std::move(pairs), tutorId = std::move(tutorId)]() -> QCoro::Task<qsizetype> {
+        co_await awaitUsageIdle();
+        auto detected = withDialectDetection(requireData(), turnId, learnerMessages, pairs, tutorId);
+        if (!detected)
+            co_return 0;
+        co_await commit(std::move(detected->state));
+        co_return detected->addedCards;
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveTutorReplyTranslation(QString languageTag, QString translation,
+                                                                   QString turnId, QString tutorId, ModelUsage usage)
+{
+    return write([this, languageTag = std::move(languageTag), translation = std::move(translation),
+                  turnId = std::move(turnId), tutorId = std::move(tutorId), usage]() -> QCoro::Task<void> {
+        co_await awaitUsageIdle();
+        const QString trimmed = requireText(translation, QStringLiteral("translation"));
+        co_await commit(withTutorReplyTranslation(requireData(), languageTag, trimmed, turnId, tutorId, usage));
+    });
+}
+
+// Practice conversations.
+
+QCoro::Task<TrainingConversation> ApplicationStateStore::startOrResumeTraining(QString openingMessage,
+                                                                               QString sourceTurnId, QString tutorId)
+{
+    return write([this, openingMessage = std::move(openingMessage), sourceTurnId = std::move(sourceTurnId),
+                  tutorId = std::move(tutorId)]() -> QCoro::Task<TrainingConversation> {
+        TrainingStart start = resumedOrNewTraining(requireData(), openingMessage, sourceTurnId, tutorId);
+        if (start.state)
+            co_await commit(std::move(*start.state));
+        co_return start.training;
+    });
+}
+
+QCoro::Task<ConversationTurn> ApplicationStateStore::commitTrainingTutorReply(QString sourceTurnId, QString tutorId,
+                                                                              TutorReply reply,
+                                                                              QString learnerMessage)
+{
+    return write([this, sourceTurnId = std::move(sourceTurnId), tutorId = std::move(tutorId),
+                  reply = std::move(reply), learnerMessage = std::move(learnerMessage)]() -> QCoro::Task<ConversationTurn> {
+        co_await awaitUsageIdle();
+        StateWithTurn committed =
+            withCommittedTrainingReply(requireData(), sourceTurnId, tutorId, reply, learnerMessage);
+        co_await commit(std::move(committed.state));
+        co_return committed.turn;
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId,
+                                                                           QString translation, QString turnId,
+                                                                           QString tutorId)
+{
+    return write([this, languageTag = std::move(languageTag), sourceTurnId = std::move(sourceTurnId),
+                  translation = std::move(translation), turnId = std::move(turnId),
+                  tutorId = std::move(tutorId)]() -> QCoro::Task<void> {
+        co_await awaitUsageIdle();
+        const QString trimmed = requireText(translation, QStringLiteral("translation"));
+        co_await commit(withTrainingReplyTranslation(requireData(), languageTag, sourceTurnId, trimmed, turnId, tutorId));
+    });
+}
+
+// Configuration and application flags.
+
+QCoro::Task<void> ApplicationStateStore::saveConfiguration(UserConfiguration configuration)
+{
+    return commitChange([configuration = std::move(configuration)](const ApplicationState& state) {
+        return state.copyWith({.userConfiguration = configuration});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::updateConfiguration(ConfigurationChange change)
+{
+    requireConfiguration();
+    return commitChange([this, change = std::move(change)](const ApplicationState& state) {
+        return state.copyWith({.userConfiguration = change(requireConfiguration())});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveUserProfile(UserProfile profile)
+{
+    return updateConfiguration([profile = std::move(profile)](const UserConfiguration& configuration) {
+        return configuration.copyWith({.userProfile = profile});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveSpeechInputSetup(SpeechInputSetup setup)
+{
+    return updateConfiguration([setup](const UserConfiguration& configuration) {
+        return configuration.copyWith({.speechInputSetup = setup});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveVoice(EnglishDialect dialect, TutorVoiceGender gender, QString voiceId)
+{
+    const QString trimmed = requireText(voiceId, QStringLiteral("voiceId"));
+    return updateConfiguration([dialect, gender, trimmed](const UserConfiguration& configuration) {
+        return withVoice(configuration, dialect, gender, trimmed);
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::savePermissionInterruption(PermissionInterruption interruption)
+{
+    return commitChange([interruption](const ApplicationState& state) {
+        return state.copyWith({.permissionInterruption = interruption});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::clearPermissionInterruption()
+{
+    return commitChange([](const ApplicationState& state) {
+        return state.copyWith({.clearPermissionInterruption = true});
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveReturnScreenId(QString screenId)
+{
+    const QString trimmed = requireText(screenId, QStringLiteral("screenId"));
+    return commitChange([trimmed](const ApplicationState& state) {
+        return state.copyWith({.returnScreenId = trimmed});
+    });
+}
+
+QCoro::Task<std::optional<QString>> ApplicationStateStore::takeReturnScreenId()
+{
+    return write([this]() -> QCoro::Task<std::optional<QString>> {
+        const ApplicationState& state = requireData();
+        std::optional<QString> screenId = state.returnScreenId();
+        if (screenId) {
+            ApplicationState taken = state.copyWith({.clearReturnScreenId = true});
+            co_await commit(std::move(taken));
+        }
+        co_return screenId;
+    });
+}
+
+QCoro::Task<void> ApplicationStateStore::saveUiLanguageScreenPassed()
+{
+    return commitChange([](const ApplicationState& state) {
+        return state.copyWith({.uiLanguageScreenPassed = true});
+    });
+}
+
+} // namespace kelmora

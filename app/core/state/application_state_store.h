@@ -1,0 +1,154 @@
+#pragma once
+
+#include "app/core/state/application_state.h"
+#include "app/core/model/domain_enumerations.h"
+#include "base/errors.h"
+#include "app/core/state/ledger_bookkeeping.h"
+#include "app/core/model/model_usage.h"
+#include "app/core/state/persistent_data_mode.h"
+#include "base/serial_chain.h"
+#include "base/shared_completion.h"
+#include "app/core/model/training_conversation.h"
+#include "app/core/model/tutor_reply.h"
+#include "app/core/model/user_configuration.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kelmora {
+
+// The one owner of the persisted application state and the only writer of its file. Every change
+// runs through one write chain, in call order, and becomes current only after it has been saved;
+// model usage is queued and booked into the ledgers by a drain beside the chain, one save an
+// entry. changed() is emitted when a load starts and ends and when a save starts and ends.
+//
+// Checks that the operations document as "at the call" throw before anything is queued; all other
+// failures fail the returned task. The store may be destroyed while its work is under way: a save
+// or load in flight then ends without touching it, and queued work is lost. UI thread only.
+class ApplicationStateStore : public QObject {
+    Q_OBJECT
+
+public:
+    using Loader = std::function<QCoro::Task<ApplicationState>()>;
+    using Saver = std::function<QCoro::Task<void>(ApplicationState)>;
+
+    ApplicationStateStore(Loader loader, Saver saver, QObject* parent = nullptr);
+    ~ApplicationStateStore() override;
+
+    // Saves to `path` by atomic replacement, off the UI thread; loads from it when `readExisting`,
+    // otherwise starts from the empty state without touching the disk.
+    static std::unique_ptr<ApplicationStateStore> fromFile(const QString& path, bool readExisting);
+    // The personal file in personal mode, otherwise the default file, read unless the mode is clean.
+    static std::unique_ptr<ApplicationStateStore> fromPersistentFiles(const QString& defaultFile, PersistentDataMode mode,
+                                                                      const QString& personalFile);
+
+    // The current state: absent until the first successful load, then replaced only by saved changes.
+    std::optional<ApplicationState> data() const { return data_; }
+    // The failure of the last load; cleared when a load starts.
+    std::exception_ptr loadError() const { return loadError_; }
+    bool isLoading() const noexcept { return isLoading_; }
+    bool isSaving() const noexcept { return isSaving_; }
+
+    QCoro::Task<void> load();
+
+    // Queues usage for the tutor's ledger. Completes when the drain it joined or started ends; at once
+    // for a zero usage or when no drain can start now (a save or a load runs: the next save drains it).
+    QCoro::Task<void> addModelUsage(QString tutorId, ModelUsage usage, bool conversationOnly = false,
+                                    std::optional<QString> turnId = std::nullopt);
+
+    // Main conversations.
+    QCoro::Task<ConversationTurn> commitTutorReply(QString tutorId, QString learnerMessage,
+                                                   LearnerInputChannel inputChannel, TutorReply reply,
+                                                   ModelUsage usage, qint64 historyWindowStart,
+                                                   qint64 sentHistoryTurns, qint64 lastRequestInputTokens,
+                                                   qint64 lastRequestInputChars);
+    QCoro::Task<void> recordDialectChange(EnglishDialect dialect, QString markerText, QString tutorId);
+    QCoro::Task<void> clearConversation(QString tutorId, std::optional<QString> nextActivity = std::nullopt);
+    QCoro::Task<void> setPreConversationActivity(QString tutorId, QString activity);
+    // The number of dialect cards added to the newest exchange turn.
+    QCoro::Task<qsizetype> saveDialectDetection(QString turnId, QStringList learnerMessages,
+                                                std::vector<nlohmann::ordered_json> pairs, QString tutorId);
+    QCoro::Task<void> saveTutorReplyTranslation(QString languageTag, QString translation, QString turnId,
+                                                QString tutorId, ModelUsage usage);
+
+    // Practice conversations on a corrected turn.
+    QCoro::Task<TrainingConversation> startOrResumeTraining(QString openingMessage, QString sourceTurnId,
+                                                            QString tutorId);
+    QCoro::Task<ConversationTurn> commitTrainingTutorReply(QString sourceTurnId, QString tutorId, TutorReply reply,
+                                                           QString learnerMessage);
+    QCoro::Task<void> saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId,
+                                                        QString translation, QString turnId, QString tutorId);
+
+    // Configuration and application flags. The profile, speech set-up and voice savers check at the
+    // call and apply their change to the configuration current when their write runs, so savers
+    // issued without waiting for each other never undo one another.
+    QCoro::Task<void> saveConfiguration(UserConfiguration configuration);
+    QCoro::Task<void> saveUserProfile(UserProfile profile);
+    QCoro::Task<void> saveSpeechInputSetup(SpeechInputSetup setup);
+    QCoro::Task<void> saveVoice(EnglishDialect dialect, TutorVoiceGender gender, QString voiceId);
+    QCoro::Task<void> savePermissionInterruption(PermissionInterruption interruption);
+    QCoro::Task<void> clearPermissionInterruption();
+    QCoro::Task<void> saveReturnScreenId(QString screenId);
+    // The stored screen id, cleared from the state; absent (and nothing saved) when none is stored.
+    QCoro::Task<std::optional<QString>> takeReturnScreenId();
+    QCoro::Task<void> saveUiLanguageScreenPassed();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void notifyChanged();
+    enum class CommitKind { change, usage };
+    using ConfigurationChange = std::function<UserConfiguration(const UserConfiguration&)>;
+
+    // Runs the action after every earlier write and once no save runs.
+    template<class Action>
+    auto write(Action action) -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type>
+    {
+        return writeChain_.run([this, alive = QPointer(this), action = std::move(action)]() mutable
+                                   -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type> {
+            // Its turn may come after the store was destroyed.
+            if (!alive)
+                throw StateError(QStringLiteral("Application data was closed before it could be updated."));
+            co_await waitWhileSaving();
+            co_return co_await action();
+        });
+    }
+
+    // Saves `next` and makes it current.
+    QCoro::Task<void> commit(ApplicationState next, CommitKind kind = CommitKind::change);
+    QCoro::Task<void> commitChange(std::function<ApplicationState(const ApplicationState&)> change);
+    QCoro::Task<void> updateConfiguration(ConfigurationChange change);
+    void finishSave();
+    QCoro::Task<void> waitWhileSaving();
+    QCoro::Task<void> awaitUsageIdle();
+    SharedCompletion<void> startUsageDrain();
+    QCoro::Task<void> drainUsage();
+
+    const ApplicationState& requireData() const;
+    const UserConfiguration& requireConfiguration() const;
+
+    Loader loader_;
+    Saver saver_;
+    std::optional<ApplicationState> data_;
+    std::exception_ptr loadError_;
+    bool isLoading_ = false;
+    bool isSaving_ = false;
+    std::deque<PendingUsage> pendingUsage_;
+    std::optional<SharedCompletion<void>> usageDrain_;
+    std::optional<SharedCompletion<void>> savingIdle_;
+    SerialChain writeChain_;
+};
+
+} // namespace kelmora

@@ -1,0 +1,60 @@
+#include "app/core/state/ledger_bookkeeping.h"
+
+#include <algorithm>
+
+namespace kelmora {
+
+namespace {
+
+bool isSameLedger(const ConversationLedger* left, const ConversationLedger* right)
+{
+    if (!left || !right)
+        return left == right;
+    return left->isSameAs(*right);
+}
+
+} // namespace
+
+const ConversationTurn* lastExchangeTurn(const TurnList& turns)
+{
+    const auto found = std::find_if(turns.crbegin(), turns.crend(),
+                                    [](const ConversationTurn& turn) { return !turn.isDialectChangeMarker(); });
+    return found == turns.crend() ? nullptr : &*found;
+}
+
+ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tutorId)
+{
+    if (const ConversationLedger* ledger = state.conversationLedgers().find(tutorId))
+        return *ledger;
+    return ConversationLedger::newFor(state.conversationFor(tutorId));
+}
+
+ApplicationState withUsage(const ApplicationState& state, const PendingUsage& entry)
+{
+    const ConversationLedger ledger = ledgerOrNew(state, entry.tutorId);
+    ConversationLedger::Changes changes{.usageTotal = ledger.usageTotal() + entry.usage};
+    if (entry.turnId) {
+        const TurnList* turns = state.conversations().find(entry.tutorId);
+        const ConversationTurn* last = turns ? lastExchangeTurn(*turns) : nullptr;
+        if (last && last->id == *entry.turnId)
+            changes.usageLastTurn = ledger.usageLastTurn() + entry.usage;
+    } else if (!entry.conversationOnly) {
+        changes.usageOpenExchange = ledger.usageOpenExchange() + entry.usage;
+    }
+    return state.copyWith(
+        {.conversationLedgers = state.conversationLedgers().with(entry.tutorId, ledger.copyWith(changes))});
+}
+
+OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const OrderedMap<ConversationLedger>& changed,
+                                                          const OrderedMap<ConversationLedger>& before,
+                                                          const OrderedMap<ConversationLedger>& drained)
+{
+    OrderedMap<ConversationLedger> merged = changed;
+    for (const auto& [tutorId, ledger] : drained) {
+        if (isSameLedger(changed.find(tutorId), before.find(tutorId)))
+            merged.insertOrAssign(tutorId, ledger);
+    }
+    return merged;
+}
+
+} // namespace kelmora

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/core/state/application_state.h"
+#include "app/core/model/conversation_ledger.h"
+#include "app/core/model/conversation_turn.h"
+#include "app/core/model/model_usage.h"
+#include "base/ordered_map.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kelmora {
+
+// Model usage reported for a tutor's conversation and not yet booked into its ledger.
+struct PendingUsage {
+    QString tutorId;
+    ModelUsage usage;
+    std::optional<QString> turnId; // the turn the call was made for
+    bool conversationOnly = false; // counts in the total only
+};
+
+// The last turn that is not a dialect-change marker, or nullptr.
+const ConversationTurn* lastExchangeTurn(const TurnList& turns);
+
+// The tutor's ledger, or the new one its conversation would get now.
+ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tutorId);
+
+// The state with one usage entry booked: always into the total; into the last turn when the entry
+// names the tutor's last exchange turn; into the open exchange when it names no turn and is not
+// conversation-only.
+ApplicationState withUsage(const ApplicationState& state, const PendingUsage& entry);
+
+// The ledgers a commit saves when usage was drained while its change was being made: a ledger the
+// change replaced itself stays; every other one takes what the drain left (`drained`), where
+// `before` is the state the change started from.
+OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const OrderedMap<ConversationLedger>& changed,
+                                                          const OrderedMap<ConversationLedger>& before,
+                                                          const OrderedMap<ConversationLedger>& drained);
+
+} // namespace kelmora

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "base/file_error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kelmora {
+
+// The whole content of the file (also a Qt resource path such as ":/assets/..."), or nothing
+// when there is no file at that path. A file that cannot be opened or read is a FileError
+// ("file_open_failed", "file_read_failed"). Blocking: call it through runFileWork on the UI thread.
+std::optional<QByteArray> readWholeFileIfPresent(const QString& path);
+
+} // namespace kelmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/file_error.h"
+#include "base/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace kelmora {
+
+// A JSON-lines file: one compact JSON record a line, appended at the end and never rewritten.
+// Appends to one file (from any journal on that path) run off the UI thread, one at a time in
+// call order, and never interleave; a failed append fails only its own caller.
+class JsonLinesJournal {
+public:
+    enum class MissingFolder { create, fail };
+
+    explicit JsonLinesJournal(QString path);
+
+    const QString& path() const noexcept { return path_; }
+
+    // Encodes the record at once (a value JSON cannot carry fails the task with a FormatError and
+    // queues nothing; the record is not used after the call returns), then appends it with its line feed in one write, creating the folder first unless
+    // told not to. A write that fails part-way is cut back, so the file never keeps half a line.
+    // Fails with a FileError.
+    QCoro::Task<void> append(const json::Json& record, MissingFolder missingFolder = MissingFolder::create);
+
+private:
+    QString path_;
+};
+
+} // namespace kelmora

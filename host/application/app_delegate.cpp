@@ -1,0 +1,64 @@
+#include "host/application/app_delegate.h"
+
+#include "host/app_version/app_version_bridge.h"
+#include "host/audio_permissions/audio_permissions_bridge.h"
+#include "host/device_identifier/device_identifier_bridge.h"
+#include "host/diagnostics/diagnostics_channel.h"
+#include "host/ui_language/ui_language_bridge.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace kelmora::host {
+
+AppDelegate::AppDelegate(CommandLine commandLine, platform::PlatformServices services)
+    : commandLine_(std::move(commandLine))
+    , services_(std::move(services))
+{
+    QGuiApplication::setQuitOnLastWindowClosed(true); // closing the main window quits
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::installDiagnosticsHandler(engine::Messenger& messenger)
+{
+    if (diagnostics_)
+        return;
+    installProductBridges(messenger);
+    // No end-to-end setup boundary exists in this build, so every run is an ordinary one.
+    const bool hasControlledSetupBoundary = false;
+    windowPresentationMode_ = MainWindowPresentation::resolveMode(commandLine_, hasControlledSetupBoundary);
+    diagnostics_ = std::make_unique<DiagnosticsChannel>(messenger, commandLine_, windowPresentationMode_, services_.accessibilityHooks);
+    // The file-driven capture control, when it exists, is created here and installed on
+    // diagnostics_->channel().
+}
+
+void AppDelegate::installProductBridges(engine::Messenger& messenger)
+{
+    if (productBridgesInstalled_)
+        return;
+    productBridgesInstalled_ = true;
+
+    // Ordinary run, in this order. An end-to-end run replaces the first three places with
+    // its scripted twins once the end-to-end boundary exists.
+    audioPermissions_ = std::make_unique<AudioPermissionsBridge>(
+        messenger, services_.audioPermissions, services_.settingsPanes, services_.applicationRestarter);
+    // kelmora/microphone and kelmora/microphone/levels: the microphone bridge's place.
+    // kelmora/speech_recognition and its updates: the speech recognition bridge's place.
+
+    // Both runs, in this order.
+    // kelmora/speech_synthesis: the speech synthesis bridge's place.
+    deviceIdentifier_ = std::make_unique<DeviceIdentifierBridge>(messenger, services_.platformIdentifier);
+    appVersion_ = std::make_unique<AppVersionBridge>(messenger, services_.applicationInfo);
+    uiLanguage_ = std::make_unique<UiLanguageBridge>(messenger, services_.userDefaults);
+    // kelmora/system_voice_catalog and its changes: the voice catalogue bridge's place.
+}
+
+void AppDelegate::applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger)
+{
+    MainWindowPresentation::configure(window, windowPresentationMode_);
+    installDiagnosticsHandler(messenger);
+    window.show();
+}
+
+} // namespace kelmora::host

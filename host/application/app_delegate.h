@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host/application/command_line.h"
+#include "host/application/main_window_presentation.h"
+#include "host/platform/platform_services.h"
+
+#include <memory>
+
+class QWidget;
+
+namespace kelmora::engine {
+class Messenger;
+}
+
+namespace kelmora::host {
+
+class AudioPermissionsBridge;
+class AppVersionBridge;
+class DeviceIdentifierBridge;
+class DiagnosticsChannel;
+class UiLanguageBridge;
+
+// The host program's spine: installs every channel on the engine's messenger, once per process
+// and before the library runs, decides the window mode and owns the bridges for the life of
+// the process. Nothing installed is ever removed or replaced.
+class AppDelegate {
+public:
+    AppDelegate(CommandLine commandLine, platform::PlatformServices services);
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // Installs the product bridges, resolves the window mode and creates kelmora/diagnostics;
+    // later calls do nothing.
+    void installDiagnosticsHandler(engine::Messenger& messenger);
+
+    // After the window is made: fits it to its mode once more, installs (nothing, when the
+    // window did so already) and shows it.
+    void applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger);
+
+    // The mode resolved at installation (fill until then); it never changes afterwards.
+    MainWindowPresentation::Mode windowPresentationMode() const { return windowPresentationMode_; }
+
+private:
+    void installProductBridges(engine::Messenger& messenger);
+
+    CommandLine commandLine_;
+    platform::PlatformServices services_;
+    std::unique_ptr<DiagnosticsChannel> diagnostics_;
+    bool productBridgesInstalled_ = false;
+    MainWindowPresentation::Mode windowPresentationMode_ = MainWindowPresentation::Mode::fillScreen;
+
+    std::unique_ptr<AudioPermissionsBridge> audioPermissions_;
+    std::unique_ptr<DeviceIdentifierBridge> deviceIdentifier_;
+    std::unique_ptr<AppVersionBridge> appVersion_;
+    std::unique_ptr<UiLanguageBridge> uiLanguage_;
+};
+
+} // namespace kelmora::host

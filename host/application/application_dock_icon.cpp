@@ -1,0 +1,17 @@
+#include "host/application/application_dock_icon.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+
+namespace kelmora::host {
+
+void ApplicationDockIcon::install(const QString& path)
+{
+    const QImage picture(path);
+    if (picture.isNull())
+        return;
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
+}
+
+} // namespace kelmora::host

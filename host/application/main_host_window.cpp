@@ -1,0 +1,20 @@
+#include "host/application/main_host_window.h"
+
+#include "host/application/app_delegate.h"
+#include "host/application/application_dock_icon.h"
+#include "host/application/main_window_presentation.h"
+
+namespace kelmora::host {
+
+MainHostWindow::MainHostWindow(AppDelegate& delegate, const LibraryEntry& startLibrary)
+    : view_(new QWidget(this))
+{
+    view_->setObjectName(QStringLiteral("engine-view"));
+    setCentralWidget(view_);
+    delegate.installDiagnosticsHandler(messenger_);
+    MainWindowPresentation::configure(*this, delegate.windowPresentationMode());
+    ApplicationDockIcon::install();
+    startLibrary(messenger_, *view_);
+}
+
+} // namespace kelmora::host

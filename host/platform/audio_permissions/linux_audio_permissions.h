@@ -1,0 +1,15 @@
+#pragma once
+
+#include "host/platform/audio_permissions/audio_permissions.h"
+
+namespace kelmora::platform {
+
+// Linux grants no per-application microphone or speech recognition permission: both are always
+// authorised and the learner is never asked.
+class LinuxAudioPermissions final : public AudioPermissions {
+public:
+    PermissionStatus status(AudioPermission permission) const override;
+    void request(AudioPermission permission, std::function<void(PermissionStatus)> done) override;
+};
+
+} // namespace kelmora::platform

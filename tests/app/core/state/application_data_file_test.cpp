@@ -1,0 +1,156 @@
+#include "app/core/state/application_data_file.h"
+
+#include "app/core/state/application_data_codec.h"
+#include "base/file_error.h"
+#include "tests/support/file_test_folder.h"
+#include "tests/support/run_coroutine.h"
+#include "tests/support/temporary_app_support.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace kelmora {
+namespace {
+
+const QString dataFile = QStringLiteral("Kelmora/application-data.json");
+
+// A state whose every part says which generation wrote it, so that a torn mix of two saves shows.
+ApplicationState generation(qint64 number, int turnCount)
+{
+    TurnList turns;
+    for (int i = 1; i <= turnCount; ++i) {
+        turns.append(ConversationTurn{
+            .id = QStringLiteral("turn-%1").arg(i),
+            .userMessage = QStringLiteral("generation %1, message %2: how was your day?").arg(number).arg(i),
+            .tutorReply = {.reply = QStringLiteral("generation %1 replies with a long and friendly answer %2").arg(number).arg(i)},
+        });
+    }
+    return ApplicationState::empty().copyWith({.conversations = OrderedMap<TurnList>{{QStringLiteral("yaoshen"), turns}},
+                                               .completedTurnCount = number});
+}
+
+bool isWholeGeneration(const ApplicationState& state, int turnCount)
+{
+    const QByteArray expected = applicationDataBytes(generation(state.completedTurnCount(), turnCount));
+    return applicationDataBytes(state) == expected;
+}
+
+TEST(ApplicationDataFileTest, FilesLieInTheKelmoraFolderOfTheDataHome)
+{
+    const TemporaryAppSupport support;
+    EXPECT_EQ(applicationDataFilePath(), support.kelmoraFile(QStringLiteral("application-data.json")));
+    EXPECT_EQ(personalApplicationDataFilePath(), support.kelmoraFile(QStringLiteral("application-data.personal.json")));
+}
+
+TEST(ApplicationDataFileTest, AMissingFileLoadsAsTheEmptyStateAndCreatesNothing)
+{
+    const FileTestFolder folder;
+    const ApplicationState state = runCoroutine(loadApplicationData(folder.path(dataFile)));
+    EXPECT_EQ(applicationDataBytes(state), applicationDataBytes(ApplicationState::empty()));
+    EXPECT_FALSE(folder.exists(QStringLiteral("Kelmora")));
+}
+
+TEST(ApplicationDataFileTest, ASaveWritesTheFileWholeAndLoadsBack)
+{
+    const FileTestFolder folder;
+    folder.write(dataFile + QStringLiteral(".next"), "half of an older save");
+    const ApplicationState state = generation(7, 3);
+
+    runCoroutine(saveApplicationData(folder.path(dataFile), state));
+
+    EXPECT_EQ(folder.read(dataFile), applicationDataBytes(state));
+    EXPECT_FALSE(folder.exists(dataFile + QStringLiteral(".next")));
+    const ApplicationState loaded = runCoroutine(loadApplicationData(folder.path(dataFile)));
+    EXPECT_EQ(applicationDataBytes(loaded), applicationDataBytes(state));
+}
+
+TEST(ApplicationDataFileTest, ADamagedFileFailsTheLoadAndStaysAsItWas)
+{
+    const FileTestFolder folder;
+    const QByteArray damaged = R"({"version":5,"conversations":{"yaoshen":{}},"trainingConversations":{}})";
+    folder.write(dataFile, damaged);
+    try {
+        runCoroutine(loadApplicationData(folder.path(dataFile)));
+        ADD_FAILURE() << "the damaged file loaded";
+    } catch (const FormatError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("$.conversations must be a list"));
+    }
+    EXPECT_EQ(folder.read(dataFile), damaged);
+}
+
+TEST(ApplicationDataFileTest, AReadErrorIsPassedOn)
+{
+    const FileTestFolder folder;
+    folder.makeFolder(dataFile);
+    EXPECT_THROW(runCoroutine(loadApplicationData(folder.path(dataFile))), FileError);
+}
+
+TEST(ApplicationDataFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const FileTestFolder folder;
+    folder.write(dataFile + QStringLiteral("/in-the-way"), "a folder where the file belongs");
+    try {
+        runCoroutine(saveApplicationData(folder.path(dataFile), generation(1, 1)));
+        ADD_FAILURE() << "the save succeeded";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.code(), QStringLiteral("file_rename_failed"));
+    }
+    EXPECT_EQ(folder.read(dataFile + QStringLiteral("/in-the-way")), QByteArray("a folder where the file belongs"));
+    EXPECT_FALSE(folder.exists(dataFile + QStringLiteral(".next")));
+}
+
+constexpr int crashStateTurns = 400;
+constexpr char crashFileVariable[] = "KELMORA_CRASH_SAVE_FILE";
+
+// Run by the crash test below in a child process that it kills: saves ever newer generations,
+// starting after the one in the file, until it is killed.
+TEST(ApplicationDataCrashChild, DISABLED_SavesGenerationsUntilKilled)
+{
+    const QString path = qEnvironmentVariable(crashFileVariable);
+    ASSERT_FALSE(path.isEmpty());
+    qint64 number = runCoroutine(loadApplicationData(path)).completedTurnCount();
+    std::fputs("saving\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        runCoroutine(saveApplicationData(path, generation(++number, crashStateTurns)));
+}
+
+TEST(ApplicationDataCrashTest, AKillDuringASaveLeavesTheOldOrTheNewState)
+{
+    const FileTestFolder folder;
+    const QString path = folder.path(dataFile);
+    runCoroutine(saveApplicationData(path, generation(1, crashStateTurns)));
+    qint64 lastSeen = 1;
+    int advanced = 0;
+
+    for (int round = 0; round < 20; ++round) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(crashFileVariable), path);
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_also_run_disabled_tests"),
+                     QStringLiteral("--gtest_filter=ApplicationDataCrashChild.DISABLED_SavesGenerationsUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted(5000));
+        while (!child.readAllStandardOutput().contains("saving"))
+            ASSERT_TRUE(child.waitForReadyRead(5000)) << "the child did not start saving";
+        QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(5000));
+
+        const ApplicationState loaded = runCoroutine(loadApplicationData(path));
+        ASSERT_TRUE(isWholeGeneration(loaded, crashStateTurns)) << "round " << round;
+        ASSERT_GE(loaded.completedTurnCount(), lastSeen) << "round " << round;
+        advanced += loaded.completedTurnCount() > lastSeen ? 1 : 0;
+        lastSeen = loaded.completedTurnCount();
+    }
+    EXPECT_GT(advanced, 0) << "no save ever completed before a kill";
+}
+
+} // namespace
+} // namespace kelmora

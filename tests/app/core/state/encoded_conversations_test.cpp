@@ -1,0 +1,77 @@
+#include "app/core/state/application_data_codec.h"
+#include "app/core/state/conversation_state_changes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kelmora {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+TutorReply replyNumber(int number)
+{
+    TutorReply reply{.reply = u"Reply %1 — ünïcödé \"quoted\"\n"_s.arg(number)};
+    if (number % 2 == 0) {
+        reply.correctionEnglishForm = u"Form %1"_s.arg(number);
+        reply.correctionExplanation = u"Wyjaśnienie"_s;
+    }
+    return reply;
+}
+
+StateWithTurn committed(const ApplicationState& state, const QString& tutorId, int number)
+{
+    return withCommittedTutorReply(state, TutorReplyCommit{.tutorId = tutorId,
+                                                           .learnerMessage = u"Message %1"_s.arg(number),
+                                                           .reply = replyNumber(number),
+                                                           .usage = ModelUsage{.completionTokens = number}});
+}
+
+// Every state of a history of changes, saved through one cache, is written exactly as without it.
+TEST(EncodedConversationsTest, SavesThroughTheCacheWriteTheSameBytes)
+{
+    ApplicationState state;
+    for (int number = 1; number <= 6; ++number)
+        state = committed(state, number % 2 ? u"maya"_s : u"oliver"_s, number).state;
+
+    const std::vector<std::pair<const char*, std::function<ApplicationState(const ApplicationState&)>>> changes = {
+        {"unchanged", [](const ApplicationState& s) { return s.copyWith({.completedTurnCount = s.completedTurnCount()}); }},
+        {"turnAppended", [](const ApplicationState& s) { return committed(s, u"maya"_s, 7).state; }},
+        {"turnReplaced", [](const ApplicationState& s) {
+             return withTutorReplyTranslation(s, u"pl"_s, u"Odpowiedź"_s, u"turn-2"_s, u"oliver"_s, ModelUsage::zero());
+         }},
+        {"markerAdded", [](const ApplicationState& s) {
+             return withDialectChange(s, UserConfiguration{}, EnglishDialect::uk, u"Now British"_s, u"zoe"_s);
+         }},
+        {"conversationCleared", [](const ApplicationState& s) { return withClearedConversation(s, u"maya"_s, std::nullopt); }},
+        {"conversationStartedAgain", [](const ApplicationState& s) { return committed(s, u"maya"_s, 8).state; }},
+        {"everythingCleared", [](const ApplicationState& s) {
+             return withClearedConversation(withClearedConversation(withClearedConversation(s, u"maya"_s, std::nullopt),
+                                                                    u"oliver"_s, std::nullopt),
+                                            u"zoe"_s, std::nullopt);
+         }},
+    };
+
+    EncodedConversations conversations;
+    EXPECT_EQ(applicationDataBytes(state, conversations), applicationDataBytes(state));
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        state = change(state);
+        EXPECT_EQ(applicationDataBytes(state, conversations), applicationDataBytes(state));
+    }
+}
+
+// A cache may be handed states that are not one history (another store, a state read again).
+TEST(EncodedConversationsTest, UnrelatedStatesAreEncodedInFull)
+{
+    EncodedConversations conversations;
+    const ApplicationState first = committed(ApplicationState(), u"maya"_s, 1).state;
+    const ApplicationState second = committed(ApplicationState(), u"maya"_s, 2).state;
+    EXPECT_EQ(applicationDataBytes(first, conversations), applicationDataBytes(first));
+    EXPECT_EQ(applicationDataBytes(second, conversations), applicationDataBytes(second));
+    EXPECT_EQ(applicationDataBytes(first, conversations), applicationDataBytes(first));
+}
+
+} // namespace
+} // namespace kelmora

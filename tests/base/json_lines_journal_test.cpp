@@ -1,0 +1,110 @@
+#include "base/json_lines_journal.h"
+
+#include "base/app_support_paths.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/task_probe.h"
+#include "tests/support/temporary_app_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+
+namespace kelmora {
+namespace {
+
+using json::Json;
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the event loop until every probe's task has ended (file work answers through events).
+template<class Probes>
+void waitUntilDone(const Probes& probes)
+{
+    while (!std::all_of(probes.begin(), probes.end(), [](const auto& probe) { return probe.isDone(); }))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+class JsonLinesJournalTest : public ::testing::Test {
+protected:
+    TemporaryAppSupport support;
+    QString path = kelmoraSupportDirectory() + QStringLiteral("/diagnostics.jsonl");
+};
+
+TEST_F(JsonLinesJournalTest, AppendsOneCompactLinePerRecordInCallOrder)
+{
+    JsonLinesJournal journal(path);
+    std::deque<TaskProbe<void>> probes;
+    QByteArray expected;
+    for (int index = 0; index < 20; ++index) {
+        Json record = Json::object();
+        record["event"] = "unhandled_exception";
+        record["index"] = index;
+        record["error"] = "zażółć/\"quoted\"\nnext";
+        expected += json::encode(record) + '\n';
+        probes.emplace_back(journal.append(record));
+    }
+    waitUntilDone(probes);
+    for (const auto& probe : probes)
+        EXPECT_TRUE(probe.succeeded()) << probe.failureText().toStdString();
+    EXPECT_EQ(readAll(path), expected);
+}
+
+TEST_F(JsonLinesJournalTest, AFailedAppendLeavesNoHalfLineAndTheNextOneIsWritten)
+{
+    JsonLinesJournal journal(path);
+    const FileSizeLimit limit(2048);
+    Json big = Json::object();
+    big["text"] = std::string(4096, 'x');
+    std::deque<TaskProbe<void>> probes;
+    probes.emplace_back(journal.append(Json{{"n", 1}}));
+    probes.emplace_back(journal.append(big));
+    probes.emplace_back(journal.append(Json{{"n", 3}}));
+    waitUntilDone(probes);
+
+    EXPECT_TRUE(probes[0].succeeded());
+    ASSERT_TRUE(probes[1].failedWith<FileError>());
+    EXPECT_TRUE(probes[1].failureText().startsWith(QStringLiteral("file_write_failed")));
+    EXPECT_TRUE(probes[2].succeeded());
+    EXPECT_EQ(readAll(path), QByteArray("{\"n\":1}\n{\"n\":3}\n"));
+}
+
+TEST_F(JsonLinesJournalTest, RecreatesAFolderRemovedWhileRunning)
+{
+    JsonLinesJournal journal(path);
+    waitUntilDone(std::array{TaskProbe<void>(journal.append(Json{{"n", 1}}))});
+    ASSERT_TRUE(QDir(kelmoraSupportDirectory()).removeRecursively());
+    waitUntilDone(std::array{TaskProbe<void>(journal.append(Json{{"n", 2}}))});
+    EXPECT_EQ(readAll(path), QByteArray("{\"n\":2}\n"));
+}
+
+TEST_F(JsonLinesJournalTest, CanBeToldNotToCreateTheFolder)
+{
+    JsonLinesJournal journal(path);
+    const std::array probes{TaskProbe<void>(journal.append(Json{{"n", 1}}, JsonLinesJournal::MissingFolder::fail))};
+    waitUntilDone(probes);
+    ASSERT_TRUE(probes[0].failedWith<FileError>());
+    EXPECT_TRUE(probes[0].failureText().startsWith(QStringLiteral("file_open_failed")));
+    EXPECT_FALSE(QFileInfo::exists(kelmoraSupportDirectory()));
+}
+
+TEST_F(JsonLinesJournalTest, ARecordJsonCannotCarryFailsBeforeAnythingIsWritten)
+{
+    JsonLinesJournal journal(path);
+    const TaskProbe<void> probe(journal.append(Json{{"cost", std::nan("")}}));
+    ASSERT_TRUE(probe.failedWith<FormatError>());
+    EXPECT_EQ(probe.failureText(), QStringLiteral("$.cost is not a finite number"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+} // namespace
+} // namespace kelmora
