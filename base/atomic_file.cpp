@@ -7,9 +7,10 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 
 namespace kelmora {
 

@@ -28,8 +28,7 @@ void runDetached(QCoro::Task<void>&& task, QString context);
 // finished: the safe form for a lambda with captures (a bare lambda coroutine's captures die
 // with the lambda, before its first resumption).
 template<class Operation>
-    requires std::is_invocable_r_v<QCoro::Task<void>, Operation&>
-void runDetached(Operation operation, QString context)
+requires std::is_invocable_r_v<QCoro::Task<void>, Operation&> void runDetached(Operation operation, QString context)
 {
     [](Operation operation, QString context) -> QCoro::Task<void> {
         try {
@@ -58,8 +57,8 @@ void runGuarded(const QString& context, Callback&& callback) noexcept
 template<class Callback>
 auto guardQtCallback(QString context, Callback callback)
 {
-    return [context = std::move(context), callback = std::move(callback)]<class... Arguments>(Arguments&&... arguments) mutable noexcept
-        requires std::is_invocable_v<Callback&, Arguments...>
+    return [ context = std::move(context), callback = std::move(callback) ]<class... Arguments>(
+        Arguments && ... arguments) mutable noexcept requires std::is_invocable_v<Callback&, Arguments...>
     {
         runGuarded(context, [&] { callback(std::forward<Arguments>(arguments)...); });
     };

@@ -24,9 +24,8 @@ constexpr char32_t lastSurrogate = 0xDFFF;
 
 const RangeSet& whiteSpaceSet()
 {
-    static const RangeSet set{{0x09, 0x0D}, {0x20, 0x20}, {0xA0, 0xA0}, {0x1680, 0x1680},
-                              {0x2000, 0x200A}, {0x2028, 0x2029}, {0x202F, 0x202F},
-                              {0x205F, 0x205F}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
+    static const RangeSet set{{0x09, 0x0D},     {0x20, 0x20},     {0xA0, 0xA0},     {0x1680, 0x1680}, {0x2000, 0x200A},
+                              {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF}};
     return set;
 }
 
@@ -138,8 +137,8 @@ RangeSet caseClosure(const RangeSet& set)
     const RangeSet base = normalized(set);
     RangeSet closed = base;
     for (const auto& group : caseGroups()) {
-        const bool touched = std::any_of(group.begin(), group.end(),
-                                         [&](char16_t unit) { return contains(base, unit); });
+        const bool touched
+            = std::any_of(group.begin(), group.end(), [&](char16_t unit) { return contains(base, unit); });
         if (touched) {
             for (const char16_t unit : group)
                 closed.push_back({unit, unit});
@@ -192,23 +191,60 @@ public:
     {
         while (!atEnd()) {
             switch (peek()) {
-            case u'\\': escapeOutsideClass(); break;
-            case u'[': out_ += characterClass(); atom_ = true; break;
-            case u'(': openGroup(); break;
-            case u')': take(); out_ += u')'; atom_ = true; break;
-            case u'|': take(); out_ += u'|'; atom_ = false; break;
-            case u'^': take(); out_ += QStringLiteral("\\A"); atom_ = false; break;
-            case u'$': take(); out_ += QStringLiteral("\\z"); atom_ = false; break;
-            case u'.': take(); out_ += setText(complement(lineTerminatorSet())); atom_ = true; break;
-            case u'*': case u'+': case u'?': quantifier(1); break;
+            case u'\\':
+                escapeOutsideClass();
+                break;
+            case u'[':
+                out_ += characterClass();
+                atom_ = true;
+                break;
+            case u'(':
+                openGroup();
+                break;
+            case u')':
+                take();
+                out_ += u')';
+                atom_ = true;
+                break;
+            case u'|':
+                take();
+                out_ += u'|';
+                atom_ = false;
+                break;
+            case u'^':
+                take();
+                out_ += QStringLiteral("\\A");
+                atom_ = false;
+                break;
+            case u'$':
+                take();
+                out_ += QStringLiteral("\\z");
+                atom_ = false;
+                break;
+            case u'.':
+                take();
+                out_ += setText(complement(lineTerminatorSet()));
+                atom_ = true;
+                break;
+            case u'*':
+            case u'+':
+            case u'?':
+                quantifier(1);
+                break;
             case u'{':
                 if (const qsizetype length = braceQuantifierLength())
                     quantifier(length);
                 else
                     literalSyntaxCharacter();
                 break;
-            case u'}': case u']': literalSyntaxCharacter(); break;
-            default: emitCharacter(takeCodePoint()); atom_ = true; break;
+            case u'}':
+            case u']':
+                literalSyntaxCharacter();
+                break;
+            default:
+                emitCharacter(takeCodePoint());
+                atom_ = true;
+                break;
             }
         }
         return out_;
@@ -301,8 +337,7 @@ private:
         if (!rest.startsWith(u"?<"))
             fail(QStringLiteral("unsupported group"));
         qsizetype end = 2;
-        while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == u'_')
-               && rest[end].unicode() < 128)
+        while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == u'_') && rest[end].unicode() < 128)
             ++end;
         if (end == 2 || end >= rest.size() || rest[end] != u'>' || rest[2].isDigit())
             fail(QStringLiteral("bad group name"));
@@ -337,21 +372,31 @@ private:
     {
         const char16_t letter = take();
         switch (letter) {
-        case u'd': return {std::nullopt, digitSet(), {}};
-        case u'D': return {std::nullopt, complement(digitSet()), {}};
-        case u'w': return {std::nullopt, wordSet(), {}};
+        case u'd':
+            return {std::nullopt, digitSet(), {}};
+        case u'D':
+            return {std::nullopt, complement(digitSet()), {}};
+        case u'w':
+            return {std::nullopt, wordSet(), {}};
         case u'W':
             // Under PCRE's case folding an explicit complement would let k match through U+212A.
             if (needsPcreCaseFolding())
                 return {std::nullopt, {}, QStringLiteral("\\W")};
             return {std::nullopt, complement(wordSet()), {}};
-        case u's': return {std::nullopt, whiteSpaceSet(), {}};
-        case u'S': return {std::nullopt, complement(whiteSpaceSet()), {}};
-        case u't': return {U'\t', {}, {}};
-        case u'n': return {U'\n', {}, {}};
-        case u'v': return {U'\v', {}, {}};
-        case u'f': return {U'\f', {}, {}};
-        case u'r': return {U'\r', {}, {}};
+        case u's':
+            return {std::nullopt, whiteSpaceSet(), {}};
+        case u'S':
+            return {std::nullopt, complement(whiteSpaceSet()), {}};
+        case u't':
+            return {U'\t', {}, {}};
+        case u'n':
+            return {U'\n', {}, {}};
+        case u'v':
+            return {U'\v', {}, {}};
+        case u'f':
+            return {U'\f', {}, {}};
+        case u'r':
+            return {U'\r', {}, {}};
         case u'0':
             if (peek() >= u'0' && peek() <= u'9')
                 fail(QStringLiteral("octal escape"));
@@ -363,10 +408,15 @@ private:
             take();
             return {char32_t(control % 32), {}, {}};
         }
-        case u'x': return {hexCharacter(2), {}, {}};
-        case u'u': return {unicodeEscape(), {}, {}};
-        case u'p': case u'P': return {std::nullopt, {}, propertyClass(letter)};
-        default: break;
+        case u'x':
+            return {hexCharacter(2), {}, {}};
+        case u'u':
+            return {unicodeEscape(), {}, {}};
+        case u'p':
+        case u'P':
+            return {std::nullopt, {}, propertyClass(letter)};
+        default:
+            break;
         }
         if (inClass && letter == u'b')
             return {U'\b', {}, {}};
@@ -403,7 +453,8 @@ private:
         if (unicode_ && peek() == u'{') {
             const qsizetype close = pattern_.indexOf(u'}', pos_);
             const QStringView digits = close < 0 ? QStringView() : pattern_.mid(pos_ + 1, close - pos_ - 1);
-            const uint value = isHexDigits(digits) && digits.size() <= 6 ? digits.toUInt(nullptr, 16) : maxCodePoint + 1;
+            const uint value
+                = isHexDigits(digits) && digits.size() <= 6 ? digits.toUInt(nullptr, 16) : maxCodePoint + 1;
             if (value > maxCodePoint || (value >= firstSurrogate && value <= lastSurrogate))
                 fail(QStringLiteral("bad code point escape"));
             pos_ = close + 1;
@@ -429,9 +480,9 @@ private:
             fail(QStringLiteral("\\%1 needs the Unicode option").arg(QChar(letter)));
         const qsizetype close = pattern_.indexOf(u'}', pos_);
         const QStringView name = close < 0 ? QStringView() : pattern_.mid(pos_ + 1, close - pos_ - 1);
-        const bool plainName = !name.isEmpty() && peek() == u'{'
-            && std::all_of(name.begin(), name.end(),
-                           [](QChar c) { return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_'); });
+        const bool plainName = !name.isEmpty() && peek() == u'{' && std::all_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+        });
         if (!plainName)
             fail(QStringLiteral("bad property class"));
         pos_ = close + 1;

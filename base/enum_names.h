@@ -17,17 +17,17 @@ namespace kelmora {
 //       static constexpr std::string_view type = "EnglishDialect";
 //       static constexpr std::array<std::string_view, 2> members{"us", "uk"};
 //   };
-template <typename E>
+template<typename E>
 struct EnumNames;
 
-template <typename E>
+template<typename E>
 constexpr std::size_t enumCount() noexcept
 {
     return EnumNames<E>::members.size();
 }
 
 // Every member, in declaration order.
-template <typename E>
+template<typename E>
 constexpr std::array<E, enumCount<E>()> enumMembers() noexcept
 {
     std::array<E, enumCount<E>()> members{};
@@ -36,14 +36,14 @@ constexpr std::array<E, enumCount<E>()> enumMembers() noexcept
     return members;
 }
 
-template <typename E>
+template<typename E>
 constexpr std::string_view memberNameView(E value) noexcept
 {
     return EnumNames<E>::members[static_cast<std::size_t>(value)];
 }
 
 // The member's name, which is also its stored form unless the type says otherwise.
-template <typename E>
+template<typename E>
 QString memberName(E value)
 {
     const std::string_view name = memberNameView(value);
@@ -51,7 +51,7 @@ QString memberName(E value)
 }
 
 // The form used in logs: "EnglishDialect.us".
-template <typename E>
+template<typename E>
 QString textForm(E value)
 {
     const std::string_view type = EnumNames<E>::type;
@@ -59,7 +59,7 @@ QString textForm(E value)
 }
 
 // The member whose name equals the text exactly (case-sensitive), or nothing.
-template <typename E>
+template<typename E>
 std::optional<E> memberNamed(std::string_view name) noexcept
 {
     for (E member : enumMembers<E>()) {
@@ -69,7 +69,7 @@ std::optional<E> memberNamed(std::string_view name) noexcept
     return std::nullopt;
 }
 
-template <typename E>
+template<typename E>
 std::optional<E> memberNamed(QStringView name)
 {
     const QByteArray utf8 = name.toUtf8();

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 
 #include <cxxabi.h>
+
 #include <memory>
 #include <typeinfo>
 
@@ -15,8 +16,8 @@ QString demangled(const std::type_info* type)
     if (!type)
         return QStringLiteral("Unknown");
     int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> name(
-        abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+    const std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                      std::free);
     return QString::fromUtf8(status == 0 && name ? name.get() : type->name());
 }
 
@@ -38,7 +39,7 @@ ErrorDescription ErrorDescription::of(std::exception_ptr error, QString stackTra
         std::rethrow_exception(error);
     } catch (...) {
         return ErrorDescription{withoutNamespaces(demangled(abi::__cxa_current_exception_type())),
-            describeCurrentException(), std::move(stackTrace)};
+                                describeCurrentException(), std::move(stackTrace)};
     }
 }
 

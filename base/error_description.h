@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <exception>
 
 namespace kelmora {
@@ -8,7 +9,7 @@ namespace kelmora {
 // An error as journals and quality events name it.
 struct ErrorDescription {
     QString errorType; // the error's class without namespaces, "StateError"; "Unknown" when absent
-    QString error;     // its text
+    QString error; // its text
     QString stackTrace; // where it was caught; empty when unknown
 
     static ErrorDescription of(std::exception_ptr error, QString stackTrace = {});

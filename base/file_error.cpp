@@ -15,7 +15,7 @@ FileError::FileError(QString code, QString path, QString osMessage)
 FileError FileError::fromErrno(QString code, QString path, int errorNumber)
 {
     return FileError(std::move(code), std::move(path),
-        QString::fromStdString(std::generic_category().message(errorNumber)));
+                     QString::fromStdString(std::generic_category().message(errorNumber)));
 }
 
 } // namespace kelmora

@@ -101,7 +101,8 @@ Json decode(QByteArrayView utf8)
 {
     // The parser takes a NUL byte for the end of the input and would ignore whatever follows.
     if (const qsizetype nul = utf8.indexOf('\0'); nul >= 0)
-        throw ParseError(QStringLiteral("parse error at byte %1: a NUL byte is not JSON").arg(nul + 1), std::size_t(nul));
+        throw ParseError(QStringLiteral("parse error at byte %1: a NUL byte is not JSON").arg(nul + 1),
+                         std::size_t(nul));
     try {
         return Json::parse(utf8.begin(), utf8.end());
     } catch (const nlohmann::json::parse_error& error) {

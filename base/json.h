@@ -1,17 +1,18 @@
 #pragma once
 
+#include "base/errors.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "base/errors.h"
 
 // The one JSON dialect of files and wire bodies: keys in insertion order, integers apart from
 // doubles, compact UTF-8 output that leaves non-ASCII and '/' as they are.

@@ -43,9 +43,8 @@ QCoro::Task<void> JsonLinesJournal::append(const json::Json& record, MissingFold
     QByteArray line = json::encode(record);
     line.append('\n');
     // Named before the co_await (GCC 12, see docs/architecture.md).
-    std::function<void()> work = [path = path_, line = std::move(line), missingFolder] {
-        appendLine(path, line, missingFolder);
-    };
+    std::function<void()> work
+        = [path = path_, line = std::move(line), missingFolder] { appendLine(path, line, missingFolder); };
     co_await runFileWork(path_, std::move(work));
 }
 

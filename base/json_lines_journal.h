@@ -20,9 +20,9 @@ public:
     const QString& path() const noexcept { return path_; }
 
     // Encodes the record at once (a value JSON cannot carry fails the task with a FormatError and
-    // queues nothing; the record is not used after the call returns), then appends it with its line feed in one write, creating the folder first unless
-    // told not to. A write that fails part-way is cut back, so the file never keeps half a line.
-    // Fails with a FileError.
+    // queues nothing; the record is not used after the call returns), then appends it with its line feed in one write,
+    // creating the folder first unless told not to. A write that fails part-way is cut back, so the file never keeps
+    // half a line. Fails with a FileError.
     QCoro::Task<void> append(const json::Json& record, MissingFolder missingFolder = MissingFolder::create);
 
 private:

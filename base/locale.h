@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 namespace kelmora {
@@ -12,7 +13,7 @@ namespace kelmora {
 class Locale {
 public:
     explicit Locale(const QString& languageCode, const std::optional<QString>& scriptCode = std::nullopt,
-        const std::optional<QString>& countryCode = std::nullopt);
+                    const std::optional<QString>& countryCode = std::nullopt);
 
     static Locale withCountry(const QString& languageCode, const QString& countryCode);
     static Locale withScript(const QString& languageCode, const QString& scriptCode);

@@ -13,7 +13,7 @@ namespace kelmora {
 // A map from text keys that keeps insertion order: replacing the value of a key keeps its
 // place, a removed key that is added again goes to the end. Copies are cheap (implicitly
 // shared), so states can hand their maps out without copying them.
-template <typename V>
+template<typename V>
 class OrderedMap {
 public:
     using Entry = std::pair<QString, V>;

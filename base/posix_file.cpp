@@ -4,11 +4,12 @@
 
 #include <QFile>
 
-#include <cerrno>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <utility>
 
 namespace kelmora {
@@ -51,7 +52,7 @@ void PosixFile::sync()
 
 qint64 PosixFile::size() const
 {
-    struct stat status {};
+    struct stat status { };
     if (::fstat(descriptor_, &status) != 0)
         throw FileError::fromErrno(QStringLiteral("file_read_failed"), path_, errno);
     return status.st_size;

@@ -38,7 +38,8 @@ void SerialChain::Turns::handOn()
     // operation's caller resumes first, and long chains do not nest on the stack.
     const auto next = waiting.front();
     waiting.pop_front();
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 } // namespace kelmora

@@ -22,7 +22,7 @@ public:
     SerialChain();
 
     template<class Operation>
-        requires std::is_invocable_v<Operation&>
+    requires std::is_invocable_v<Operation&>
     auto run(Operation operation) -> QCoro::Task<typename std::invoke_result_t<Operation&>::value_type>
     {
         // Named, not a temporary: GCC 12 destroys a braced temporary of a co_await twice.
@@ -46,12 +46,15 @@ private:
         std::shared_ptr<Turns> turns;
         bool await_ready() const noexcept;
         void await_suspend(std::coroutine_handle<> waiter);
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     struct Release {
         std::shared_ptr<Turns> turns;
-        Release(std::shared_ptr<Turns> held) : turns(std::move(held)) {}
+        Release(std::shared_ptr<Turns> held)
+            : turns(std::move(held))
+        {
+        }
         Release(const Release&) = delete;
         Release& operator=(const Release&) = delete;
         ~Release() { turns->handOn(); }

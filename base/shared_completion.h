@@ -47,14 +47,12 @@ public:
     bool isCompleted() const { return state_->isCompleted(); }
 
     template<class U = T>
-        requires(!std::is_void_v<U>)
-    void complete(std::type_identity_t<U> value)
+    requires(!std::is_void_v<U>) void complete(std::type_identity_t<U> value)
     {
         settle([&](State& state) { state.value.emplace(std::move(value)); });
     }
 
-    void complete()
-        requires std::is_void_v<T>
+    void complete() requires std::is_void_v<T>
     {
         settle([](State& state) { state.value.emplace(); });
     }

@@ -11,12 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,7 +45,8 @@ void bareReplace(const QByteArray& path, const QByteArray& bytes, Flush flush)
         || std::rename(next.constData(), path.constData()) != 0)
         std::abort();
     if (flush == Flush::fileAndFolder) {
-        const int folder = ::open(QFile::encodeName(benchmarkFolder->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int folder
+            = ::open(QFile::encodeName(benchmarkFolder->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0)
             std::abort();
     }
@@ -67,15 +69,20 @@ struct Variant {
 };
 
 const Variant variants[] = {
-    {"ReplaceFileAtomically", [](const QString& path, const QByteArray& bytes) { kelmora::replaceFileAtomically(path, bytes); }},
+    {"ReplaceFileAtomically",
+     [](const QString& path, const QByteArray& bytes) { kelmora::replaceFileAtomically(path, bytes); }},
     {"ReplaceFileInBackground",
-        [](const QString& path, const QByteArray& bytes) { QCoro::waitFor(kelmora::replaceFileInBackground(path, bytes)); }},
+     [](const QString& path, const QByteArray& bytes) {
+         QCoro::waitFor(kelmora::replaceFileInBackground(path, bytes));
+     }},
     {"BareWriteSyncRename",
-        [](const QString& path, const QByteArray& bytes) { bareReplace(QFile::encodeName(path), bytes, Flush::file); }},
+     [](const QString& path, const QByteArray& bytes) { bareReplace(QFile::encodeName(path), bytes, Flush::file); }},
     {"BareWriteSyncRenameSyncFolder",
-        [](const QString& path, const QByteArray& bytes) { bareReplace(QFile::encodeName(path), bytes, Flush::fileAndFolder); }},
+     [](const QString& path, const QByteArray& bytes) {
+         bareReplace(QFile::encodeName(path), bytes, Flush::fileAndFolder);
+     }},
     {"BareWriteRenameWithoutSync",
-        [](const QString& path, const QByteArray& bytes) { bareReplace(QFile::encodeName(path), bytes, Flush::none); }},
+     [](const QString& path, const QByteArray& bytes) { bareReplace(QFile::encodeName(path), bytes, Flush::none); }},
 };
 
 constexpr std::int64_t oneMebibyte = 1 << 20;
@@ -85,8 +92,9 @@ constexpr std::int64_t oneMebibyte = 1 << 20;
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR") ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-                                                                            : QDir::currentPath();
+    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
+        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
+        : QDir::currentPath();
     QTemporaryDir folder(base + QStringLiteral("/atomic-file-benchmark-XXXXXX"));
     if (!folder.isValid())
         return 1;

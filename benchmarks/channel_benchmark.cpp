@@ -20,7 +20,9 @@ void methodCallRoundTrip(benchmark::State& state)
 {
     Messenger messenger;
     HostMethodChannel host(messenger, QStringLiteral("kelmora/speech_synthesis"));
-    host.setHandler([](const MethodCall& call, MethodReply reply) { reply.success(call.arguments.value(QStringLiteral("partIndex"))); });
+    host.setHandler([](const MethodCall& call, MethodReply reply) {
+        reply.success(call.arguments.value(QStringLiteral("partIndex")));
+    });
     const MethodChannel library(messenger, QStringLiteral("kelmora/speech_synthesis"));
     const ChannelValue arguments{
         {"text", "How was your weekend?"},

@@ -14,12 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -83,12 +84,14 @@ ApplicationState longUsedState()
             turns.append(exchange(++number));
         const QString id = QStringLiteral("tutor-%1").arg(tutor);
         conversations.insertOrAssign(id, std::move(turns));
-        ledgers.insertOrAssign(id, ConversationLedger(ConversationLedger::Values{
-                                       .historyWindowStart = 1980,
-                                       .usageTotal = ModelUsage{12000000, 3400000, 900000, 4.2173, 3}}));
+        ledgers.insertOrAssign(
+            id,
+            ConversationLedger(ConversationLedger::Values{
+                .historyWindowStart = 1980, .usageTotal = ModelUsage{12000000, 3400000, 900000, 4.2173, 3}}));
     }
-    return ApplicationState::empty().copyWith(
-        {.conversations = std::move(conversations), .conversationLedgers = std::move(ledgers), .completedTurnCount = number});
+    return ApplicationState::empty().copyWith({.conversations = std::move(conversations),
+                                               .conversationLedgers = std::move(ledgers),
+                                               .completedTurnCount = number});
 }
 
 const ApplicationState& benchmarkState()
@@ -146,7 +149,8 @@ void BareWriteSyncRename(benchmark::State& state)
     for (auto _ : state) {
         const int descriptor = ::open(next.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0 || ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) != bytes.size()
-            || ::fsync(descriptor) != 0 || ::close(descriptor) != 0 || std::rename(next.constData(), path.constData()) != 0)
+            || ::fsync(descriptor) != 0 || ::close(descriptor) != 0
+            || std::rename(next.constData(), path.constData()) != 0)
             std::abort();
     }
     reportFileSize(state);
@@ -157,16 +161,19 @@ void BareWriteSyncRename(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR") ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-                                                                            : QDir::currentPath();
+    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
+        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
+        : QDir::currentPath();
     QTemporaryDir folder(base + QStringLiteral("/data-file-benchmark-XXXXXX"));
     if (!folder.isValid())
         return 1;
     benchmarkFolder = &folder;
     using Measure = void (*)(benchmark::State&);
-    const std::pair<const char*, Measure> measures[] = {
-        {"Encode", Encode}, {"Decode", Decode}, {"Save", Save}, {"ReplaceEncodedBytes", ReplaceEncodedBytes},
-        {"BareWriteSyncRename", BareWriteSyncRename}};
+    const std::pair<const char*, Measure> measures[] = {{"Encode", Encode},
+                                                        {"Decode", Decode},
+                                                        {"Save", Save},
+                                                        {"ReplaceEncodedBytes", ReplaceEncodedBytes},
+                                                        {"BareWriteSyncRename", BareWriteSyncRename}};
     for (const auto& [name, measure] : measures)
         benchmark::RegisterBenchmark(name, measure)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,9 +51,10 @@ QString tutorId(int index)
 TutorReply replyFor(qint64 number)
 {
     TutorReply reply{
-        .reply = u"That sounds like a lovely afternoon! I remember my own first visit to the market (%1): the smell "
-                 "of fresh bread, the noise, the colours. What did you buy there, and would you go back next week?"_s
-                     .arg(number),
+        .reply
+        = u"That sounds like a lovely afternoon! I remember my own first visit to the market (%1): the smell "
+          "of fresh bread, the noise, the colours. What did you buy there, and would you go back next week?"_s.arg(
+              number),
         .topicNotes = TopicNotes{.mainMatter = u"A visit to the weekend market"_s,
                                  .explored = u"what the learner bought and who they met"_s,
                                  .earlierTopics = {u"work"_s, u"family dinner"_s},
@@ -85,7 +87,8 @@ ApplicationState longHistory(int tutorCount, int turnsPerTutor)
             ++number;
             turns.append(ConversationTurn{
                 .id = u"turn-%1"_s.arg(number),
-                .userMessage = u"Yesterday I goed to the market with my sister and we buyed some vegetables (%1)."_s.arg(number),
+                .userMessage
+                = u"Yesterday I goed to the market with my sister and we buyed some vegetables (%1)."_s.arg(number),
                 .tutorReply = replyFor(number),
             });
         }
@@ -119,8 +122,8 @@ QCoro::Task<ConversationTurn> commitOne(ApplicationStateStore& store, int tutorC
 {
     return store.commitTutorReply(tutorId(int(round % tutorCount)), u"I would like to tell you about my weekend."_s,
                                   LearnerInputChannel::speech, replyFor(round),
-                                  ModelUsage{.cacheMissTokens = 900, .completionTokens = 120, .costUsd = 0.0004}, 40, 20,
-                                  5200, 21000);
+                                  ModelUsage{.cacheMissTokens = 900, .completionTokens = 120, .costUsd = 0.0004}, 40,
+                                  20, 5200, 21000);
 }
 
 void commitTutorReply(benchmark::State& state)
@@ -160,8 +163,8 @@ void hundredCommitsInARow(benchmark::State& state)
         uiSeconds += threadSeconds() - threadStart;
         state.SetIterationTime(wallSeconds() - wallStart);
     }
-    state.counters["ui_thread_ms_per_commit"] =
-        benchmark::Counter(uiSeconds * 1e3 / 100, benchmark::Counter::kAvgIterations);
+    state.counters["ui_thread_ms_per_commit"]
+        = benchmark::Counter(uiSeconds * 1e3 / 100, benchmark::Counter::kAvgIterations);
 }
 
 void encodeApplicationData(benchmark::State& state)
@@ -178,8 +181,9 @@ int main(int argc, char** argv)
 {
     using namespace kelmora;
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR") ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-                                                                            : QDir::currentPath();
+    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
+        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
+        : QDir::currentPath();
     QTemporaryDir folder(base + u"/state-store-benchmark-XXXXXX"_s);
     if (!folder.isValid())
         return 1;
@@ -195,7 +199,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(3);
-    benchmark::RegisterBenchmark("EncodeApplicationData", encodeApplicationData)->Args({12, 2000})->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("EncodeApplicationData", encodeApplicationData)
+        ->Args({12, 2000})
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

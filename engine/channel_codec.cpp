@@ -97,7 +97,8 @@ void ChannelWriter::writeValue(const ChannelValue& value, int depth)
     }
     if (depth >= maximumNesting) {
         throw ArgumentError(QStringLiteral("value"),
-            QStringLiteral("nests lists and maps deeper than %1 levels, which a channel cannot carry").arg(maximumNesting));
+                            QStringLiteral("nests lists and maps deeper than %1 levels, which a channel cannot carry")
+                                .arg(maximumNesting));
     }
     if (value.isList()) {
         const ChannelList list = value.toList();

@@ -62,7 +62,8 @@ ChannelEnvelope decodeEnvelope(const QByteArray& bytes)
         if (!message.isNull() && !message.isString())
             reader.fail(QStringLiteral("an error message is not a text"));
         ChannelValue details = reader.readValue();
-        envelope.error.emplace(std::move(code), message.isNull() ? std::nullopt : std::optional(message.toString()), std::move(details));
+        envelope.error.emplace(std::move(code), message.isNull() ? std::nullopt : std::optional(message.toString()),
+                               std::move(details));
         break;
     }
     case ChannelEnvelope::Kind::endOfStream:

@@ -13,7 +13,7 @@ struct ChannelEnvelope {
     enum class Kind : quint8 { success = 0, error = 1, endOfStream = 2 };
 
     Kind kind = Kind::success;
-    ChannelValue value;                // for success
+    ChannelValue value; // for success
     std::optional<ChannelError> error; // for error
 };
 

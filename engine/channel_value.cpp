@@ -133,7 +133,8 @@ ChannelValue::ChannelValue(std::initializer_list<std::pair<QString, ChannelValue
 
 void ChannelValue::rejectInteger(const QString& value)
 {
-    throw ArgumentError(QStringLiteral("value"), QStringLiteral("is outside the 64-bit integer range of a channel value"), value);
+    throw ArgumentError(QStringLiteral("value"),
+                        QStringLiteral("is outside the 64-bit integer range of a channel value"), value);
 }
 
 namespace {

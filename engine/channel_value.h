@@ -36,9 +36,8 @@ public:
     ChannelValue(std::nullptr_t) { }
     ChannelValue(bool value);
     // Any integer type; an unsigned value above the 64-bit signed range is an ArgumentError.
-    template <std::integral Integer>
-        requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
-    ChannelValue(Integer value);
+    template<std::integral Integer>
+    requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>) ChannelValue(Integer value);
     ChannelValue(double value);
     ChannelValue(const QString& value);
     ChannelValue(QString&& value);
@@ -83,7 +82,7 @@ public:
     friend bool operator==(const ChannelValue& left, const ChannelValue& right);
 
 private:
-    template <std::integral Integer>
+    template<std::integral Integer>
     static qint64 checkedInteger(Integer value);
     [[noreturn]] static void rejectInteger(const QString& value);
 
@@ -121,14 +120,13 @@ private:
     QHash<QString, qsizetype> index_;
 };
 
-template <std::integral Integer>
-    requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
-ChannelValue::ChannelValue(Integer value)
+template<std::integral Integer>
+requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>) ChannelValue::ChannelValue(Integer value)
     : data_(checkedInteger(value))
 {
 }
 
-template <std::integral Integer>
+template<std::integral Integer>
 qint64 ChannelValue::checkedInteger(Integer value)
 {
     if constexpr (std::is_unsigned_v<Integer> && sizeof(Integer) >= sizeof(qint64)) {

@@ -21,7 +21,8 @@ void logFailedCancel(const QString& channel, const std::optional<QByteArray>& re
     try {
         const ChannelEnvelope envelope = decodeEnvelope(*reply);
         if (envelope.kind == ChannelEnvelope::Kind::error)
-            qCWarning(channelLog) << "Event channel" << channel << "refused the cancellation:" << envelope.error->text();
+            qCWarning(channelLog) << "Event channel" << channel
+                                  << "refused the cancellation:" << envelope.error->text();
     } catch (const FormatError& damaged) {
         qCWarning(channelLog) << "Event channel" << channel << "answered the cancellation damaged:" << damaged.text();
     }
@@ -29,7 +30,8 @@ void logFailedCancel(const QString& channel, const std::optional<QByteArray>& re
 
 } // namespace
 
-EventSubscription::EventSubscription(Messenger& messenger, QString channel, EventHandler onEvent, ErrorHandler onError, DoneHandler onDone)
+EventSubscription::EventSubscription(Messenger& messenger, QString channel, EventHandler onEvent, ErrorHandler onError,
+                                     DoneHandler onDone)
     : messenger_(&messenger)
     , channel_(std::move(channel))
     , onEvent_(std::move(onEvent))
@@ -47,17 +49,17 @@ EventSubscription::~EventSubscription()
 void EventSubscription::start()
 {
     registration_ = messenger_->setHandler(Messenger::Side::library, channel_,
-        [weak = weak_from_this()](const QByteArray& message, Messenger::Reply) {
-            if (const auto self = weak.lock())
-                self->receive(message);
-        });
+                                           [weak = weak_from_this()](const QByteArray& message, Messenger::Reply) {
+                                               if (const auto self = weak.lock())
+                                                   self->receive(message);
+                                           });
     listening_ = true;
     messenger_->send(Messenger::Side::library, channel_, encodeMethodCall(MethodCall{listenMethod, {}}),
-        [weak = weak_from_this()](std::optional<QByteArray> reply) {
-            const auto self = weak.lock();
-            if (self && self->isListening())
-                self->receiveListenAnswer(reply);
-        });
+                     [weak = weak_from_this()](std::optional<QByteArray> reply) {
+                         const auto self = weak.lock();
+                         if (self && self->isListening())
+                             self->receiveListenAnswer(reply);
+                     });
 }
 
 void EventSubscription::receiveListenAnswer(const std::optional<QByteArray>& reply)
@@ -127,7 +129,7 @@ QCoro::Task<void> EventSubscription::cancel()
     const QString channel = channel_;
     const PendingResult<std::optional<QByteArray>> answer;
     messenger_->send(Messenger::Side::library, channel, encodeMethodCall(MethodCall{cancelMethod, {}}),
-        [answer](std::optional<QByteArray> reply) { answer.complete(std::move(reply)); });
+                     [answer](std::optional<QByteArray> reply) { answer.complete(std::move(reply)); });
     const std::optional<QByteArray> reply = co_await answer;
     logFailedCancel(channel, reply);
 }
@@ -138,8 +140,9 @@ EventChannel::EventChannel(Messenger& messenger, QString name)
 {
 }
 
-std::shared_ptr<EventSubscription> EventChannel::listen(
-    EventSubscription::EventHandler onEvent, EventSubscription::ErrorHandler onError, EventSubscription::DoneHandler onDone) const
+std::shared_ptr<EventSubscription> EventChannel::listen(EventSubscription::EventHandler onEvent,
+                                                        EventSubscription::ErrorHandler onError,
+                                                        EventSubscription::DoneHandler onDone) const
 {
     if (!messenger_)
         throw messengerGone();

@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <QString>
-
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -36,7 +35,8 @@ public:
 
 private:
     friend class EventChannel;
-    EventSubscription(Messenger& messenger, QString channel, EventHandler onEvent, ErrorHandler onError, DoneHandler onDone);
+    EventSubscription(Messenger& messenger, QString channel, EventHandler onEvent, ErrorHandler onError,
+                      DoneHandler onDone);
     void start();
     void receiveListenAnswer(const std::optional<QByteArray>& reply);
     void receive(const QByteArray& message);
@@ -63,7 +63,8 @@ public:
     // Listens at once. An error answered by the host to the listening itself goes to onError;
     // a channel without a handler on the host is logged.
     std::shared_ptr<EventSubscription> listen(EventSubscription::EventHandler onEvent,
-        EventSubscription::ErrorHandler onError = {}, EventSubscription::DoneHandler onDone = {}) const;
+                                              EventSubscription::ErrorHandler onError = {},
+                                              EventSubscription::DoneHandler onDone = {}) const;
 
 private:
     QPointer<Messenger> messenger_;

@@ -66,8 +66,8 @@ HostEventChannel::HostEventChannel(Messenger& messenger, QString name)
     : methods_(messenger, std::move(name))
     , stream_(std::make_shared<Stream>())
 {
-    methods_.setHandler([stream = stream_, messenger = QPointer<Messenger>(&messenger), channel = methods_.name()](
-                            const MethodCall& call, MethodReply reply) {
+    methods_.setHandler([stream = stream_, messenger = QPointer<Messenger>(&messenger),
+                         channel = methods_.name()](const MethodCall& call, MethodReply reply) {
         // A copy: the handler may be replaced while it runs.
         const StreamHandler handler = stream->handler;
         if (!handler.onListen) {

@@ -20,7 +20,8 @@ class EventSink {
 public:
     // Throw an ArgumentError when the value cannot be carried.
     void success(const ChannelValue& event) const;
-    void error(const QString& code, const std::optional<QString>& message = std::nullopt, const ChannelValue& details = {}) const;
+    void error(const QString& code, const std::optional<QString>& message = std::nullopt,
+               const ChannelValue& details = {}) const;
     // Ends the stream: the library's listener is told and this sink goes quiet.
     void endOfStream() const;
     bool isActive() const;

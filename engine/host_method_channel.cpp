@@ -105,14 +105,16 @@ void HostMethodChannel::setHandler(Handler handler)
     messenger_->replaceHandler(Messenger::Side::host, name_, registration_, std::move(answering));
 }
 
-void HostMethodChannel::invoke(const QString& method, const ChannelValue& arguments, std::function<void(Outcome)> onAnswer)
+void HostMethodChannel::invoke(const QString& method, const ChannelValue& arguments,
+                               std::function<void(Outcome)> onAnswer)
 {
     QByteArray message = encodeMethodCall(MethodCall{method, arguments});
     if (!messenger_)
         return;
     Messenger::AnswerCallback answer;
     if (onAnswer) {
-        answer = [lifetime = std::weak_ptr<int>(lifetime_), onAnswer = std::move(onAnswer)](std::optional<QByteArray> reply) {
+        answer = [lifetime = std::weak_ptr<int>(lifetime_),
+                  onAnswer = std::move(onAnswer)](std::optional<QByteArray> reply) {
             if (!lifetime.expired())
                 onAnswer(outcomeOf(reply));
         };

@@ -21,7 +21,8 @@ class MethodReply {
 public:
     // Throws an ArgumentError (and answers nothing) when the value cannot be carried.
     void success(const ChannelValue& value = {}) const;
-    void error(const QString& code, const std::optional<QString>& message = std::nullopt, const ChannelValue& details = {}) const;
+    void error(const QString& code, const std::optional<QString>& message = std::nullopt,
+               const ChannelValue& details = {}) const;
     void error(const ChannelError& error) const;
     void notImplemented() const;
     bool isAnswered() const { return reply_.isAnswered(); }

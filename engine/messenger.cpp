@@ -53,7 +53,8 @@ bool Messenger::Reply::answer(std::optional<QByteArray> reply) const
     }
     state_->answered = true;
     if (state_->messenger && state_->onAnswer) {
-        state_->messenger->post([onAnswer = std::move(state_->onAnswer), reply = std::move(reply)] { onAnswer(reply); });
+        state_->messenger->post(
+            [onAnswer = std::move(state_->onAnswer), reply = std::move(reply)] { onAnswer(reply); });
     }
     return true;
 }

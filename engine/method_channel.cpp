@@ -62,9 +62,8 @@ QCoro::Task<ChannelValue> MethodChannel::invoke(QString method, ChannelValue arg
         throw messengerGone();
 
     const PendingResult<std::optional<QByteArray>> answer;
-    messenger_->send(Messenger::Side::library, channel, message, [answer](std::optional<QByteArray> reply) {
-        answer.complete(std::move(reply));
-    });
+    messenger_->send(Messenger::Side::library, channel, message,
+                     [answer](std::optional<QByteArray> reply) { answer.complete(std::move(reply)); });
     const std::optional<QByteArray> reply = co_await answer;
 
     if (!reply)

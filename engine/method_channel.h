@@ -7,7 +7,6 @@
 
 #include <QPointer>
 #include <QString>
-
 #include <qcoro/qcorotask.h>
 
 #include <functional>

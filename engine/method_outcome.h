@@ -14,7 +14,10 @@ class MethodOutcome {
 public:
     enum class Kind { success, error, notImplemented };
 
-    static MethodOutcome success(ChannelValue value) { return MethodOutcome(Kind::success, std::move(value), std::nullopt); }
+    static MethodOutcome success(ChannelValue value)
+    {
+        return MethodOutcome(Kind::success, std::move(value), std::nullopt);
+    }
     static MethodOutcome error(ChannelError error) { return MethodOutcome(Kind::error, {}, std::move(error)); }
     static MethodOutcome notImplemented() { return MethodOutcome(Kind::notImplemented, {}, std::nullopt); }
 

@@ -9,7 +9,7 @@ namespace kelmora::engine {
 
 // A result that a callback delivers later and one coroutine awaits. Copies share the result;
 // the first complete() wins. Completing after the awaiting coroutine is gone does nothing.
-template <typename T>
+template<typename T>
 class PendingResult {
     struct State {
         std::optional<T> result;

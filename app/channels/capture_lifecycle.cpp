@@ -1,14 +1,14 @@
 #include "app/channels/capture_lifecycle.h"
 
-#include "base/errors.h"
 #include "app/channels/channel_failure_mapping.h"
+#include "base/errors.h"
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
 
 namespace kelmora {
 
 CaptureLifecycle::CaptureLifecycle(const engine::MethodChannel& methods, const engine::EventChannel& events,
-    QString alreadyActiveMessage, EventHandler onEvent, ErrorHandler onError)
+                                   QString alreadyActiveMessage, EventHandler onEvent, ErrorHandler onError)
     : methods_(&methods)
     , events_(&events)
     , alreadyActiveMessage_(std::move(alreadyActiveMessage))
@@ -25,7 +25,8 @@ QCoro::Task<void> CaptureLifecycle::start(std::function<void()> reset, QString m
         throw StateError(alreadyActiveMessage_);
     reset();
     active_ = true;
-    subscription_ = events_->listen([this](const engine::ChannelValue& event) { receive(event); },
+    subscription_ = events_->listen(
+        [this](const engine::ChannelValue& event) { receive(event); },
         [this](const engine::ChannelError& error) { onError_(std::make_exception_ptr(hostPlatformFailure(error))); });
 
     std::exception_ptr failure;
@@ -41,7 +42,8 @@ QCoro::Task<void> CaptureLifecycle::start(std::function<void()> reset, QString m
 }
 
 QCoro::Task<engine::ChannelValue> CaptureLifecycle::finish(QString method,
-    std::function<void(const engine::ChannelValue&)> readAnswer, FinishErrorMapper mapError)
+                                                           std::function<void(const engine::ChannelValue&)> readAnswer,
+                                                           FinishErrorMapper mapError)
 {
     engine::ChannelValue answer;
     std::exception_ptr failure;

@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ public:
 
     // The channels belong to the adapter and outlive this object.
     CaptureLifecycle(const engine::MethodChannel& methods, const engine::EventChannel& events,
-        QString alreadyActiveMessage, EventHandler onEvent, ErrorHandler onError);
+                     QString alreadyActiveMessage, EventHandler onEvent, ErrorHandler onError);
     ~CaptureLifecycle();
 
     bool isActive() const noexcept { return active_; }
@@ -45,8 +46,9 @@ public:
     // Invokes the host method and reads its answer with `readAnswer`; whether that succeeds or
     // fails, becomes inactive and cancels the subscription (awaited) before it answers. Channel
     // errors go through `mapError` (by default the platform failure mapping).
-    QCoro::Task<engine::ChannelValue> finish(QString method, std::function<void(const engine::ChannelValue&)> readAnswer = {},
-        FinishErrorMapper mapError = {});
+    QCoro::Task<engine::ChannelValue> finish(QString method,
+                                             std::function<void(const engine::ChannelValue&)> readAnswer = {},
+                                             FinishErrorMapper mapError = {});
 
 private:
     QCoro::Task<void> endCapture();

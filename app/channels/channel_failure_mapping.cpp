@@ -21,7 +21,7 @@ std::exception_ptr mapChannelFailure(std::exception_ptr failure)
 }
 
 QCoro::Task<engine::ChannelValue> invokeCapability(const engine::MethodChannel& channel, QString method,
-    engine::ChannelValue arguments)
+                                                   engine::ChannelValue arguments)
 {
     try {
         co_return co_await channel.invoke(std::move(method), std::move(arguments));

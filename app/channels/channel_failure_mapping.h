@@ -4,6 +4,7 @@
 #include "engine/channel_value.h"
 
 #include <QCoro/QCoroTask>
+
 #include <exception>
 
 namespace kelmora::engine {
@@ -21,6 +22,6 @@ std::exception_ptr mapChannelFailure(std::exception_ptr failure);
 
 // Calls the host with the mapping applied to its failure.
 QCoro::Task<engine::ChannelValue> invokeCapability(const engine::MethodChannel& channel, QString method,
-    engine::ChannelValue arguments = {});
+                                                   engine::ChannelValue arguments = {});
 
 } // namespace kelmora

@@ -16,7 +16,7 @@ SpeechRecognitionTimeout::SpeechRecognitionTimeout(const QString& reason, std::c
 }
 
 SpeechRecognitionAttemptFailure::SpeechRecognitionAttemptFailure(engine::ChannelError cause, qint64 attempt,
-    QList<SpeechRecognitionAttemptRecord> retryAttempts)
+                                                                 QList<SpeechRecognitionAttemptRecord> retryAttempts)
     : ExternalCapabilityFailure(cause.code(), cause)
     , attempt_(attempt)
     , retryAttempts_(std::move(retryAttempts))

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "base/errors.h"
 #include "app/channels/contracts/speech_recognition_attempt_record.h"
+#include "base/errors.h"
 #include "engine/channel_errors.h"
 
 #include <QList>
+
 #include <chrono>
 #include <optional>
 
@@ -58,7 +59,7 @@ private:
 class SpeechRecognitionAttemptFailure : public ExternalCapabilityFailure {
 public:
     SpeechRecognitionAttemptFailure(engine::ChannelError cause, qint64 attempt,
-        QList<SpeechRecognitionAttemptRecord> retryAttempts);
+                                    QList<SpeechRecognitionAttemptRecord> retryAttempts);
 
     qint64 attempt() const noexcept { return attempt_; }
     const QList<SpeechRecognitionAttemptRecord>& retryAttempts() const noexcept { return retryAttempts_; }

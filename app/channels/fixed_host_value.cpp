@@ -25,7 +25,7 @@ struct FixedHostValue::State {
 };
 
 FixedHostValue::FixedHostValue(engine::Messenger& messenger, const QString& channel, QString method,
-    QRegularExpression format, FailureFactory unavailable, QString notTextMessage)
+                               QRegularExpression format, FailureFactory unavailable, QString notTextMessage)
     : state_(std::make_shared<State>(messenger, channel))
 {
     state_->method = std::move(method);

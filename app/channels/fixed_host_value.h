@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
 #include <QString>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ public:
     using FailureFactory = std::function<std::exception_ptr()>;
 
     FixedHostValue(engine::Messenger& messenger, const QString& channel, QString method, QRegularExpression format,
-        FailureFactory unavailable, QString notTextMessage);
+                   FailureFactory unavailable, QString notTextMessage);
     ~FixedHostValue();
 
     QCoro::Task<QString> read();

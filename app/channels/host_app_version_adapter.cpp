@@ -5,9 +5,10 @@
 namespace kelmora {
 
 HostAppVersionAdapter::HostAppVersionAdapter(engine::Messenger& messenger)
-    : version_(messenger, QStringLiteral("kelmora/app_version"), QStringLiteral("appVersion"),
-          ecmaRegex(u"^[A-Za-z0-9._+-]{1,32}$"), [] { return std::make_exception_ptr(AppVersionUnavailable()); },
-          QStringLiteral("Native app version must be text."))
+    : version_(
+        messenger, QStringLiteral("kelmora/app_version"), QStringLiteral("appVersion"),
+        ecmaRegex(u"^[A-Za-z0-9._+-]{1,32}$"), [] { return std::make_exception_ptr(AppVersionUnavailable()); },
+        QStringLiteral("Native app version must be text."))
 {
 }
 

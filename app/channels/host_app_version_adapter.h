@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/errors.h"
 #include "app/channels/fixed_host_value.h"
+#include "base/errors.h"
 
 namespace kelmora {
 

@@ -5,9 +5,10 @@
 namespace kelmora {
 
 HostDeviceIdentifierAdapter::HostDeviceIdentifierAdapter(engine::Messenger& messenger)
-    : hash_(messenger, QStringLiteral("kelmora/device_identifier"), QStringLiteral("deviceIdentifierHash"),
-          ecmaRegex(u"^[0-9a-f]{64}$"), [] { return std::make_exception_ptr(DeviceIdentifierUnavailable()); },
-          QStringLiteral("Native device identifier hash must be text."))
+    : hash_(
+        messenger, QStringLiteral("kelmora/device_identifier"), QStringLiteral("deviceIdentifierHash"),
+        ecmaRegex(u"^[0-9a-f]{64}$"), [] { return std::make_exception_ptr(DeviceIdentifierUnavailable()); },
+        QStringLiteral("Native device identifier hash must be text."))
 {
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/errors.h"
 #include "app/channels/contracts/device_identifier_source.h"
 #include "app/channels/fixed_host_value.h"
+#include "base/errors.h"
 
 namespace kelmora {
 

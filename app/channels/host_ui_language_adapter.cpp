@@ -24,8 +24,8 @@ QCoro::Task<void> HostUiLanguageAdapter::savePreferredLanguage(Locale locale)
     // Named before the co_await (GCC 12, see docs/architecture.md).
     engine::ChannelMap arguments;
     arguments.insert(QStringLiteral("tag"), tagFor(locale));
-    QCoro::Task<engine::ChannelValue> saving =
-        invoke(QStringLiteral("savePreferredLanguage"), QStringLiteral("save"), std::move(arguments));
+    QCoro::Task<engine::ChannelValue> saving
+        = invoke(QStringLiteral("savePreferredLanguage"), QStringLiteral("save"), std::move(arguments));
     co_await saving;
 }
 
@@ -55,7 +55,7 @@ QCoro::Task<QList<Locale>> HostUiLanguageAdapter::languageList(QString method)
 }
 
 QCoro::Task<engine::ChannelValue> HostUiLanguageAdapter::invoke(QString method, QString operation,
-    engine::ChannelValue arguments)
+                                                                engine::ChannelValue arguments)
 {
     try {
         co_return co_await channel_.invoke(std::move(method), std::move(arguments));

@@ -21,8 +21,9 @@ void HostVisualCaptureDiagnosticsAdapter::setCurrentCaptureHandler(CaptureHandle
     });
 }
 
-QCoro::Task<engine::ChannelValue> HostVisualCaptureDiagnosticsAdapter::answerCapture(
-    std::shared_ptr<CaptureHandler> handler, QString channelName, engine::MethodCall call)
+QCoro::Task<engine::ChannelValue>
+HostVisualCaptureDiagnosticsAdapter::answerCapture(std::shared_ptr<CaptureHandler> handler, QString channelName,
+                                                   engine::MethodCall call)
 {
     const auto request = captureRequestOf(call);
     if (!request || !*handler)
@@ -47,7 +48,8 @@ QCoro::Task<bool> HostVisualCaptureDiagnosticsAdapter::reportCurrentCapture(Curr
     if (receipt.captureScenarioId)
         report.insert(QStringLiteral("capture_scenario_id"), *receipt.captureScenarioId);
     report.insert(QStringLiteral("png_base64"), std::move(receipt.pngBase64));
-    const engine::ChannelValue answer = co_await channel_.invoke(QStringLiteral("captureCurrentReady"), std::move(report));
+    const engine::ChannelValue answer
+        = co_await channel_.invoke(QStringLiteral("captureCurrentReady"), std::move(report));
     co_return !answer.isNull() && answer.toBool();
 }
 
@@ -57,7 +59,8 @@ void HostVisualCaptureDiagnosticsAdapter::dispose()
     channel_.setHandler({});
 }
 
-std::optional<CurrentCaptureRequest> HostVisualCaptureDiagnosticsAdapter::captureRequestOf(const engine::MethodCall& call)
+std::optional<CurrentCaptureRequest>
+HostVisualCaptureDiagnosticsAdapter::captureRequestOf(const engine::MethodCall& call)
 {
     if (call.method != u"captureCurrent" || !call.arguments.isMap())
         return std::nullopt;

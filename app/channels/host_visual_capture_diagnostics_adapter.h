@@ -24,8 +24,8 @@ public:
     static std::optional<CurrentCaptureRequest> captureRequestOf(const engine::MethodCall& call);
 
 private:
-    static QCoro::Task<engine::ChannelValue> answerCapture(std::shared_ptr<CaptureHandler> handler,
-        QString channelName, engine::MethodCall call);
+    static QCoro::Task<engine::ChannelValue> answerCapture(std::shared_ptr<CaptureHandler> handler, QString channelName,
+                                                           engine::MethodCall call);
 
     engine::MethodChannel channel_;
     // Shared with calls in flight, which may outlive a dispose.

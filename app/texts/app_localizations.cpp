@@ -3,7 +3,6 @@
 #include "app/texts/compiled_locale_sources.h"
 #include "app/texts/decimal_format.h"
 #include "app/texts/localization_scope.h"
-
 #include "base/errors.h"
 
 namespace kelmora {
@@ -76,8 +75,11 @@ QString AppLocalizations::text(QStringView key) const
     return message(key, {});
 }
 
-#define KELMORA_DEFINE_TEXT_MEMBER(key) \
-    QString AppLocalizations::key() const { return text(u"" #key); }
+#define KELMORA_DEFINE_TEXT_MEMBER(key)                                                                                \
+    QString AppLocalizations::key() const                                                                              \
+    {                                                                                                                  \
+        return text(u"" #key);                                                                                         \
+    }
 KELMORA_APP_LOCALIZATIONS_TEXT_KEYS(KELMORA_DEFINE_TEXT_MEMBER)
 #undef KELMORA_DEFINE_TEXT_MEMBER
 
@@ -123,13 +125,15 @@ QString AppLocalizations::gateStayAction(const QString& dialect) const
 
 QString AppLocalizations::dailyRemainingText(qint64 hours, const QString& kind, qint64 minutes) const
 {
-    return message(u"dailyRemainingText",
+    return message(
+        u"dailyRemainingText",
         {Argument::integer(u"hours", hours), Argument::string(u"kind", kind), Argument::integer(u"minutes", minutes)});
 }
 
 QString AppLocalizations::dailyRemainingAccessibility(qint64 hours, const QString& kind, qint64 minutes) const
 {
-    return message(u"dailyRemainingAccessibility",
+    return message(
+        u"dailyRemainingAccessibility",
         {Argument::integer(u"hours", hours), Argument::string(u"kind", kind), Argument::integer(u"minutes", minutes)});
 }
 
@@ -266,20 +270,20 @@ QString AppLocalizations::onboardingSummaryTitle(const QString& dialect) const
 QString AppLocalizations::voiceDownloadStepNumbered(const QString& caption, qint64 number) const
 {
     return message(u"voiceDownloadStepNumbered",
-        {Argument::string(u"caption", caption), Argument::integer(u"number", number)});
+                   {Argument::string(u"caption", caption), Argument::integer(u"number", number)});
 }
 
 QString AppLocalizations::conversationVoicePillAccessibility(const QString& quality, const QString& voice) const
 {
     return message(u"conversationVoicePillAccessibility",
-        {Argument::string(u"quality", quality), Argument::string(u"voice", voice)});
+                   {Argument::string(u"quality", quality), Argument::string(u"voice", voice)});
 }
 
 QString AppLocalizations::conversationCharacterCounter(qint64 count, qint64 max) const
 {
     return message(u"conversationCharacterCounter",
-        {Argument::integer(u"count", count, formatGroupedDecimal(count, canonicalLocale_)),
-            Argument::integer(u"max", max, formatGroupedDecimal(max, canonicalLocale_))});
+                   {Argument::integer(u"count", count, formatGroupedDecimal(count, canonicalLocale_)),
+                    Argument::integer(u"max", max, formatGroupedDecimal(max, canonicalLocale_))});
 }
 
 QString AppLocalizations::conversationVariantNote(const QString& variant) const
@@ -310,13 +314,13 @@ QString AppLocalizations::conversationModeLead(const QString& state) const
 QString AppLocalizations::conversationModeChangeAccessibility(const QString& mode, const QString& state) const
 {
     return message(u"conversationModeChangeAccessibility",
-        {Argument::string(u"mode", mode), Argument::string(u"state", state)});
+                   {Argument::string(u"mode", mode), Argument::string(u"state", state)});
 }
 
 QString AppLocalizations::conversationTopicExpandAccessibility(const QString& topic, const QString& state) const
 {
     return message(u"conversationTopicExpandAccessibility",
-        {Argument::string(u"topic", topic), Argument::string(u"state", state)});
+                   {Argument::string(u"topic", topic), Argument::string(u"state", state)});
 }
 
 QString AppLocalizations::tutorCardContinueAccessibility(const QString& tutor) const

@@ -12,7 +12,7 @@ namespace {
 
 using Factory = std::function<std::unique_ptr<AppLocalizations>()>;
 
-template <typename Localizations>
+template<typename Localizations>
 Factory make()
 {
     return [] { return std::make_unique<Localizations>(); };
@@ -22,34 +22,20 @@ Factory make()
 const QHash<QString, Factory>& classesByLanguage()
 {
     static const QHash<QString, Factory> classes{
-        {QStringLiteral("cs"), make<AppLocalizationsCs>()},
-        {QStringLiteral("da"), make<AppLocalizationsDa>()},
-        {QStringLiteral("de"), make<AppLocalizationsDe>()},
-        {QStringLiteral("el"), make<AppLocalizationsEl>()},
-        {QStringLiteral("en"), make<AppLocalizationsEn>()},
-        {QStringLiteral("es"), make<AppLocalizationsEs>()},
-        {QStringLiteral("fi"), make<AppLocalizationsFi>()},
-        {QStringLiteral("fr"), make<AppLocalizationsFr>()},
-        {QStringLiteral("hi"), make<AppLocalizationsHi>()},
-        {QStringLiteral("hr"), make<AppLocalizationsHr>()},
-        {QStringLiteral("hu"), make<AppLocalizationsHu>()},
-        {QStringLiteral("id"), make<AppLocalizationsId>()},
-        {QStringLiteral("it"), make<AppLocalizationsIt>()},
-        {QStringLiteral("ja"), make<AppLocalizationsJa>()},
-        {QStringLiteral("ko"), make<AppLocalizationsKo>()},
-        {QStringLiteral("ms"), make<AppLocalizationsMs>()},
-        {QStringLiteral("nb"), make<AppLocalizationsNb>()},
-        {QStringLiteral("nl"), make<AppLocalizationsNl>()},
-        {QStringLiteral("pl"), make<AppLocalizationsPl>()},
-        {QStringLiteral("pt"), make<AppLocalizationsPt>()},
-        {QStringLiteral("ro"), make<AppLocalizationsRo>()},
-        {QStringLiteral("ru"), make<AppLocalizationsRu>()},
-        {QStringLiteral("sk"), make<AppLocalizationsSk>()},
-        {QStringLiteral("sv"), make<AppLocalizationsSv>()},
-        {QStringLiteral("th"), make<AppLocalizationsTh>()},
-        {QStringLiteral("tr"), make<AppLocalizationsTr>()},
-        {QStringLiteral("uk"), make<AppLocalizationsUk>()},
-        {QStringLiteral("vi"), make<AppLocalizationsVi>()},
+        {QStringLiteral("cs"), make<AppLocalizationsCs>()}, {QStringLiteral("da"), make<AppLocalizationsDa>()},
+        {QStringLiteral("de"), make<AppLocalizationsDe>()}, {QStringLiteral("el"), make<AppLocalizationsEl>()},
+        {QStringLiteral("en"), make<AppLocalizationsEn>()}, {QStringLiteral("es"), make<AppLocalizationsEs>()},
+        {QStringLiteral("fi"), make<AppLocalizationsFi>()}, {QStringLiteral("fr"), make<AppLocalizationsFr>()},
+        {QStringLiteral("hi"), make<AppLocalizationsHi>()}, {QStringLiteral("hr"), make<AppLocalizationsHr>()},
+        {QStringLiteral("hu"), make<AppLocalizationsHu>()}, {QStringLiteral("id"), make<AppLocalizationsId>()},
+        {QStringLiteral("it"), make<AppLocalizationsIt>()}, {QStringLiteral("ja"), make<AppLocalizationsJa>()},
+        {QStringLiteral("ko"), make<AppLocalizationsKo>()}, {QStringLiteral("ms"), make<AppLocalizationsMs>()},
+        {QStringLiteral("nb"), make<AppLocalizationsNb>()}, {QStringLiteral("nl"), make<AppLocalizationsNl>()},
+        {QStringLiteral("pl"), make<AppLocalizationsPl>()}, {QStringLiteral("pt"), make<AppLocalizationsPt>()},
+        {QStringLiteral("ro"), make<AppLocalizationsRo>()}, {QStringLiteral("ru"), make<AppLocalizationsRu>()},
+        {QStringLiteral("sk"), make<AppLocalizationsSk>()}, {QStringLiteral("sv"), make<AppLocalizationsSv>()},
+        {QStringLiteral("th"), make<AppLocalizationsTh>()}, {QStringLiteral("tr"), make<AppLocalizationsTr>()},
+        {QStringLiteral("uk"), make<AppLocalizationsUk>()}, {QStringLiteral("vi"), make<AppLocalizationsVi>()},
         {QStringLiteral("zh"), make<AppLocalizationsZh>()},
     };
     return classes;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/texts/app_localizations.h"
 #include "base/errors.h"
 #include "base/locale.h"
-#include "app/texts/app_localizations.h"
 
 #include <QList>
 

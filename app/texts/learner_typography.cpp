@@ -36,9 +36,14 @@ QString tableKey(const Locale& locale)
 const SystemFace* systemFaceOf(const Locale& locale)
 {
     static const QHash<QString, SystemFace> faces{
-        {QStringLiteral("el"), {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
-        {QStringLiteral("vi"), {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
-        {QStringLiteral("ja"), {QStringLiteral("Hiragino Sans"), QStringLiteral("Hiragino Sans"), {QStringLiteral("Hiragino Kaku Gothic ProN")}}},
+        {QStringLiteral("el"),
+         {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
+        {QStringLiteral("vi"),
+         {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
+        {QStringLiteral("ja"),
+         {QStringLiteral("Hiragino Sans"),
+          QStringLiteral("Hiragino Sans"),
+          {QStringLiteral("Hiragino Kaku Gothic ProN")}}},
         {QStringLiteral("zh"), {QStringLiteral("PingFang SC"), QStringLiteral("PingFang SC"), {}}},
         {QStringLiteral("zh_Hant"), {QStringLiteral("PingFang TC"), QStringLiteral("PingFang TC"), {}}},
         {QStringLiteral("ko"), {QStringLiteral("Apple SD Gothic Neo"), QStringLiteral("Apple SD Gothic Neo"), {}}},
@@ -112,12 +117,14 @@ void R12Typography::setFor(QWidget* widget, const R12Typography& typography)
 {
     const Locale& locale = typography.locale();
     widget->setProperty(typographyProperty,
-        QStringList{locale.languageCode(), locale.scriptCode().value_or(QString()), locale.countryCode().value_or(QString())});
+                        QStringList{locale.languageCode(), locale.scriptCode().value_or(QString()),
+                                    locale.countryCode().value_or(QString())});
 }
 
 QFont R12Typography::sans(const QFont& style) const
 {
-    return withFamilies(style, LearnerFontFamilies::sansFamily(locale_, sizeOf(style)), LearnerFontFamilies::sansFallback(locale_));
+    return withFamilies(style, LearnerFontFamilies::sansFamily(locale_, sizeOf(style)),
+                        LearnerFontFamilies::sansFallback(locale_));
 }
 
 QFont R12Typography::serif(const QFont& style) const

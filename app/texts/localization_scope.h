@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/locale.h"
 #include "app/texts/app_localizations.h"
+#include "base/locale.h"
 
 #include <QObject>
 

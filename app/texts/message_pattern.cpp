@@ -10,8 +10,8 @@ namespace {
 
 using Node = MessagePattern::Node;
 
-constexpr std::array<PluralForm, 5> pluralForms{
-    PluralForm::zero, PluralForm::one, PluralForm::few, PluralForm::many, PluralForm::other};
+constexpr std::array<PluralForm, 5> pluralForms{PluralForm::zero, PluralForm::one, PluralForm::few, PluralForm::many,
+                                                PluralForm::other};
 
 std::optional<PluralForm> pluralFormNamed(QStringView name)
 {
@@ -87,8 +87,9 @@ private:
         while (!atEnd() && isNameCharacter(current()))
             ++position_;
         if (position_ == start) {
-            fail(atEnd() ? QStringLiteral("%1 expected at the end").arg(what)
-                         : QStringLiteral("%1 expected at character %2, found \"%3\"").arg(what).arg(start).arg(current()));
+            fail(atEnd()
+                     ? QStringLiteral("%1 expected at the end").arg(what)
+                     : QStringLiteral("%1 expected at character %2, found \"%3\"").arg(what).arg(start).arg(current()));
         }
         return source_.sliced(start, position_ - start).toString();
     }
@@ -99,7 +100,10 @@ private:
         if (atEnd())
             fail(QStringLiteral("unclosed \"{\" opened at character %1").arg(openedAt));
         if (current() != expected)
-            fail(QStringLiteral("\"%1\" expected at character %2, found \"%3\"").arg(expected).arg(position_).arg(current()));
+            fail(QStringLiteral("\"%1\" expected at character %2, found \"%3\"")
+                     .arg(expected)
+                     .arg(position_)
+                     .arg(current()));
         ++position_;
     }
 
@@ -121,7 +125,9 @@ private:
         else if (type == u"plural")
             node.kind = Node::Kind::plural;
         else
-            fail(QStringLiteral("unknown argument type \"%1\" at character %2 (types are select and plural)").arg(type).arg(typeAt));
+            fail(QStringLiteral("unknown argument type \"%1\" at character %2 (types are select and plural)")
+                     .arg(type)
+                     .arg(typeAt));
         expect(u',', openedAt);
         parseBranches(node, openedAt);
         return node;
@@ -139,7 +145,8 @@ private:
             const qsizetype keyAt = position_;
             const QString key = parseName(plural ? QStringLiteral("plural form") : QStringLiteral("select case"));
             if (plural && !pluralFormNamed(key)) {
-                fail(QStringLiteral("unknown plural form \"%1\" at character %2 (forms are zero, one, few, many and other)")
+                fail(QStringLiteral(
+                         "unknown plural form \"%1\" at character %2 (forms are zero, one, few, many and other)")
                          .arg(key)
                          .arg(keyAt));
             }
@@ -241,10 +248,11 @@ const Node::Branch& pluralBranch(const Node& node, const MessageArgument* argume
 }
 
 void formatNodes(const std::vector<Node>& nodes, const QList<MessageArgument>& arguments, const PluralRules& rules,
-    QString& out)
+                 QString& out)
 {
     for (const Node& node : nodes) {
-        const MessageArgument* argument = node.kind == Node::Kind::literal ? nullptr : argumentNamed(arguments, node.text);
+        const MessageArgument* argument
+            = node.kind == Node::Kind::literal ? nullptr : argumentNamed(arguments, node.text);
         switch (node.kind) {
         case Node::Kind::literal:
             out += node.text;

@@ -5,7 +5,6 @@
 #include "base/loose_json_values.h"
 #include "base/text.h"
 
-
 #include <memory>
 
 namespace kelmora {
@@ -22,7 +21,7 @@ bool isPlaceholderNameUnit(QChar unit)
 
 // Calls `onPlaceholder(start, length, name)` for every {name} of the text, left to right; braces
 // around anything else are plain text.
-template <typename Visitor>
+template<typename Visitor>
 void forEachPlaceholder(QStringView text, Visitor&& onPlaceholder)
 {
     qsizetype i = 0;

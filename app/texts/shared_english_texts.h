@@ -21,11 +21,11 @@ enum class SharedText {
     conversationTopicChangeMessage,
     correctionTitleGrammar,
     correctionTitleNatural,
-    correctionFormShown,  // {form}
+    correctionFormShown, // {form}
     correctionFormSpoken, // {form}
-    dialectChangeMarker,  // {previous}, {current}
+    dialectChangeMarker, // {previous}, {current}
     dialectDifferenceTitle,
-    dialectDifferenceSpeechSay,   // {american}, {british}
+    dialectDifferenceSpeechSay, // {american}, {british}
     dialectDifferenceSpeechWrite, // {american}, {british}
     dialectNameAmerican,
     dialectNameBritish,
@@ -46,18 +46,41 @@ enum class SharedText {
     voicePreviewSample,
 };
 
-template <> struct EnumNames<SharedText> {
+template<>
+struct EnumNames<SharedText> {
     static constexpr std::string_view type = "SharedText";
     static constexpr std::array<std::string_view, 31> members{
-        "conversationModeMessageVent", "conversationModeMessageLearn", "conversationModeMessageSortThoughts",
-        "conversationModeMessageDecide", "conversationModeMessageChat", "conversationTopicChangeMessage",
-        "correctionTitleGrammar", "correctionTitleNatural", "correctionFormShown", "correctionFormSpoken",
-        "dialectChangeMarker", "dialectDifferenceTitle", "dialectDifferenceSpeechSay", "dialectDifferenceSpeechWrite",
-        "dialectNameAmerican", "dialectNameBritish", "englishLevelBeginner", "englishLevelElementary",
-        "englishLevelIntermediate", "englishLevelAdvanced", "namesNoticeTitle", "namesNoticeSpokenTitle",
-        "namesNoticeBody", "profileQuestionName", "profileQuestionLevel", "profileEditQuestionName",
-        "profileEditQuestionLevel", "speechRecognitionTestPhrase", "speechRecognitionMismatchSample",
-        "trainingOpeningMessage", "voicePreviewSample",
+        "conversationModeMessageVent",
+        "conversationModeMessageLearn",
+        "conversationModeMessageSortThoughts",
+        "conversationModeMessageDecide",
+        "conversationModeMessageChat",
+        "conversationTopicChangeMessage",
+        "correctionTitleGrammar",
+        "correctionTitleNatural",
+        "correctionFormShown",
+        "correctionFormSpoken",
+        "dialectChangeMarker",
+        "dialectDifferenceTitle",
+        "dialectDifferenceSpeechSay",
+        "dialectDifferenceSpeechWrite",
+        "dialectNameAmerican",
+        "dialectNameBritish",
+        "englishLevelBeginner",
+        "englishLevelElementary",
+        "englishLevelIntermediate",
+        "englishLevelAdvanced",
+        "namesNoticeTitle",
+        "namesNoticeSpokenTitle",
+        "namesNoticeBody",
+        "profileQuestionName",
+        "profileQuestionLevel",
+        "profileEditQuestionName",
+        "profileEditQuestionLevel",
+        "speechRecognitionTestPhrase",
+        "speechRecognitionMismatchSample",
+        "trainingOpeningMessage",
+        "voicePreviewSample",
     };
 };
 

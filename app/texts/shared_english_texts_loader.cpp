@@ -1,8 +1,8 @@
 #include "app/texts/shared_english_texts_loader.h"
 
+#include "app/texts/shared_english_texts.h"
 #include "base/file_read.h"
 #include "base/file_work_queue.h"
-#include "app/texts/shared_english_texts.h"
 
 #include <optional>
 

@@ -12,8 +12,14 @@ struct PersonaMembers {
     QString (AppLocalizations::*perspective)() const;
 };
 
-#define KELMORA_PERSONA(id, key) \
-    {QStringLiteral(id), {&AppLocalizations::tutorName##key, &AppLocalizations::tutorStyle##key, &AppLocalizations::tutorPerspective##key}}
+#define KELMORA_PERSONA(id, key)                                                                                       \
+    {                                                                                                                  \
+        QStringLiteral(id),                                                                                            \
+        {                                                                                                              \
+            &AppLocalizations::tutorName##key, &AppLocalizations::tutorStyle##key,                                     \
+                &AppLocalizations::tutorPerspective##key                                                               \
+        }                                                                                                              \
+    }
 
 const PersonaMembers* personaOf(const QString& tutorId)
 {

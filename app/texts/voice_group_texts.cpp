@@ -22,7 +22,8 @@ QString voiceGroupHeadingText(const AppLocalizations& localizations, const QStri
 
 QString voiceVariantKey(EnglishDialect dialect, TutorVoiceGender gender)
 {
-    return memberName(dialect) + (gender == TutorVoiceGender::female ? QStringLiteral("Female") : QStringLiteral("Male"));
+    return memberName(dialect)
+        + (gender == TutorVoiceGender::female ? QStringLiteral("Female") : QStringLiteral("Male"));
 }
 
 } // namespace kelmora

@@ -28,7 +28,8 @@ void AppDelegate::installDiagnosticsHandler(engine::Messenger& messenger)
     // No end-to-end setup boundary exists in this build, so every run is an ordinary one.
     const bool hasControlledSetupBoundary = false;
     windowPresentationMode_ = MainWindowPresentation::resolveMode(commandLine_, hasControlledSetupBoundary);
-    diagnostics_ = std::make_unique<DiagnosticsChannel>(messenger, commandLine_, windowPresentationMode_, services_.accessibilityHooks);
+    diagnostics_ = std::make_unique<DiagnosticsChannel>(messenger, commandLine_, windowPresentationMode_,
+                                                        services_.accessibilityHooks);
     // The file-driven capture control, when it exists, is created here and installed on
     // diagnostics_->channel().
 }

@@ -23,7 +23,8 @@ QStringList CommandLine::switchCandidates() const
 bool CommandLine::contains(QStringView wholeSwitch) const
 {
     const QStringList candidates = switchCandidates();
-    return std::any_of(candidates.begin(), candidates.end(), [wholeSwitch](const QString& argument) { return argument == wholeSwitch; });
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [wholeSwitch](const QString& argument) { return argument == wholeSwitch; });
 }
 
 bool CommandLine::containsPrefix(QStringView prefixSwitch) const

@@ -51,7 +51,8 @@ QString MainWindowPresentation::toWire(Mode mode)
     return mode == Mode::controlledFixed ? QStringLiteral("fixed") : QStringLiteral("fill");
 }
 
-MainWindowPresentation::Mode MainWindowPresentation::resolveMode(const CommandLine& commandLine, bool hasControlledSetupBoundary)
+MainWindowPresentation::Mode MainWindowPresentation::resolveMode(const CommandLine& commandLine,
+                                                                 bool hasControlledSetupBoundary)
 {
     if (commandLine.contains(switches::presentationForeground))
         return Mode::fillScreen;

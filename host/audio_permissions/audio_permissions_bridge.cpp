@@ -6,14 +6,17 @@ using platform::AudioPermission;
 using platform::PermissionStatus;
 using platform::SettingsPane;
 
-AudioPermissionsBridge::AudioPermissionsBridge(engine::Messenger& messenger, std::shared_ptr<platform::AudioPermissions> permissions,
-    std::shared_ptr<platform::SettingsPanes> settingsPanes, std::shared_ptr<platform::ApplicationRestarter> restarter)
+AudioPermissionsBridge::AudioPermissionsBridge(engine::Messenger& messenger,
+                                               std::shared_ptr<platform::AudioPermissions> permissions,
+                                               std::shared_ptr<platform::SettingsPanes> settingsPanes,
+                                               std::shared_ptr<platform::ApplicationRestarter> restarter)
     : permissions_(std::move(permissions))
     , settingsPanes_(std::move(settingsPanes))
     , restarter_(std::move(restarter))
     , channel_(messenger, channelName)
 {
-    channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
+    channel_.setHandler(
+        [this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
 }
 
 QString AudioPermissionsBridge::toWire(PermissionStatus status)
@@ -63,7 +66,8 @@ void AudioPermissionsBridge::ensureAuthorized(AudioPermission permission, engine
         reply.success(true);
         return;
     case PermissionStatus::notDetermined:
-        permissions_->request(permission, [reply](PermissionStatus result) { reply.success(result == PermissionStatus::authorized); });
+        permissions_->request(
+            permission, [reply](PermissionStatus result) { reply.success(result == PermissionStatus::authorized); });
         return;
     case PermissionStatus::denied:
     case PermissionStatus::restricted:
@@ -72,7 +76,8 @@ void AudioPermissionsBridge::ensureAuthorized(AudioPermission permission, engine
     reply.success(false);
 }
 
-void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, SettingsPane pane, const engine::MethodReply& reply)
+void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, SettingsPane pane,
+                                          const engine::MethodReply& reply)
 {
     if (panes.open(pane))
         reply.success();
@@ -80,7 +85,8 @@ void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, Settin
         reply.error(settingsUnavailableCode);
 }
 
-void AudioPermissionsBridge::restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter, bool activates, engine::MethodReply reply)
+void AudioPermissionsBridge::restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter,
+                                                bool activates, engine::MethodReply reply)
 {
     restarter->relaunch(activates, [restarter, reply](std::optional<QString> failure) {
         if (failure) {

@@ -19,18 +19,21 @@ public:
     static inline const QString restartUnavailableCode = QStringLiteral("application_restart_unavailable");
 
     AudioPermissionsBridge(engine::Messenger& messenger, std::shared_ptr<platform::AudioPermissions> permissions,
-        std::shared_ptr<platform::SettingsPanes> settingsPanes, std::shared_ptr<platform::ApplicationRestarter> restarter);
+                           std::shared_ptr<platform::SettingsPanes> settingsPanes,
+                           std::shared_ptr<platform::ApplicationRestarter> restarter);
 
     // "notDetermined", "restricted", "denied" or "authorized"; a status the platform adds
     // later counts as "restricted".
     static QString toWire(platform::PermissionStatus status);
 
     // Answers null once the pane is being opened, else the settings-unavailable error.
-    static void openSettings(platform::SettingsPanes& panes, platform::SettingsPane pane, const engine::MethodReply& reply);
+    static void openSettings(platform::SettingsPanes& panes, platform::SettingsPane pane,
+                             const engine::MethodReply& reply);
 
     // Starts a new instance; answers null and then ends this process, or answers the
     // restart-unavailable error with the platform's description and keeps running.
-    static void restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter, bool activates, engine::MethodReply reply);
+    static void restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter, bool activates,
+                                   engine::MethodReply reply);
 
 private:
     void handle(const engine::MethodCall& call, engine::MethodReply reply);

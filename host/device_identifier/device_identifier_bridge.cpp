@@ -8,7 +8,8 @@ namespace kelmora::host {
 
 namespace {
 
-QCoro::Task<> answerDeviceIdentifierHash(std::shared_ptr<platform::PlatformIdentifierSource> source, engine::MethodReply reply)
+QCoro::Task<> answerDeviceIdentifierHash(std::shared_ptr<platform::PlatformIdentifierSource> source,
+                                         engine::MethodReply reply)
 {
     const std::optional<QString> identifier = co_await source->readPlatformIdentifier();
     if (identifier && !identifier->isEmpty())
@@ -19,13 +20,15 @@ QCoro::Task<> answerDeviceIdentifierHash(std::shared_ptr<platform::PlatformIdent
 
 } // namespace
 
-DeviceIdentifierBridge::DeviceIdentifierBridge(engine::Messenger& messenger, std::shared_ptr<platform::PlatformIdentifierSource> source)
+DeviceIdentifierBridge::DeviceIdentifierBridge(engine::Messenger& messenger,
+                                               std::shared_ptr<platform::PlatformIdentifierSource> source)
     : source_(std::move(source))
     , channel_(messenger, channelName)
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
         if (call.method == u"deviceIdentifierHash")
-            runDetached(answerDeviceIdentifierHash(source_, std::move(reply)), QStringLiteral("device_identifier_bridge.deviceIdentifierHash"));
+            runDetached(answerDeviceIdentifierHash(source_, std::move(reply)),
+                        QStringLiteral("device_identifier_bridge.deviceIdentifierHash"));
         else
             reply.notImplemented();
     });

@@ -14,7 +14,8 @@ public:
     static inline const QString channelName = QStringLiteral("kelmora/device_identifier");
     static inline const QString salt = QStringLiteral("kelmora-home.anchors-ns.v7");
     static inline const QString unavailableCode = QStringLiteral("device_identifier_unavailable");
-    static inline const QString unavailableMessage = QStringLiteral("Nie udało się odczytać identyfikatora urządzenia.");
+    static inline const QString unavailableMessage
+        = QStringLiteral("Nie udało się odczytać identyfikatora urządzenia.");
 
     DeviceIdentifierBridge(engine::Messenger& messenger, std::shared_ptr<platform::PlatformIdentifierSource> source);
 

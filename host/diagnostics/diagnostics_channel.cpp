@@ -5,7 +5,8 @@ namespace kelmora::host {
 Q_LOGGING_CATEGORY(diagnosticsLog, "kelmora.host.diagnostics", QtInfoMsg)
 
 DiagnosticsChannel::DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine,
-    MainWindowPresentation::Mode windowPresentationMode, std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks)
+                                       MainWindowPresentation::Mode windowPresentationMode,
+                                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks)
     : commandLine_(std::move(commandLine))
     , windowPresentationMode_(windowPresentationMode)
     , accessibilityHooks_(std::move(accessibilityHooks))

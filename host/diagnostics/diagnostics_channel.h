@@ -21,10 +21,12 @@ public:
     static inline const QString channelName = QStringLiteral("kelmora/diagnostics");
     static inline const QString defaultPersistentDataMode = QStringLiteral("default");
     static inline const QString repeatedPersistentDataModeCode = QStringLiteral("persistent-data-mode");
-    static inline const QString repeatedPersistentDataModeMessage = QStringLiteral("persistent data mode was specified more than once");
+    static inline const QString repeatedPersistentDataModeMessage
+        = QStringLiteral("persistent data mode was specified more than once");
 
-    DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine, MainWindowPresentation::Mode windowPresentationMode,
-        std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks);
+    DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine,
+                       MainWindowPresentation::Mode windowPresentationMode,
+                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks);
 
     // The value of "--persistent-data-mode=", unchecked; "default" without it; none when it was
     // given more than once.

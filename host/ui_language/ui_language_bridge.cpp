@@ -28,7 +28,8 @@ QCoro::Task<> answerPreferredLanguages(std::shared_ptr<platform::UserDefaults> d
     reply.success(toChannelList(own ? *own : defaults->systemLanguages()));
 }
 
-QCoro::Task<> savePreferredLanguage(std::shared_ptr<platform::UserDefaults> defaults, QString tag, engine::MethodReply reply)
+QCoro::Task<> savePreferredLanguage(std::shared_ptr<platform::UserDefaults> defaults, QString tag,
+                                    engine::MethodReply reply)
 {
     QStringList languages{tag};
     try {
@@ -61,10 +62,12 @@ UiLanguageBridge::UiLanguageBridge(engine::Messenger& messenger, std::shared_ptr
         if (call.method == u"systemLanguages") {
             reply.success(toChannelList(defaults_->systemLanguages()));
         } else if (call.method == u"preferredLanguages") {
-            runDetached(answerPreferredLanguages(defaults_, std::move(reply)), QStringLiteral("ui_language_bridge.preferredLanguages"));
+            runDetached(answerPreferredLanguages(defaults_, std::move(reply)),
+                        QStringLiteral("ui_language_bridge.preferredLanguages"));
         } else if (call.method == u"savePreferredLanguage") {
             if (const std::optional<QString> tag = tagOf(call.arguments))
-                runDetached(savePreferredLanguage(defaults_, *tag, std::move(reply)), QStringLiteral("ui_language_bridge.savePreferredLanguage"));
+                runDetached(savePreferredLanguage(defaults_, *tag, std::move(reply)),
+                            QStringLiteral("ui_language_bridge.savePreferredLanguage"));
             else
                 reply.error(invalidLanguageCode);
         } else {

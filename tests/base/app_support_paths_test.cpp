@@ -1,8 +1,8 @@
 #include "base/app_support_paths.h"
-
 #include "tests/support/temporary_app_support.h"
 
 #include <QDir>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -10,7 +10,8 @@ namespace {
 
 TEST(AppSupportPathsTest, FollowsTheDataHomeOfATemporarySupportFolderAndRestoresIt)
 {
-    for (const std::optional<QByteArray>& outer : {std::optional<QByteArray>(), std::optional<QByteArray>("/tmp/kelmora-outer")}) {
+    for (const std::optional<QByteArray>& outer :
+         {std::optional<QByteArray>(), std::optional<QByteArray>("/tmp/kelmora-outer")}) {
         if (outer)
             qputenv("XDG_DATA_HOME", *outer);
         else
@@ -21,7 +22,8 @@ TEST(AppSupportPathsTest, FollowsTheDataHomeOfATemporarySupportFolderAndRestores
             const TemporaryAppSupport support;
             temporaryHome = support.dataHome();
             EXPECT_EQ(kelmoraSupportDirectory(), support.dataHome() + QStringLiteral("/Kelmora"));
-            EXPECT_EQ(support.kelmoraFile(QStringLiteral("a.json")), kelmoraSupportDirectory() + QStringLiteral("/a.json"));
+            EXPECT_EQ(support.kelmoraFile(QStringLiteral("a.json")),
+                      kelmoraSupportDirectory() + QStringLiteral("/a.json"));
             EXPECT_FALSE(QFileInfo::exists(kelmoraSupportDirectory()));
         }
         EXPECT_EQ(kelmoraSupportDirectory(), before);

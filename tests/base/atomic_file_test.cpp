@@ -1,9 +1,9 @@
 #include "base/atomic_file.h"
-
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_test_folder.h"
 
 #include <QCoro/QCoroTask>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,7 +18,7 @@ struct ReplaceCase {
     QString file;
 };
 
-class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> {};
+class ReplaceTest : public ::testing::TestWithParam<ReplaceCase> { };
 
 TEST_P(ReplaceTest, LeavesExactlyTheNewContentAndNoTemporaryFile)
 {
@@ -33,18 +33,23 @@ TEST_P(ReplaceTest, LeavesExactlyTheNewContentAndNoTemporaryFile)
     EXPECT_FALSE(folder.exists(c.file + QStringLiteral(".next")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceTest, ::testing::Values(
-    ReplaceCase{"NewFileInMissingFolders", [](const FileTestFolder&) {}, QStringLiteral("a/b/data.json")},
-    ReplaceCase{"ReplacesTheOldFile",
-        [](const FileTestFolder& folder) { folder.write(QStringLiteral("data.json"), "old content that is longer"); },
-        QStringLiteral("data.json")},
-    ReplaceCase{"OverwritesALeftoverFromACrash",
-        [](const FileTestFolder& folder) {
-            folder.write(QStringLiteral("data.json"), "old");
-            folder.write(QStringLiteral("data.json.next"), "half written");
-        },
-        QStringLiteral("data.json")}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceTest,
+                         ::testing::Values(ReplaceCase{"NewFileInMissingFolders", [](const FileTestFolder&) {},
+                                                       QStringLiteral("a/b/data.json")},
+                                           ReplaceCase{"ReplacesTheOldFile",
+                                                       [](const FileTestFolder& folder) {
+                                                           folder.write(QStringLiteral("data.json"),
+                                                                        "old content that is longer");
+                                                       },
+                                                       QStringLiteral("data.json")},
+                                           ReplaceCase{"OverwritesALeftoverFromACrash",
+                                                       [](const FileTestFolder& folder) {
+                                                           folder.write(QStringLiteral("data.json"), "old");
+                                                           folder.write(QStringLiteral("data.json.next"),
+                                                                        "half written");
+                                                       },
+                                                       QStringLiteral("data.json")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceEmptyTest, WritesAnEmptyFile)
 {
@@ -65,7 +70,7 @@ struct FailureCase {
     bool nextRemains = false;
 };
 
-class ReplaceFailureTest : public ::testing::TestWithParam<FailureCase> {};
+class ReplaceFailureTest : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(ReplaceFailureTest, KeepsTheOldStateAndNamesTheFailure)
 {
@@ -88,24 +93,28 @@ TEST_P(ReplaceFailureTest, KeepsTheOldStateAndNamesTheFailure)
     EXPECT_EQ(folder.exists(c.file + QStringLiteral(".next")), c.nextRemains);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceFailureTest, ::testing::Values(
-    FailureCase{"RenameOverNonEmptyFolder",
-        [](const FileTestFolder& folder) { folder.write(QStringLiteral("data.json/keep.txt"), "kept"); },
-        QStringLiteral("data.json"), QStringLiteral("file_rename_failed"),
-        QStringLiteral("data.json/keep.txt"), "kept"},
-    FailureCase{"DiskFullDuringWrite",
-        [](const FileTestFolder& folder) { folder.write(QStringLiteral("data.json"), "old"); },
-        QStringLiteral("data.json"), QStringLiteral("file_write_failed"), QStringLiteral("data.json"), "old"},
-    FailureCase{"LeftoverCannotBeRemoved",
-        [](const FileTestFolder& folder) {
-            folder.write(QStringLiteral("data.json"), "old");
-            folder.write(QStringLiteral("data.json.next/inside"), "x");
-        },
-        QStringLiteral("data.json"), QStringLiteral("file_remove_failed"), QStringLiteral("data.json"), "old", true},
-    FailureCase{"FolderCannotBeCreated",
-        [](const FileTestFolder& folder) { folder.write(QStringLiteral("blocker"), "a file"); },
-        QStringLiteral("blocker/data.json"), QStringLiteral("file_folder_create_failed"),
-        QStringLiteral("blocker"), "a file"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplaceFailureTest,
+    ::testing::Values(
+        FailureCase{"RenameOverNonEmptyFolder",
+                    [](const FileTestFolder& folder) { folder.write(QStringLiteral("data.json/keep.txt"), "kept"); },
+                    QStringLiteral("data.json"), QStringLiteral("file_rename_failed"),
+                    QStringLiteral("data.json/keep.txt"), "kept"},
+        FailureCase{"DiskFullDuringWrite",
+                    [](const FileTestFolder& folder) { folder.write(QStringLiteral("data.json"), "old"); },
+                    QStringLiteral("data.json"), QStringLiteral("file_write_failed"), QStringLiteral("data.json"),
+                    "old"},
+        FailureCase{"LeftoverCannotBeRemoved",
+                    [](const FileTestFolder& folder) {
+                        folder.write(QStringLiteral("data.json"), "old");
+                        folder.write(QStringLiteral("data.json.next/inside"), "x");
+                    },
+                    QStringLiteral("data.json"), QStringLiteral("file_remove_failed"), QStringLiteral("data.json"),
+                    "old", true},
+        FailureCase{"FolderCannotBeCreated",
+                    [](const FileTestFolder& folder) { folder.write(QStringLiteral("blocker"), "a file"); },
+                    QStringLiteral("blocker/data.json"), QStringLiteral("file_folder_create_failed"),
+                    QStringLiteral("blocker"), "a file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceInBackgroundTest, RunsInCallOrderAndEachCallerGetsItsOwnResult)

@@ -1,10 +1,10 @@
 #include "base/clock.h"
-
 #include "tests/support/pending_events.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -21,7 +21,7 @@ struct DelayOrderCase {
     QList<int> fired;
 };
 
-class VirtualClockOrderTest : public ::testing::TestWithParam<DelayOrderCase> {};
+class VirtualClockOrderTest : public ::testing::TestWithParam<DelayOrderCase> { };
 
 TEST_P(VirtualClockOrderTest, FiresTheDueDelaysByDueTimeThenByOrderOfAsking)
 {
@@ -49,12 +49,13 @@ TEST_P(VirtualClockOrderTest, FiresTheDueDelaysByDueTimeThenByOrderOfAsking)
     EXPECT_EQ(clock.monotonicNow(), c.advanceBy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VirtualClockOrderTest, ::testing::Values(
-    DelayOrderCase{"ByDueTime", {30ms, 10ms, 20ms}, 30ms, {1, 2, 0}},
-    DelayOrderCase{"EqualTimesInOrderOfAsking", {10ms, 10ms, 5ms, 10ms}, 10ms, {2, 0, 1, 3}},
-    DelayOrderCase{"OnlyThoseDue", {10ms, 11ms, 500ms}, 10ms, {0}},
-    DelayOrderCase{"ZeroAndNegativeFireOnAdvanceOfZero", {0ms, -5ms, 1ms}, 0ms, {0, 1}},
-    DelayOrderCase{"NothingBeforeTheAdvance", {1ms}, 0ms, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VirtualClockOrderTest,
+    ::testing::Values(DelayOrderCase{"ByDueTime", {30ms, 10ms, 20ms}, 30ms, {1, 2, 0}},
+                      DelayOrderCase{"EqualTimesInOrderOfAsking", {10ms, 10ms, 5ms, 10ms}, 10ms, {2, 0, 1, 3}},
+                      DelayOrderCase{"OnlyThoseDue", {10ms, 11ms, 500ms}, 10ms, {0}},
+                      DelayOrderCase{"ZeroAndNegativeFireOnAdvanceOfZero", {0ms, -5ms, 1ms}, 0ms, {0, 1}},
+                      DelayOrderCase{"NothingBeforeTheAdvance", {1ms}, 0ms, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VirtualClockTest, DelaysStartedByResumedCodeFireWithinTheSameAdvance)

@@ -1,9 +1,9 @@
 #include "base/detached_task.h"
-
 #include "base/errors.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QObject>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -65,11 +65,13 @@ TEST(RunDetachedTest, KeepsACapturingOperationAliveUntilItEnds)
     SinkRecorder sink;
     QString seen;
     const QString text = QStringLiteral("a captured text long enough to live on the heap");
-    runDetached([&clock, &seen, text]() -> QCoro::Task<void> {
-        co_await clock.delay(5ms);
-        seen = text;
-        throw std::runtime_error("after the await");
-    }, QStringLiteral("capturing"));
+    runDetached(
+        [&clock, &seen, text]() -> QCoro::Task<void> {
+            co_await clock.delay(5ms);
+            seen = text;
+            throw std::runtime_error("after the await");
+        },
+        QStringLiteral("capturing"));
     clock.advance(5ms);
     EXPECT_EQ(seen, text);
     EXPECT_EQ(sink.records, QStringList{"capturing: after the await"});
@@ -81,7 +83,7 @@ struct ThrownCase {
     QString recorded;
 };
 
-class GuardTest : public ::testing::TestWithParam<ThrownCase> {};
+class GuardTest : public ::testing::TestWithParam<ThrownCase> { };
 
 TEST_P(GuardTest, NoExceptionLeavesAGuardedCallback)
 {
@@ -90,10 +92,12 @@ TEST_P(GuardTest, NoExceptionLeavesAGuardedCallback)
     EXPECT_EQ(sink.records, QStringList{QStringLiteral("paint: ") + GetParam().recorded});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GuardTest, ::testing::Values(
-    ThrownCase{"OwnError", [] { throw FormatError(QStringLiteral("$.x must be a string")); }, "$.x must be a string"},
-    ThrownCase{"StandardError", [] { throw std::out_of_range("index 3"); }, "index 3"},
-    ThrownCase{"Anything", [] { throw 7; }, "Unknown error"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardTest,
+    ::testing::Values(ThrownCase{"OwnError", [] { throw FormatError(QStringLiteral("$.x must be a string")); },
+                                 "$.x must be a string"},
+                      ThrownCase{"StandardError", [] { throw std::out_of_range("index 3"); }, "index 3"},
+                      ThrownCase{"Anything", [] { throw 7; }, "Unknown error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GuardQtCallbackTest, PassesArgumentsAndCatchesWhatTheSlotThrows)
@@ -101,11 +105,12 @@ TEST(GuardQtCallbackTest, PassesArgumentsAndCatchesWhatTheSlotThrows)
     SinkRecorder sink;
     QObject sender;
     QStringList names;
-    QObject::connect(&sender, &QObject::objectNameChanged, guardQtCallback(QStringLiteral("slot"), [&](const QString& name) {
-        names << name;
-        if (name == QStringLiteral("bad"))
-            throw ArgumentError(QStringLiteral("name"), QStringLiteral("rejected"));
-    }));
+    QObject::connect(&sender, &QObject::objectNameChanged,
+                     guardQtCallback(QStringLiteral("slot"), [&](const QString& name) {
+                         names << name;
+                         if (name == QStringLiteral("bad"))
+                             throw ArgumentError(QStringLiteral("name"), QStringLiteral("rejected"));
+                     }));
     sender.setObjectName(QStringLiteral("good"));
     EXPECT_NO_THROW(sender.setObjectName(QStringLiteral("bad")));
     EXPECT_EQ(names, (QStringList{"good", "bad"}));
@@ -133,7 +138,8 @@ TEST(DetachedErrorSinkTest, ASinkMayReplaceItselfWhileItRuns)
     QStringList seen;
     setDetachedErrorSink([&seen](std::exception_ptr, const QString& context) {
         seen << context;
-        setDetachedErrorSink([&seen](std::exception_ptr, const QString& next) { seen << QStringLiteral("next ") + next; });
+        setDetachedErrorSink(
+            [&seen](std::exception_ptr, const QString& next) { seen << QStringLiteral("next ") + next; });
         seen << QStringLiteral("still running");
     });
     reportDetachedError(std::make_exception_ptr(std::runtime_error("x")), QStringLiteral("one"));

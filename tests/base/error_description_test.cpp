@@ -1,16 +1,16 @@
 #include "base/error_description.h"
-
 #include "base/errors.h"
 #include "engine/channel_errors.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
+
 #include <stdexcept>
 
 namespace kelmora {
 namespace {
 
-template <class E>
+template<class E>
 ErrorDescription describe(E error)
 {
     return ErrorDescription::of(std::make_exception_ptr(std::move(error)), QStringLiteral("where"));

@@ -1,13 +1,12 @@
-#include "base/file_work_queue.h"
-
 #include "base/errors.h"
-
+#include "base/file_work_queue.h"
 #include "tests/support/file_test_folder.h"
 
 #include <QCoro/QCoroTask>
 #include <QMutex>
 #include <QSemaphore>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <chrono>

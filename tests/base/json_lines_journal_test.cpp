@@ -1,13 +1,13 @@
-#include "base/json_lines_journal.h"
-
 #include "base/app_support_paths.h"
+#include "base/json_lines_journal.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/temporary_app_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

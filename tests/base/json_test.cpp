@@ -19,7 +19,7 @@ struct EncodeCase {
     std::string_view expected;
 };
 
-class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> { };
 
 TEST_P(EncodeTest, WritesTheCompactForm)
 {
@@ -35,18 +35,18 @@ Json objectInOrder()
     return object;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodeTest, ::testing::Values(
-    EncodeCase{"KeysInInsertionOrder", objectInOrder(), R"({"zeta":1,"alpha":[true,null],"mid":{}})"},
-    EncodeCase{"NonAsciiAsItIs", Json("zażółć 日本 \xF0\x9F\x98\x80"), "\"zażółć 日本 \xF0\x9F\x98\x80\""},
-    EncodeCase{"SlashUnescaped", Json("a/b</c>"), R"("a/b</c>")"},
-    EncodeCase{"ControlCharactersEscaped", Json("q\"\\\n\t\x01"), R"("q\"\\\n\t\u0001")"},
-    EncodeCase{"IntegerStaysInteger", Json(5), "5"},
-    EncodeCase{"WholeDoubleStaysDouble", Json(5.0), "5.0"},
-    EncodeCase{"NegativeZero", Json(-0.0), "-0.0"},
-    EncodeCase{"ShortestRoundTrip", Json(0.1), "0.1"},
-    EncodeCase{"LargeDouble", Json(1e300), "1e+300"},
-    EncodeCase{"Int64Minimum", Json(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
-    EncodeCase{"Uint64Maximum", Json(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeTest,
+    ::testing::Values(
+        EncodeCase{"KeysInInsertionOrder", objectInOrder(), R"({"zeta":1,"alpha":[true,null],"mid":{}})"},
+        EncodeCase{"NonAsciiAsItIs", Json("zażółć 日本 \xF0\x9F\x98\x80"), "\"zażółć 日本 \xF0\x9F\x98\x80\""},
+        EncodeCase{"SlashUnescaped", Json("a/b</c>"), R"("a/b</c>")"},
+        EncodeCase{"ControlCharactersEscaped", Json("q\"\\\n\t\x01"), R"("q\"\\\n\t\u0001")"},
+        EncodeCase{"IntegerStaysInteger", Json(5), "5"}, EncodeCase{"WholeDoubleStaysDouble", Json(5.0), "5.0"},
+        EncodeCase{"NegativeZero", Json(-0.0), "-0.0"}, EncodeCase{"ShortestRoundTrip", Json(0.1), "0.1"},
+        EncodeCase{"LargeDouble", Json(1e300), "1e+300"},
+        EncodeCase{"Int64Minimum", Json(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
+        EncodeCase{"Uint64Maximum", Json(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusedCase {
@@ -55,7 +55,7 @@ struct RefusedCase {
     const char* message;
 };
 
-class EncodeRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+class EncodeRefusalTest : public ::testing::TestWithParam<RefusedCase> { };
 
 TEST_P(EncodeRefusalTest, NamesThePathOfTheBadValue)
 {
@@ -67,12 +67,14 @@ TEST_P(EncodeRefusalTest, NamesThePathOfTheBadValue)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EncodeRefusalTest, ::testing::Values(
-    RefusedCase{"NanAtRoot", Json(std::nan("")), "$ is not a finite number"},
-    RefusedCase{"InfinityNested", Json({{"a", Json::array({1, -std::numeric_limits<double>::infinity()})}}),
-        "$.a[1] is not a finite number"},
-    RefusedCase{"InvalidUtf8String", Json({{"s", "ok\xFF"}}), "$.s is not valid UTF-8"},
-    RefusedCase{"InvalidUtf8Key", Json({{"k\xC0\xAF", 1}}), "$ has a key that is not valid UTF-8"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncodeRefusalTest,
+    ::testing::Values(RefusedCase{"NanAtRoot", Json(std::nan("")), "$ is not a finite number"},
+                      RefusedCase{"InfinityNested",
+                                  Json({{"a", Json::array({1, -std::numeric_limits<double>::infinity()})}}),
+                                  "$.a[1] is not a finite number"},
+                      RefusedCase{"InvalidUtf8String", Json({{"s", "ok\xFF"}}), "$.s is not valid UTF-8"},
+                      RefusedCase{"InvalidUtf8Key", Json({{"k\xC0\xAF", 1}}), "$ has a key that is not valid UTF-8"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeTest, KeepsKeyOrderAndNumberKinds)
@@ -101,7 +103,7 @@ struct BadJsonCase {
     bool knowsOffset;
 };
 
-class DecodeRefusalTest : public ::testing::TestWithParam<BadJsonCase> {};
+class DecodeRefusalTest : public ::testing::TestWithParam<BadJsonCase> { };
 
 TEST_P(DecodeRefusalTest, IsAParseErrorWithTheParsersReason)
 {
@@ -115,20 +117,20 @@ TEST_P(DecodeRefusalTest, IsAParseErrorWithTheParsersReason)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DecodeRefusalTest, ::testing::Values(
-    BadJsonCase{"Empty", "", true},
-    BadJsonCase{"TrailingComma", R"({"a":1,})", true},
-    BadJsonCase{"TrailingText", R"({"a":1} x)", true},
-    BadJsonCase{"InvalidByte", "\"a\xFF\"", true},
-    BadJsonCase{"Overlong", "\"\xC0\xAF\"", true},
-    BadJsonCase{"EncodedSurrogate", "\"\xED\xA0\x80\"", true},
-    BadJsonCase{"TruncatedSequence", "\"\xE6\x97\"", true},
-    BadJsonCase{"LoneHighSurrogateEscape", R"("\ud800")", true},
-    BadJsonCase{"LoneLowSurrogateEscape", R"("\udc00x")", true},
-    BadJsonCase{"NumberBeyondDouble", "1e400", false},
-    BadJsonCase{"NulAfterTheValue", std::string_view("{\"a\":1}\0{", 9), true},
-    BadJsonCase{"NulAlone", std::string_view("99\0", 3), true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DecodeRefusalTest,
+                         ::testing::Values(BadJsonCase{"Empty", "", true},
+                                           BadJsonCase{"TrailingComma", R"({"a":1,})", true},
+                                           BadJsonCase{"TrailingText", R"({"a":1} x)", true},
+                                           BadJsonCase{"InvalidByte", "\"a\xFF\"", true},
+                                           BadJsonCase{"Overlong", "\"\xC0\xAF\"", true},
+                                           BadJsonCase{"EncodedSurrogate", "\"\xED\xA0\x80\"", true},
+                                           BadJsonCase{"TruncatedSequence", "\"\xE6\x97\"", true},
+                                           BadJsonCase{"LoneHighSurrogateEscape", R"("\ud800")", true},
+                                           BadJsonCase{"LoneLowSurrogateEscape", R"("\udc00x")", true},
+                                           BadJsonCase{"NumberBeyondDouble", "1e400", false},
+                                           BadJsonCase{"NulAfterTheValue", std::string_view("{\"a\":1}\0{", 9), true},
+                                           BadJsonCase{"NulAlone", std::string_view("99\0", 3), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeTest, ReasonCarriesLineAndColumn)
 {
@@ -147,7 +149,7 @@ struct Utf8Case {
     std::string_view utf8;
 };
 
-class ToUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
+class ToUtf8Test : public ::testing::TestWithParam<Utf8Case> { };
 
 TEST_P(ToUtf8Test, WritesValidUtf8)
 {
@@ -157,15 +159,21 @@ TEST_P(ToUtf8Test, WritesValidUtf8)
     EXPECT_NO_THROW(encode(Json(toUtf8(text))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToUtf8Test, ::testing::Values(
-    Utf8Case{"Ascii", u"abc", "abc"},
-    Utf8Case{"TwoAndThreeBytes", u"\u00E9\u65E5", "\xC3\xA9\xE6\x97\xA5"},
-    Utf8Case{"Pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-    Utf8Case{"ByteOrderMarkKept", u"\uFEFFx", "\xEF\xBB\xBFx"},
-    Utf8Case{"LoneHigh", std::u16string_view(u"a\xD800", 2), "a\xEF\xBF\xBD"},
-    Utf8Case{"LoneLow", std::u16string_view(u"\xDC00" "b", 2), "\xEF\xBF\xBD" "b"},
-    Utf8Case{"ReversedPair", std::u16string_view(u"\xDC00\xD800", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    Utf8Case{"HighBeforeNonSurrogate", std::u16string_view(u"\xD83Dz", 2), "\xEF\xBF\xBDz"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToUtf8Test,
+    ::testing::Values(Utf8Case{"Ascii", u"abc", "abc"},
+                      Utf8Case{"TwoAndThreeBytes", u"\u00E9\u65E5", "\xC3\xA9\xE6\x97\xA5"},
+                      Utf8Case{"Pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
+                      Utf8Case{"ByteOrderMarkKept", u"\uFEFFx", "\xEF\xBB\xBFx"},
+                      Utf8Case{"LoneHigh", std::u16string_view(u"a\xD800", 2), "a\xEF\xBF\xBD"},
+                      Utf8Case{"LoneLow",
+                               std::u16string_view(u"\xDC00"
+                                                   "b",
+                                                   2),
+                               "\xEF\xBF\xBD"
+                               "b"},
+                      Utf8Case{"ReversedPair", std::u16string_view(u"\xDC00\xD800", 2), "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                      Utf8Case{"HighBeforeNonSurrogate", std::u16string_view(u"\xD83Dz", 2), "\xEF\xBF\xBDz"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToQStringTest, DecodesStrictlyAndKeepsAByteOrderMark)
@@ -182,22 +190,22 @@ struct Int64Case {
     std::optional<qint64> expected;
 };
 
-class ToInt64Test : public ::testing::TestWithParam<Int64Case> {};
+class ToInt64Test : public ::testing::TestWithParam<Int64Case> { };
 
 TEST_P(ToInt64Test, TakesOnlyIntegersInRange)
 {
     EXPECT_EQ(toInt64(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ToInt64Test, ::testing::Values(
-    Int64Case{"Signed", Json(-7), -7},
-    Int64Case{"UnsignedInRange", decode("9223372036854775807"), std::numeric_limits<qint64>::max()},
-    Int64Case{"UnsignedBeyond", decode("9223372036854775808"), std::nullopt},
-    Int64Case{"Minimum", decode("-9223372036854775808"), std::numeric_limits<qint64>::min()},
-    Int64Case{"WholeDouble", decode("5.0"), std::nullopt},
-    Int64Case{"Exponent", decode("1e2"), std::nullopt},
-    Int64Case{"Text", Json("5"), std::nullopt},
-    Int64Case{"Boolean", Json(true), std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToInt64Test,
+    ::testing::Values(Int64Case{"Signed", Json(-7), -7},
+                      Int64Case{"UnsignedInRange", decode("9223372036854775807"), std::numeric_limits<qint64>::max()},
+                      Int64Case{"UnsignedBeyond", decode("9223372036854775808"), std::nullopt},
+                      Int64Case{"Minimum", decode("-9223372036854775808"), std::numeric_limits<qint64>::min()},
+                      Int64Case{"WholeDouble", decode("5.0"), std::nullopt},
+                      Int64Case{"Exponent", decode("1e2"), std::nullopt}, Int64Case{"Text", Json("5"), std::nullopt},
+                      Int64Case{"Boolean", Json(true), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FindMemberTest, FindsOnlyMembersOfObjects)

@@ -1,6 +1,5 @@
-#include "base/serial_chain.h"
-
 #include "base/errors.h"
+#include "base/serial_chain.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
@@ -20,7 +19,7 @@ struct StepCase {
     std::vector<std::pair<std::chrono::milliseconds, bool>> steps;
 };
 
-class SerialChainOrderTest : public ::testing::TestWithParam<StepCase> {};
+class SerialChainOrderTest : public ::testing::TestWithParam<StepCase> { };
 
 TEST_P(SerialChainOrderTest, RunsOneAtATimeInCallOrderEachWithItsOwnOutcome)
 {
@@ -55,12 +54,13 @@ TEST_P(SerialChainOrderTest, RunsOneAtATimeInCallOrderEachWithItsOwnOutcome)
     EXPECT_TRUE(chain.isIdle());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SerialChainOrderTest, ::testing::Values(
-    StepCase{"LongestFirst", {{50ms, false}, {30ms, false}, {10ms, false}}},
-    StepCase{"FailureInTheMiddle", {{10ms, false}, {20ms, true}, {0ms, false}}},
-    StepCase{"EveryOneFails", {{5ms, true}, {5ms, true}}},
-    StepCase{"InstantOperations", {{0ms, false}, {0ms, true}, {0ms, false}, {0ms, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SerialChainOrderTest,
+                         ::testing::Values(StepCase{"LongestFirst", {{50ms, false}, {30ms, false}, {10ms, false}}},
+                                           StepCase{"FailureInTheMiddle", {{10ms, false}, {20ms, true}, {0ms, false}}},
+                                           StepCase{"EveryOneFails", {{5ms, true}, {5ms, true}}},
+                                           StepCase{"InstantOperations",
+                                                    {{0ms, false}, {0ms, true}, {0ms, false}, {0ms, false}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialChainTest, CallsAnOperationOnlyWhenItsTurnComes)
 {

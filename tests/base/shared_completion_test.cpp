@@ -1,5 +1,4 @@
 #include "base/shared_completion.h"
-
 #include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
 
@@ -25,7 +24,7 @@ struct OutcomeCase {
     bool fails;
 };
 
-class SharedCompletionOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
+class SharedCompletionOutcomeTest : public ::testing::TestWithParam<OutcomeCase> { };
 
 TEST_P(SharedCompletionOutcomeTest, EveryAwaiterEarlyOrLateGetsTheOneOutcome)
 {
@@ -58,8 +57,8 @@ TEST_P(SharedCompletionOutcomeTest, EveryAwaiterEarlyOrLateGetsTheOneOutcome)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedCompletionOutcomeTest,
-    ::testing::Values(OutcomeCase{"Value", false}, OutcomeCase{"Exception", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(OutcomeCase{"Value", false}, OutcomeCase{"Exception", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharedCompletionTest, CompletesOnlyOnce)
 {

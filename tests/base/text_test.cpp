@@ -1,6 +1,7 @@
 #include "base/text.h"
 
 #include <QLocale>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::text {
@@ -11,7 +12,7 @@ struct TrimCase {
     const char16_t* trimmed;
 };
 
-class TrimTest : public ::testing::TestWithParam<TrimCase> {};
+class TrimTest : public ::testing::TestWithParam<TrimCase> { };
 
 TEST_P(TrimTest, RemovesUnicodeWhiteSpaceAndByteOrderMark)
 {
@@ -19,13 +20,12 @@ TEST_P(TrimTest, RemovesUnicodeWhiteSpaceAndByteOrderMark)
     EXPECT_EQ(trim(QString::fromUtf16(c.input)), QString::fromUtf16(c.trimmed));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrimTest, ::testing::Values(
-    TrimCase{u"", u""},
-    TrimCase{u"  hello  ", u"hello"},
-    TrimCase{u"\uFEFFhello\uFEFF", u"hello"},
-    TrimCase{u"\u00A0\u2003 a b \u3000\u2029", u"a b"},
-    TrimCase{u"\u200Bword", u"\u200Bword"}, // zero-width space is not White_Space
-    TrimCase{u"\u0085\u1680x\u202F\u205F", u"x"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimTest,
+    ::testing::Values(TrimCase{u"", u""}, TrimCase{u"  hello  ", u"hello"}, TrimCase{u"\uFEFFhello\uFEFF", u"hello"},
+                      TrimCase{u"\u00A0\u2003 a b \u3000\u2029", u"a b"},
+                      TrimCase{u"\u200Bword", u"\u200Bword"}, // zero-width space is not White_Space
+                      TrimCase{u"\u0085\u1680x\u202F\u205F", u"x"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(BlankTest, BlankMeansEmptyAfterTrimming)

@@ -1,10 +1,9 @@
+#include "base/errors.h"
 #include "engine/channel_codec.h"
 #include "engine/channel_envelope.h"
-
-#include "base/errors.h"
+#include "tests/support/qt_printers.h"
 
 #include <QRandomGenerator>
-#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +39,7 @@ struct RoundTripCase {
     friend void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ChannelCodecRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
+class ChannelCodecRoundTripTest : public ::testing::TestWithParam<RoundTripCase> { };
 
 TEST_P(ChannelCodecRoundTripTest, DecodesWhatItEncoded)
 {
@@ -50,24 +49,19 @@ TEST_P(ChannelCodecRoundTripTest, DecodesWhatItEncoded)
     EXPECT_EQ(decoded.kind(), value.kind());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelCodecRoundTripTest, ::testing::Values(
-    RoundTripCase{"Null", {}},
-    RoundTripCase{"True", true},
-    RoundTripCase{"False", false},
-    RoundTripCase{"IntFive", 5},
-    RoundTripCase{"DoubleFive", 5.0},
-    RoundTripCase{"Int64Min", std::numeric_limits<qint64>::min()},
-    RoundTripCase{"Int64Max", std::numeric_limits<qint64>::max()},
-    RoundTripCase{"NegativeZero", -0.0},
-    RoundTripCase{"Nan", std::nan("")},
-    RoundTripCase{"Infinity", std::numeric_limits<double>::infinity()},
-    RoundTripCase{"Subnormal", std::numeric_limits<double>::denorm_min()},
-    RoundTripCase{"EmptyText", ""},
-    RoundTripCase{"LoneSurrogate", QString(QChar(0xd800))},
-    RoundTripCase{"NulInText", QString(QChar(0)) + QStringLiteral("after")},
-    RoundTripCase{"LongText", QString(300, u'x')},
-    RoundTripCase{"Sample", sample()},
-    RoundTripCase{"DeepestCarried", nested(maximumNesting)}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelCodecRoundTripTest,
+    ::testing::Values(RoundTripCase{"Null", {}}, RoundTripCase{"True", true}, RoundTripCase{"False", false},
+                      RoundTripCase{"IntFive", 5}, RoundTripCase{"DoubleFive", 5.0},
+                      RoundTripCase{"Int64Min", std::numeric_limits<qint64>::min()},
+                      RoundTripCase{"Int64Max", std::numeric_limits<qint64>::max()},
+                      RoundTripCase{"NegativeZero", -0.0}, RoundTripCase{"Nan", std::nan("")},
+                      RoundTripCase{"Infinity", std::numeric_limits<double>::infinity()},
+                      RoundTripCase{"Subnormal", std::numeric_limits<double>::denorm_min()},
+                      RoundTripCase{"EmptyText", ""}, RoundTripCase{"LoneSurrogate", QString(QChar(0xd800))},
+                      RoundTripCase{"NulInText", QString(QChar(0)) + QStringLiteral("after")},
+                      RoundTripCase{"LongText", QString(300, u'x')}, RoundTripCase{"Sample", sample()},
+                      RoundTripCase{"DeepestCarried", nested(maximumNesting)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelCodecTest, MapKeysKeepTheirOrderAcrossTheCodec)
@@ -116,22 +110,24 @@ struct DamageCase {
     friend void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ChannelCodecDamageTest : public ::testing::TestWithParam<DamageCase> {};
+class ChannelCodecDamageTest : public ::testing::TestWithParam<DamageCase> { };
 
 TEST_P(ChannelCodecDamageTest, IsAFormatError)
 {
     EXPECT_THROW(decodeChannelValue(GetParam().bytes), FormatError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelCodecDamageTest, ::testing::Values(
-    DamageCase{"UnknownKind", QByteArray("\x09", 1)},
-    DamageCase{"LeftOverBytes", encodeChannelValue(5) + QByteArray(1, '\0')},
-    DamageCase{"RepeatedKey", repeatedKey()},
-    DamageCase{"HugeListCount", QByteArray::fromHex("06ffffffffffffffff7f")},
-    DamageCase{"HugeTextLength", QByteArray::fromHex("05ffffffffffffffff7f")},
-    DamageCase{"SizeLongerThanSixtyFourBits", QByteArray::fromHex("06ffffffffffffffffffff01")},
-    DamageCase{"OddTextBytes", QByteArray::fromHex("050161")},
-    DamageCase{"NestedTooDeep", QByteArray(maximumNesting + 1, '\x06') + QByteArray::fromHex("0100")}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelCodecDamageTest,
+    ::testing::Values(DamageCase{"UnknownKind", QByteArray("\x09", 1)},
+                      DamageCase{"LeftOverBytes", encodeChannelValue(5) + QByteArray(1, '\0')},
+                      DamageCase{"RepeatedKey", repeatedKey()},
+                      DamageCase{"HugeListCount", QByteArray::fromHex("06ffffffffffffffff7f")},
+                      DamageCase{"HugeTextLength", QByteArray::fromHex("05ffffffffffffffff7f")},
+                      DamageCase{"SizeLongerThanSixtyFourBits", QByteArray::fromHex("06ffffffffffffffffffff01")},
+                      DamageCase{"OddTextBytes", QByteArray::fromHex("050161")},
+                      DamageCase{"NestedTooDeep",
+                                 QByteArray(maximumNesting + 1, '\x06') + QByteArray::fromHex("0100")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelCodecTest, RandomBytesNeverCrash)
@@ -159,7 +155,8 @@ TEST(ChannelEnvelopeTest, CallsAndAnswersRoundTrip)
     EXPECT_EQ(success.value, sample());
 
     for (const ChannelError& error : {ChannelError(QStringLiteral("audio_input_busy")),
-             ChannelError(QStringLiteral("speech_native_error.x.1"), QStringLiteral("Komunikat"), ChannelValue{{"attempt", 2}})}) {
+                                      ChannelError(QStringLiteral("speech_native_error.x.1"),
+                                                   QStringLiteral("Komunikat"), ChannelValue{{"attempt", 2}})}) {
         const ChannelEnvelope answered = decodeEnvelope(encodeErrorEnvelope(error));
         EXPECT_EQ(answered.kind, ChannelEnvelope::Kind::error);
         ASSERT_TRUE(answered.error);

@@ -1,7 +1,5 @@
-#include "engine/channel_value.h"
-
 #include "base/errors.h"
-
+#include "engine/channel_value.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -21,30 +19,32 @@ struct EqualityCase {
     friend void PrintTo(const EqualityCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ChannelValueEqualityTest : public ::testing::TestWithParam<EqualityCase> {};
+class ChannelValueEqualityTest : public ::testing::TestWithParam<EqualityCase> { };
 
 TEST_P(ChannelValueEqualityTest, ComparesKindAndContent)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(c.left == c.right, c.equal) << c.left.toDebugString().toStdString() << " vs " << c.right.toDebugString().toStdString();
+    EXPECT_EQ(c.left == c.right, c.equal)
+        << c.left.toDebugString().toStdString() << " vs " << c.right.toDebugString().toStdString();
     EXPECT_EQ(c.right == c.left, c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelValueEqualityTest, ::testing::Values(
-    EqualityCase{"NullEqualsNull", {}, nullptr, true},
-    EqualityCase{"IntIsNotDouble", 5, 5.0, false},
-    EqualityCase{"ZeroIsNotFalse", 0, false, false},
-    EqualityCase{"NullIsNotEmptyText", {}, "", false},
-    EqualityCase{"EmptyListIsNotEmptyMap", ChannelList{}, ChannelMap{}, false},
-    EqualityCase{"SameInts", qint64(1) << 40, qint64(1) << 40, true},
-    EqualityCase{"NanEqualsNan", std::nan(""), std::nan(""), true},
-    EqualityCase{"TextsByUnits", u"\u00e9", u"e\u0301", false},
-    EqualityCase{"ListsInOrder", ChannelList{1, "a"}, ChannelList{1, "a"}, true},
-    EqualityCase{"ListOrderCounts", ChannelList{1, 2}, ChannelList{2, 1}, false},
-    EqualityCase{"NestedIntVsDouble", ChannelValue{{"a", ChannelList{1}}}, ChannelValue{{"a", ChannelList{1.0}}}, false},
-    EqualityCase{"MapsInOrder", ChannelValue{{"a", 1}, {"b", 2}}, ChannelValue{{"a", 1}, {"b", 2}}, true},
-    EqualityCase{"MapKeyOrderCounts", ChannelValue{{"a", 1}, {"b", 2}}, ChannelValue{{"b", 2}, {"a", 1}}, false},
-    EqualityCase{"MissingKeyIsNotNullKey", ChannelValue{{"a", 1}}, ChannelValue{{"a", 1}, {"b", nullptr}}, false}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChannelValueEqualityTest,
+    ::testing::Values(
+        EqualityCase{"NullEqualsNull", {}, nullptr, true}, EqualityCase{"IntIsNotDouble", 5, 5.0, false},
+        EqualityCase{"ZeroIsNotFalse", 0, false, false}, EqualityCase{"NullIsNotEmptyText", {}, "", false},
+        EqualityCase{"EmptyListIsNotEmptyMap", ChannelList{}, ChannelMap{}, false},
+        EqualityCase{"SameInts", qint64(1) << 40, qint64(1) << 40, true},
+        EqualityCase{"NanEqualsNan", std::nan(""), std::nan(""), true},
+        EqualityCase{"TextsByUnits", u"\u00e9", u"e\u0301", false},
+        EqualityCase{"ListsInOrder", ChannelList{1, "a"}, ChannelList{1, "a"}, true},
+        EqualityCase{"ListOrderCounts", ChannelList{1, 2}, ChannelList{2, 1}, false},
+        EqualityCase{"NestedIntVsDouble", ChannelValue{{"a", ChannelList{1}}}, ChannelValue{{"a", ChannelList{1.0}}},
+                     false},
+        EqualityCase{"MapsInOrder", ChannelValue{{"a", 1}, {"b", 2}}, ChannelValue{{"a", 1}, {"b", 2}}, true},
+        EqualityCase{"MapKeyOrderCounts", ChannelValue{{"a", 1}, {"b", 2}}, ChannelValue{{"b", 2}, {"a", 1}}, false},
+        EqualityCase{"MissingKeyIsNotNullKey", ChannelValue{{"a", 1}}, ChannelValue{{"a", 1}, {"b", nullptr}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChannelValueTest, LiteralsKeepTheirKinds)
@@ -142,24 +142,21 @@ struct DebugCase {
     friend void PrintTo(const DebugCase& c, std::ostream* out) { *out << c.value.toDebugString().toStdString(); }
 };
 
-class ChannelValueDebugTest : public ::testing::TestWithParam<DebugCase> {};
+class ChannelValueDebugTest : public ::testing::TestWithParam<DebugCase> { };
 
 TEST_P(ChannelValueDebugTest, ReadableAndMarksDoubles)
 {
     EXPECT_EQ(GetParam().value.toDebugString(), QString::fromUtf16(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ChannelValueDebugTest, ::testing::Values(
-    DebugCase{{}, u"null"},
-    DebugCase{false, u"false"},
-    DebugCase{-12, u"-12"},
-    DebugCase{5.0, u"5.0"},
-    DebugCase{0.1, u"0.1"},
-    DebugCase{1e300, u"1e+300"},
-    DebugCase{-std::numeric_limits<double>::infinity(), u"-Infinity"},
-    DebugCase{"say \"hi\"\n\\", u"\"say \\\"hi\\\"\\n\\\\\""},
-    DebugCase{ChannelList{1, 2.5, ChannelList{}}, u"[1, 2.5, []]"},
-    DebugCase{ChannelValue{{"b", true}, {"a", ChannelMap{}}}, u"{\"b\": true, \"a\": {}}"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelValueDebugTest,
+                         ::testing::Values(DebugCase{{}, u"null"}, DebugCase{false, u"false"}, DebugCase{-12, u"-12"},
+                                           DebugCase{5.0, u"5.0"}, DebugCase{0.1, u"0.1"}, DebugCase{1e300, u"1e+300"},
+                                           DebugCase{-std::numeric_limits<double>::infinity(), u"-Infinity"},
+                                           DebugCase{"say \"hi\"\n\\", u"\"say \\\"hi\\\"\\n\\\\\""},
+                                           DebugCase{ChannelList{1, 2.5, ChannelList{}}, u"[1, 2.5, []]"},
+                                           DebugCase{ChannelValue{{"b", true}, {"a", ChannelMap{}}},
+                                                     u"{\"b\": true, \"a\": {}}"}));
 
 } // namespace
 } // namespace kelmora::engine

@@ -1,8 +1,7 @@
 #include "engine/event_channel.h"
 #include "engine/host_event_channel.h"
-
-#include "tests/support/qt_printers.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +25,13 @@ protected:
                                    this->sink = sink;
                                    return refusal;
                                },
-            [this] { ++cancels; }});
+                               [this] { ++cancels; }});
     }
 
     std::shared_ptr<EventSubscription> listen()
     {
         return library.listen([this](const ChannelValue& event) { events.append(event); },
-            [this](const ChannelError& error) { errors.append(error); }, [this] { ++dones; });
+                              [this](const ChannelError& error) { errors.append(error); }, [this] { ++dones; });
     }
 
     Messenger messenger;
@@ -62,7 +61,9 @@ TEST_F(EventChannelTest, EventsAndErrorsArriveInOrderOnLaterTurnsWhileListening)
     runPendingEvents();
 
     EXPECT_EQ(events, (ChannelList{ChannelValue{{"level", 0.5}, {"peak", 1}}, "second"}));
-    EXPECT_EQ(errors, (QList<ChannelError>{ChannelError(QStringLiteral("speech_native_error.x.1"), QStringLiteral("Błąd"), ChannelValue{{"attempt", 1}})}));
+    EXPECT_EQ(errors,
+              (QList<ChannelError>{ChannelError(QStringLiteral("speech_native_error.x.1"), QStringLiteral("Błąd"),
+                                                ChannelValue{{"attempt", 1}})}));
     EXPECT_TRUE(subscription->isListening());
     EXPECT_EQ(dones, 0);
 }
@@ -148,7 +149,8 @@ TEST_F(EventChannelTest, ARefusedListeningReachesOnError)
 
 TEST_F(EventChannelTest, AThrowingListenHandlerIsAnsweredAsAnError)
 {
-    host.setStreamHandler({[](EventSink) -> std::optional<ChannelError> { throw std::runtime_error("no device"); }, {}});
+    host.setStreamHandler(
+        {[](EventSink) -> std::optional<ChannelError> { throw std::runtime_error("no device"); }, {}});
     const auto subscription = listen();
     runPendingEvents();
     EXPECT_EQ(errors, (QList<ChannelError>{ChannelError(channelHandlerFailedCode, QStringLiteral("no device"))}));
@@ -200,7 +202,7 @@ TEST_F(EventChannelTest, NothingCrashesWhenTheHostChannelGoesWhileListening)
                                      shortSink = sink;
                                      return std::nullopt;
                                  },
-        {}});
+                                 {}});
     EventChannel shortLibrary(messenger, QStringLiteral("kelmora/short"));
     const auto subscription = shortLibrary.listen([this](const ChannelValue& event) { events.append(event); });
     runPendingEvents();

@@ -1,10 +1,9 @@
-#include "tests/support/fake_host.h"
-
 #include "engine/event_channel.h"
 #include "engine/method_channel.h"
 #include "tests/support/call_outcome.h"
-#include "tests/support/qt_printers.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +37,9 @@ TEST_F(FakeHostTest, AnswersEachMethodAsScriptedAndLogsEveryCall)
     host.answerError(diagnostics, QStringLiteral("persistentDataMode"), QStringLiteral("persistent-data-mode"));
     host.answerNotImplemented(diagnostics, QStringLiteral("e2eAccessibilityMode"));
     host.answerWith(diagnostics, QStringLiteral("captureCurrentReady"),
-        [](const engine::MethodCall& call, const engine::MethodReply& reply) { reply.success(call.arguments.value(QStringLiteral("request_id")) == ChannelValue(3)); });
+                    [](const engine::MethodCall& call, const engine::MethodReply& reply) {
+                        reply.success(call.arguments.value(QStringLiteral("request_id")) == ChannelValue(3));
+                    });
 
     const ScriptCase cases[] = {
         {"windowPresentationMode", MethodOutcome::success("fixed")},
@@ -55,8 +56,10 @@ TEST_F(FakeHostTest, AnswersEachMethodAsScriptedAndLogsEveryCall)
     }
 
     EXPECT_EQ(host.methods(diagnostics),
-        (QStringList{"windowPresentationMode", "persistentDataMode", "e2eAccessibilityMode", "unscripted", "captureCurrentReady"}));
-    EXPECT_EQ(host.calls().first(), (FakeHost::Call{diagnostics, QStringLiteral("windowPresentationMode"), ChannelValue{{"request_id", 3}}}));
+              (QStringList{"windowPresentationMode", "persistentDataMode", "e2eAccessibilityMode", "unscripted",
+                           "captureCurrentReady"}));
+    EXPECT_EQ(host.calls().first(),
+              (FakeHost::Call{diagnostics, QStringLiteral("windowPresentationMode"), ChannelValue{{"request_id", 3}}}));
 }
 
 TEST_F(FakeHostTest, ServesOnlyTheChannelsItWasToldAbout)
@@ -105,8 +108,9 @@ TEST_F(FakeHostTest, EventStreamsSeeListenAndCancelAndDropWhatNobodyHears)
     ChannelList events;
     QList<ChannelError> errors;
     int dones = 0;
-    const auto subscription = channel.listen([&](const ChannelValue& event) { events.append(event); },
-        [&](const ChannelError& error) { errors.append(error); }, [&] { ++dones; });
+    const auto subscription
+        = channel.listen([&](const ChannelValue& event) { events.append(event); },
+                         [&](const ChannelError& error) { errors.append(error); }, [&] { ++dones; });
     runPendingEvents();
     EXPECT_TRUE(host.isListening(levels));
     EXPECT_EQ(host.listenCount(levels), 1);
@@ -135,8 +139,11 @@ TEST_F(FakeHostTest, CallsTheLibrarysOwnHandlers)
 {
     EXPECT_TRUE(runCoroutine(host.callLibrary(diagnostics, QStringLiteral("captureCurrent"))).isNotImplemented());
 
-    library.setHandler([](engine::MethodCall call) -> QCoro::Task<ChannelValue> { co_return call.arguments.value(QStringLiteral("request_id")); });
-    const MethodOutcome outcome = runCoroutine(host.callLibrary(diagnostics, QStringLiteral("captureCurrent"), ChannelValue{{"request_id", 9}}));
+    library.setHandler([](engine::MethodCall call) -> QCoro::Task<ChannelValue> {
+        co_return call.arguments.value(QStringLiteral("request_id"));
+    });
+    const MethodOutcome outcome = runCoroutine(
+        host.callLibrary(diagnostics, QStringLiteral("captureCurrent"), ChannelValue{{"request_id", 9}}));
     EXPECT_TRUE(outcome.isSuccess());
     EXPECT_EQ(outcome.value(), ChannelValue(9));
 }

@@ -1,14 +1,14 @@
 #include "engine/channel_codec.h"
 #include "engine/host_method_channel.h"
 #include "engine/method_channel.h"
-
 #include "tests/support/call_outcome.h"
-#include "tests/support/qt_printers.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -44,7 +44,7 @@ struct HostAnswerCase {
     friend void PrintTo(const HostAnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class HostAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<HostAnswerCase> {};
+class HostAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<HostAnswerCase> { };
 
 TEST_P(HostAnswerTest, LibraryCallEndsAsTheHostAnswered)
 {
@@ -53,28 +53,53 @@ TEST_P(HostAnswerTest, LibraryCallEndsAsTheHostAnswered)
     EXPECT_EQ(callOutcome(library.invoke(QStringLiteral("start"), ChannelValue{{"dialect", "us"}})), c.outcome);
 }
 
-const ChannelError busy(QStringLiteral("audio_input_busy"), QStringLiteral("Wejście audio jest zajęte."), ChannelValue{{"attempt", 1}});
+const ChannelError busy(QStringLiteral("audio_input_busy"), QStringLiteral("Wejście audio jest zajęte."),
+                        ChannelValue{{"attempt", 1}});
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostAnswerTest, ::testing::Values(
-    HostAnswerCase{"EchoesArguments", [](const MethodCall& call, MethodReply reply) { reply.success(ChannelList{call.method, call.arguments}); },
-        MethodOutcome::success(ChannelList{"start", ChannelValue{{"dialect", "us"}}})},
-    HostAnswerCase{"AnswersNothing", [](const MethodCall&, MethodReply reply) { reply.success(); }, MethodOutcome::success({})},
-    HostAnswerCase{"AnswersError", [](const MethodCall&, MethodReply reply) { reply.error(busy); }, MethodOutcome::error(busy)},
-    HostAnswerCase{"AnswersBareCode", [](const MethodCall&, MethodReply reply) { reply.error(QStringLiteral("invalid_language")); },
-        MethodOutcome::error(ChannelError(QStringLiteral("invalid_language")))},
-    HostAnswerCase{"AnswersNotImplemented", [](const MethodCall&, MethodReply reply) { reply.notImplemented(); }, MethodOutcome::notImplemented()},
-    HostAnswerCase{"DropsTheReply", [](const MethodCall&, MethodReply) {}, MethodOutcome::notImplemented()},
-    HostAnswerCase{"ThrowsChannelError", [](const MethodCall&, MethodReply) { throw busy; }, MethodOutcome::error(busy)},
-    HostAnswerCase{"ThrowsOtherFailure", [](const MethodCall&, MethodReply) { throw std::runtime_error("bridge broke"); },
-        MethodOutcome::error(ChannelError(channelHandlerFailedCode, QStringLiteral("bridge broke")))},
-    HostAnswerCase{"ThrowsMissingHandler", [](const MethodCall& call, MethodReply) { throw MissingChannelHandler(channelName, call.method); },
-        MethodOutcome::notImplemented()},
-    HostAnswerCase{"AnswersTwice", [](const MethodCall&, MethodReply reply) { reply.success(1); reply.error(busy); reply.success(2); },
-        MethodOutcome::success(1)},
-    HostAnswerCase{"ThrowsAfterAnswering", [](const MethodCall&, MethodReply reply) { reply.success(1); throw std::runtime_error("late"); },
-        MethodOutcome::success(1)},
-    HostAnswerCase{"AnswersOnALaterTurn", [](const MethodCall&, MethodReply reply) { QTimer::singleShot(0, [reply] { reply.success(0.5); }); },
-        MethodOutcome::success(0.5)}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostAnswerTest,
+    ::testing::Values(
+        HostAnswerCase{"EchoesArguments",
+                       [](const MethodCall& call, MethodReply reply) {
+                           reply.success(ChannelList{call.method, call.arguments});
+                       },
+                       MethodOutcome::success(ChannelList{"start", ChannelValue{{"dialect", "us"}}})},
+        HostAnswerCase{"AnswersNothing", [](const MethodCall&, MethodReply reply) { reply.success(); },
+                       MethodOutcome::success({})},
+        HostAnswerCase{"AnswersError", [](const MethodCall&, MethodReply reply) { reply.error(busy); },
+                       MethodOutcome::error(busy)},
+        HostAnswerCase{"AnswersBareCode",
+                       [](const MethodCall&, MethodReply reply) { reply.error(QStringLiteral("invalid_language")); },
+                       MethodOutcome::error(ChannelError(QStringLiteral("invalid_language")))},
+        HostAnswerCase{"AnswersNotImplemented", [](const MethodCall&, MethodReply reply) { reply.notImplemented(); },
+                       MethodOutcome::notImplemented()},
+        HostAnswerCase{"DropsTheReply", [](const MethodCall&, MethodReply) {}, MethodOutcome::notImplemented()},
+        HostAnswerCase{"ThrowsChannelError", [](const MethodCall&, MethodReply) { throw busy; },
+                       MethodOutcome::error(busy)},
+        HostAnswerCase{"ThrowsOtherFailure",
+                       [](const MethodCall&, MethodReply) { throw std::runtime_error("bridge broke"); },
+                       MethodOutcome::error(ChannelError(channelHandlerFailedCode, QStringLiteral("bridge broke")))},
+        HostAnswerCase{
+            "ThrowsMissingHandler",
+            [](const MethodCall& call, MethodReply) { throw MissingChannelHandler(channelName, call.method); },
+            MethodOutcome::notImplemented()},
+        HostAnswerCase{"AnswersTwice",
+                       [](const MethodCall&, MethodReply reply) {
+                           reply.success(1);
+                           reply.error(busy);
+                           reply.success(2);
+                       },
+                       MethodOutcome::success(1)},
+        HostAnswerCase{"ThrowsAfterAnswering",
+                       [](const MethodCall&, MethodReply reply) {
+                           reply.success(1);
+                           throw std::runtime_error("late");
+                       },
+                       MethodOutcome::success(1)},
+        HostAnswerCase{
+            "AnswersOnALaterTurn",
+            [](const MethodCall&, MethodReply reply) { QTimer::singleShot(0, [reply] { reply.success(0.5); }); },
+            MethodOutcome::success(0.5)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The uncarryable answer throws ArgumentError inside the handler, which is answered as a failure.
@@ -154,9 +179,8 @@ TEST_F(MethodChannelTest, UncarryableArgumentsFailTheCallAndSendNothing)
 
 TEST_F(MethodChannelTest, ADamagedAnswerIsAFormatError)
 {
-    messenger.setHandler(Messenger::Side::host, channelName, [](const QByteArray&, Messenger::Reply reply) {
-        reply.send(QByteArray("\x00\x09", 2));
-    });
+    messenger.setHandler(Messenger::Side::host, channelName,
+                         [](const QByteArray&, Messenger::Reply reply) { reply.send(QByteArray("\x00\x09", 2)); });
     EXPECT_THROW(runCoroutine(library.invoke(QStringLiteral("m"))), FormatError);
 }
 
@@ -204,7 +228,8 @@ TEST_F(MethodChannelTest, AnAnswerToAHostChannelThatIsGoneGoesNowhere)
     library.setHandler([](MethodCall) -> QCoro::Task<ChannelValue> { co_return 1; });
     int answers = 0;
     auto shortHost = std::make_unique<HostMethodChannel>(messenger, channelName);
-    shortHost->invoke(QStringLiteral("voicePreviewFinished"), ChannelValue{{"previewId", "p1"}}, [&](MethodOutcome) { ++answers; });
+    shortHost->invoke(QStringLiteral("voicePreviewFinished"), ChannelValue{{"previewId", "p1"}},
+                      [&](MethodOutcome) { ++answers; });
     shortHost.reset();
     runPendingEvents();
     EXPECT_EQ(answers, 0);
@@ -218,14 +243,15 @@ struct LibraryAnswerCase {
     friend void PrintTo(const LibraryAnswerCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class LibraryAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<LibraryAnswerCase> {};
+class LibraryAnswerTest : public MethodChannelTest, public ::testing::WithParamInterface<LibraryAnswerCase> { };
 
 TEST_P(LibraryAnswerTest, HostCallEndsAsTheLibraryAnswered)
 {
     const auto& c = GetParam();
     library.setHandler(c.handler);
     std::optional<MethodOutcome> outcome;
-    host.invoke(QStringLiteral("captureCurrent"), ChannelValue{{"request_id", 7}}, [&](MethodOutcome answered) { outcome = answered; });
+    host.invoke(QStringLiteral("captureCurrent"), ChannelValue{{"request_id", 7}},
+                [&](MethodOutcome answered) { outcome = answered; });
     EXPECT_FALSE(outcome);
     runPendingEvents();
     EXPECT_EQ(outcome, c.outcome);
@@ -260,18 +286,23 @@ QCoro::Task<ChannelValue> waitThenAnswer(MethodCall)
     co_return "after a wait";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LibraryAnswerTest, ::testing::Values(
-    LibraryAnswerCase{"ReturnsValue", echo, MethodOutcome::success(7)},
-    LibraryAnswerCase{"ThrowsChannelError", throwBusy, MethodOutcome::error(busy)},
-    LibraryAnswerCase{"ThrowsOtherFailure", throwOther, MethodOutcome::error(ChannelError(channelHandlerFailedCode, QStringLiteral("capture failed")))},
-    LibraryAnswerCase{"ThrowsMissingHandler", throwMissing, MethodOutcome::notImplemented()},
-    LibraryAnswerCase{"AwaitsBeforeAnswering", waitThenAnswer, MethodOutcome::success("after a wait")},
-    LibraryAnswerCase{"HasNoHandler", {}, MethodOutcome::notImplemented()}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LibraryAnswerTest,
+    ::testing::Values(LibraryAnswerCase{"ReturnsValue", echo, MethodOutcome::success(7)},
+                      LibraryAnswerCase{"ThrowsChannelError", throwBusy, MethodOutcome::error(busy)},
+                      LibraryAnswerCase{"ThrowsOtherFailure", throwOther,
+                                        MethodOutcome::error(ChannelError(channelHandlerFailedCode,
+                                                                          QStringLiteral("capture failed")))},
+                      LibraryAnswerCase{"ThrowsMissingHandler", throwMissing, MethodOutcome::notImplemented()},
+                      LibraryAnswerCase{"AwaitsBeforeAnswering", waitThenAnswer,
+                                        MethodOutcome::success("after a wait")},
+                      LibraryAnswerCase{"HasNoHandler", {}, MethodOutcome::notImplemented()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MethodChannelTest, ALibraryHandlerMayCallTheHostWhileAnswering)
 {
-    host.setHandler([](const MethodCall& call, MethodReply reply) { reply.success(call.method + QStringLiteral(" seen")); });
+    host.setHandler(
+        [](const MethodCall& call, MethodReply reply) { reply.success(call.method + QStringLiteral(" seen")); });
     library.setHandler([this](MethodCall call) -> QCoro::Task<ChannelValue> {
         const ChannelValue hostAnswer = co_await library.invoke(QStringLiteral("captureCurrentReady"));
         co_return ChannelList{call.method, hostAnswer};

@@ -4,13 +4,14 @@
 #include "tests/support/run_coroutine.h"
 
 #include <gtest/gtest.h>
+
 #include <optional>
 
 namespace kelmora {
 
 // Runs the task to its end and returns the exception of type E it failed with. A task that
 // succeeds or fails otherwise is a test failure, and the result is empty.
-template <class E, class T>
+template<class E, class T>
 std::optional<E> failureOf(QCoro::Task<T> task)
 {
     try {

@@ -30,7 +30,8 @@ engine::HostMethodChannel& FakeHost::methodChannel(const QString& channel)
 
 void FakeHost::serve(const QString& channel)
 {
-    methodChannel(channel).setHandler([this, channel](const MethodCall& call, MethodReply reply) { receive(channel, call, reply); });
+    methodChannel(channel).setHandler(
+        [this, channel](const MethodCall& call, MethodReply reply) { receive(channel, call, reply); });
 }
 
 void FakeHost::stopServing(const QString& channel)
@@ -46,15 +47,17 @@ FakeHost::Script& FakeHost::script(const QString& channel, const QString& method
 
 void FakeHost::answer(const QString& channel, const QString& method, ChannelValue value)
 {
-    answerWith(channel, method, [value = std::move(value)](const MethodCall&, const MethodReply& reply) { reply.success(value); });
+    answerWith(channel, method,
+               [value = std::move(value)](const MethodCall&, const MethodReply& reply) { reply.success(value); });
 }
 
 void FakeHost::answerError(const QString& channel, const QString& method, const QString& code,
-    const std::optional<QString>& message, const ChannelValue& details)
+                           const std::optional<QString>& message, const ChannelValue& details)
 {
-    answerWith(channel, method, [error = ChannelError(code, message, details)](const MethodCall&, const MethodReply& reply) {
-        reply.error(error);
-    });
+    answerWith(channel, method,
+               [error = ChannelError(code, message, details)](const MethodCall&, const MethodReply& reply) {
+                   reply.error(error);
+               });
 }
 
 void FakeHost::answerNotImplemented(const QString& channel, const QString& method)
@@ -134,7 +137,7 @@ FakeHost::Stream& FakeHost::servedStream(const QString& channel)
                                               served.sink = sink;
                                               return std::nullopt;
                                           },
-            [&served] { ++served.cancels; }});
+                                          [&served] { ++served.cancels; }});
     }
     return served;
 }
@@ -174,7 +177,8 @@ void FakeHost::pushEvent(const QString& channel, const ChannelValue& event)
         sink->success(event);
 }
 
-void FakeHost::pushError(const QString& channel, const QString& code, const std::optional<QString>& message, const ChannelValue& details)
+void FakeHost::pushError(const QString& channel, const QString& code, const std::optional<QString>& message,
+                         const ChannelValue& details)
 {
     if (const auto& sink = servedStream(channel).sink)
         sink->error(code, message, details);
@@ -189,13 +193,15 @@ void FakeHost::endStream(const QString& channel)
 QCoro::Task<MethodOutcome> FakeHost::callLibrary(QString channel, QString method, ChannelValue arguments)
 {
     const engine::PendingResult<MethodOutcome> outcome;
-    methodChannel(channel).invoke(method, arguments, [outcome](MethodOutcome answered) { outcome.complete(std::move(answered)); });
+    methodChannel(channel).invoke(method, arguments,
+                                  [outcome](MethodOutcome answered) { outcome.complete(std::move(answered)); });
     co_return co_await outcome;
 }
 
 void PrintTo(const FakeHost::Call& call, std::ostream* out)
 {
-    *out << call.channel.toStdString() << ':' << call.method.toStdString() << ' ' << call.arguments.toDebugString().toStdString();
+    *out << call.channel.toStdString() << ':' << call.method.toStdString() << ' '
+         << call.arguments.toDebugString().toStdString();
 }
 
 } // namespace kelmora

@@ -10,7 +10,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -45,7 +44,7 @@ public:
     // of a served channel without a script is answered "not implemented".
     void answer(const QString& channel, const QString& method, engine::ChannelValue value = {});
     void answerError(const QString& channel, const QString& method, const QString& code,
-        const std::optional<QString>& message = std::nullopt, const engine::ChannelValue& details = {});
+                     const std::optional<QString>& message = std::nullopt, const engine::ChannelValue& details = {});
     void answerNotImplemented(const QString& channel, const QString& method);
     // Answers by the arguments, for what a fixed answer cannot say. Runs inside the host's
     // handler (its failures are answered as the host answers them), or in release().
@@ -77,11 +76,12 @@ public:
     int cancelCount(const QString& channel) const;
     void pushEvent(const QString& channel, const engine::ChannelValue& event);
     void pushError(const QString& channel, const QString& code, const std::optional<QString>& message = std::nullopt,
-        const engine::ChannelValue& details = {});
+                   const engine::ChannelValue& details = {});
     void endStream(const QString& channel);
 
     // Calls the library's own handler on the channel; completes with how it was answered.
-    QCoro::Task<engine::MethodOutcome> callLibrary(QString channel, QString method, engine::ChannelValue arguments = {});
+    QCoro::Task<engine::MethodOutcome> callLibrary(QString channel, QString method,
+                                                   engine::ChannelValue arguments = {});
 
 private:
     struct Script {

@@ -22,13 +22,19 @@ namespace kelmora::host {
 
 // The scripted twin of every platform service.
 struct ScriptedPlatform {
-    std::shared_ptr<platform::ScriptedAudioPermissions> permissions = std::make_shared<platform::ScriptedAudioPermissions>();
-    std::shared_ptr<platform::ScriptedSettingsPanes> settingsPanes = std::make_shared<platform::ScriptedSettingsPanes>();
-    std::shared_ptr<platform::ScriptedApplicationRestarter> restarter = std::make_shared<platform::ScriptedApplicationRestarter>();
-    std::shared_ptr<platform::ScriptedPlatformIdentifierSource> identifier = std::make_shared<platform::ScriptedPlatformIdentifierSource>();
-    std::shared_ptr<platform::ScriptedApplicationInfo> applicationInfo = std::make_shared<platform::ScriptedApplicationInfo>();
+    std::shared_ptr<platform::ScriptedAudioPermissions> permissions
+        = std::make_shared<platform::ScriptedAudioPermissions>();
+    std::shared_ptr<platform::ScriptedSettingsPanes> settingsPanes
+        = std::make_shared<platform::ScriptedSettingsPanes>();
+    std::shared_ptr<platform::ScriptedApplicationRestarter> restarter
+        = std::make_shared<platform::ScriptedApplicationRestarter>();
+    std::shared_ptr<platform::ScriptedPlatformIdentifierSource> identifier
+        = std::make_shared<platform::ScriptedPlatformIdentifierSource>();
+    std::shared_ptr<platform::ScriptedApplicationInfo> applicationInfo
+        = std::make_shared<platform::ScriptedApplicationInfo>();
     std::shared_ptr<platform::ScriptedUserDefaults> userDefaults = std::make_shared<platform::ScriptedUserDefaults>();
-    std::shared_ptr<platform::ScriptedAccessibilityHooks> accessibilityHooks = std::make_shared<platform::ScriptedAccessibilityHooks>();
+    std::shared_ptr<platform::ScriptedAccessibilityHooks> accessibilityHooks
+        = std::make_shared<platform::ScriptedAccessibilityHooks>();
 
     platform::PlatformServices services() const
     {
@@ -55,7 +61,8 @@ protected:
         delegate->installDiagnosticsHandler(messenger);
     }
 
-    QCoro::Task<engine::ChannelValue> invoke(const QString& channel, const QString& method, engine::ChannelValue arguments = {})
+    QCoro::Task<engine::ChannelValue> invoke(const QString& channel, const QString& method,
+                                             engine::ChannelValue arguments = {})
     {
         const engine::MethodChannel library(messenger, channel);
         return library.invoke(method, std::move(arguments));

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
 #include <nlohmann/json.hpp>
 
 namespace kelmora {
@@ -72,20 +73,20 @@ QUrl LoopbackTutoringService::baseUrl() const
 void LoopbackTutoringService::route(const QString& path, QList<LoopbackResponse> responses)
 {
     const QString wholePath = apiPath(path);
-    pathRoutes_.append(Route{[wholePath](const LoopbackRequest& request) { return request.path == wholePath; },
-        std::move(responses)});
+    pathRoutes_.append(
+        Route{[wholePath](const LoopbackRequest& request) { return request.path == wholePath; }, std::move(responses)});
 }
 
 void LoopbackTutoringService::routeCompletion(const QString& systemMessageMarker, QList<LoopbackResponse> responses)
 {
     const QString wholePath = apiPath(QString::fromLatin1(completionPath));
     systemMessageRoutes_.append(Route{[wholePath, systemMessageMarker](const LoopbackRequest& request) {
-        if (request.path != wholePath)
-            return false;
-        const auto systemMessage = request.firstSystemMessage();
-        return systemMessage && systemMessage->contains(systemMessageMarker);
-    },
-        std::move(responses)});
+                                          if (request.path != wholePath)
+                                              return false;
+                                          const auto systemMessage = request.firstSystemMessage();
+                                          return systemMessage && systemMessage->contains(systemMessageMarker);
+                                      },
+                                      std::move(responses)});
 }
 
 QList<LoopbackRequest> LoopbackTutoringService::requestsTo(const QString& path) const

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -19,7 +20,7 @@ namespace kelmora {
 // One request as it reached the stand-in.
 struct LoopbackRequest {
     QByteArray method; // "POST", "GET", ...
-    QString path;      // the whole path, "/api/telemetry/events"
+    QString path; // the whole path, "/api/telemetry/events"
     HttpHeaders headers; // in the order they were sent
     QByteArray body;
 

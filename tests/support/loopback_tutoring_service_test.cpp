@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -27,7 +28,7 @@ protected:
         return QCoro::waitFor([&]() -> QCoro::Task<Answer> {
             std::unique_ptr<QNetworkReply> reply(co_await network.post(request, body));
             co_return Answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(),
-                reply->rawHeader("X-KL-Remaining-Seconds")};
+                             reply->rawHeader("X-KL-Remaining-Seconds")};
         }());
     }
 
@@ -44,7 +45,8 @@ protected:
 
 TEST_F(LoopbackTutoringServiceTest, LogsTheRawRequestAndAnswersItsScript)
 {
-    service.route(QStringLiteral("/telemetry/events"),
+    service.route(
+        QStringLiteral("/telemetry/events"),
         {LoopbackResponse::json(429, "{\"error\":\"daily_limit_reached\"}", {{"X-KL-Remaining-Seconds", "0"}})});
     const Answer answer = post(QStringLiteral("/telemetry/events"), "{\"kind\":\"x\"}");
 
@@ -63,15 +65,23 @@ TEST_F(LoopbackTutoringServiceTest, RoutesCompletionsByTheFirstSystemMessageAndR
 {
     service.route(QStringLiteral("/language-model/complete"), {LoopbackResponse::json(500, "{}")});
     service.routeCompletion(QStringLiteral("repair the transcript"),
-        {LoopbackResponse::json(200, "first"), LoopbackResponse::json(200, "second")});
+                            {LoopbackResponse::json(200, "first"), LoopbackResponse::json(200, "second")});
 
-    EXPECT_EQ(post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript.")).body,
+    EXPECT_EQ(
+        post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript."))
+            .body,
         QByteArrayLiteral("first"));
-    EXPECT_EQ(post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript.")).body,
+    EXPECT_EQ(
+        post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript."))
+            .body,
         QByteArrayLiteral("second"));
-    EXPECT_EQ(post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript.")).body,
+    EXPECT_EQ(
+        post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Please repair the transcript."))
+            .body,
         QByteArrayLiteral("second"));
-    EXPECT_EQ(post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Detect the dialect.")).status, 500);
+    EXPECT_EQ(
+        post(QStringLiteral("/language-model/complete"), completionWithSystemMessage("Detect the dialect.")).status,
+        500);
     EXPECT_EQ(service.requests().at(0).firstSystemMessage(), QStringLiteral("Please repair the transcript."));
 }
 

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QTimer>
-
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -17,7 +16,7 @@ namespace kelmora {
 // Runs the event loop until the task completes and returns its result; a failed task rethrows
 // its failure here, into the test. A task still running after `limit` throws a runtime_error:
 // a guard against a hanging test, never a clock for the code under test.
-template <typename T>
+template<typename T>
 T runCoroutine(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
     TaskProbe<T> probe(std::move(task));

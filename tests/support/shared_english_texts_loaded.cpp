@@ -1,8 +1,8 @@
 #include "tests/support/shared_english_texts_loaded.h"
 
 #include "app/texts/shared_english_texts_loader.h"
-
 #include "tests/support/run_coroutine.h"
+
 #include <QDir>
 
 namespace kelmora {

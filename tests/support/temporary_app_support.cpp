@@ -1,6 +1,7 @@
 #include "tests/support/temporary_app_support.h"
 
 #include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {

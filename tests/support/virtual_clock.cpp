@@ -49,7 +49,8 @@ void VirtualClock::advance(std::chrono::milliseconds duration)
         const auto due = pending_.extract(pending_.begin());
         moveTo(due.key().first);
         const auto waiter = due.mapped();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         runPendingEvents();
     }
     moveTo(target);

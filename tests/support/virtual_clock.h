@@ -39,13 +39,13 @@ private:
         std::chrono::milliseconds dueAt;
         bool await_ready() const noexcept { return false; }
         void await_suspend(std::coroutine_handle<> waiter);
-        void await_resume() const noexcept {}
+        void await_resume() const noexcept { }
     };
 
     void moveTo(std::chrono::milliseconds monotonic);
 
     QDateTime wallAtZero_;
-    std::chrono::milliseconds monotonic_ {0};
+    std::chrono::milliseconds monotonic_{0};
     std::uint64_t nextSequence_ = 0;
     // Keyed by due time, then by order of asking.
     std::map<std::pair<std::chrono::milliseconds, std::uint64_t>, std::coroutine_handle<>> pending_;

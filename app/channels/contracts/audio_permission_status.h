@@ -8,7 +8,8 @@ namespace kelmora {
 // (memberName, memberNamed<AudioPermissionStatus>, textForm "AudioPermissionStatus.denied").
 enum class AudioPermissionStatus { notDetermined, authorized, denied, restricted };
 
-template <> struct EnumNames<AudioPermissionStatus> {
+template<>
+struct EnumNames<AudioPermissionStatus> {
     static constexpr std::string_view type = "AudioPermissionStatus";
     static constexpr std::array<std::string_view, 4> members{"notDetermined", "authorized", "denied", "restricted"};
 };

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "app/core/model/domain_enumerations.h"
 #include "app/channels/contracts/microphone_reading.h"
 #include "app/channels/contracts/speech_recognition_attempt_record.h"
+#include "app/core/model/domain_enumerations.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QString>
+
 #include <chrono>
 #include <exception>
 

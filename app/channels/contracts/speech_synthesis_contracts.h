@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+
 #include <chrono>
 #include <optional>
 
@@ -14,9 +15,10 @@ class SpeechSynthesis {
 public:
     virtual ~SpeechSynthesis() = default;
     // Completes when the utterance has ended: finished, cancelled, replaced or stopped.
-    virtual QCoro::Task<void> speak(QString text, QString voiceId,
-        std::optional<std::chrono::milliseconds> postUtteranceDelay = std::nullopt,
-        std::optional<QString> operationId = std::nullopt, std::optional<qint64> partIndex = std::nullopt) = 0;
+    virtual QCoro::Task<void>
+    speak(QString text, QString voiceId, std::optional<std::chrono::milliseconds> postUtteranceDelay = std::nullopt,
+          std::optional<QString> operationId = std::nullopt, std::optional<qint64> partIndex = std::nullopt)
+        = 0;
     // Completes when the active utterance has ended (at once when none is active).
     virtual QCoro::Task<void> stop() = 0;
     // Warms the voice up silently; completes when the host has accepted the request.
@@ -28,8 +30,11 @@ class LowLatencySpeechSynthesis {
 public:
     virtual ~LowLatencySpeechSynthesis() = default;
     virtual QCoro::Task<void> speakWithoutLeadIn(QString text, QString voiceId,
-        std::optional<std::chrono::milliseconds> postUtteranceDelay = std::nullopt,
-        std::optional<QString> operationId = std::nullopt, std::optional<qint64> partIndex = std::nullopt) = 0;
+                                                 std::optional<std::chrono::milliseconds> postUtteranceDelay
+                                                 = std::nullopt,
+                                                 std::optional<QString> operationId = std::nullopt,
+                                                 std::optional<qint64> partIndex = std::nullopt)
+        = 0;
 };
 
 // A voice preview that has started speaking; finished completes when it has ended for any reason.

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+
 #include <exception>
 #include <functional>
 #include <memory>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 namespace kelmora {
@@ -16,8 +17,11 @@ public:
     virtual void record(const QString& event) = 0;
     virtual void complete() = 0;
     virtual void recordVoiceSelection(const QString& event, const std::optional<QString>& voiceId = std::nullopt,
-        std::optional<qint64> attempt = std::nullopt, std::optional<qint64> catalogCount = std::nullopt,
-        const std::optional<QString>& outcome = std::nullopt, const std::optional<QString>& errorCode = std::nullopt) = 0;
+                                      std::optional<qint64> attempt = std::nullopt,
+                                      std::optional<qint64> catalogCount = std::nullopt,
+                                      const std::optional<QString>& outcome = std::nullopt,
+                                      const std::optional<QString>& errorCode = std::nullopt)
+        = 0;
 };
 
 } // namespace kelmora

@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QPointer>
+
 #include <memory>
 
 namespace kelmora {
@@ -22,7 +23,7 @@ struct ExchangeState {
 
 // Aborts the reply when it is still in the phase once the time-out has passed.
 QCoro::Task<void> abortWhenStuck(Clock& clock, std::chrono::milliseconds timeout, QPointer<QNetworkReply> reply,
-    std::shared_ptr<ExchangeState> state, Phase phase)
+                                 std::shared_ptr<ExchangeState> state, Phase phase)
 {
     co_await clock.delay(timeout);
     if (!reply || state->finished || state->phase != phase)
@@ -63,7 +64,7 @@ HttpTransportFailure::HttpTransportFailure(QNetworkReply::NetworkError error, co
 }
 
 QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body,
-    Clock& clock, std::chrono::milliseconds phaseTimeout)
+                                              Clock& clock, std::chrono::milliseconds phaseTimeout)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     // The manager owns the reply and deletes it should it go first: hold it by a guarded pointer.

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QPair>
+
 #include <chrono>
 #include <optional>
 
@@ -59,6 +60,6 @@ private:
 // measured on the clock; the redirect policy is set to manual. Fails with HttpPhaseTimeout or
 // HttpTransportFailure. The manager and the clock must outlive the exchange.
 QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body,
-    Clock& clock, std::chrono::milliseconds phaseTimeout);
+                                              Clock& clock, std::chrono::milliseconds phaseTimeout);
 
 } // namespace kelmora

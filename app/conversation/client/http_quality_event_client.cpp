@@ -1,11 +1,11 @@
 #include "app/conversation/client/http_quality_event_client.h"
 
+#include "app/channels/contracts/device_identifier_source.h"
+#include "app/channels/host_app_version_adapter.h"
 #include "app/conversation/client/http_post.h"
 #include "app/conversation/client/tutoring_service_request.h"
 #include "base/clock.h"
 #include "base/json.h"
-#include "app/channels/contracts/device_identifier_source.h"
-#include "app/channels/host_app_version_adapter.h"
 
 #include <QPointer>
 
@@ -32,7 +32,8 @@ QString limited(QString identifier, const QString& whenEmpty)
 } // namespace
 
 HttpQualityEventClient::HttpQualityEventClient(QUrl baseUrl, HostAppVersionAdapter& appVersion,
-    ScreenNameQuery screenName, DeviceIdentifierSource& deviceIdentifier, Clock& clock, QObject* parent)
+                                               ScreenNameQuery screenName, DeviceIdentifierSource& deviceIdentifier,
+                                               Clock& clock, QObject* parent)
     : QObject(parent)
     , baseUrl_(std::move(baseUrl))
     , appVersion_(&appVersion)
@@ -42,12 +43,13 @@ HttpQualityEventClient::HttpQualityEventClient(QUrl baseUrl, HostAppVersionAdapt
 {
 }
 
-std::unique_ptr<HttpQualityEventClient> HttpQualityEventClient::fromEnvironment(HostAppVersionAdapter& appVersion,
-    ScreenNameQuery screenName, DeviceIdentifierSource& deviceIdentifier)
+std::unique_ptr<HttpQualityEventClient>
+HttpQualityEventClient::fromEnvironment(HostAppVersionAdapter& appVersion, ScreenNameQuery screenName,
+                                        DeviceIdentifierSource& deviceIdentifier)
 {
     static SystemClock clock;
     return std::make_unique<HttpQualityEventClient>(tutoringServiceBaseUrl(), appVersion, std::move(screenName),
-        deviceIdentifier, clock);
+                                                    deviceIdentifier, clock);
 }
 
 void HttpQualityEventClient::report(const QualityEvent& event)
@@ -90,8 +92,8 @@ QCoro::Task<void> HttpQualityEventClient::send(QString kind, QString screen, QSt
         body["appVersion"] = json::toUtf8(appVersion);
         QUrl url = baseUrl_;
         url.setPath(url.path() + QStringLiteral("/telemetry/events"));
-        const QNetworkRequest request =
-            tutoringServiceRequest(url, deviceIdentifier, clock_->now().toLocalTime().date());
+        const QNetworkRequest request
+            = tutoringServiceRequest(url, deviceIdentifier, clock_->now().toLocalTime().date());
         // The answer is read to its end and ignored.
         co_await postWithPhaseTimeouts(network_, request, json::encode(body), *clock_, phaseTimeout);
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+
 #include <functional>
 #include <memory>
 
@@ -29,11 +30,12 @@ public:
 
     // The adapters and the clock must outlive the client.
     HttpQualityEventClient(QUrl baseUrl, HostAppVersionAdapter& appVersion, ScreenNameQuery screenName,
-        DeviceIdentifierSource& deviceIdentifier, Clock& clock, QObject* parent = nullptr);
+                           DeviceIdentifierSource& deviceIdentifier, Clock& clock, QObject* parent = nullptr);
 
     // On the deployment's tutoring service and the system clock.
     static std::unique_ptr<HttpQualityEventClient> fromEnvironment(HostAppVersionAdapter& appVersion,
-        ScreenNameQuery screenName, DeviceIdentifierSource& deviceIdentifier);
+                                                                   ScreenNameQuery screenName,
+                                                                   DeviceIdentifierSource& deviceIdentifier);
 
     // Returns at once and never throws.
     void report(const QualityEvent& event) override;

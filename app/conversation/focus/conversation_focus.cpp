@@ -7,10 +7,8 @@ namespace kelmora {
 const QList<ConversationModeChoice>& ConversationModeChoice::values()
 {
     static const QList<ConversationModeChoice> choices{
-        {LearnerGoal::vent, QStringLiteral("vent")},
-        {LearnerGoal::learn, QStringLiteral("learn")},
-        {LearnerGoal::sortThoughts, QStringLiteral("sort")},
-        {LearnerGoal::decide, QStringLiteral("decide")},
+        {LearnerGoal::vent, QStringLiteral("vent")},         {LearnerGoal::learn, QStringLiteral("learn")},
+        {LearnerGoal::sortThoughts, QStringLiteral("sort")}, {LearnerGoal::decide, QStringLiteral("decide")},
         {LearnerGoal::chat, QStringLiteral("chat")},
     };
     return choices;
@@ -28,11 +26,16 @@ std::optional<ConversationModeChoice> ConversationModeChoice::forGoal(std::optio
 QString ConversationModeChoice::message() const
 {
     switch (learnerGoal) {
-    case LearnerGoal::vent: return sharedText(SharedText::conversationModeMessageVent);
-    case LearnerGoal::learn: return sharedText(SharedText::conversationModeMessageLearn);
-    case LearnerGoal::sortThoughts: return sharedText(SharedText::conversationModeMessageSortThoughts);
-    case LearnerGoal::decide: return sharedText(SharedText::conversationModeMessageDecide);
-    case LearnerGoal::chat: return sharedText(SharedText::conversationModeMessageChat);
+    case LearnerGoal::vent:
+        return sharedText(SharedText::conversationModeMessageVent);
+    case LearnerGoal::learn:
+        return sharedText(SharedText::conversationModeMessageLearn);
+    case LearnerGoal::sortThoughts:
+        return sharedText(SharedText::conversationModeMessageSortThoughts);
+    case LearnerGoal::decide:
+        return sharedText(SharedText::conversationModeMessageDecide);
+    case LearnerGoal::chat:
+        return sharedText(SharedText::conversationModeMessageChat);
     }
     return {};
 }

@@ -10,7 +10,13 @@ namespace {
 bool isCutWhiteSpace(QChar unit)
 {
     switch (unit.unicode()) {
-    case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u' ': case 0x00A0:
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case u' ':
+    case 0x00A0:
         return true;
     default:
         return false;
@@ -21,7 +27,12 @@ bool isCutWhiteSpace(QChar unit)
 bool isClosingCharacter(QChar unit)
 {
     switch (unit.unicode()) {
-    case u'"': case u'\'': case u')': case u']': case 0x2019: case 0x201D:
+    case u'"':
+    case u'\'':
+    case u')':
+    case u']':
+    case 0x2019:
+    case 0x201D:
         return true;
     default:
         return false;
@@ -31,7 +42,10 @@ bool isClosingCharacter(QChar unit)
 bool isSentenceEnd(QChar unit)
 {
     switch (unit.unicode()) {
-    case u'.': case u'!': case u'?': case 0x2026:
+    case u'.':
+    case u'!':
+    case u'?':
+    case 0x2026:
         return true;
     default:
         return false;

@@ -52,7 +52,8 @@ bool matches(const QRegularExpression& expression, const QString& text)
 // Lower-cased, U+2019 read as "'", without the punctuation at either end.
 QString normalizedWord(const QString& word)
 {
-    static const QRegularExpression edge = ecmaRegex(u"^[^\\p{L}\\p{N}_]+|[^\\p{L}\\p{N}_]+$", EcmaRegexOption::Unicode);
+    static const QRegularExpression edge
+        = ecmaRegex(u"^[^\\p{L}\\p{N}_]+|[^\\p{L}\\p{N}_]+$", EcmaRegexOption::Unicode);
     QString plain = word;
     plain.replace(QChar(0x2019), u'\'');
     return ecmaReplace(edge, text::toLower(plain), {});
@@ -236,8 +237,8 @@ SentenceStartsApplied ParagraphSplit::applySentenceStarts(const QString& text, c
 
 QString ParagraphSplit::apply(const QString& text, const std::vector<Json>& paragraphStarts)
 {
-    static const QRegularExpression sentenceBoundary =
-        ecmaRegex(u"(?<=[.!?…])([\"”’)\\]]*)(\\s+)(?=[\"“‘(\\[]?[A-Z0-9])");
+    static const QRegularExpression sentenceBoundary
+        = ecmaRegex(u"(?<=[.!?…])([\"”’)\\]]*)(\\s+)(?=[\"“‘(\\[]?[A-Z0-9])");
 
     QSet<QString> keys;
     for (const Json& snippet : paragraphStarts) {

@@ -23,12 +23,11 @@ bool endsWith(const QRegularExpression& expression, QStringView text)
 // A full stop that ends an abbreviation, an initial or «No.» before a number ends no sentence.
 bool endsWithAbbreviation(QStringView head, QStringView after)
 {
-    static const QRegularExpression abbreviation =
-        ecmaRegex(u"(?:^|[\\s(\"\\[])(?:mr|mrs|ms|dr|st|prof|sr|jr|vs|etc|e\\.g|i\\.e|mt|fig)\\.$",
-                  EcmaRegexOption::IgnoreCase);
+    static const QRegularExpression abbreviation = ecmaRegex(
+        u"(?:^|[\\s(\"\\[])(?:mr|mrs|ms|dr|st|prof|sr|jr|vs|etc|e\\.g|i\\.e|mt|fig)\\.$", EcmaRegexOption::IgnoreCase);
     static const QRegularExpression initial = ecmaRegex(u"(?:^|[\\s(\"\\[])\\p{Lu}\\.$", EcmaRegexOption::Unicode);
-    static const QRegularExpression numberAbbreviation =
-        ecmaRegex(u"(?:^|[\\s(\"\\[])no\\.$", EcmaRegexOption::IgnoreCase);
+    static const QRegularExpression numberAbbreviation
+        = ecmaRegex(u"(?:^|[\\s(\"\\[])no\\.$", EcmaRegexOption::IgnoreCase);
     if (endsWith(abbreviation, head) || endsWith(initial, head))
         return true;
     const bool digitFollows = !after.isEmpty() && after.front() >= u'0' && after.front() <= u'9';
@@ -65,8 +64,8 @@ private:
 // Where sentences and lines of the last paragraph start, 0 first; `paragraph` is ready for matching.
 QList<qsizetype> sentenceStarts(const QString& paragraph)
 {
-    static const QRegularExpression sentenceBoundary = ecmaRegex(
-        u"[.!?\\u2026][\"'”’)\\]»]*\\s+(?=[\"'“‘„«(\\[¿¡]?[\\p{Lu}\\p{N}])", EcmaRegexOption::Unicode);
+    static const QRegularExpression sentenceBoundary
+        = ecmaRegex(u"[.!?\\u2026][\"'”’)\\]»]*\\s+(?=[\"'“‘„«(\\[¿¡]?[\\p{Lu}\\p{N}])", EcmaRegexOption::Unicode);
     QList<qsizetype> starts{0};
     QuoteBalance quotes(paragraph);
     auto boundaries = sentenceBoundary.globalMatch(paragraph);

@@ -28,9 +28,7 @@ qsizetype codePointCount(QStringView text)
 
 bool endsWithQuestion(QStringView reply)
 {
-    auto isClosing = [](QChar c) {
-        return c == u'"' || c == QChar(0x201D) || c == QChar(0x2019) || c == u')';
-    };
+    auto isClosing = [](QChar c) { return c == u'"' || c == QChar(0x201D) || c == QChar(0x2019) || c == u')'; };
     qsizetype end = reply.size();
     while (end > 0 && isClosing(reply[end - 1]))
         --end;
@@ -40,9 +38,12 @@ bool endsWithQuestion(QStringView reply)
 QString sizeWord(ReplySize size)
 {
     switch (size) {
-    case ReplySize::short_: return QStringLiteral("short");
-    case ReplySize::medium: return QStringLiteral("medium length");
-    case ReplySize::long_: return QStringLiteral("long");
+    case ReplySize::short_:
+        return QStringLiteral("short");
+    case ReplySize::medium:
+        return QStringLiteral("medium length");
+    case ReplySize::long_:
+        return QStringLiteral("long");
     }
     return {};
 }

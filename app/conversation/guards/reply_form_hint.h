@@ -13,7 +13,8 @@ namespace kelmora {
 
 enum class ReplySize { short_, medium, long_ };
 
-template <> struct EnumNames<ReplySize> {
+template<>
+struct EnumNames<ReplySize> {
     static constexpr std::string_view type = "ReplySize";
     static constexpr std::array<std::string_view, 3> members{"short", "medium", "long"};
 };

@@ -24,7 +24,7 @@ struct InternedPair {
     int idCount = 0;
 };
 
-template <typename Element, typename Sequence, typename Key>
+template<typename Element, typename Sequence, typename Key>
 InternedPair intern(const Sequence& a, const Sequence& b, Key key)
 {
     QHash<Element, int> ids;

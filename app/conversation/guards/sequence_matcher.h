@@ -23,7 +23,8 @@ struct SequenceOpcode {
     friend bool operator==(const SequenceOpcode&, const SequenceOpcode&) = default;
 };
 
-template <> struct EnumNames<SequenceOpcode::Tag> {
+template<>
+struct EnumNames<SequenceOpcode::Tag> {
     static constexpr std::string_view type = "SequenceOpcodeTag";
     static constexpr std::array<std::string_view, 4> members{"equal", "replace", "delete", "insert"};
 };

@@ -34,21 +34,20 @@ struct Edit {
 bool isFunctionWord(const QString& word)
 {
     static const QSet<QString> words{
-        u"a"_s, u"an"_s, u"the"_s, u"in"_s, u"on"_s, u"at"_s, u"of"_s, u"to"_s, u"for"_s, u"with"_s,
-        u"by"_s, u"from"_s, u"into"_s, u"and"_s, u"but"_s, u"or"_s, u"so"_s, u"that"_s, u"if"_s,
-        u"when"_s, u"while"_s, u"than"_s, u"did"_s, u"does"_s, u"do"_s, u"is"_s, u"are"_s, u"was"_s,
-        u"were"_s, u"be"_s, u"been"_s, u"am"_s, u"has"_s, u"have"_s, u"had"_s, u"can"_s, u"could"_s,
-        u"will"_s, u"would"_s};
+        u"a"_s,     u"an"_s,   u"the"_s,  u"in"_s,   u"on"_s,  u"at"_s,  u"of"_s,    u"to"_s,   u"for"_s,  u"with"_s,
+        u"by"_s,    u"from"_s, u"into"_s, u"and"_s,  u"but"_s, u"or"_s,  u"so"_s,    u"that"_s, u"if"_s,   u"when"_s,
+        u"while"_s, u"than"_s, u"did"_s,  u"does"_s, u"do"_s,  u"is"_s,  u"are"_s,   u"was"_s,  u"were"_s, u"be"_s,
+        u"been"_s,  u"am"_s,   u"has"_s,  u"have"_s, u"had"_s, u"can"_s, u"could"_s, u"will"_s, u"would"_s};
     return words.contains(word);
 }
 
 bool isInflectionSuffix(QStringView suffix)
 {
-    static const QSet<QString> suffixes{
-        u"s"_s, u"es"_s, u"d"_s, u"ed"_s, u"ing"_s, u"ly"_s, u"al"_s, u"ial"_s, u"ally"_s, u"er"_s,
-        u"ers"_s, u"or"_s, u"ors"_s, u"ion"_s, u"ions"_s, u"ation"_s, u"ations"_s, u"ment"_s,
-        u"ments"_s, u"ness"_s, u"ity"_s, u"ive"_s, u"ful"_s, u"less"_s, u"able"_s, u"ize"_s, u"ise"_s,
-        u"ized"_s, u"ised"_s, u"izes"_s, u"ises"_s, u"ic"_s, u"ical"_s};
+    static const QSet<QString> suffixes{u"s"_s,    u"es"_s,    u"d"_s,      u"ed"_s,   u"ing"_s,   u"ly"_s,   u"al"_s,
+                                        u"ial"_s,  u"ally"_s,  u"er"_s,     u"ers"_s,  u"or"_s,    u"ors"_s,  u"ion"_s,
+                                        u"ions"_s, u"ation"_s, u"ations"_s, u"ment"_s, u"ments"_s, u"ness"_s, u"ity"_s,
+                                        u"ive"_s,  u"ful"_s,   u"less"_s,   u"able"_s, u"ize"_s,   u"ise"_s,  u"ized"_s,
+                                        u"ised"_s, u"izes"_s,  u"ises"_s,   u"ic"_s,   u"ical"_s};
     return suffixes.contains(suffix.toString());
 }
 
@@ -136,9 +135,14 @@ public:
             const QStringList raw = rawWords.mid(opcode.rawStart, opcode.rawEnd - opcode.rawStart);
             const QStringList model = modelWords.mid(opcode.modelStart, opcode.modelEnd - opcode.modelStart);
             switch (opcode.tag) {
-            case SequenceOpcode::Tag::equal: break;
-            case SequenceOpcode::Tag::insert: removeInsertedRun(opcode, model); break;
-            case SequenceOpcode::Tag::delete_: restoreDeletedRun(opcode, raw); break;
+            case SequenceOpcode::Tag::equal:
+                break;
+            case SequenceOpcode::Tag::insert:
+                removeInsertedRun(opcode, model);
+                break;
+            case SequenceOpcode::Tag::delete_:
+                restoreDeletedRun(opcode, raw);
+                break;
             case SequenceOpcode::Tag::replace:
                 if (raw.size() == model.size())
                     revertWordForWord(opcode, raw, model);

@@ -13,7 +13,7 @@ namespace kelmora {
 struct TranscriptRepairReversion {
     QString rule;
     QString original; // the raw transcript's text put back; empty when an inserted run was removed
-    QString model;    // the model's text replaced or removed; empty when a dropped raw run was put back
+    QString model; // the model's text replaced or removed; empty when a dropped raw run was put back
 
     // {"rule", "original", "model"}.
     nlohmann::ordered_json toJson() const;

@@ -90,14 +90,14 @@ void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype st
         return two(u"let", QStringLiteral("us"));
     if (w.endsWith(u"n't") && n >= 4)
         return two(QStringView(w).left(n - 3), QStringLiteral("not"));
-    static const std::pair<QStringView, QStringView> endings[] = {
-        {u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
+    static const std::pair<QStringView, QStringView> endings[]
+        = {{u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
     for (const auto& [ending, word] : endings) {
         if (w.endsWith(ending) && n > ending.size())
             return two(QStringView(w).left(n - ending.size()), word.toString());
     }
-    static const QStringList takesIs{u"it"_s, u"that"_s, u"there"_s, u"he"_s, u"she"_s, u"what"_s,
-                                     u"who"_s, u"how"_s, u"here"_s, u"where"_s, u"this"_s};
+    static const QStringList takesIs{u"it"_s,  u"that"_s, u"there"_s, u"he"_s,    u"she"_s, u"what"_s,
+                                     u"who"_s, u"how"_s,  u"here"_s,  u"where"_s, u"this"_s};
     if (w.endsWith(u"'s") && takesIs.contains(QStringView(w).left(n - 2)))
         return two(QStringView(w).left(n - 2), QStringLiteral("is"));
     tokens.push_back({w, start, end});
@@ -105,8 +105,8 @@ void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype st
 
 std::vector<WordToken> tokenize(const QString& text)
 {
-    static const QRegularExpression word =
-        ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
+    static const QRegularExpression word
+        = ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
     std::vector<WordToken> tokens;
     auto matches = word.globalMatch(ecmaSubject(text));
     while (matches.hasNext()) {
@@ -198,10 +198,14 @@ Window alignWindow(const std::vector<WordToken>& correction, const std::vector<W
 std::optional<QString> correctionGuardReason(TutorCorrectionGuardVerdict verdict)
 {
     switch (verdict) {
-    case TutorCorrectionGuardVerdict::keep: return std::nullopt;
-    case TutorCorrectionGuardVerdict::identical: return QStringLiteral("identical");
-    case TutorCorrectionGuardVerdict::sameWords: return QStringLiteral("same_words");
-    case TutorCorrectionGuardVerdict::multiSentence: return QStringLiteral("multi_sentence");
+    case TutorCorrectionGuardVerdict::keep:
+        return std::nullopt;
+    case TutorCorrectionGuardVerdict::identical:
+        return QStringLiteral("identical");
+    case TutorCorrectionGuardVerdict::sameWords:
+        return QStringLiteral("same_words");
+    case TutorCorrectionGuardVerdict::multiSentence:
+        return QStringLiteral("multi_sentence");
     }
     return std::nullopt;
 }
@@ -210,7 +214,8 @@ TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& rep
 {
     if (!reply.correctionEnglishForm)
         return {reply, TutorCorrectionGuardVerdict::keep};
-    const TutorCorrectionGuardVerdict verdict = tutorCorrectionGuardVerdict(*reply.correctionEnglishForm, learnerMessage);
+    const TutorCorrectionGuardVerdict verdict
+        = tutorCorrectionGuardVerdict(*reply.correctionEnglishForm, learnerMessage);
     if (verdict == TutorCorrectionGuardVerdict::keep)
         return {reply, verdict};
     TutorReply withoutCorrection;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/enum_names.h"
 #include "app/core/model/tutor_reply.h"
+#include "base/enum_names.h"
 
 #include <QString>
 
@@ -14,7 +14,8 @@ namespace kelmora {
 // sentence end, three or more each (`multiSentence`).
 enum class TutorCorrectionGuardVerdict { keep, identical, sameWords, multiSentence };
 
-template <> struct EnumNames<TutorCorrectionGuardVerdict> {
+template<>
+struct EnumNames<TutorCorrectionGuardVerdict> {
     static constexpr std::string_view type = "TutorCorrectionGuardVerdict";
     static constexpr std::array<std::string_view, 4> members{"keep", "identical", "sameWords", "multiSentence"};
 };

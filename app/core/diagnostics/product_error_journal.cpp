@@ -57,7 +57,7 @@ QCoro::Task<void> ProductErrorJournal::record(const ErrorDescription& error, con
 }
 
 QCoro::Task<void> ProductErrorJournal::recordPermissionRecovery(const QString& category, const QString& source,
-    const QString& stage, const QString& platformStatus)
+                                                                const QString& stage, const QString& platformStatus)
 {
     json::Json line = json::Json::object();
     line["occurred_at_utc"] = utf8(timestampText(clock_->now()));

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
+
 #include <memory>
 
 namespace kelmora {
@@ -41,7 +42,7 @@ public:
     // A permission line: "occurred_at_utc", "event" "audio_permission_recovery", "category",
     // "macos_status", "stage", "source".
     QCoro::Task<void> recordPermissionRecovery(const QString& category, const QString& source, const QString& stage,
-        const QString& platformStatus);
+                                               const QString& platformStatus);
 
     // "2025-01-01T12:00:00.000Z".
     static QString timestampText(const QDateTime& time);

@@ -1,11 +1,11 @@
 #include "app/core/diagnostics/product_error_reporter.h"
 
 #include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/product_error_journal.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
 #include "base/errors.h"
-#include "app/core/diagnostics/product_error_journal.h"
 
 #include <QDebug>
 
@@ -95,7 +95,7 @@ void ProductErrorReporter::recordHandled(std::exception_ptr error, const QString
 }
 
 QCoro::Task<void> ProductErrorReporter::recordPermissionRecovery(QString category, QString source, QString stage,
-    QString platformStatus)
+                                                                 QString platformStatus)
 {
     const std::shared_ptr<ProductErrorJournal> journal = journal_;
     if (!journal)
@@ -122,7 +122,7 @@ QString ProductErrorReporter::setLastPublicAction(const QString& action)
 }
 
 void ProductErrorReporter::recordLine(std::exception_ptr error, const QString& stack, const QString& event,
-    bool report) noexcept
+                                      bool report) noexcept
 {
     // An error raised by the recording itself (a quality client reaching the error sink, say)
     // is printed, not recorded: recording it could raise it again.

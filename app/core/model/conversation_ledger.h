@@ -16,12 +16,12 @@ namespace kelmora {
 class ConversationLedger {
 public:
     struct Values {
-        qint64 historyWindowStart = 0;   // index among the exchange turns
+        qint64 historyWindowStart = 0; // index among the exchange turns
         qint64 lastSentHistoryTurns = 0; // exchange turns of history in the last request
         ModelUsage usageTotal{};
         ModelUsage usageLastTurn{};
         ModelUsage usageOpenExchange{}; // spent since the last completed turn
-        qint64 usageFromTurn = 1;     // 1-based ordinal among exchange turns of the first covered turn
+        qint64 usageFromTurn = 1; // 1-based ordinal among exchange turns of the first covered turn
         qint64 lastRequestInputTokens = 0;
         qint64 lastRequestInputChars = 0;
     };

@@ -11,9 +11,8 @@ ConversationTurn ConversationTurn::dialectChangeMarker(QString id, QString marke
 
 qsizetype exchangeTurnCount(const TurnList& turns) noexcept
 {
-    return std::count_if(turns.cbegin(), turns.cend(), [](const ConversationTurn& turn) {
-        return !turn.isDialectChangeMarker();
-    });
+    return std::count_if(turns.cbegin(), turns.cend(),
+                         [](const ConversationTurn& turn) { return !turn.isDialectChangeMarker(); });
 }
 
 } // namespace kelmora

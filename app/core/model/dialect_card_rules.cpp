@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+
 #include <algorithm>
 #include <limits>
 
@@ -159,7 +160,8 @@ DialectPairVerdict shapeVerdict(const Json& pair)
 QString normDialectKey(QStringView value)
 {
     const QString form = normForm(value);
-    for (const QLatin1StringView article : {QLatin1StringView("a "), QLatin1StringView("an "), QLatin1StringView("the ")}) {
+    for (const QLatin1StringView article :
+         {QLatin1StringView("a "), QLatin1StringView("an "), QLatin1StringView("the ")}) {
         if (form.startsWith(article))
             return form.mid(article.size());
     }
@@ -219,7 +221,8 @@ QList<DialectPairVerdict> applyDialectPacket(const QStringList& storedWordKeys, 
         if (key.isBase && storedKeys.contains(key.key))
             rules.append(DialectCardRule::a);
 
-        if (std::all_of(rules.begin(), rules.end(), [](DialectCardRule rule) { return rule == DialectCardRule::near; })) {
+        if (std::all_of(rules.begin(), rules.end(),
+                        [](DialectCardRule rule) { return rule == DialectCardRule::near; })) {
             if (keysSeen.contains(key.key))
                 rules.append(DialectCardRule::dup);
             keysSeen.insert(key.key);

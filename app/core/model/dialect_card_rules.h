@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <nlohmann/json.hpp>
+
 #include <optional>
 #include <vector>
 
@@ -13,13 +15,13 @@ namespace kelmora {
 
 // Why a detected American/British pair does not become a card, in the order the rules are checked.
 enum class DialectCardRule {
-    shape,    // not a usable pair
-    anch,     // neither form is anchored in the learner's message
-    same,     // both forms have the same words
-    art,      // the forms differ only by articles
-    near,     // two single words at most two edits apart
-    a,        // the word key was shown in an earlier packet
-    dup,      // the word key already came earlier in this packet
+    shape, // not a usable pair
+    anch, // neither form is anchored in the learner's message
+    same, // both forms have the same words
+    art, // the forms differ only by articles
+    near, // two single words at most two edits apart
+    a, // the word key was shown in an earlier packet
+    dup, // the word key already came earlier in this packet
     samePair, // the same pair of forms already came earlier in this packet
 };
 

@@ -55,5 +55,4 @@ LearnerInputChannel learnerInputChannelFromWire(const json::Json& value)
                                                                                 : LearnerInputChannel::typed;
 }
 
-
 } // namespace kelmora

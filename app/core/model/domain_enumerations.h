@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/enum_names.h"
-
 #include "base/json.h"
 
 #include <optional>
@@ -35,45 +34,56 @@ enum class PermissionInterruption { microphone, speechRecognition, conversation 
 // Stage of the dialect set-up flow, in flow order. Never stored.
 enum class OnboardingStage { microphone, speechRecognition, femaleVoice, maleVoice, summary };
 
-template <> struct EnumNames<EnglishDialect> {
+template<>
+struct EnumNames<EnglishDialect> {
     static constexpr std::string_view type = "EnglishDialect";
     static constexpr std::array<std::string_view, 2> members{"us", "uk"};
 };
-template <> struct EnumNames<EnglishLevel> {
+template<>
+struct EnumNames<EnglishLevel> {
     static constexpr std::string_view type = "EnglishLevel";
     static constexpr std::array<std::string_view, 4> members{"beginner", "elementary", "intermediate", "advanced"};
 };
-template <> struct EnumNames<TutorVoiceGender> {
+template<>
+struct EnumNames<TutorVoiceGender> {
     static constexpr std::string_view type = "TutorVoiceGender";
     static constexpr std::array<std::string_view, 2> members{"female", "male"};
 };
-template <> struct EnumNames<VoiceQuality> {
+template<>
+struct EnumNames<VoiceQuality> {
     static constexpr std::string_view type = "VoiceQuality";
     static constexpr std::array<std::string_view, 3> members{"premium", "enhanced", "basic"};
 };
-template <> struct EnumNames<CorrectionKind> {
+template<>
+struct EnumNames<CorrectionKind> {
     static constexpr std::string_view type = "CorrectionKind";
     static constexpr std::array<std::string_view, 2> members{"grammar", "natural"};
 };
-template <> struct EnumNames<DialectDifferenceKind> {
+template<>
+struct EnumNames<DialectDifferenceKind> {
     static constexpr std::string_view type = "DialectDifferenceKind";
     static constexpr std::array<std::string_view, 3> members{"word", "phrase", "spelling"};
 };
-template <> struct EnumNames<LearnerGoal> {
+template<>
+struct EnumNames<LearnerGoal> {
     static constexpr std::string_view type = "LearnerGoal";
     static constexpr std::array<std::string_view, 5> members{"vent", "learn", "sortThoughts", "decide", "chat"};
 };
-template <> struct EnumNames<LearnerInputChannel> {
+template<>
+struct EnumNames<LearnerInputChannel> {
     static constexpr std::string_view type = "LearnerInputChannel";
     static constexpr std::array<std::string_view, 2> members{"typed", "speech"};
 };
-template <> struct EnumNames<PermissionInterruption> {
+template<>
+struct EnumNames<PermissionInterruption> {
     static constexpr std::string_view type = "PermissionInterruption";
     static constexpr std::array<std::string_view, 3> members{"microphone", "speechRecognition", "conversation"};
 };
-template <> struct EnumNames<OnboardingStage> {
+template<>
+struct EnumNames<OnboardingStage> {
     static constexpr std::string_view type = "OnboardingStage";
-    static constexpr std::array<std::string_view, 5> members{"microphone", "speechRecognition", "femaleVoice", "maleVoice", "summary"};
+    static constexpr std::array<std::string_view, 5> members{"microphone", "speechRecognition", "femaleVoice",
+                                                             "maleVoice", "summary"};
 };
 
 // The word a learner goal is stored and sent as: "vent", "learn", "sort_thoughts", "decide", "chat".

@@ -32,7 +32,7 @@ std::size_t qHash(const ModelUsage& usage, std::size_t seed = 0) noexcept;
 
 } // namespace kelmora
 
-template <>
+template<>
 struct std::hash<kelmora::ModelUsage> {
     std::size_t operator()(const kelmora::ModelUsage& usage) const noexcept { return kelmora::qHash(usage); }
 };

@@ -28,10 +28,8 @@ json::Json textList(const QStringList& items)
 
 } // namespace
 
-std::optional<TopicNotes> TopicNotes::tryDecode(const json::Json& mainMatter,
-                                                const json::Json& explored,
-                                                const json::Json& earlierTopics,
-                                                const json::Json& usedStories)
+std::optional<TopicNotes> TopicNotes::tryDecode(const json::Json& mainMatter, const json::Json& explored,
+                                                const json::Json& earlierTopics, const json::Json& usedStories)
 {
     std::optional<QString> matter = nonBlankTrimmedText(mainMatter);
     if (!matter)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/json.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "base/json.h"
 
 #include <optional>
 
@@ -19,10 +19,8 @@ struct TopicNotes {
 
     // Notes from loose values (a JSON null stands for an absent value): nothing unless the main
     // matter is text that is not blank; list items that are not non-blank text are left out.
-    static std::optional<TopicNotes> tryDecode(const json::Json& mainMatter,
-                                               const json::Json& explored,
-                                               const json::Json& earlierTopics,
-                                               const json::Json& usedStories);
+    static std::optional<TopicNotes> tryDecode(const json::Json& mainMatter, const json::Json& explored,
+                                               const json::Json& earlierTopics, const json::Json& usedStories);
 
     // {"mainMatter", "explored" (null when absent), "earlierTopics", "usedStories"}.
     json::Json toJson() const;

@@ -17,7 +17,7 @@ struct Tutor {
     TutorVoiceGender voiceGender = TutorVoiceGender::female;
     QString persona{}; // short character brief for model requests
     QString greeting{};
-    QStringList authoredGreetings{};         // used in turn after the conversation is cleared
+    QStringList authoredGreetings{}; // used in turn after the conversation is cleared
     QStringList preConversationActivities{}; // what the tutor was doing just before
 
     // The name English-language texts use: `englishName` when present, else `name`.

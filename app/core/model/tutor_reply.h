@@ -2,8 +2,8 @@
 
 #include "app/core/model/dialect_difference.h"
 #include "app/core/model/domain_enumerations.h"
-#include "base/ordered_map.h"
 #include "app/core/model/topic_notes.h"
+#include "base/ordered_map.h"
 
 #include <QList>
 #include <QString>

@@ -33,9 +33,10 @@ const std::optional<QString>& UserConfiguration::voiceId(EnglishDialect dialect,
 bool UserConfiguration::isDialectConfigured(EnglishDialect dialect) const noexcept
 {
     const bool recognitionConfirmed = dialect == EnglishDialect::us ? speechInputSetup.usSpeechRecognitionConfirmed
-                                                                     : speechInputSetup.ukSpeechRecognitionConfirmed;
+                                                                    : speechInputSetup.ukSpeechRecognitionConfirmed;
     return speechInputSetup.microphoneConfirmed && recognitionConfirmed
-        && voiceId(dialect, TutorVoiceGender::female).has_value() && voiceId(dialect, TutorVoiceGender::male).has_value();
+        && voiceId(dialect, TutorVoiceGender::female).has_value()
+        && voiceId(dialect, TutorVoiceGender::male).has_value();
 }
 
 } // namespace kelmora

@@ -1,7 +1,7 @@
 #include "app/core/state/application_data_file.h"
 
-#include "base/app_support_paths.h"
 #include "app/core/state/application_data_codec.h"
+#include "base/app_support_paths.h"
 #include "base/atomic_file.h"
 #include "base/file_read.h"
 #include "base/file_work_queue.h"
@@ -41,9 +41,8 @@ QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)
 QCoro::Task<void> saveApplicationData(QString path, ApplicationState state,
                                       std::shared_ptr<EncodedConversations> conversations)
 {
-    std::function<void()> write = [&state, &path, &conversations] {
-        replaceFileAtomically(path, applicationDataBytes(state, *conversations));
-    };
+    std::function<void()> write
+        = [&state, &path, &conversations] { replaceFileAtomically(path, applicationDataBytes(state, *conversations)); };
     co_await runFileWork(path, std::move(write));
 }
 

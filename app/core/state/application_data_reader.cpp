@@ -101,7 +101,7 @@ public:
 
     // Each key once, in the place where it first appears, with the value written last: a key
     // written twice reads as json::decode reads it, and the value it replaced is never checked.
-    template <typename Visit>
+    template<typename Visit>
     void forEachMember(Visit&& visit) const
     {
         constexpr std::size_t directSearchLimit = 16;
@@ -133,7 +133,7 @@ public:
         for (const auto& [key, value] : members)
             visit(key, Value(value));
     }
-    template <typename Visit>
+    template<typename Visit>
     void forEachItem(Visit&& visit) const
     {
         qsizetype index = 0;
@@ -155,7 +155,8 @@ private:
     simdjson::dom::object object() const
     {
         simdjson::dom::object object;
-        [[maybe_unused]] const simdjson::error_code error = element_.get_object().get(object); // callers checked the type
+        [[maybe_unused]] const simdjson::error_code error
+            = element_.get_object().get(object); // callers checked the type
         return object;
     }
     simdjson::dom::array array() const
@@ -193,9 +194,8 @@ Json looseJson(const Value& value)
     }
     case ElementType::OBJECT: {
         Json object = Json::object();
-        value.forEachMember([&object](std::string_view key, const Value& member) {
-            object[std::string(key)] = looseJson(member);
-        });
+        value.forEachMember(
+            [&object](std::string_view key, const Value& member) { object[std::string(key)] = looseJson(member); });
         return object;
     }
     default:
@@ -260,7 +260,7 @@ bool requireBoolean(const Value& value, const Path& path)
     return value.boolean();
 }
 
-template <typename E>
+template<typename E>
 E requireMemberName(const Value& value, const Path& path)
 {
     const QString name = requireText(value, path);
@@ -337,12 +337,15 @@ DialectDifference decodeCard(const Value& value, const Path& path)
 {
     requireObject(value, path);
     return DialectDifference{
-        .americanEnglishForm = requireText(value.member("americanEnglishForm"), path.member(QStringLiteral("americanEnglishForm"))),
-        .britishEnglishForm = requireText(value.member("britishEnglishForm"), path.member(QStringLiteral("britishEnglishForm"))),
+        .americanEnglishForm
+        = requireText(value.member("americanEnglishForm"), path.member(QStringLiteral("americanEnglishForm"))),
+        .britishEnglishForm
+        = requireText(value.member("britishEnglishForm"), path.member(QStringLiteral("britishEnglishForm"))),
         .kind = dialectDifferenceKindFromWire(looseJson(value.member("kind"))),
         .meaningSentence = requireText(firstPresent(value, {"meaningSentence", "polishExplanation"}),
                                        path.member(QStringLiteral("meaningSentence"))),
-        .englishExplanation = optionalText(value.member("englishExplanation"), path.member(QStringLiteral("englishExplanation"))),
+        .englishExplanation
+        = optionalText(value.member("englishExplanation"), path.member(QStringLiteral("englishExplanation"))),
     };
 }
 
@@ -390,7 +393,8 @@ TutorReply decodeReply(const Value& value, const Path& path)
     reply.learnerTranslations = decodeTranslations(value, path);
 
     const Value form = value.member("correctionEnglishForm");
-    const Value explanation = firstPresent(value, {"correctionExplanation", "correctionPolishExplanation", "correction"});
+    const Value explanation
+        = firstPresent(value, {"correctionExplanation", "correctionPolishExplanation", "correction"});
     if (!form.isNull() || !explanation.isNull())
         reply.correctionKind = correctionKindFromWire(looseJson(value.member("correctionKind")));
     reply.correctionEnglishForm = optionalText(form, path.member(QStringLiteral("correctionEnglishForm")));
@@ -405,9 +409,9 @@ TutorReply decodeReply(const Value& value, const Path& path)
     }
 
     if (const Value notes = value.member("topicNotes"); notes.isObject()) {
-        reply.topicNotes = TopicNotes::tryDecode(looseJson(notes.member("mainMatter")), looseJson(notes.member("explored")),
-                                                 looseJson(notes.member("earlierTopics")),
-                                                 looseJson(notes.member("usedStories")));
+        reply.topicNotes
+            = TopicNotes::tryDecode(looseJson(notes.member("mainMatter")), looseJson(notes.member("explored")),
+                                    looseJson(notes.member("earlierTopics")), looseJson(notes.member("usedStories")));
     }
     reply.move = nonBlankTrimmedText(looseJson(value.member("move")));
     reply.errorScan = decodeErrorScan(value.member("errorScan"));
@@ -421,7 +425,8 @@ TutorReply decodeReply(const Value& value, const Path& path)
 ConversationTurn decodeTurn(const Value& value, const Path& path)
 {
     requireObject(value, path);
-    std::optional<QString> variantChange = optionalText(value.member("variantChange"), path.member(QStringLiteral("variantChange")));
+    std::optional<QString> variantChange
+        = optionalText(value.member("variantChange"), path.member(QStringLiteral("variantChange")));
     if (variantChange)
         return ConversationTurn::dialectChangeMarker(requireId(value, path), std::move(*variantChange));
 
@@ -440,9 +445,8 @@ TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
     TurnList turns;
     turns.reserve(list.itemCount());
-    list.forEachItem([&](qsizetype index, const Value& turn) {
-        turns.append(decodeTurn(turn, indexed ? path.item(index) : path));
-    });
+    list.forEachItem(
+        [&](qsizetype index, const Value& turn) { turns.append(decodeTurn(turn, indexed ? path.item(index) : path)); });
     return turns;
 }
 
@@ -499,7 +503,8 @@ OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Value& root,
             std::optional<QString> opening = optionalText(training.member("openingUserMessage"), openingPath);
             const Value turns = training.member("turns");
             requireList(turns, turnsPath);
-            trainings.insertOrAssign(sourceTurnId, TrainingConversation{std::move(opening), decodeTurns(turns, turnsPath, false)});
+            trainings.insertOrAssign(sourceTurnId,
+                                     TrainingConversation{std::move(opening), decodeTurns(turns, turnsPath, false)});
         });
         if (!trainings.isEmpty())
             trainingConversations.insertOrAssign(tutorId, std::move(trainings));
@@ -508,7 +513,7 @@ OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Value& root,
 }
 
 // An optional object member of the root whose every value is read by `read`.
-template <typename V, typename Read>
+template<typename V, typename Read>
 OrderedMap<V> decodeOptionalMap(const Value& root, const Path& rootPath, const char* key, Read&& read)
 {
     OrderedMap<V> map;
@@ -542,14 +547,16 @@ std::optional<UserProfile> decodeProfile(const Value& value, const Path& path)
     requireObject(value, path);
     return UserProfile{
         .name = requireText(value.member("name"), path.member(QStringLiteral("name"))),
-        .englishLevel = requireMemberName<EnglishLevel>(value.member("englishLevel"), path.member(QStringLiteral("englishLevel"))),
+        .englishLevel
+        = requireMemberName<EnglishLevel>(value.member("englishLevel"), path.member(QStringLiteral("englishLevel"))),
     };
 }
 
 SpeechInputSetup decodeSpeechInputSetup(const Value& value, const Path& path)
 {
     requireObject(value, path);
-    const auto flag = [&](const char* key) { return requireBoolean(value.member(key), path.member(QString::fromLatin1(key))); };
+    const auto flag
+        = [&](const char* key) { return requireBoolean(value.member(key), path.member(QString::fromLatin1(key))); };
     return SpeechInputSetup{
         .microphoneConfirmed = flag("microphoneConfirmed"),
         .usSpeechRecognitionConfirmed = flag("usSpeechRecognitionConfirmed"),
@@ -564,16 +571,18 @@ std::optional<UserConfiguration> decodeConfiguration(const Value& root, const Pa
         return std::nullopt;
     const Path path = rootPath.member(QStringLiteral("userConfiguration"));
     requireObject(value, path);
-    const auto voiceId = [&](const char* key) { return optionalText(value.member(key), path.member(QString::fromLatin1(key))); };
+    const auto voiceId
+        = [&](const char* key) { return optionalText(value.member(key), path.member(QString::fromLatin1(key))); };
     return UserConfiguration{
-        .currentEnglishDialect = requireMemberName<EnglishDialect>(value.member("currentEnglishDialect"),
-                                                                   path.member(QStringLiteral("currentEnglishDialect"))),
+        .currentEnglishDialect = requireMemberName<EnglishDialect>(
+            value.member("currentEnglishDialect"), path.member(QStringLiteral("currentEnglishDialect"))),
         .usFemaleVoiceId = voiceId("usFemaleVoiceId"),
         .usMaleVoiceId = voiceId("usMaleVoiceId"),
         .ukFemaleVoiceId = voiceId("ukFemaleVoiceId"),
         .ukMaleVoiceId = voiceId("ukMaleVoiceId"),
         .userProfile = decodeProfile(value.member("userProfile"), path.member(QStringLiteral("userProfile"))),
-        .speechInputSetup = decodeSpeechInputSetup(value.member("speechInputSetup"), path.member(QStringLiteral("speechInputSetup"))),
+        .speechInputSetup
+        = decodeSpeechInputSetup(value.member("speechInputSetup"), path.member(QStringLiteral("speechInputSetup"))),
     };
 }
 
@@ -589,7 +598,8 @@ ApplicationState decodeRoot(const Value& root)
     values.conversations = decodeConversations(root, rootPath);
     values.trainingConversations = decodeTrainingConversations(root, rootPath, values.conversations);
     values.greetingIndexes = decodeOptionalMap<qint64>(root, rootPath, "greetingIndexes", requireCount);
-    values.preConversationActivities = decodeOptionalMap<QString>(root, rootPath, "preConversationActivities", requireText);
+    values.preConversationActivities
+        = decodeOptionalMap<QString>(root, rootPath, "preConversationActivities", requireText);
     values.conversationLedgers = decodeOptionalMap<ConversationLedger>(
         root, rootPath, "conversationLedgers", [](const Value& ledger, const Path&) { return lenientLedger(ledger); });
     values.dialectCardWordKeys = decodeDialectCardWordKeys(root, rootPath);
@@ -600,10 +610,11 @@ ApplicationState decodeRoot(const Value& root)
         values.completedTurnCount = requireCount(count, rootPath.member(QStringLiteral("completedTurnCount")));
     const Value interruption = root.member("permissionInterruption");
     if (!interruption.isNull()) {
-        values.permissionInterruption =
-            requireMemberName<PermissionInterruption>(interruption, rootPath.member(QStringLiteral("permissionInterruption")));
+        values.permissionInterruption = requireMemberName<PermissionInterruption>(
+            interruption, rootPath.member(QStringLiteral("permissionInterruption")));
     }
-    values.returnScreenId = optionalText(root.member("returnScreenId"), rootPath.member(QStringLiteral("returnScreenId")));
+    values.returnScreenId
+        = optionalText(root.member("returnScreenId"), rootPath.member(QStringLiteral("returnScreenId")));
     const Value passed = root.member("uiLanguageScreenPassed");
     values.uiLanguageScreenPassed = passed.isBoolean() && passed.boolean();
     return ApplicationState(std::move(values));
@@ -617,7 +628,8 @@ ApplicationState decodeApplicationData(QByteArrayView bytes)
     try {
         document.emplace(bytes);
     } catch (const json::ParseError& error) {
-        throw json::ParseError(QStringLiteral("Application data is not valid JSON: ") + error.message(), error.byteOffset());
+        throw json::ParseError(QStringLiteral("Application data is not valid JSON: ") + error.message(),
+                               error.byteOffset());
     }
     return decodeRoot(Value(document->root()));
 }

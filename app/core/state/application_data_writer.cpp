@@ -90,8 +90,8 @@ public:
         key(name);
         optionalText(value);
     }
-    template <typename E>
-        requires std::is_enum_v<E>
+    template<typename E>
+    requires std::is_enum_v<E>
     void field(const char* name, E member)
     {
         key(name);
@@ -135,7 +135,7 @@ public:
         separate();
         out_ += "null";
     }
-    template <typename E>
+    template<typename E>
     void name(E member)
     {
         const std::string_view written = memberNameView(member);
@@ -200,13 +200,27 @@ private:
             if (unit < 0x80) {
                 *out++ = '\\';
                 switch (unit) {
-                case '"': *out++ = '"'; break;
-                case '\\': *out++ = '\\'; break;
-                case '\b': *out++ = 'b'; break;
-                case '\f': *out++ = 'f'; break;
-                case '\n': *out++ = 'n'; break;
-                case '\r': *out++ = 'r'; break;
-                case '\t': *out++ = 't'; break;
+                case '"':
+                    *out++ = '"';
+                    break;
+                case '\\':
+                    *out++ = '\\';
+                    break;
+                case '\b':
+                    *out++ = 'b';
+                    break;
+                case '\f':
+                    *out++ = 'f';
+                    break;
+                case '\n':
+                    *out++ = 'n';
+                    break;
+                case '\r':
+                    *out++ = 'r';
+                    break;
+                case '\t':
+                    *out++ = 't';
+                    break;
                 default:
                     *out++ = 'u';
                     *out++ = '0';
@@ -397,7 +411,7 @@ void writeTraining(FileWriter& writer, const TrainingConversation& training)
 }
 
 // An object of the map's entries in its order, each value written by `write`.
-template <typename V, typename Write>
+template<typename V, typename Write>
 void writeMap(FileWriter& writer, const OrderedMap<V>& map, Write&& write)
 {
     writer.openObject();
@@ -409,7 +423,7 @@ void writeMap(FileWriter& writer, const OrderedMap<V>& map, Write&& write)
 }
 
 // The whole file, each conversation written by `writeConversation`.
-template <typename WriteConversation>
+template<typename WriteConversation>
 QByteArray stateBytes(const ApplicationState& state, WriteConversation&& writeConversation)
 {
     FileWriter writer;
@@ -443,9 +457,8 @@ QByteArray stateBytes(const ApplicationState& state, WriteConversation&& writeCo
     writer.key("conversations");
     writeMap(writer, state.conversations(), writeConversation);
     writer.key("trainingConversations");
-    writeMap(writer, state.trainingConversations(), [](FileWriter& w, const TrainingsBySourceTurn& trainings) {
-        writeMap(w, trainings, writeTraining);
-    });
+    writeMap(writer, state.trainingConversations(),
+             [](FileWriter& w, const TrainingsBySourceTurn& trainings) { writeMap(w, trainings, writeTraining); });
     writer.closeObject();
     QByteArray bytes = writer.take();
     bytes.append('\n');

@@ -4,7 +4,7 @@ namespace kelmora {
 
 namespace {
 
-template <typename T>
+template<typename T>
 std::optional<T> optionalOf(const T* value)
 {
     return value ? std::optional<T>(*value) : std::nullopt;
@@ -34,7 +34,8 @@ ApplicationState ApplicationState::copyWith(const Changes& changes) const
         .conversationLedgers = changes.conversationLedgers.value_or(old.conversationLedgers),
         .dialectCardWordKeys = changes.dialectCardWordKeys.value_or(old.dialectCardWordKeys),
         .completedTurnCount = changes.completedTurnCount.value_or(old.completedTurnCount),
-        .permissionInterruption = changes.permissionInterruption ? changes.permissionInterruption : old.permissionInterruption,
+        .permissionInterruption
+        = changes.permissionInterruption ? changes.permissionInterruption : old.permissionInterruption,
         .returnScreenId = changes.returnScreenId ? changes.returnScreenId : old.returnScreenId,
         .uiLanguageScreenPassed = changes.uiLanguageScreenPassed.value_or(old.uiLanguageScreenPassed),
     };

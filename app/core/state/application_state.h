@@ -3,9 +3,9 @@
 #include "app/core/model/conversation_ledger.h"
 #include "app/core/model/conversation_turn.h"
 #include "app/core/model/domain_enumerations.h"
-#include "base/ordered_map.h"
 #include "app/core/model/training_conversation.h"
 #include "app/core/model/user_configuration.h"
+#include "base/ordered_map.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,12 +24,12 @@ class ApplicationState {
 public:
     struct Values {
         std::optional<UserConfiguration> userConfiguration{};
-        OrderedMap<TurnList> conversations{};                      // tutor id -> turns, oldest first
+        OrderedMap<TurnList> conversations{}; // tutor id -> turns, oldest first
         OrderedMap<TrainingsBySourceTurn> trainingConversations{}; // tutor id -> source turn id -> practice
-        OrderedMap<qint64> greetingIndexes{};                      // tutor id -> next greeting index
-        OrderedMap<QString> preConversationActivities{};           // tutor id -> activity line
-        OrderedMap<ConversationLedger> conversationLedgers{};      // tutor id -> ledger
-        QStringList dialectCardWordKeys{};                         // most recent first
+        OrderedMap<qint64> greetingIndexes{}; // tutor id -> next greeting index
+        OrderedMap<QString> preConversationActivities{}; // tutor id -> activity line
+        OrderedMap<ConversationLedger> conversationLedgers{}; // tutor id -> ledger
+        QStringList dialectCardWordKeys{}; // most recent first
         qint64 completedTurnCount = 0;
         std::optional<PermissionInterruption> permissionInterruption{};
         std::optional<QString> returnScreenId{};
@@ -61,13 +61,19 @@ public:
 
     const std::optional<UserConfiguration>& userConfiguration() const noexcept { return values_->userConfiguration; }
     const OrderedMap<TurnList>& conversations() const noexcept { return values_->conversations; }
-    const OrderedMap<TrainingsBySourceTurn>& trainingConversations() const noexcept { return values_->trainingConversations; }
+    const OrderedMap<TrainingsBySourceTurn>& trainingConversations() const noexcept
+    {
+        return values_->trainingConversations;
+    }
     const OrderedMap<qint64>& greetingIndexes() const noexcept { return values_->greetingIndexes; }
     const OrderedMap<QString>& preConversationActivities() const noexcept { return values_->preConversationActivities; }
     const OrderedMap<ConversationLedger>& conversationLedgers() const noexcept { return values_->conversationLedgers; }
     const QStringList& dialectCardWordKeys() const noexcept { return values_->dialectCardWordKeys; }
     qint64 completedTurnCount() const noexcept { return values_->completedTurnCount; }
-    const std::optional<PermissionInterruption>& permissionInterruption() const noexcept { return values_->permissionInterruption; }
+    const std::optional<PermissionInterruption>& permissionInterruption() const noexcept
+    {
+        return values_->permissionInterruption;
+    }
     const std::optional<QString>& returnScreenId() const noexcept { return values_->returnScreenId; }
     bool uiLanguageScreenPassed() const noexcept { return values_->uiLanguageScreenPassed; }
     const Values& values() const noexcept { return *values_; }

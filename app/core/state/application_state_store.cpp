@@ -2,10 +2,10 @@
 
 #include "app/core/state/application_data_file.h"
 #include "app/core/state/conversation_state_changes.h"
+#include "app/core/state/training_state_changes.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
 #include "base/text.h"
-#include "app/core/state/training_state_changes.h"
 
 #include <algorithm>
 
@@ -71,8 +71,8 @@ std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromFile(const QSt
 }
 
 std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromPersistentFiles(const QString& defaultFile,
-                                                                                 PersistentDataMode mode,
-                                                                                 const QString& personalFile)
+                                                                                  PersistentDataMode mode,
+                                                                                  const QString& personalFile)
 {
     return fromFile(mode == PersistentDataMode::personal ? personalFile : defaultFile,
                     mode != PersistentDataMode::clean);
@@ -126,9 +126,9 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
         const std::optional<ApplicationState> before = data_;
         co_await awaitUsageIdle();
         if (before && data_ && !before->isSameAs(*data_)) {
-            next = next.copyWith({.conversationLedgers = ledgersKeepingDrainedUsage(
-                                      next.conversationLedgers(), before->conversationLedgers(),
-                                      data_->conversationLedgers())});
+            next = next.copyWith({.conversationLedgers = ledgersKeepingDrainedUsage(next.conversationLedgers(),
+                                                                                    before->conversationLedgers(),
+                                                                                    data_->conversationLedgers())});
         }
     }
     if (!data_)
@@ -174,9 +174,7 @@ void ApplicationStateStore::finishSave()
 
 QCoro::Task<void> ApplicationStateStore::commitChange(std::function<ApplicationState(const ApplicationState&)> change)
 {
-    return write([this, change = std::move(change)]() -> QCoro::Task<void> {
-        co_await commit(change(requireData()));
-    });
+    return write([this, change = std::move(change)]() -> QCoro::Task<void> { co_await commit(change(requireData())); });
 }
 
 QCoro::Task<void> ApplicationStateStore::waitWhileSaving()
@@ -269,8 +267,8 @@ QCoro::Task<ConversationTurn> ApplicationStateStore::commitTutorReply(
 QCoro::Task<void> ApplicationStateStore::recordDialectChange(EnglishDialect dialect, QString markerText,
                                                              QString tutorId)
 {
-    return commitChange([this, dialect, markerText = std::move(markerText), tutorId = std::move(tutorId)](
-                            const ApplicationState& state) {
+    return commitChange([this, dialect, markerText = std::move(markerText),
+                         tutorId = std::move(tutorId)](const ApplicationState& state) {
         return withDialectChange(state, requireConfiguration(), dialect, markerText, tutorId);
     });
 }
@@ -332,14 +330,13 @@ QCoro::Task<TrainingConversation> ApplicationStateStore::startOrResumeTraining(Q
 }
 
 QCoro::Task<ConversationTurn> ApplicationStateStore::commitTrainingTutorReply(QString sourceTurnId, QString tutorId,
-                                                                              TutorReply reply,
-                                                                              QString learnerMessage)
+                                                                              TutorReply reply, QString learnerMessage)
 {
-    return write([this, sourceTurnId = std::move(sourceTurnId), tutorId = std::move(tutorId),
-                  reply = std::move(reply), learnerMessage = std::move(learnerMessage)]() -> QCoro::Task<ConversationTurn> {
+    return write([this, sourceTurnId = std::move(sourceTurnId), tutorId = std::move(tutorId), reply = std::move(reply),
+                  learnerMessage = std::move(learnerMessage)]() -> QCoro::Task<ConversationTurn> {
         co_await awaitUsageIdle();
-        StateWithTurn committed =
-            withCommittedTrainingReply(requireData(), sourceTurnId, tutorId, reply, learnerMessage);
+        StateWithTurn committed
+            = withCommittedTrainingReply(requireData(), sourceTurnId, tutorId, reply, learnerMessage);
         co_await commit(std::move(committed.state));
         co_return committed.turn;
     });
@@ -354,7 +351,8 @@ QCoro::Task<void> ApplicationStateStore::saveTrainingTutorReplyTranslation(QStri
                   tutorId = std::move(tutorId)]() -> QCoro::Task<void> {
         co_await awaitUsageIdle();
         const QString trimmed = requireText(translation, QStringLiteral("translation"));
-        co_await commit(withTrainingReplyTranslation(requireData(), languageTag, sourceTurnId, trimmed, turnId, tutorId));
+        co_await commit(
+            withTrainingReplyTranslation(requireData(), languageTag, sourceTurnId, trimmed, turnId, tutorId));
     });
 }
 
@@ -406,17 +404,15 @@ QCoro::Task<void> ApplicationStateStore::savePermissionInterruption(PermissionIn
 
 QCoro::Task<void> ApplicationStateStore::clearPermissionInterruption()
 {
-    return commitChange([](const ApplicationState& state) {
-        return state.copyWith({.clearPermissionInterruption = true});
-    });
+    return commitChange(
+        [](const ApplicationState& state) { return state.copyWith({.clearPermissionInterruption = true}); });
 }
 
 QCoro::Task<void> ApplicationStateStore::saveReturnScreenId(QString screenId)
 {
     const QString trimmed = requireText(screenId, QStringLiteral("screenId"));
-    return commitChange([trimmed](const ApplicationState& state) {
-        return state.copyWith({.returnScreenId = trimmed});
-    });
+    return commitChange(
+        [trimmed](const ApplicationState& state) { return state.copyWith({.returnScreenId = trimmed}); });
 }
 
 QCoro::Task<std::optional<QString>> ApplicationStateStore::takeReturnScreenId()
@@ -434,9 +430,7 @@ QCoro::Task<std::optional<QString>> ApplicationStateStore::takeReturnScreenId()
 
 QCoro::Task<void> ApplicationStateStore::saveUiLanguageScreenPassed()
 {
-    return commitChange([](const ApplicationState& state) {
-        return state.copyWith({.uiLanguageScreenPassed = true});
-    });
+    return commitChange([](const ApplicationState& state) { return state.copyWith({.uiLanguageScreenPassed = true}); });
 }
 
 } // namespace kelmora

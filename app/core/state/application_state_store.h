@@ -1,22 +1,23 @@
 #pragma once
 
-#include "app/core/state/application_state.h"
 #include "app/core/model/domain_enumerations.h"
-#include "base/errors.h"
-#include "app/core/state/ledger_bookkeeping.h"
 #include "app/core/model/model_usage.h"
-#include "app/core/state/persistent_data_mode.h"
-#include "base/serial_chain.h"
-#include "base/shared_completion.h"
 #include "app/core/model/training_conversation.h"
 #include "app/core/model/tutor_reply.h"
 #include "app/core/model/user_configuration.h"
+#include "app/core/state/application_state.h"
+#include "app/core/state/ledger_bookkeeping.h"
+#include "app/core/state/persistent_data_mode.h"
+#include "base/errors.h"
+#include "base/serial_chain.h"
+#include "base/shared_completion.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
 #include <nlohmann/json.hpp>
 
 #include <deque>
@@ -50,8 +51,8 @@ public:
     // otherwise starts from the empty state without touching the disk.
     static std::unique_ptr<ApplicationStateStore> fromFile(const QString& path, bool readExisting);
     // The personal file in personal mode, otherwise the default file, read unless the mode is clean.
-    static std::unique_ptr<ApplicationStateStore> fromPersistentFiles(const QString& defaultFile, PersistentDataMode mode,
-                                                                      const QString& personalFile);
+    static std::unique_ptr<ApplicationStateStore>
+    fromPersistentFiles(const QString& defaultFile, PersistentDataMode mode, const QString& personalFile);
 
     // The current state: absent until the first successful load, then replaced only by saved changes.
     std::optional<ApplicationState> data() const { return data_; }
@@ -69,10 +70,9 @@ public:
 
     // Main conversations.
     QCoro::Task<ConversationTurn> commitTutorReply(QString tutorId, QString learnerMessage,
-                                                   LearnerInputChannel inputChannel, TutorReply reply,
-                                                   ModelUsage usage, qint64 historyWindowStart,
-                                                   qint64 sentHistoryTurns, qint64 lastRequestInputTokens,
-                                                   qint64 lastRequestInputChars);
+                                                   LearnerInputChannel inputChannel, TutorReply reply, ModelUsage usage,
+                                                   qint64 historyWindowStart, qint64 sentHistoryTurns,
+                                                   qint64 lastRequestInputTokens, qint64 lastRequestInputChars);
     QCoro::Task<void> recordDialectChange(EnglishDialect dialect, QString markerText, QString tutorId);
     QCoro::Task<void> clearConversation(QString tutorId, std::optional<QString> nextActivity = std::nullopt);
     QCoro::Task<void> setPreConversationActivity(QString tutorId, QString activity);
@@ -87,8 +87,8 @@ public:
                                                             QString tutorId);
     QCoro::Task<ConversationTurn> commitTrainingTutorReply(QString sourceTurnId, QString tutorId, TutorReply reply,
                                                            QString learnerMessage);
-    QCoro::Task<void> saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId,
-                                                        QString translation, QString turnId, QString tutorId);
+    QCoro::Task<void> saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId, QString translation,
+                                                        QString turnId, QString tutorId);
 
     // Configuration and application flags. The profile, speech set-up and voice savers check at the
     // call and apply their change to the configuration current when their write runs, so savers
@@ -116,14 +116,15 @@ private:
     template<class Action>
     auto write(Action action) -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type>
     {
-        return writeChain_.run([this, alive = QPointer(this), action = std::move(action)]() mutable
-                                   -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type> {
-            // Its turn may come after the store was destroyed.
-            if (!alive)
-                throw StateError(QStringLiteral("Application data was closed before it could be updated."));
-            co_await waitWhileSaving();
-            co_return co_await action();
-        });
+        return writeChain_.run(
+            [this, alive = QPointer(this),
+             action = std::move(action)]() mutable -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type> {
+                // Its turn may come after the store was destroyed.
+                if (!alive)
+                    throw StateError(QStringLiteral("Application data was closed before it could be updated."));
+                co_await waitWhileSaving();
+                co_return co_await action();
+            });
     }
 
     // Saves `next` and makes it current.

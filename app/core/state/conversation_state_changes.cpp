@@ -1,8 +1,8 @@
 #include "app/core/state/conversation_state_changes.h"
 
 #include "app/core/model/dialect_card_rules.h"
-#include "base/errors.h"
 #include "app/core/state/ledger_bookkeeping.h"
+#include "base/errors.h"
 
 #include <algorithm>
 
@@ -120,8 +120,8 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
 std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const QString& turnId, const QString& language,
                                            const QString& translation)
 {
-    const auto found = std::find_if(turns.cbegin(), turns.cend(),
-                                    [&](const ConversationTurn& turn) { return turn.id == turnId; });
+    const auto found
+        = std::find_if(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) { return turn.id == turnId; });
     if (found == turns.cend())
         return std::nullopt;
     if (found->isDialectChangeMarker() || found->tutorReply.learnerTranslations.contains(language))
@@ -133,14 +133,13 @@ std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const QString&
 }
 
 ApplicationState withTutorReplyTranslation(const ApplicationState& state, const QString& language,
-                                           const QString& translation, const QString& turnId,
-                                           const QString& tutorId, const ModelUsage& usage)
+                                           const QString& translation, const QString& turnId, const QString& tutorId,
+                                           const ModelUsage& usage)
 {
     const auto turns = withTranslatedTurn(state.conversationFor(tutorId), turnId, language, translation);
     if (!turns)
         throw StateError(QStringLiteral("Conversation turn does not exist."));
-    const ApplicationState translated =
-        state.copyWith({.conversations = state.conversations().with(tutorId, *turns)});
+    const ApplicationState translated = state.copyWith({.conversations = state.conversations().with(tutorId, *turns)});
     if (usage.isZero())
         return translated;
     return withUsage(translated, {.tutorId = tutorId, .usage = usage, .turnId = turnId});

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "app/core/state/application_state.h"
 #include "app/core/model/conversation_turn.h"
 #include "app/core/model/domain_enumerations.h"
 #include "app/core/model/model_usage.h"
 #include "app/core/model/tutor_reply.h"
 #include "app/core/model/user_configuration.h"
+#include "app/core/state/application_state.h"
 
 #include <QString>
 #include <QStringList>
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -72,7 +73,7 @@ std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const QString&
 // The translation stored on a main-conversation reply and the call's usage booked. Throws the
 // StateError "Conversation turn does not exist." when the conversation has no such turn.
 ApplicationState withTutorReplyTranslation(const ApplicationState& state, const QString& language,
-                                           const QString& translation, const QString& turnId,
-                                           const QString& tutorId, const ModelUsage& usage);
+                                           const QString& translation, const QString& turnId, const QString& tutorId,
+                                           const ModelUsage& usage);
 
 } // namespace kelmora

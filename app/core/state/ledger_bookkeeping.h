@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/core/state/application_state.h"
 #include "app/core/model/conversation_ledger.h"
 #include "app/core/model/conversation_turn.h"
 #include "app/core/model/model_usage.h"
+#include "app/core/state/application_state.h"
 #include "base/ordered_map.h"
 
 #include <QString>

@@ -8,8 +8,7 @@ namespace kelmora {
 
 namespace {
 
-TrainingConversation requireTraining(const ApplicationState& state, const QString& tutorId,
-                                     const QString& sourceTurnId)
+TrainingConversation requireTraining(const ApplicationState& state, const QString& tutorId, const QString& sourceTurnId)
 {
     auto training = state.trainingForSource(tutorId, sourceTurnId);
     if (!training)
@@ -29,7 +28,7 @@ ApplicationState withTraining(const ApplicationState& state, const QString& tuto
 } // namespace
 
 TrainingStart resumedOrNewTraining(const ApplicationState& state, const QString& openingMessage,
-                                    const QString& sourceTurnId, const QString& tutorId)
+                                   const QString& sourceTurnId, const QString& tutorId)
 {
     const TurnList turns = state.conversationFor(tutorId);
     const bool sourceExists = std::any_of(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) {
@@ -44,12 +43,12 @@ TrainingStart resumedOrNewTraining(const ApplicationState& state, const QString&
 }
 
 StateWithTurn withCommittedTrainingReply(const ApplicationState& state, const QString& sourceTurnId,
-                                         const QString& tutorId, const TutorReply& reply,
-                                         const QString& learnerMessage)
+                                         const QString& tutorId, const TutorReply& reply, const QString& learnerMessage)
 {
     const TrainingConversation training = requireTraining(state, tutorId, sourceTurnId);
     const qint64 count = state.completedTurnCount() + 1;
-    const ConversationTurn turn{.id = QStringLiteral("turn-%1").arg(count), .userMessage = learnerMessage, .tutorReply = reply};
+    const ConversationTurn turn{
+        .id = QStringLiteral("turn-%1").arg(count), .userMessage = learnerMessage, .tutorReply = reply};
     TurnList turns = training.turns;
     turns.append(turn);
     const ApplicationState withTurn = withTraining(state, tutorId, sourceTurnId, training.withTurns(std::move(turns)));

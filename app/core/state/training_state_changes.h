@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/core/state/application_state.h"
-#include "app/core/state/conversation_state_changes.h"
 #include "app/core/model/training_conversation.h"
 #include "app/core/model/tutor_reply.h"
+#include "app/core/state/application_state.h"
+#include "app/core/state/conversation_state_changes.h"
 
 #include <QString>
 
@@ -22,7 +22,7 @@ struct TrainingStart {
 // `openingMessage`. Throws the StateError "Training source turn does not exist." unless the tutor's
 // conversation has that exchange turn with a complete correction.
 TrainingStart resumedOrNewTraining(const ApplicationState& state, const QString& openingMessage,
-                                    const QString& sourceTurnId, const QString& tutorId);
+                                   const QString& sourceTurnId, const QString& tutorId);
 
 // The exchange appended to the practice as "turn-<count + 1>" and the count raised. Throws the
 // StateError "Training conversation does not exist." when there is no such practice.

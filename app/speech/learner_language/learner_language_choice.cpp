@@ -1,12 +1,12 @@
 #include "app/speech/learner_language/learner_language_choice.h"
 
-#include "app/speech/learner_language/learner_language_source.h"
 #include "app/channels/contracts/ui_language_platform.h"
+#include "app/speech/learner_language/learner_language_source.h"
 
 namespace kelmora {
 
 LearnerLanguageChoice::LearnerLanguageChoice(LearnerLanguageSource& source, Locale suggestedSystemLanguage,
-    UiLanguagePlatform& platform, ErrorRecorder recordError)
+                                             UiLanguagePlatform& platform, ErrorRecorder recordError)
     : source_(&source)
     , suggestedSystemLanguage_(std::move(suggestedSystemLanguage))
     , platform_(&platform)

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+
 #include <exception>
 #include <functional>
 
@@ -18,8 +19,8 @@ class LearnerLanguageChoice {
 public:
     using ErrorRecorder = std::function<void(std::exception_ptr)>;
 
-    LearnerLanguageChoice(LearnerLanguageSource& source, Locale suggestedSystemLanguage,
-        UiLanguagePlatform& platform, ErrorRecorder recordError);
+    LearnerLanguageChoice(LearnerLanguageSource& source, Locale suggestedSystemLanguage, UiLanguagePlatform& platform,
+                          ErrorRecorder recordError);
 
     // The supported locale that the system's language list stands for.
     static Locale systemLanguageOf(const QList<Locale>& systemLanguages);

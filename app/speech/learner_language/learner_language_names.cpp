@@ -42,11 +42,11 @@ const QHash<QString, LanguageName>& namesByTag()
         {QStringLiteral("uk"), {QStringLiteral("Ukrainian"), QStringLiteral("the Cyrillic script")}},
         {QStringLiteral("ru"), {QStringLiteral("Russian"), QStringLiteral("the Cyrillic script")}},
         {QStringLiteral("ja"),
-            {QStringLiteral("Japanese"), QStringLiteral("Japanese script (kanji, hiragana and katakana)")}},
+         {QStringLiteral("Japanese"), QStringLiteral("Japanese script (kanji, hiragana and katakana)")}},
         {QStringLiteral("ko"), {QStringLiteral("Korean"), QStringLiteral("Hangul")}},
         {QStringLiteral("zh"), {QStringLiteral("Simplified Chinese"), QStringLiteral("Simplified Chinese characters")}},
         {QStringLiteral("zh_Hant"),
-            {QStringLiteral("Traditional Chinese"), QStringLiteral("Traditional Chinese characters")}},
+         {QStringLiteral("Traditional Chinese"), QStringLiteral("Traditional Chinese characters")}},
         {QStringLiteral("th"), {QStringLiteral("Thai"), QStringLiteral("the Thai script")}},
         {QStringLiteral("hi"), {QStringLiteral("Hindi"), QStringLiteral("the Devanagari script")}},
     };

@@ -3,6 +3,7 @@
 #include "base/locale.h"
 
 #include <QString>
+
 #include <optional>
 
 namespace kelmora {

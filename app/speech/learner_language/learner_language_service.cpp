@@ -12,10 +12,10 @@ namespace {
 // Countries whose Portuguese is the European one.
 bool usesEuropeanPortuguese(const std::optional<QString>& country)
 {
-    static const QStringList countries{
-        QStringLiteral("PT"), QStringLiteral("AO"), QStringLiteral("MZ"), QStringLiteral("CV"),
-        QStringLiteral("GW"), QStringLiteral("ST"), QStringLiteral("TL"), QStringLiteral("MO"),
-        QStringLiteral("GQ"), QStringLiteral("CH"), QStringLiteral("LU")};
+    static const QStringList countries{QStringLiteral("PT"), QStringLiteral("AO"), QStringLiteral("MZ"),
+                                       QStringLiteral("CV"), QStringLiteral("GW"), QStringLiteral("ST"),
+                                       QStringLiteral("TL"), QStringLiteral("MO"), QStringLiteral("GQ"),
+                                       QStringLiteral("CH"), QStringLiteral("LU")};
     return country && countries.contains(*country);
 }
 
@@ -69,7 +69,7 @@ const QList<Locale>& LearnerLanguageService::supportedLocales()
 }
 
 LearnerLanguageService LearnerLanguageService::select(const QList<Locale>& preferred,
-    const std::optional<Locale>& requested)
+                                                      const std::optional<Locale>& requested)
 {
     if (requested) {
         if (auto chosen = firstSupportedCandidate(*requested))

@@ -3,6 +3,7 @@
 #include "base/locale.h"
 
 #include <QList>
+
 #include <optional>
 
 namespace kelmora {
@@ -21,9 +22,9 @@ public:
     // The supported locale a requested locale stands for, else the first that a preferred
     // locale stands for, else English.
     static LearnerLanguageService select(const QList<Locale>& preferred,
-        const std::optional<Locale>& requested = std::nullopt);
+                                         const std::optional<Locale>& requested = std::nullopt);
     static LearnerLanguageService fromPreferred(const QList<Locale>& preferred,
-        const std::optional<Locale>& requestedLanguage = std::nullopt)
+                                                const std::optional<Locale>& requestedLanguage = std::nullopt)
     {
         return select(preferred, requestedLanguage);
     }

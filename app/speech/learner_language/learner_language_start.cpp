@@ -7,7 +7,7 @@ namespace kelmora {
 namespace {
 
 QCoro::Task<QList<Locale>> readOrEmpty(QCoro::Task<QList<Locale>> read,
-    const LearnerLanguageChoice::ErrorRecorder& recordError)
+                                       const LearnerLanguageChoice::ErrorRecorder& recordError)
 {
     try {
         co_return co_await read;
@@ -20,7 +20,7 @@ QCoro::Task<QList<Locale>> readOrEmpty(QCoro::Task<QList<Locale>> read,
 } // namespace
 
 QCoro::Task<LearnerLanguageStart> LearnerLanguageStart::read(UiLanguagePlatform& platform,
-    LearnerLanguageChoice::ErrorRecorder recordError)
+                                                             LearnerLanguageChoice::ErrorRecorder recordError)
 {
     // Read one after the other, the system list first.
     QCoro::Task<QList<Locale>> systemRead = readOrEmpty(platform.systemLanguages(), recordError);
@@ -28,7 +28,7 @@ QCoro::Task<LearnerLanguageStart> LearnerLanguageStart::read(UiLanguagePlatform&
     QCoro::Task<QList<Locale>> preferredRead = readOrEmpty(platform.preferredLanguages(), recordError);
     const QList<Locale> preferredLanguages = co_await preferredRead;
     co_return LearnerLanguageStart{LearnerLanguageService::select(preferredLanguages),
-        LearnerLanguageChoice::systemLanguageOf(systemLanguages)};
+                                   LearnerLanguageChoice::systemLanguageOf(systemLanguages)};
 }
 
 } // namespace kelmora

@@ -16,7 +16,7 @@ struct LearnerLanguageStart {
     // Reads the system list, then the preferred list; a failing read is recorded and counts as
     // an empty list, so the start never stops here (English in the end).
     static QCoro::Task<LearnerLanguageStart> read(UiLanguagePlatform& platform,
-        LearnerLanguageChoice::ErrorRecorder recordError);
+                                                  LearnerLanguageChoice::ErrorRecorder recordError);
 };
 
 } // namespace kelmora

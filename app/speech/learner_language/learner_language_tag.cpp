@@ -1,8 +1,8 @@
 #include "app/speech/learner_language/learner_language_tag.h"
 
-#include "base/errors.h"
 #include "app/speech/learner_language/learner_language_names.h"
 #include "app/texts/localization_scope.h"
+#include "base/errors.h"
 
 namespace kelmora {
 

@@ -20,7 +20,8 @@ void LinuxApplicationRestarter::relaunch(bool /*activates*/, std::function<void(
     std::optional<QString> failure;
     if (!process.startDetached())
         failure = process.errorString();
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), failure = std::move(failure)] { done(failure); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done), failure = std::move(failure)] { done(failure); });
 }
 
 void LinuxApplicationRestarter::terminate()

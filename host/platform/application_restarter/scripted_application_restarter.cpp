@@ -8,7 +8,8 @@ namespace kelmora::platform {
 void ScriptedApplicationRestarter::relaunch(bool activates, std::function<void(std::optional<QString> failure)> done)
 {
     relaunches_.push_back(activates);
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), failure = failure_] { done(failure); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done), failure = failure_] { done(failure); });
 }
 
 void ScriptedApplicationRestarter::terminate()

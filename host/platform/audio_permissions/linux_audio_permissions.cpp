@@ -12,7 +12,8 @@ PermissionStatus LinuxAudioPermissions::status(AudioPermission /*permission*/) c
 
 void LinuxAudioPermissions::request(AudioPermission permission, std::function<void(PermissionStatus)> done)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [done = std::move(done), result = status(permission)] { done(result); });
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [done = std::move(done), result = status(permission)] { done(result); });
 }
 
 } // namespace kelmora::platform

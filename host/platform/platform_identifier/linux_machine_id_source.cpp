@@ -4,7 +4,6 @@
 #include "base/file_work_queue.h"
 #include "base/text.h"
 
-
 namespace kelmora::platform {
 
 namespace {

@@ -11,7 +11,8 @@ namespace kelmora::platform {
 class LinuxMachineIdSource final : public PlatformIdentifierSource {
 public:
     // The files to try in order; the system's own unless a test names others.
-    explicit LinuxMachineIdSource(QStringList paths = {QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")});
+    explicit LinuxMachineIdSource(QStringList paths
+                                  = {QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")});
 
     QCoro::Task<std::optional<QString>> readPlatformIdentifier() override;
 

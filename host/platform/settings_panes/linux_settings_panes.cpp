@@ -50,8 +50,10 @@ bool LinuxSettingsPanes::open(SettingsPane pane)
 
 bool LinuxSettingsPanes::openSoundSettings()
 {
-    const QStringList desktops = environment_.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
-    const QStringList searchPath = environment_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    const QStringList desktops
+        = environment_.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
+    const QStringList searchPath
+        = environment_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
 
     // The running desktop's own program first, then the others in the table's order.
     std::vector<const SoundSettingsProgram*> candidates;
@@ -63,7 +65,8 @@ bool LinuxSettingsPanes::openSoundSettings()
 
     for (const auto* candidate : candidates) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate->program), searchPath);
-        if (!program.isEmpty() && QProcess::startDetached(program, {QString::fromLatin1(candidate->argument)}, QDir::homePath()))
+        if (!program.isEmpty()
+            && QProcess::startDetached(program, {QString::fromLatin1(candidate->argument)}, QDir::homePath()))
             return true;
     }
     return false;

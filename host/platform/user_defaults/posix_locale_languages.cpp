@@ -9,8 +9,8 @@ namespace {
 // language[_territory][.codeset][@modifier]
 const QRegularExpression& posixLocalePattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([A-Za-z]{2,3})(?:_([A-Za-z]{2}|[0-9]{3}))?(?:\\.[A-Za-z0-9_-]+)?(?:@([A-Za-z]+))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([A-Za-z]{2,3})(?:_([A-Za-z]{2}|[0-9]{3}))?(?:\\.[A-Za-z0-9_-]+)?(?:@([A-Za-z]+))?$"));
     return pattern;
 }
 

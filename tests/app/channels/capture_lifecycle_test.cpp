@@ -1,5 +1,4 @@
 #include "app/channels/capture_lifecycle.h"
-
 #include "app/channels/external_capability_failure.h"
 #include "engine/event_channel.h"
 #include "engine/messenger.h"
@@ -28,7 +27,10 @@ protected:
         host.answer(methods, QStringLiteral("stop"));
     }
 
-    void start() { runCoroutine(lifecycle.start([this] { ++resets; }, QStringLiteral("start"))); }
+    void start()
+    {
+        runCoroutine(lifecycle.start([this] { ++resets; }, QStringLiteral("start")));
+    }
 
     engine::Messenger messenger;
     FakeHost host{messenger};
@@ -38,18 +40,18 @@ protected:
     QStringList errors;
     int resets = 0;
     CaptureLifecycle lifecycle{methodChannel, eventChannel, QStringLiteral("Microphone is already active."),
-        [this](const ChannelValue& event) {
-            if (!event.isMap())
-                throw FormatError(QStringLiteral("Native audio event must be a map."));
-            levels.append(event.value(QStringLiteral("level")).toNumber());
-        },
-        [this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (...) {
-                errors.append(describeCurrentException());
-            }
-        }};
+                               [this](const ChannelValue& event) {
+                                   if (!event.isMap())
+                                       throw FormatError(QStringLiteral("Native audio event must be a map."));
+                                   levels.append(event.value(QStringLiteral("level")).toNumber());
+                               },
+                               [this](std::exception_ptr error) {
+                                   try {
+                                       std::rethrow_exception(error);
+                                   } catch (...) {
+                                       errors.append(describeCurrentException());
+                                   }
+                               }};
 };
 
 TEST_F(CaptureLifecycleTest, ListensBeforeTheHostStartsSoThatNoEarlyEventIsLost)
@@ -111,8 +113,9 @@ TEST_F(CaptureLifecycleTest, MalformedEventsAndStreamErrorsGoToTheErrorOutput)
     host.pushError(events, QStringLiteral("microphone_native_error.x.1"));
     runPendingEvents();
     EXPECT_EQ(levels, QList<double>{0.5});
-    EXPECT_EQ(errors, (QStringList{QStringLiteral("Native audio event must be a map."),
-                          QStringLiteral("ExternalCapabilityFailure(microphone_native_error.x.1)")}));
+    EXPECT_EQ(errors,
+              (QStringList{QStringLiteral("Native audio event must be a map."),
+                           QStringLiteral("ExternalCapabilityFailure(microphone_native_error.x.1)")}));
 }
 
 TEST_F(CaptureLifecycleTest, FinishEndsTheCaptureBeforeItAnswers)
@@ -120,8 +123,8 @@ TEST_F(CaptureLifecycleTest, FinishEndsTheCaptureBeforeItAnswers)
     start();
     host.answer(methods, QStringLiteral("stop"), ChannelValue{{"peak", 0.75}});
     bool activeWhileReading = false;
-    const ChannelValue answer = runCoroutine(lifecycle.finish(QStringLiteral("stop"),
-        [&](const ChannelValue&) { activeWhileReading = lifecycle.isActive(); }));
+    const ChannelValue answer = runCoroutine(lifecycle.finish(
+        QStringLiteral("stop"), [&](const ChannelValue&) { activeWhileReading = lifecycle.isActive(); }));
     EXPECT_EQ(answer, (ChannelValue{{"peak", 0.75}}));
     EXPECT_TRUE(activeWhileReading);
     EXPECT_FALSE(lifecycle.isActive());
@@ -142,8 +145,9 @@ TEST_F(CaptureLifecycleTest, FailedFinishStillEndsTheCapture)
 TEST_F(CaptureLifecycleTest, MalformedFinishAnswerIsAFormatErrorAfterTheCaptureEnded)
 {
     start();
-    EXPECT_TRUE(failureOf<FormatError>(lifecycle.finish(QStringLiteral("stop"),
-        [](const ChannelValue&) { throw FormatError(QStringLiteral("Native speech event must be a map.")); })));
+    EXPECT_TRUE(failureOf<FormatError>(lifecycle.finish(QStringLiteral("stop"), [](const ChannelValue&) {
+        throw FormatError(QStringLiteral("Native speech event must be a map."));
+    })));
     EXPECT_FALSE(lifecycle.isActive());
     EXPECT_FALSE(host.isListening(events));
 }
@@ -152,11 +156,11 @@ TEST_F(CaptureLifecycleTest, FinishErrorsCanBeMappedOtherwise)
 {
     start();
     host.answerError(methods, QStringLiteral("stop"), QStringLiteral("speech_native_error.d.1"), std::nullopt,
-        ChannelValue{{"attempt", 2}});
-    const auto failure = failureOf<SpeechRecognitionAttemptFailure>(lifecycle.finish(QStringLiteral("stop"), {},
-        [](const engine::ChannelError& error) {
-            return std::make_exception_ptr(SpeechRecognitionAttemptFailure(
-                error, error.details().value(QStringLiteral("attempt")).toInt(), {}));
+                     ChannelValue{{"attempt", 2}});
+    const auto failure = failureOf<SpeechRecognitionAttemptFailure>(
+        lifecycle.finish(QStringLiteral("stop"), {}, [](const engine::ChannelError& error) {
+            return std::make_exception_ptr(
+                SpeechRecognitionAttemptFailure(error, error.details().value(QStringLiteral("attempt")).toInt(), {}));
         }));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->attempt(), 2);

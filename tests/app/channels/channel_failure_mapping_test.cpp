@@ -1,5 +1,4 @@
 #include "app/channels/channel_failure_mapping.h"
-
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
 #include "tests/support/failure_of.h"
@@ -23,7 +22,7 @@ protected:
 TEST_F(PlatformFailureMappingTest, ChannelErrorBecomesAFailureWithItsCodeAndTheErrorAsCause)
 {
     host.answerError(channelName, QStringLiteral("start"), QStringLiteral("audio_input_busy"),
-        QStringLiteral("Mikrofon jest zajęty."), engine::ChannelValue{{"domain", "lease"}});
+                     QStringLiteral("Mikrofon jest zajęty."), engine::ChannelValue{{"domain", "lease"}});
     const auto failure = failureOf<ExternalCapabilityFailure>(invokeCapability(channel, QStringLiteral("start")));
     ASSERT_TRUE(failure);
     EXPECT_TRUE(failure->hasCode(QStringLiteral("audio_input_busy")));
@@ -36,7 +35,8 @@ TEST_F(PlatformFailureMappingTest, ChannelErrorBecomesAFailureWithItsCodeAndTheE
 
 TEST_F(PlatformFailureMappingTest, KeepsTheHostCodeAsItIs)
 {
-    host.answerError(channelName, QStringLiteral("start"), QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1110"));
+    host.answerError(channelName, QStringLiteral("start"),
+                     QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1110"));
     const auto failure = failureOf<ExternalCapabilityFailure>(invokeCapability(channel, QStringLiteral("start")));
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1110"));
@@ -54,8 +54,7 @@ TEST_F(PlatformFailureMappingTest, MissingHandlerIsNotMapped)
 TEST_F(PlatformFailureMappingTest, AnswerPassesThrough)
 {
     host.answer(channelName, QStringLiteral("start"), engine::ChannelValue{{"level", 0.5}});
-    EXPECT_EQ(runCoroutine(invokeCapability(channel, QStringLiteral("start"))),
-        (engine::ChannelValue{{"level", 0.5}}));
+    EXPECT_EQ(runCoroutine(invokeCapability(channel, QStringLiteral("start"))), (engine::ChannelValue{{"level", 0.5}}));
 }
 
 TEST(ExternalCapabilityFailureTest, LibraryMadeFailuresHaveNoCause)
@@ -75,7 +74,8 @@ TEST(ExternalCapabilityFailureTest, SubtypesShareTheTextForm)
     const SpeechRecognitionAttemptFailure attempt(
         engine::ChannelError(QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1107")), 2,
         {SpeechRecognitionAttemptRecord{1, QStringLiteral("speech_native_error.kAFAssistantErrorDomain.203")}});
-    EXPECT_EQ(attempt.text(), QStringLiteral("ExternalCapabilityFailure(speech_native_error.kAFAssistantErrorDomain.1107)"));
+    EXPECT_EQ(attempt.text(),
+              QStringLiteral("ExternalCapabilityFailure(speech_native_error.kAFAssistantErrorDomain.1107)"));
     EXPECT_EQ(attempt.attempt(), 2);
     ASSERT_TRUE(attempt.cause());
     EXPECT_EQ(attempt.retryAttempts().size(), 1);

@@ -1,5 +1,4 @@
 #include "app/channels/fixed_host_value.h"
-
 #include "app/channels/host_device_identifier_adapter.h"
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"

@@ -4,6 +4,7 @@
 #include "tests/support/fake_host.h"
 
 #include <QString>
+
 #include <functional>
 #include <ostream>
 

@@ -1,5 +1,4 @@
 #include "app/channels/host_app_version_adapter.h"
-
 #include "engine/messenger.h"
 #include "tests/app/channels/host_answer_cases.h"
 #include "tests/support/failure_of.h"
@@ -9,8 +8,6 @@
 
 namespace kelmora {
 namespace {
-
-
 
 const QString channel = QStringLiteral("kelmora/app_version");
 const QString method = QStringLiteral("appVersion");
@@ -49,21 +46,25 @@ TEST_P(AppVersionAnswerTest, AcceptsOnlyAWholeVersionText)
 }
 
 using Outcome = AppVersionCase::Outcome;
-INSTANTIATE_TEST_SUITE_P(Answers, AppVersionAnswerTest, ::testing::Values(
-    AppVersionCase{HostAnswerCase::value("version and build", "1.0.0+1"), Outcome::accepted},
-    AppVersionCase{HostAnswerCase::value("all allowed characters", "aZ09._+-"), Outcome::accepted},
-    AppVersionCase{HostAnswerCase::value("32 characters", QStringLiteral("1.0.0+") + QString(26, u'7')), Outcome::accepted},
-    AppVersionCase{HostAnswerCase::value("33 characters", QStringLiteral("1.0.0+") + QString(27, u'7')), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("with a space", "1.0 beta"), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("trailing line feed", "1.0.0+1\n"), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("leading line feed", "\n1.0.0+1"), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("empty", ""), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("null", engine::ChannelValue()), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::error("host error", "app_version_unavailable"), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::notImplemented(), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::unserved(), Outcome::unavailable},
-    AppVersionCase{HostAnswerCase::value("integer", 5), Outcome::formatError},
-    AppVersionCase{HostAnswerCase::value("map", engine::ChannelValue{{"version", "1.0"}}), Outcome::formatError}),
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AppVersionAnswerTest,
+    ::testing::Values(
+        AppVersionCase{HostAnswerCase::value("version and build", "1.0.0+1"), Outcome::accepted},
+        AppVersionCase{HostAnswerCase::value("all allowed characters", "aZ09._+-"), Outcome::accepted},
+        AppVersionCase{HostAnswerCase::value("32 characters", QStringLiteral("1.0.0+") + QString(26, u'7')),
+                       Outcome::accepted},
+        AppVersionCase{HostAnswerCase::value("33 characters", QStringLiteral("1.0.0+") + QString(27, u'7')),
+                       Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("with a space", "1.0 beta"), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("trailing line feed", "1.0.0+1\n"), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("leading line feed", "\n1.0.0+1"), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("empty", ""), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("null", engine::ChannelValue()), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::error("host error", "app_version_unavailable"), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::notImplemented(), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::unserved(), Outcome::unavailable},
+        AppVersionCase{HostAnswerCase::value("integer", 5), Outcome::formatError},
+        AppVersionCase{HostAnswerCase::value("map", engine::ChannelValue{{"version", "1.0"}}), Outcome::formatError}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(AppVersionAdapterTest, AnswersTheHostsText)

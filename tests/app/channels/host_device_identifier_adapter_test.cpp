@@ -1,5 +1,4 @@
 #include "app/channels/host_device_identifier_adapter.h"
-
 #include "engine/messenger.h"
 #include "tests/app/channels/host_answer_cases.h"
 #include "tests/support/failure_of.h"
@@ -27,7 +26,8 @@ TEST_F(DeviceIdentifierTest, AnswersTheHash)
     EXPECT_EQ(runCoroutine(adapter.deviceIdentifierHash()), hash);
 }
 
-class DeviceIdentifierRejectionTest : public DeviceIdentifierTest, public ::testing::WithParamInterface<HostAnswerCase> {};
+class DeviceIdentifierRejectionTest : public DeviceIdentifierTest,
+                                      public ::testing::WithParamInterface<HostAnswerCase> { };
 
 TEST_P(DeviceIdentifierRejectionTest, IsUnavailable)
 {
@@ -35,17 +35,16 @@ TEST_P(DeviceIdentifierRejectionTest, IsUnavailable)
     EXPECT_TRUE(failureOf<DeviceIdentifierUnavailable>(adapter.deviceIdentifierHash()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DeviceIdentifierRejectionTest, ::testing::Values(
-    HostAnswerCase::value("upper case", hash.toUpper()),
-    HostAnswerCase::value("63 digits", hash.left(63)),
-    HostAnswerCase::value("65 digits", hash + u'0'),
-    HostAnswerCase::value("trailing line feed", hash + u'\n'),
-    HostAnswerCase::value("not hexadecimal", QString(hash).replace(u'a', u'g')),
-    HostAnswerCase::value("null", engine::ChannelValue()),
-    HostAnswerCase::error("host error", "device_identifier_unavailable"),
-    HostAnswerCase::notImplemented(),
-    HostAnswerCase::unserved()),
-    [](const auto& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Answers, DeviceIdentifierRejectionTest,
+                         ::testing::Values(HostAnswerCase::value("upper case", hash.toUpper()),
+                                           HostAnswerCase::value("63 digits", hash.left(63)),
+                                           HostAnswerCase::value("65 digits", hash + u'0'),
+                                           HostAnswerCase::value("trailing line feed", hash + u'\n'),
+                                           HostAnswerCase::value("not hexadecimal", QString(hash).replace(u'a', u'g')),
+                                           HostAnswerCase::value("null", engine::ChannelValue()),
+                                           HostAnswerCase::error("host error", "device_identifier_unavailable"),
+                                           HostAnswerCase::notImplemented(), HostAnswerCase::unserved()),
+                         [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(DeviceIdentifierTest, AnswerOfAnotherKindIsAFormatErrorThatDoesNotQuoteIt)
 {

@@ -1,10 +1,9 @@
 #include "app/channels/host_ui_language_adapter.h"
-
 #include "app/speech/learner_language/learner_language_service.h"
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"
-#include "tests/support/locale_printer.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/locale_printer.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,8 @@ protected:
 TEST_F(UiLanguageAdapterTest, KeepsTheNonEmptyTextsInTheirOrder)
 {
     host.answer(channel, QStringLiteral("preferredLanguages"), ChannelList{"", 5, "de-DE", nullptr, "zh-Hant-TW"});
-    EXPECT_EQ(runCoroutine(adapter.preferredLanguages()),
+    EXPECT_EQ(
+        runCoroutine(adapter.preferredLanguages()),
         (QList<Locale>{Locale::withCountry("de", "DE"), Locale("zh", QStringLiteral("Hant"), QStringLiteral("TW"))}));
 }
 

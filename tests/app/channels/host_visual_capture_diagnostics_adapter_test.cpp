@@ -1,5 +1,4 @@
 #include "app/channels/host_visual_capture_diagnostics_adapter.h"
-
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_host.h"
@@ -46,16 +45,19 @@ TEST_F(VisualCaptureTest, HandsWellFormedRequestsToTheHandlerAndAnswersTrue)
     EXPECT_EQ(withScenario.value(), ChannelValue(true));
     EXPECT_TRUE(withoutScenario.isSuccess());
     EXPECT_TRUE(nullScenario.isSuccess());
-    EXPECT_EQ(requests, (QList<CurrentCaptureRequest>{{3, QStringLiteral("voices")}, {4, std::nullopt}, {5, std::nullopt}}));
+    EXPECT_EQ(requests,
+              (QList<CurrentCaptureRequest>{{3, QStringLiteral("voices")}, {4, std::nullopt}, {5, std::nullopt}}));
 }
 
 TEST_F(VisualCaptureTest, EveryOtherCallIsNotImplemented)
 {
     installHandler();
-    for (const ChannelValue& arguments : {ChannelValue{{"request_id", "3"}}, ChannelValue{{"request_id", 3.0}},
-             ChannelValue{{"request_id", 3}, {"capture_scenario_id", 9}}, ChannelValue(), ChannelValue("3")})
+    for (const ChannelValue& arguments :
+         {ChannelValue{{"request_id", "3"}}, ChannelValue{{"request_id", 3.0}},
+          ChannelValue{{"request_id", 3}, {"capture_scenario_id", 9}}, ChannelValue(), ChannelValue("3")})
         EXPECT_TRUE(callLibrary(arguments).isNotImplemented()) << arguments.toDebugString().toStdString();
-    EXPECT_TRUE(runCoroutine(host.callLibrary(diagnostics, QStringLiteral("windowPresentationMode"))).isNotImplemented());
+    EXPECT_TRUE(
+        runCoroutine(host.callLibrary(diagnostics, QStringLiteral("windowPresentationMode"))).isNotImplemented());
     EXPECT_TRUE(requests.isEmpty());
 }
 
@@ -95,8 +97,9 @@ TEST_F(VisualCaptureTest, ReportsTheReceiptWithItsKeysInOrder)
 
     ASSERT_EQ(host.calls().size(), 2);
     EXPECT_EQ(host.calls().at(0).arguments.toMap().keys(),
-        (QStringList{"state", "request_id", "device_pixel_ratio", "elements", "png_base64"}));
-    EXPECT_EQ(host.calls().at(1).arguments.toMap().keys(),
+              (QStringList{"state", "request_id", "device_pixel_ratio", "elements", "png_base64"}));
+    EXPECT_EQ(
+        host.calls().at(1).arguments.toMap().keys(),
         (QStringList{"state", "request_id", "device_pixel_ratio", "elements", "capture_scenario_id", "png_base64"}));
     EXPECT_EQ(host.calls().at(1).arguments.value(QStringLiteral("state")), ChannelValue("active-session"));
     EXPECT_EQ(host.calls().at(1).arguments.value(QStringLiteral("request_id")), ChannelValue(7));

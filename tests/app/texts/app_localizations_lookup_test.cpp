@@ -1,6 +1,5 @@
 #include "app/texts/app_localizations_locales.h"
 #include "app/texts/app_localizations_lookup.h"
-
 #include "tests/app/texts/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +36,9 @@ TEST(AppLocalizationsLookup, EachSupportedLocaleGetsTheClassWhoseCodeIsItsOwn)
     QStringList codes;
     for (const Locale& locale : supportedTextLocales())
         codes.append(locale.toString());
-    EXPECT_EQ(codes.join(u' '), QStringLiteral("cs da de el en es fi fr hi hr hu id it ja ko ms nb nl pl pt pt_PT ro ru sk sv th "
-                                              "tr uk vi zh zh_Hant"));
+    EXPECT_EQ(codes.join(u' '),
+              QStringLiteral("cs da de el en es fi fr hi hr hu id it ja ko ms nb nl pl pt pt_PT ro ru sk sv th "
+                             "tr uk vi zh zh_Hant"));
 }
 
 TEST(AppLocalizationsLookup, VariantsAreChosenByExactScriptAndCountry)
@@ -79,12 +79,8 @@ TEST(AppLocalizationsLookup, VariantClassesExtendTheirBaseLanguage)
 TEST(AppLocalizationsLookup, OtherLanguagesAreRejectedWithTheToolkitMessage)
 {
     const std::vector<std::pair<Locale, const char*>> cases{
-        {language("no"), "no"},
-        {language("nn"), "nn"},
-        {language("he"), "he"},
-        {language("iw"), "he"},
-        {language("aam"), "aas"},
-        {full("sr", "Latn", "RS"), "sr_Latn_RS"},
+        {language("no"), "no"}, {language("nn"), "nn"},   {language("he"), "he"},
+        {language("iw"), "he"}, {language("aam"), "aas"}, {full("sr", "Latn", "RS"), "sr_Latn_RS"},
         {language("EN"), "EN"},
     };
     for (const auto& [locale, shown] : cases) {
@@ -93,7 +89,8 @@ TEST(AppLocalizationsLookup, OtherLanguagesAreRejectedWithTheToolkitMessage)
             lookupAppLocalizations(locale);
             ADD_FAILURE() << "no error for " << shown;
         } catch (const UnsupportedLocaleError& error) {
-            EXPECT_EQ(error.text(),
+            EXPECT_EQ(
+                error.text(),
                 QStringLiteral("AppLocalizations.delegate failed to load unsupported locale \"%1\". This is likely an "
                                "issue with the localizations generation tool. Please file an issue with a "
                                "reproducible sample app and the configuration of the text generation that was used.")

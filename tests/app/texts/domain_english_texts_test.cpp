@@ -1,5 +1,4 @@
 #include "app/texts/domain_english_texts.h"
-
 #include "app/texts/shared_english_texts.h"
 #include "tests/support/shared_english_texts_loaded.h"
 

@@ -1,9 +1,7 @@
+#include "app/texts/app_localizations_lookup.h"
 #include "app/texts/learner_language_autonyms.h"
 #include "app/texts/learner_typography.h"
-
 #include "base/errors.h"
-#include "app/texts/app_localizations_lookup.h"
-
 #include "tests/app/texts/qstring_printer.h"
 
 #include <QWidget>
@@ -23,15 +21,19 @@ TEST(LearnerFontFamilies, SystemFacesByLanguageScriptAndSize)
 {
     const Locale traditional = Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(traditional), QStringLiteral("PingFang TC"));
-    EXPECT_EQ(LearnerFontFamilies::sansFamily(Locale::withCountry(QStringLiteral("zh"), QStringLiteral("TW"))), QStringLiteral("PingFang SC"));
-    EXPECT_EQ(LearnerFontFamilies::sansFamily(Locale::withScript(QStringLiteral("zh"), QStringLiteral("hant"))), QStringLiteral("PingFang SC"));
+    EXPECT_EQ(LearnerFontFamilies::sansFamily(Locale::withCountry(QStringLiteral("zh"), QStringLiteral("TW"))),
+              QStringLiteral("PingFang SC"));
+    EXPECT_EQ(LearnerFontFamilies::sansFamily(Locale::withScript(QStringLiteral("zh"), QStringLiteral("hant"))),
+              QStringLiteral("PingFang SC"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(locale("ja"), 40), QStringLiteral("Hiragino Sans"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(locale("el"), 19.9), QStringLiteral("SF Pro Text"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(locale("el"), 20), QStringLiteral("SF Pro Display"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(locale("el"), std::nan("")), QStringLiteral("SF Pro Text"));
     EXPECT_EQ(LearnerFontFamilies::sansFamily(locale("de"), 40), QStringLiteral("Instrument Sans"));
-    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("de")), QStringList({QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
-    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ja")), QStringList({QStringLiteral("Hiragino Kaku Gothic ProN")}));
+    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("de")),
+              QStringList({QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
+    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ja")),
+              QStringList({QStringLiteral("Hiragino Kaku Gothic ProN")}));
     EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ko")), QStringList());
     int systemFaces = 0;
     for (const Locale& supported : supportedTextLocales())
@@ -55,7 +57,8 @@ TEST(R12Typography, StylesKeepSizeAndReplaceFamilyAndWeight)
     EXPECT_EQ(R12Typography(locale("el")).sans(style).families().first(), QStringLiteral("SF Pro Display"));
     EXPECT_EQ(R12Typography(locale("el")).sans(style).weight(), QFont::Bold);
     EXPECT_EQ(R12Typography::english(style, true).families(),
-        QStringList({QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
+              QStringList(
+                  {QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
 }
 
 TEST(R12Typography, WidgetsFindTheNearestTypographyElsePolish)
@@ -79,11 +82,15 @@ TEST(LearnerLanguageAutonyms, OneEntryPerUiLanguageWithItsLocales)
     const LearnerLanguageAutonym& traditional = LearnerLanguageAutonyms::of(QStringLiteral("zh_Hant"));
     EXPECT_EQ(traditional.slug(), QStringLiteral("zh-hant"));
     EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("pt_PT")).slug(), QStringLiteral("pt-pt"));
-    EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("zh")).typesetLocale(), Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hans")));
-    EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("pt")).typesetLocale(), Locale::withCountry(QStringLiteral("pt"), QStringLiteral("BR")));
+    EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("zh")).typesetLocale(),
+              Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hans")));
+    EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("pt")).typesetLocale(),
+              Locale::withCountry(QStringLiteral("pt"), QStringLiteral("BR")));
     EXPECT_EQ(LearnerLanguageAutonyms::of(QStringLiteral("id")).locale(), locale("id"));
-    EXPECT_EQ(LearnerFontFamilies::sansFamily(LearnerLanguageAutonyms::of(QStringLiteral("zh")).typesetLocale()), QStringLiteral("PingFang SC"));
-    EXPECT_EQ(LearnerFontFamilies::sansFamily(LearnerLanguageAutonyms::of(QStringLiteral("pt")).typesetLocale()), QStringLiteral("Instrument Sans"));
+    EXPECT_EQ(LearnerFontFamilies::sansFamily(LearnerLanguageAutonyms::of(QStringLiteral("zh")).typesetLocale()),
+              QStringLiteral("PingFang SC"));
+    EXPECT_EQ(LearnerFontFamilies::sansFamily(LearnerLanguageAutonyms::of(QStringLiteral("pt")).typesetLocale()),
+              QStringLiteral("Instrument Sans"));
     EXPECT_THROW(LearnerLanguageAutonyms::of(QStringLiteral("zh-Hant")), StateError);
 }
 

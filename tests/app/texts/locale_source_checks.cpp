@@ -1,8 +1,8 @@
 #include "tests/app/texts/locale_source_checks.h"
 
-#include "base/text.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/plural_rules.h"
+#include "base/text.h"
 #include "tests/app/texts/stated_locale_forms.h"
 
 #include <QHash>
@@ -95,13 +95,16 @@ private:
         const MessagePattern& translated = *source->pattern(key);
         const MessagePattern& reference = *english_.pattern(key);
         if (namesUsed(translated) != namesUsed(reference)) {
-            fault(source, key, QStringLiteral("uses the arguments {%1}, English uses {%2}")
-                      .arg(namesUsed(translated).join(QStringLiteral(", ")), namesUsed(reference).join(QStringLiteral(", "))));
+            fault(source, key,
+                  QStringLiteral("uses the arguments {%1}, English uses {%2}")
+                      .arg(namesUsed(translated).join(QStringLiteral(", ")),
+                           namesUsed(reference).join(QStringLiteral(", "))));
         }
         if (namesUsed(translated, Use::plural) != namesUsed(reference, Use::plural))
-            fault(source, key, QStringLiteral("has plurals on {%1}, English on {%2}")
+            fault(source, key,
+                  QStringLiteral("has plurals on {%1}, English on {%2}")
                       .arg(namesUsed(translated, Use::plural).join(QStringLiteral(", ")),
-                          namesUsed(reference, Use::plural).join(QStringLiteral(", "))));
+                           namesUsed(reference, Use::plural).join(QStringLiteral(", "))));
         const auto translatedCases = selectCases(translated);
         const auto referenceCases = selectCases(reference);
         if (translatedCases != referenceCases) {
@@ -112,20 +115,24 @@ private:
                 wanted.append(it.key() + QStringLiteral(": ") + cases.join(QStringLiteral(", ")));
             }
             wanted.sort();
-            fault(source, key, QStringLiteral("must have the select cases of English (%1)").arg(wanted.join(QStringLiteral("; "))));
+            fault(source, key,
+                  QStringLiteral("must have the select cases of English (%1)").arg(wanted.join(QStringLiteral("; "))));
         }
         for (const MessagePattern::ArgumentUse& use : translated.argumentUses()) {
             if (use.use != Use::plural)
                 continue;
             for (const QString& form : use.cases) {
                 if (!formAllowed(form))
-                    fault(source, key, QStringLiteral("has the plural form \"%1\", which %2 does not use").arg(form, locale_.locale));
+                    fault(
+                        source, key,
+                        QStringLiteral("has the plural form \"%1\", which %2 does not use").arg(form, locale_.locale));
             }
             if (key == keyWhosePluralMayLeaveFormsOut)
                 continue;
             for (const QString& form : pluralForms_) {
                 if (!use.cases.contains(form))
-                    fault(source, key, QStringLiteral("lacks the plural form \"%1\", which %2 uses").arg(form, locale_.locale));
+                    fault(source, key,
+                          QStringLiteral("lacks the plural form \"%1\", which %2 uses").arg(form, locale_.locale));
             }
         }
     }
@@ -142,7 +149,8 @@ private:
         const QStringList counts = namesUsed(*reference, Use::plural);
         QList<MessageArgument> arguments;
         for (const auto& [name, value] : use.arguments)
-            arguments.append(counts.contains(name) ? MessageArgument::integer(name, value.toLongLong()) : MessageArgument::string(name, value));
+            arguments.append(counts.contains(name) ? MessageArgument::integer(name, value.toLongLong())
+                                                   : MessageArgument::string(name, value));
         return source->pattern(use.key)->format(arguments, PluralRules::forLocale(locale_.locale));
     }
 
@@ -166,11 +174,16 @@ private:
         // In the order of Relation.
         static const RelationTest tests[]{
             {[](const QString& text, const QString& expected) { return text == expected; }, "must be", "must not be"},
-            {[](const QString& text, const QString& expected) { return text.contains(expected); }, "must keep", "must not contain"},
-            {[](const QString& text, const QString& expected) { return text.startsWith(expected); }, "must begin with", "must not begin with"},
-            {[](const QString& text, const QString& expected) { return text.endsWith(expected); }, "must end with", "must not end with"},
-            {[](const QString& text, const QString& expected) { return QRegularExpression(expected).match(text).hasMatch(); },
-                "must match", "must not match"},
+            {[](const QString& text, const QString& expected) { return text.contains(expected); }, "must keep",
+             "must not contain"},
+            {[](const QString& text, const QString& expected) { return text.startsWith(expected); }, "must begin with",
+             "must not begin with"},
+            {[](const QString& text, const QString& expected) { return text.endsWith(expected); }, "must end with",
+             "must not end with"},
+            {[](const QString& text, const QString& expected) {
+                 return QRegularExpression(expected).match(text).hasMatch();
+             },
+             "must match", "must not match"},
         };
         return tests[int(relation)];
     }
@@ -182,7 +195,8 @@ private:
         const RelationTest& test = testOf(rule.relation);
         QString expected = rule.expected;
         return QStringLiteral("%1 \"%2\"%3")
-            .arg(QString::fromLatin1(rule.holds ? test.must : test.mustNot), expected.replace(u'\n', QStringLiteral("\\n")), rule.text.argumentsNote());
+            .arg(QString::fromLatin1(rule.holds ? test.must : test.mustNot),
+                 expected.replace(u'\n', QStringLiteral("\\n")), rule.text.argumentsNote());
     }
 
     void checkStatedTexts()
@@ -207,7 +221,8 @@ private:
             QString reason = rule.meaning;
             if (reason.isEmpty()) {
                 reason = QStringLiteral("must %1 the text of %2%3")
-                             .arg(rule.same ? QStringLiteral("be") : QStringLiteral("differ from"), rule.twin.key, rule.twin.argumentsNote());
+                             .arg(rule.same ? QStringLiteral("be") : QStringLiteral("differ from"), rule.twin.key,
+                                  rule.twin.argumentsNote());
             }
             require(rule.text.key, (*text == *twin) == rule.same, reason);
         }
@@ -228,7 +243,8 @@ private:
             if (!text || quoted.isEmpty())
                 continue;
             const QRegularExpression quotation(QRegularExpression::escape(rule.lead + marks.open) + quoted
-                + QRegularExpression::escape(marks.close) + (rule.atEnd ? QStringLiteral("$") : QString()));
+                                               + QRegularExpression::escape(marks.close)
+                                               + (rule.atEnd ? QStringLiteral("$") : QString()));
             QString reason = QStringLiteral("must quote %1 in %2\u2026%3").arg(rule.what, marks.open, marks.close);
             if (!rule.lead.isEmpty())
                 reason += QStringLiteral(" right after \"%1\"").arg(rule.lead);
@@ -245,7 +261,8 @@ private:
         const LocaleSource* source = sourceOf(key);
         if (!source)
             return;
-        static const QRegularExpression form(QStringLiteral("(zero|one|few|many|other)\\s*\\{\\{count\\} / \\{max\\}([^{}]+)\\}"));
+        static const QRegularExpression form(
+            QStringLiteral("(zero|one|few|many|other)\\s*\\{\\{count\\} / \\{max\\}([^{}]+)\\}"));
         QHash<QString, QString> units;
         for (auto forms = form.globalMatch(source->sourceText(key)); forms.hasNext();) {
             const QRegularExpressionMatch match = forms.next();
@@ -254,7 +271,8 @@ private:
         for (const MessagePattern::ArgumentUse& use : source->pattern(key)->argumentUses()) {
             for (const QString& name : use.cases) {
                 if (use.use == Use::plural && !units.contains(name))
-                    fault(source, key, QStringLiteral("must write its %1 form as \"{count} / {max}\" and the unit").arg(name));
+                    fault(source, key,
+                          QStringLiteral("must write its %1 form as \"{count} / {max}\" and the unit").arg(name));
             }
         }
         const CounterUnits stated = counterUnits(locale_.locale);
@@ -268,7 +286,8 @@ private:
         if (stated.oneAndOther == CounterUnits::OneAndOther::sameWord && !sameWord)
             fault(source, key, QStringLiteral("must use one unit word in its one and other forms"));
         if (stated.oneAndOther == CounterUnits::OneAndOther::distinctWords && sameWord)
-            fault(source, key, QStringLiteral("must use the singular unit word in its one form and the plural in other"));
+            fault(source, key,
+                  QStringLiteral("must use the singular unit word in its one form and the plural in other"));
     }
 
     // The keys from first to last in English order, the order of the catalogues.
@@ -290,7 +309,8 @@ private:
         const LocaleSource* base = locale_.sources[1];
         for (const QString& key : variant->inherited) {
             if (own->contains(key))
-                fault(own, key, QStringLiteral("must be left to %1, whose text %2 shows").arg(variant->base, locale_.locale));
+                fault(own, key,
+                      QStringLiteral("must be left to %1, whose text %2 shows").arg(variant->base, locale_.locale));
         }
         for (const auto& [first, last] : variant->ownRanges) {
             for (const QString& key : keysFrom(first, last)) {
@@ -310,30 +330,35 @@ private:
         if (const auto headline = written(QStringLiteral("welcomeHeadline"))) {
             const qsizetype open = headline->indexOf(u"<em>");
             require(QStringLiteral("welcomeHeadline"),
-                headline->count(u"<em>") == 1 && headline->count(u"</em>") == 1 && open < headline->indexOf(u"</em>"),
-                QStringLiteral("must hold exactly one <em>\u2026</em> pair"));
+                    headline->count(u"<em>") == 1 && headline->count(u"</em>") == 1
+                        && open < headline->indexOf(u"</em>"),
+                    QStringLiteral("must hold exactly one <em>\u2026</em> pair"));
         }
         if (const auto hint = written(QStringLiteral("recordingHint")))
-            require(QStringLiteral("recordingHint"), hint->count(u"{glyph}") == 1, QStringLiteral("must hold {glyph} exactly once"));
-        for (const char* key : {"profileLevelLegendBeginner", "profileLevelLegendElementary", "profileLevelLegendIntermediate",
-                 "profileLevelLegendAdvanced"}) {
+            require(QStringLiteral("recordingHint"), hint->count(u"{glyph}") == 1,
+                    QStringLiteral("must hold {glyph} exactly once"));
+        for (const char* key : {"profileLevelLegendBeginner", "profileLevelLegendElementary",
+                                "profileLevelLegendIntermediate", "profileLevelLegendAdvanced"}) {
             if (const auto line = textOf({key, {{"level", QStringLiteral("\ufffc")}}}))
                 require(QString::fromLatin1(key), line->startsWith(u'\ufffc') && line->count(u'\ufffc') == 1,
-                    QStringLiteral("must begin with {level} and hold it once"));
+                        QStringLiteral("must begin with {level} and hold it once"));
         }
-        for (const char* key : {"onboardingMicrophoneEyebrow", "tutorCardLastUsedBadge", "conversationTrainingTaskKicker"}) {
+        for (const char* key :
+             {"onboardingMicrophoneEyebrow", "tutorCardLastUsedBadge", "conversationTrainingTaskKicker"}) {
             if (const auto value = written(QString::fromLatin1(key)))
-                require(QString::fromLatin1(key), *value == text::toUpper(*value), QStringLiteral("must be in capitals"));
+                require(QString::fromLatin1(key), *value == text::toUpper(*value),
+                        QStringLiteral("must be in capitals"));
         }
         if (const auto phrase = written(QStringLiteral("onboardingSpeechPromptPhrase"))) {
             const QuotationMarks marks = promptPhraseMarks(locale_.locale);
-            require(QStringLiteral("onboardingSpeechPromptPhrase"), *phrase == marks.open + QStringLiteral("{phrase}") + marks.close,
-                QStringLiteral("must be {phrase} between %1 and %2 alone").arg(marks.open, marks.close));
+            require(QStringLiteral("onboardingSpeechPromptPhrase"),
+                    *phrase == marks.open + QStringLiteral("{phrase}") + marks.close,
+                    QStringLiteral("must be {phrase} between %1 and %2 alone").arg(marks.open, marks.close));
         }
         if (const auto seconds = written(QStringLiteral("onboardingElapsedSeconds"))) {
             const QString unit = secondsUnit(locale_.locale);
             require(QStringLiteral("onboardingElapsedSeconds"), *seconds == QStringLiteral("{seconds}") + unit,
-                QStringLiteral("must be {seconds} followed by \"%1\"").arg(unit));
+                    QStringLiteral("must be {seconds} followed by \"%1\"").arg(unit));
         }
         const std::pair<const char*, const char*> labelledLines[]{
             {"speechMismatchExpectedLine", "speechMismatchExpectedLabel"},
@@ -343,12 +368,16 @@ private:
             const auto line = textOf({key, {{"text", QString()}}});
             const auto label = written(QString::fromLatin1(labelKey));
             if (line && label)
-                require(QString::fromLatin1(key), line->startsWith(*label), QStringLiteral("must begin with the text of %1").arg(QString::fromLatin1(labelKey)));
+                require(QString::fromLatin1(key), line->startsWith(*label),
+                        QStringLiteral("must begin with the text of %1").arg(QString::fromLatin1(labelKey)));
         }
         if (const LocaleSource* source = sourceOf(keyWhosePluralMayLeaveFormsOut)) {
-            for (const MessagePattern::ArgumentUse& use : source->pattern(keyWhosePluralMayLeaveFormsOut)->argumentUses()) {
-                if (use.use == Use::plural && !(use.cases.contains(QStringLiteral("zero")) && use.cases.contains(QStringLiteral("one"))))
-                    fault(source, keyWhosePluralMayLeaveFormsOut, QStringLiteral("must have a zero and a one form in every case"));
+            for (const MessagePattern::ArgumentUse& use :
+                 source->pattern(keyWhosePluralMayLeaveFormsOut)->argumentUses()) {
+                if (use.use == Use::plural
+                    && !(use.cases.contains(QStringLiteral("zero")) && use.cases.contains(QStringLiteral("one"))))
+                    fault(source, keyWhosePluralMayLeaveFormsOut,
+                          QStringLiteral("must have a zero and a one form in every case"));
             }
         }
     }
@@ -394,7 +423,7 @@ QStringList keysFallingBackToEnglish(const LocaleUnderCheck& locale)
     QStringList missing;
     for (const QString& key : AppLocalizations::keys()) {
         const bool translated = std::any_of(locale.sources.begin(), locale.sources.end(),
-            [&](const LocaleSource* source) { return source->contains(key); });
+                                            [&](const LocaleSource* source) { return source->contains(key); });
         if (!translated)
             missing.append(key);
     }

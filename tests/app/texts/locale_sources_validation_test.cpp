@@ -1,7 +1,6 @@
 #include "app/texts/app_localizations.h"
 #include "app/texts/app_localizations_lookup.h"
 #include "app/texts/compiled_locale_sources.h"
-
 #include "tests/app/texts/locale_source_checks.h"
 #include "tests/app/texts/qstring_printer.h"
 #include "tests/app/texts/stated_locale_forms.h"
@@ -79,7 +78,8 @@ TEST(LocaleSources, EverySourceParsesAndIsNamedForItsLocale)
         for (const LocaleSourceIssue& issue : source.issues())
             faults.append(issue.toString());
         if (source.declaredLocale() != locale)
-            faults.append(QStringLiteral("%1: @@locale is \"%2\", not \"%3\"").arg(file, source.declaredLocale(), locale));
+            faults.append(
+                QStringLiteral("%1: @@locale is \"%2\", not \"%3\"").arg(file, source.declaredLocale(), locale));
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }
@@ -119,7 +119,9 @@ TEST(LocaleSources, MissingTranslationsAreReported)
                               .arg(locale)
                               .arg(missing.size())
                               .arg(AppLocalizations::keys().size())
-                              .arg(missing.size() == AppLocalizations::keys().size() ? QStringLiteral("all") : missing.join(QStringLiteral(", "))));
+                              .arg(missing.size() == AppLocalizations::keys().size()
+                                       ? QStringLiteral("all")
+                                       : missing.join(QStringLiteral(", "))));
     }
     if (!report.isEmpty())
         std::cout << "Texts not yet translated:\n" << report.join(u'\n').toStdString() << std::endl;
@@ -157,7 +159,8 @@ TEST(LocaleSources, FaultsOfASourceNameFileKeyAndReason)
         "de.arb: conversationCharacterCounter: lacks the plural form \"one\", which de uses",
     };
     for (const QString& fault : expected)
-        EXPECT_TRUE(faults.contains(fault)) << "not reported: " << fault.toStdString() << "\nreported:\n" << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(faults.contains(fault)) << "not reported: " << fault.toStdString() << "\nreported:\n"
+                                            << faults.join(u'\n').toStdString();
     EXPECT_EQ(faults.size(), expected.size()) << faults.join(u'\n').toStdString();
     EXPECT_EQ(faulty.declaredLocale(), QStringLiteral("de"));
 }
@@ -184,7 +187,8 @@ LocaleSource editedSource(const QString& locale)
             document[key] = text;
     }
     const std::string edited = document.dump();
-    return LocaleSource::parse(locale + QStringLiteral(".arb"), QByteArrayView(edited.data(), qsizetype(edited.size())));
+    return LocaleSource::parse(locale + QStringLiteral(".arb"),
+                               QByteArrayView(edited.data(), qsizetype(edited.size())));
 }
 
 struct EditedLocale {
@@ -192,7 +196,7 @@ struct EditedLocale {
     std::vector<const char*> faults;
 };
 
-class EditedLocaleSource : public ::testing::TestWithParam<EditedLocale> {};
+class EditedLocaleSource : public ::testing::TestWithParam<EditedLocale> { };
 
 TEST_P(EditedLocaleSource, EachEditBreaksTheFormItsLocaleMustKeep)
 {
@@ -212,115 +216,147 @@ TEST_P(EditedLocaleSource, EachEditBreaksTheFormItsLocaleMustKeep)
     EXPECT_EQ(faults.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(LocaleSources, EditedLocaleSource, ::testing::Values(
-    EditedLocale{"de", {
-        "de.arb: conversationCharacterCounter: must end its other form with \" Zeichen\"",
-        "de.arb: conversationCharacterCounter: must use one unit word in its one and other forms",
-        "de.arb: conversationModePillName: must be \"Gedanken ordnen\" for mode=sortThoughts",
-        "de.arb: gateHeading: must name one missing item for a count of 0, as for 1 (dialect=us)",
-        "de.arb: onboardingSpeechBusyBody: must quote the text of commonRetry in „\u2026“",
-        "de.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026“ right after \": \" at its end",
-        "de.arb: tutorNameBrittaRosenkvistHale: must not contain \"Rosenkvist\"",
-        "de.arb: voiceDownloadStep2Caption: must quote the label of the system voice in „\u2026“",
-        "de.arb: voiceGroupHeading: must show \"English Australia\" in its other case as its enAU case does",
-        "de.arb: voiceQualityName: must be \"Premium\" for quality=premium",
-        "de.arb: welcomeHeadline: must not contain \"\\n\"",
-    }},
-    EditedLocale{"fr", {
-        "fr.arb: conversationSpeechConflictError: must quote the text of commonRetry in «\u00a0\u2026\u00a0»",
-        "fr.arb: conversationTopicExpandAccessibility: must be \"Sujet\u00a0: {topic}. Réduire le sujet\" for topic={topic}, state=open",
-        "fr.arb: conversationVariantNote: must be \"Désormais\u00a0: {variant}\"",
-        "fr.arb: conversationVariantNote: must have a no-break space before every colon",
-        "fr.arb: onboardingSpeechRecognizedQuoted: must have a no-break space before every colon",
-        "fr.arb: onboardingSpeechRecognizedQuoted: must quote {text} in «\u00a0\u2026\u00a0» right after \"\u00a0: \" at its end",
-        "fr.arb: voiceQualityName: must be \"De qualité\" for quality=premium",
-        "fr.arb: voiceQualityName: must be \"Premium\" for quality=enhanced",
-    }},
-    EditedLocale{"ja", {
-        "ja.arb: conversationModePillName: must be the text of conversationModeName for mode=vent",
-        "ja.arb: conversationTopicExpandAccessibility: must be \"話題：{topic}。話題を折りたたむ\" for topic={topic}, state=open",
-        "ja.arb: conversationTopicExpandAccessibility: must join its parts with the full-width \"：\" and \"。\" and no spaces for topic={topic}, state=open",
-        "ja.arb: conversationTopicExpandAccessibility: must keep \"：\" for topic={topic}, state=open",
-        "ja.arb: conversationVoicePillAccessibility: must be \"{voice}、音声の品質：{quality}\"",
-        "ja.arb: onboardingMicrophoneEyebrow: must be the text of stepperMicrophone",
-        "ja.arb: onboardingSpeechRecognizedQuoted: must quote {text} in 「\u2026」 right after \"：\" at its end",
-        "ja.arb: profileAnswerPlaceholder: must keep \"My name is Haruto\"",
-        "ja.arb: profileLevelLegendBeginner: must begin with \"{level}：\"",
-        "ja.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
-        "ja.arb: voiceDownloadCalloutTitleCollapsed: must be the text of voiceDownloadCalloutTitleExpanded",
-    }},
-    EditedLocale{"zh", {
-        "zh.arb: conversationModeChangeAccessibility: must join its parts with the full-width \"：\" and \"。\" and no spaces for mode={mode}, state=known",
-        "zh.arb: conversationModeChangeAccessibility: must keep \"。\" for mode={mode}, state=known",
-        "zh.arb: conversationVariantNote: must be \"从现在起：{variant}\"",
-        "zh.arb: tutorCardContinueAccessibility: must be \"{tutor}，继续对话\"",
-        "zh.arb: welcomeHeadline: must begin with \"<em>\"",
-    }},
-    EditedLocale{"zh_Hant", {
-        "zh.arb: onboardingMicrophoneBusyBody: must quote the text of commonRetry in 「\u2026」",
-        "zh_Hant.arb: conversationVoicePillAccessibility: must be \"{voice}，語音品質：{quality}\"",
-        "zh_Hant.arb: onboardingElapsedSeconds: must be left to zh, whose text zh_Hant shows",
-        "zh_Hant.arb: onboardingElapsedSeconds: repeats the text of zh; leave the key to it",
-        "zh_Hant.arb: onboardingMicrophoneBusyBody: must have a text of its own, not that of zh",
-    }},
-    EditedLocale{"ko", {
-        "ko.arb: conversationCharacterCounter: must end its other form with \"자\"",
-        "ko.arb: profileAnswerPlaceholder: must quote \"My name is\" and a first name in “\u2026”",
-    }},
-    EditedLocale{"th", {
-        "th.arb: conversationCharacterCounter: must write its other form as \"{count} / {max}\" and the unit",
-        "th.arb: conversationTopicExpandAccessibility: must be \"หัวข้อ: {topic} ยุบหัวข้อ\" for topic={topic}, state=open",
-        "th.arb: conversationTopicExpandAccessibility: must not contain \". \" for topic={topic}, state=open",
-        "th.arb: voiceDownloadCalloutTitleCollapsed: must be the text of voiceDownloadCalloutTitleExpanded",
-    }},
-    EditedLocale{"hi", {
-        "hi.arb: conversationModePillName: must be \"मन की बात कहनी है\" for mode=vent",
-        "hi.arb: conversationModePillName: must end with है or हैं for mode=vent",
-        "hi.arb: conversationTopicExpandAccessibility: must keep \"। \" for topic={topic}, state=open",
-        "hi.arb: conversationTopicExpandAccessibility: must not contain \". \" for topic={topic}, state=open",
-        "hi.arb: onboardingMicrophoneEyebrow: must be the text of stepperMicrophone",
-        "hi.arb: welcomeHeadline: must begin with \"<em>\"",
-    }},
-    EditedLocale{"tr", {
-        "tr.arb: voiceGroupHeading: must begin with \"{group}\" for group={group}",
-        "tr.arb: welcomeHeadline: must begin with \"<em>\"",
-    }},
-    EditedLocale{"el", {
-        "el.arb: conversationModeLead: must be \"θέλω να\" for state=known",
-        "el.arb: conversationModeName: must begin with \"Να \" for mode=learn",
-        "el.arb: conversationModePillName: must leave out the particle Να (the lead ends with it) for mode=vent",
-    }},
-    EditedLocale{"cs", {
-        "cs.arb: conversationCharacterCounter: must end its few form with \" znaky\"",
-        "cs.arb: profileAnswerPlaceholder: must keep \"My name is Jakub\"",
-        "cs.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
-    }},
-    EditedLocale{"nl", {
-        "nl.arb: conversationCharacterCounter: must use the singular unit word in its one form and the plural in other",
-        "nl.arb: voiceGroupHeading: must end with \"{group}\" for group={group}",
-    }},
-    EditedLocale{"pl", {
-        "pl.arb: conversationCharacterCounter: must end its many form with \" znaków\"",
-        "pl.arb: dailyLowTimeAnnouncement: must be \"Zostało mniej niż \", the number, a space, the plural of the word alone and \" rozmowy na dziś.\"",
-        "pl.arb: gateHeading: must leave out the few and many forms",
-        "pl.arb: onboardingDictationAddBody: must keep \"Edit\u2026\" for dialect=us",
-        "pl.arb: onboardingDictationAddBody: must keep \"Languages\" for dialect=us",
-        "pl.arb: onboardingDictationAddTitle: must keep \"English (United States)\" for dialect=us",
-        "pl.arb: onboardingSpeechPromptPhrase: must be {phrase} between \" and \" alone",
-        "pl.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026” right after \": \" at its end",
-        "pl.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
-        "pl.arb: voiceDownloadStep2Caption: must quote the English label \"Voice\" in „\u2026”",
-        "pl.arb: welcomeHeadline: must keep \"\\n<em>\"",
-    }},
-    EditedLocale{"pt_PT", {
-        "pt.arb: onboardingSpeechPromptPhrase: must be {phrase} between « and » alone",
-        "pt_PT.arb: conversationCharacterCounter: must end its one form with \" carácter\"",
-        "pt_PT.arb: conversationCharacterCounter: repeats the text of pt; leave the key to it",
-        "pt_PT.arb: onboardingMicrophoneIntroTitle: repeats the text of pt; leave the key to it",
-        "pt_PT.arb: onboardingSpeechPromptPhrase: must have a text of its own, not that of pt",
-        "pt_PT.arb: profileAnswerPlaceholder: must keep \"My name is João\"",
-        "pt_PT.arb: translationHeading: must be left to pt, whose text pt_PT shows",
-    }}),
+INSTANTIATE_TEST_SUITE_P(
+    LocaleSources, EditedLocaleSource,
+    ::testing::Values(
+        EditedLocale{
+            "de",
+            {
+                "de.arb: conversationCharacterCounter: must end its other form with \" Zeichen\"",
+                "de.arb: conversationCharacterCounter: must use one unit word in its one and other forms",
+                "de.arb: conversationModePillName: must be \"Gedanken ordnen\" for mode=sortThoughts",
+                "de.arb: gateHeading: must name one missing item for a count of 0, as for 1 (dialect=us)",
+                "de.arb: onboardingSpeechBusyBody: must quote the text of commonRetry in „\u2026“",
+                "de.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026“ right after \": \" at its end",
+                "de.arb: tutorNameBrittaRosenkvistHale: must not contain \"Rosenkvist\"",
+                "de.arb: voiceDownloadStep2Caption: must quote the label of the system voice in „\u2026“",
+                "de.arb: voiceGroupHeading: must show \"English Australia\" in its other case as its enAU case does",
+                "de.arb: voiceQualityName: must be \"Premium\" for quality=premium",
+                "de.arb: welcomeHeadline: must not contain \"\\n\"",
+            }},
+        EditedLocale{
+            "fr",
+            {
+                "fr.arb: conversationSpeechConflictError: must quote the text of commonRetry in «\u00a0\u2026\u00a0»",
+                "fr.arb: conversationTopicExpandAccessibility: must be \"Sujet\u00a0: {topic}. Réduire le sujet\" for "
+                "topic={topic}, state=open",
+                "fr.arb: conversationVariantNote: must be \"Désormais\u00a0: {variant}\"",
+                "fr.arb: conversationVariantNote: must have a no-break space before every colon",
+                "fr.arb: onboardingSpeechRecognizedQuoted: must have a no-break space before every colon",
+                "fr.arb: onboardingSpeechRecognizedQuoted: must quote {text} in «\u00a0\u2026\u00a0» right after "
+                "\"\u00a0: \" at its end",
+                "fr.arb: voiceQualityName: must be \"De qualité\" for quality=premium",
+                "fr.arb: voiceQualityName: must be \"Premium\" for quality=enhanced",
+            }},
+        EditedLocale{
+            "ja",
+            {
+                "ja.arb: conversationModePillName: must be the text of conversationModeName for mode=vent",
+                "ja.arb: conversationTopicExpandAccessibility: must be \"話題：{topic}。話題を折りたたむ\" for "
+                "topic={topic}, state=open",
+                "ja.arb: conversationTopicExpandAccessibility: must join its parts with the full-width \"：\" and "
+                "\"。\" and no spaces for topic={topic}, state=open",
+                "ja.arb: conversationTopicExpandAccessibility: must keep \"：\" for topic={topic}, state=open",
+                "ja.arb: conversationVoicePillAccessibility: must be \"{voice}、音声の品質：{quality}\"",
+                "ja.arb: onboardingMicrophoneEyebrow: must be the text of stepperMicrophone",
+                "ja.arb: onboardingSpeechRecognizedQuoted: must quote {text} in 「\u2026」 right after \"：\" at its "
+                "end",
+                "ja.arb: profileAnswerPlaceholder: must keep \"My name is Haruto\"",
+                "ja.arb: profileLevelLegendBeginner: must begin with \"{level}：\"",
+                "ja.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
+                "ja.arb: voiceDownloadCalloutTitleCollapsed: must be the text of voiceDownloadCalloutTitleExpanded",
+            }},
+        EditedLocale{"zh",
+                     {
+                         "zh.arb: conversationModeChangeAccessibility: must join its parts with the full-width \"：\" "
+                         "and \"。\" and no spaces for mode={mode}, state=known",
+                         "zh.arb: conversationModeChangeAccessibility: must keep \"。\" for mode={mode}, state=known",
+                         "zh.arb: conversationVariantNote: must be \"从现在起：{variant}\"",
+                         "zh.arb: tutorCardContinueAccessibility: must be \"{tutor}，继续对话\"",
+                         "zh.arb: welcomeHeadline: must begin with \"<em>\"",
+                     }},
+        EditedLocale{"zh_Hant",
+                     {
+                         "zh.arb: onboardingMicrophoneBusyBody: must quote the text of commonRetry in 「\u2026」",
+                         "zh_Hant.arb: conversationVoicePillAccessibility: must be \"{voice}，語音品質：{quality}\"",
+                         "zh_Hant.arb: onboardingElapsedSeconds: must be left to zh, whose text zh_Hant shows",
+                         "zh_Hant.arb: onboardingElapsedSeconds: repeats the text of zh; leave the key to it",
+                         "zh_Hant.arb: onboardingMicrophoneBusyBody: must have a text of its own, not that of zh",
+                     }},
+        EditedLocale{"ko",
+                     {
+                         "ko.arb: conversationCharacterCounter: must end its other form with \"자\"",
+                         "ko.arb: profileAnswerPlaceholder: must quote \"My name is\" and a first name in “\u2026”",
+                     }},
+        EditedLocale{
+            "th",
+            {
+                "th.arb: conversationCharacterCounter: must write its other form as \"{count} / {max}\" and the unit",
+                "th.arb: conversationTopicExpandAccessibility: must be \"หัวข้อ: {topic} ยุบหัวข้อ\" for topic={topic}, "
+                "state=open",
+                "th.arb: conversationTopicExpandAccessibility: must not contain \". \" for topic={topic}, state=open",
+                "th.arb: voiceDownloadCalloutTitleCollapsed: must be the text of voiceDownloadCalloutTitleExpanded",
+            }},
+        EditedLocale{
+            "hi",
+            {
+                "hi.arb: conversationModePillName: must be \"मन की बात कहनी है\" for mode=vent",
+                "hi.arb: conversationModePillName: must end with है or हैं for mode=vent",
+                "hi.arb: conversationTopicExpandAccessibility: must keep \"। \" for topic={topic}, state=open",
+                "hi.arb: conversationTopicExpandAccessibility: must not contain \". \" for topic={topic}, state=open",
+                "hi.arb: onboardingMicrophoneEyebrow: must be the text of stepperMicrophone",
+                "hi.arb: welcomeHeadline: must begin with \"<em>\"",
+            }},
+        EditedLocale{"tr",
+                     {
+                         "tr.arb: voiceGroupHeading: must begin with \"{group}\" for group={group}",
+                         "tr.arb: welcomeHeadline: must begin with \"<em>\"",
+                     }},
+        EditedLocale{"el",
+                     {
+                         "el.arb: conversationModeLead: must be \"θέλω να\" for state=known",
+                         "el.arb: conversationModeName: must begin with \"Να \" for mode=learn",
+                         "el.arb: conversationModePillName: must leave out the particle Να (the lead ends with it) for "
+                         "mode=vent",
+                     }},
+        EditedLocale{"cs",
+                     {
+                         "cs.arb: conversationCharacterCounter: must end its few form with \" znaky\"",
+                         "cs.arb: profileAnswerPlaceholder: must keep \"My name is Jakub\"",
+                         "cs.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
+                     }},
+        EditedLocale{"nl",
+                     {
+                         "nl.arb: conversationCharacterCounter: must use the singular unit word in its one form and "
+                         "the plural in other",
+                         "nl.arb: voiceGroupHeading: must end with \"{group}\" for group={group}",
+                     }},
+        EditedLocale{
+            "pl",
+            {
+                "pl.arb: conversationCharacterCounter: must end its many form with \" znaków\"",
+                "pl.arb: dailyLowTimeAnnouncement: must be \"Zostało mniej niż \", the number, a space, the plural of "
+                "the word alone and \" rozmowy na dziś.\"",
+                "pl.arb: gateHeading: must leave out the few and many forms",
+                "pl.arb: onboardingDictationAddBody: must keep \"Edit\u2026\" for dialect=us",
+                "pl.arb: onboardingDictationAddBody: must keep \"Languages\" for dialect=us",
+                "pl.arb: onboardingDictationAddTitle: must keep \"English (United States)\" for dialect=us",
+                "pl.arb: onboardingSpeechPromptPhrase: must be {phrase} between \" and \" alone",
+                "pl.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026” right after \": \" at its end",
+                "pl.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
+                "pl.arb: voiceDownloadStep2Caption: must quote the English label \"Voice\" in „\u2026”",
+                "pl.arb: welcomeHeadline: must keep \"\\n<em>\"",
+            }},
+        EditedLocale{"pt_PT",
+                     {
+                         "pt.arb: onboardingSpeechPromptPhrase: must be {phrase} between « and » alone",
+                         "pt_PT.arb: conversationCharacterCounter: must end its one form with \" carácter\"",
+                         "pt_PT.arb: conversationCharacterCounter: repeats the text of pt; leave the key to it",
+                         "pt_PT.arb: onboardingMicrophoneIntroTitle: repeats the text of pt; leave the key to it",
+                         "pt_PT.arb: onboardingSpeechPromptPhrase: must have a text of its own, not that of pt",
+                         "pt_PT.arb: profileAnswerPlaceholder: must keep \"My name is João\"",
+                         "pt_PT.arb: translationHeading: must be left to pt, whose text pt_PT shows",
+                     }}),
     [](const ::testing::TestParamInfo<EditedLocale>& info) { return std::string(info.param.locale); });
 
 TEST(LocaleSources, StatedFormsNameKeysOfTheAppAndCoverEveryLocale)
@@ -337,9 +373,11 @@ TEST(LocaleSources, BrokenJsonIsOneFaultOfTheFile)
 {
     const LocaleSource source = LocaleSource::parse(QStringLiteral("cs.arb"), "{\"commonBack\": \"Zpět\",}");
     ASSERT_EQ(source.issues().size(), 1);
-    EXPECT_TRUE(source.issues().first().toString().startsWith(u"cs.arb: not valid JSON: ")) << source.issues().first().toString().toStdString();
+    EXPECT_TRUE(source.issues().first().toString().startsWith(u"cs.arb: not valid JSON: "))
+        << source.issues().first().toString().toStdString();
     EXPECT_TRUE(source.keys().isEmpty());
-    EXPECT_EQ(LocaleSource::parse(QStringLiteral("cs.arb"), "[]").issues().first().toString(), QStringLiteral("cs.arb: must be a JSON object"));
+    EXPECT_EQ(LocaleSource::parse(QStringLiteral("cs.arb"), "[]").issues().first().toString(),
+              QStringLiteral("cs.arb: must be a JSON object"));
     EXPECT_EQ(LocaleSource::parse(QStringLiteral("cs.arb"), "{\"a\": \"\xff\"}").issues().size(), 1) << "not UTF-8";
 }
 

@@ -1,8 +1,6 @@
-#include "app/texts/localization_scope.h"
-
-#include "base/errors.h"
 #include "app/texts/app_localizations_locales.h"
-
+#include "app/texts/localization_scope.h"
+#include "base/errors.h"
 #include "tests/app/texts/qstring_printer.h"
 
 #include <QLabel>

@@ -1,7 +1,5 @@
 #include "app/texts/message_pattern.h"
-
 #include "base/errors.h"
-
 #include "tests/app/texts/qstring_printer.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +42,7 @@ TEST(MessagePattern, PluralTakesExactZeroAndOneBeforeTheLocaleCategory)
         const char* expected;
     };
     const std::vector<Case> cases{
-        {"ja", 1, withExactForms, "1:1"},        // Japanese has no one category, the exact form wins
+        {"ja", 1, withExactForms, "1:1"}, // Japanese has no one category, the exact form wins
         {"ja", 0, withExactForms, "Z"},
         {"en", 0, withoutExactForms, "O"},
         {"fr", 0, QStringLiteral("{n, plural, one{one} other{O}}"), "one"}, // CLDR: 0 is one in French
@@ -56,7 +54,7 @@ TEST(MessagePattern, PluralTakesExactZeroAndOneBeforeTheLocaleCategory)
         {"cs", 3, withoutExactForms, "F"},
         {"pl", 9000, withoutExactForms, "M"},
         {"pl", 9000, QStringLiteral("{n, plural, one{one} other{O}}"), "O"}, // an absent form falls back to other
-        {"en", -1, withExactForms, "1:-1"},      // negative counts take the category of their magnitude
+        {"en", -1, withExactForms, "1:-1"}, // negative counts take the category of their magnitude
         {"en", -5, withExactForms, "O:-5"},
         {"en", std::numeric_limits<qint64>::max(), withExactForms, "O:9223372036854775807"},
         // Ends in 01, so "one" in Russian; rounded to a double it would be 10^18, a "many".
@@ -70,26 +68,27 @@ TEST(MessagePattern, PluralTakesExactZeroAndOneBeforeTheLocaleCategory)
 
 TEST(MessagePattern, NestedPluralResolvesAfterItsSelect)
 {
-    const QString source =
-        QStringLiteral("{d, select, us{US {n, plural, zero{none} one{one} other{{n} things}}} other{UK {n, plural, other{{n}}}}}");
+    const QString source = QStringLiteral(
+        "{d, select, us{US {n, plural, zero{none} one{one} other{{n} things}}} other{UK {n, plural, other{{n}}}}}");
     EXPECT_EQ(format(source, {MessageArgument::integer(u"n", 0), MessageArgument::string(u"d", QStringLiteral("us"))}),
-        QStringLiteral("US none"));
+              QStringLiteral("US none"));
     EXPECT_EQ(format(source, {MessageArgument::integer(u"n", 3), MessageArgument::string(u"d", QStringLiteral("us"))}),
-        QStringLiteral("US 3 things"));
+              QStringLiteral("US 3 things"));
     EXPECT_EQ(format(source, {MessageArgument::integer(u"n", 1), MessageArgument::string(u"d", QStringLiteral("uk"))}),
-        QStringLiteral("UK 1"));
+              QStringLiteral("UK 1"));
 }
 
 TEST(MessagePattern, PlaceholdersTakeTheirArgumentUnchanged)
 {
     EXPECT_EQ(format(QStringLiteral("{a} and {a}, {n}"),
-                  {MessageArgument::string(u"a", QStringLiteral("{x}")), MessageArgument::integer(u"n", -1234)}),
-        QStringLiteral("{x} and {x}, -1234"));
+                     {MessageArgument::string(u"a", QStringLiteral("{x}")), MessageArgument::integer(u"n", -1234)}),
+              QStringLiteral("{x} and {x}, -1234"));
     EXPECT_EQ(format(QStringLiteral("“{p}”"), {MessageArgument::string(u"p", {})}), QStringLiteral("“”"));
     // Only a caller that passes the wrong arguments meets these; the text still comes out.
     EXPECT_EQ(format(QStringLiteral("x {missing} y"), {}), QStringLiteral("x {missing} y"));
-    EXPECT_EQ(format(QStringLiteral("{n, plural, one{one} other{other}}"), {MessageArgument::string(u"n", QStringLiteral("1"))}),
-        QStringLiteral("other"));
+    EXPECT_EQ(format(QStringLiteral("{n, plural, one{one} other{other}}"),
+                     {MessageArgument::string(u"n", QStringLiteral("1"))}),
+              QStringLiteral("other"));
     EXPECT_EQ(format(QStringLiteral("It's l'app's\n2nd line"), {}), QStringLiteral("It's l'app's\n2nd line"));
 }
 
@@ -103,7 +102,8 @@ TEST(MessagePattern, FaultsNameTheirReasonAndPlace)
         {"{a, number}", "unknown argument type \"number\" at character 4 (types are select and plural)"},
         {"{a, select, x{1}}", "the select opened at character 0 must end with an \"other\" case"},
         {"{a, select, other{1} x{2}}", "the select opened at character 0 must end with an \"other\" case"},
-        {"{a, plural, two{1} other{2}}", "unknown plural form \"two\" at character 12 (forms are zero, one, few, many and other)"},
+        {"{a, plural, two{1} other{2}}",
+         "unknown plural form \"two\" at character 12 (forms are zero, one, few, many and other)"},
         {"{a, plural, =1{1} other{2}}", "plural form expected at character 12, found \"=\""},
         {"{a, select, x{1} x{2} other{3}}", "\"x\" given twice at character 17"},
         {"{a, select, x{1 other{3}}", "unclosed \"{\" opened at character 0"},
@@ -123,9 +123,9 @@ TEST(MessagePattern, FaultsNameTheirReasonAndPlace)
 
 TEST(MessagePattern, ArgumentUsesListEveryUseWithItsCases)
 {
-    const auto uses = MessagePattern::parse(
-        QStringLiteral("{s, select, known{A {m}} other{B {n, plural, one{x} other{{n}}}}}"))
-                          .argumentUses();
+    const auto uses
+        = MessagePattern::parse(QStringLiteral("{s, select, known{A {m}} other{B {n, plural, one{x} other{{n}}}}}"))
+              .argumentUses();
     ASSERT_EQ(uses.size(), 4);
     EXPECT_EQ(uses[0].name, u"s");
     EXPECT_EQ(uses[0].use, MessagePattern::Use::select);

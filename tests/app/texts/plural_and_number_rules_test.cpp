@@ -1,7 +1,6 @@
 #include "app/texts/app_localizations_lookup.h"
 #include "app/texts/decimal_format.h"
 #include "app/texts/plural_rules.h"
-
 #include "tests/app/texts/locale_source_checks.h"
 #include "tests/app/texts/qstring_printer.h"
 
@@ -15,43 +14,28 @@ using Category = PluralCategory;
 
 struct LocaleRules {
     const char* locale;
-    const char* grouping;         // separator between thousands
+    const char* grouping; // separator between thousands
     Category categoryOf0;
     Category categoryOf20;
 };
 
 // One row per supported locale.
 const std::vector<LocaleRules> rules{
-    {"cs", "\u00a0", Category::other, Category::other},
-    {"da", ".", Category::other, Category::other},
-    {"de", ".", Category::other, Category::other},
-    {"el", ".", Category::other, Category::other},
-    {"en", ",", Category::other, Category::other},
-    {"es", ".", Category::other, Category::other},
-    {"fi", "\u00a0", Category::other, Category::other},
-    {"fr", "\u202f", Category::one, Category::other},
-    {"hi", ",", Category::one, Category::other},
-    {"hr", ".", Category::other, Category::other},
-    {"hu", "\u00a0", Category::other, Category::other},
-    {"id", ".", Category::other, Category::other},
-    {"it", ".", Category::other, Category::other},
-    {"ja", ",", Category::other, Category::other},
-    {"ko", ",", Category::other, Category::other},
-    {"ms", ",", Category::other, Category::other},
-    {"nb", "\u00a0", Category::other, Category::other},
-    {"nl", ".", Category::other, Category::other},
-    {"pl", "\u00a0", Category::many, Category::many},
-    {"pt", ".", Category::one, Category::other},
-    {"pt_PT", "\u00a0", Category::other, Category::other},
-    {"ro", ".", Category::few, Category::other},
-    {"ru", "\u00a0", Category::many, Category::many},
-    {"sk", "\u00a0", Category::other, Category::other},
-    {"sv", "\u00a0", Category::other, Category::other},
-    {"th", ",", Category::other, Category::other},
-    {"tr", ".", Category::other, Category::other},
-    {"uk", "\u00a0", Category::many, Category::many},
-    {"vi", ".", Category::other, Category::other},
-    {"zh", ",", Category::other, Category::other},
+    {"cs", "\u00a0", Category::other, Category::other},    {"da", ".", Category::other, Category::other},
+    {"de", ".", Category::other, Category::other},         {"el", ".", Category::other, Category::other},
+    {"en", ",", Category::other, Category::other},         {"es", ".", Category::other, Category::other},
+    {"fi", "\u00a0", Category::other, Category::other},    {"fr", "\u202f", Category::one, Category::other},
+    {"hi", ",", Category::one, Category::other},           {"hr", ".", Category::other, Category::other},
+    {"hu", "\u00a0", Category::other, Category::other},    {"id", ".", Category::other, Category::other},
+    {"it", ".", Category::other, Category::other},         {"ja", ",", Category::other, Category::other},
+    {"ko", ",", Category::other, Category::other},         {"ms", ",", Category::other, Category::other},
+    {"nb", "\u00a0", Category::other, Category::other},    {"nl", ".", Category::other, Category::other},
+    {"pl", "\u00a0", Category::many, Category::many},      {"pt", ".", Category::one, Category::other},
+    {"pt_PT", "\u00a0", Category::other, Category::other}, {"ro", ".", Category::few, Category::other},
+    {"ru", "\u00a0", Category::many, Category::many},      {"sk", "\u00a0", Category::other, Category::other},
+    {"sv", "\u00a0", Category::other, Category::other},    {"th", ",", Category::other, Category::other},
+    {"tr", ".", Category::other, Category::other},         {"uk", "\u00a0", Category::many, Category::many},
+    {"vi", ".", Category::other, Category::other},         {"zh", ",", Category::other, Category::other},
     {"zh_Hant", ",", Category::other, Category::other},
 };
 
@@ -109,7 +93,7 @@ TEST(PluralAndNumberRules, GroupingIsForcedWithEachLocalesSeparator)
 TEST(PluralAndNumberRules, ExtremeValuesAreFormatted)
 {
     EXPECT_EQ(formatGroupedDecimal(std::numeric_limits<qint64>::max(), QStringLiteral("en")),
-        QStringLiteral("9,223,372,036,854,775,807"));
+              QStringLiteral("9,223,372,036,854,775,807"));
     EXPECT_EQ(formatGroupedDecimal(-9000, QStringLiteral("de")), QStringLiteral("-9.000"));
 }
 

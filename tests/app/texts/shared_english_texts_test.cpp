@@ -1,14 +1,14 @@
 #include "app/texts/shared_english_texts.h"
 #include "app/texts/shared_english_texts_loader.h"
-
 #include "base/file_error.h"
 #include "base/json.h"
 #include "base/text.h"
+#include "tests/support/run_coroutine.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
-#include "tests/support/run_coroutine.h"
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -19,7 +19,7 @@ QByteArray utf8(const char* text)
     return QByteArray(text);
 }
 
-template <typename ErrorType>
+template<typename ErrorType>
 QString messageOf(const std::function<void()>& action)
 {
     try {
@@ -37,7 +37,7 @@ struct ParseFailureCase {
     const char* message;
 };
 
-class ParseFailureTest : public ::testing::TestWithParam<ParseFailureCase> {};
+class ParseFailureTest : public ::testing::TestWithParam<ParseFailureCase> { };
 
 TEST_P(ParseFailureTest, NamesTheFirstBadEntry)
 {
@@ -45,23 +45,26 @@ TEST_P(ParseFailureTest, NamesTheFirstBadEntry)
     EXPECT_EQ(messageOf<FormatError>([&] { SharedEnglishTexts::parse(utf8(c.source)); }), QString::fromUtf8(c.message));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ParseFailureTest, ::testing::Values(
-    ParseFailureCase{"TopLevelList", R"(["a"])", "shared English texts must be a JSON object"},
-    ParseFailureCase{"NoMetadata", R"({"a": "A"})", "shared English text a has no description"},
-    ParseFailureCase{"MetadataNotObject", R"({"a": "A", "@a": "about a"})", "shared English text a has no description"},
-    ParseFailureCase{"BlankDescription", R"({"a": "A", "@a": {"description": " \t "}})",
-                     "shared English text a has no description"},
-    ParseFailureCase{"NumericDescription", R"({"a": "A", "@a": {"description": 7}})",
-                     "shared English text a has no description"},
-    ParseFailureCase{"UndeclaredPlaceholder",
-                     R"({"s": "{american} or {british}", "@s": {"description": "d", "placeholders": {"american": {}}}})",
-                     "shared English text s: parameters {american, british} differ from placeholders {american}"},
-    ParseFailureCase{"ExtraPlaceholder",
-                     R"({"s": "plain", "@s": {"description": "d", "placeholders": {"form": {}}}})",
-                     "shared English text s: parameters {} differ from placeholders {form}"},
-    ParseFailureCase{"FirstBadEntryDecides",
-                     R"({"ok": "fine", "@ok": {"description": "d"}, "x": "X", "y": "Y"})",
-                     "shared English text x has no description"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseFailureTest,
+    ::testing::Values(
+        ParseFailureCase{"TopLevelList", R"(["a"])", "shared English texts must be a JSON object"},
+        ParseFailureCase{"NoMetadata", R"({"a": "A"})", "shared English text a has no description"},
+        ParseFailureCase{"MetadataNotObject", R"({"a": "A", "@a": "about a"})",
+                         "shared English text a has no description"},
+        ParseFailureCase{"BlankDescription", R"({"a": "A", "@a": {"description": " \t "}})",
+                         "shared English text a has no description"},
+        ParseFailureCase{"NumericDescription", R"({"a": "A", "@a": {"description": 7}})",
+                         "shared English text a has no description"},
+        ParseFailureCase{
+            "UndeclaredPlaceholder",
+            R"({"s": "{american} or {british}", "@s": {"description": "d", "placeholders": {"american": {}}}})",
+            "shared English text s: parameters {american, british} differ from placeholders {american}"},
+        ParseFailureCase{"ExtraPlaceholder",
+                         R"({"s": "plain", "@s": {"description": "d", "placeholders": {"form": {}}}})",
+                         "shared English text s: parameters {} differ from placeholders {form}"},
+        ParseFailureCase{"FirstBadEntryDecides", R"({"ok": "fine", "@ok": {"description": "d"}, "x": "X", "y": "Y"})",
+                         "shared English text x has no description"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SharedEnglishTextsParseTest, MalformedJsonIsTheReadersOwnFormatError)
@@ -113,18 +116,21 @@ TEST(SharedEnglishTextsLookupTest, FailuresNameTheKey)
               QStringLiteral("Unknown shared English text: tutorGreeting.yaoshen.11"));
     EXPECT_EQ(messageOf<ArgumentError>([] { lookupTexts.text(SharedText::correctionFormSpoken); }),
               QStringLiteral("Shared English text correctionFormSpoken takes {form}, got ()"));
-    EXPECT_EQ(messageOf<ArgumentError>([] {
-                  lookupTexts.text(SharedText::dialectDifferenceSpeechSay,
-                                   {{QStringLiteral("american"), QStringLiteral("a")}, {QStringLiteral("uk"), QStringLiteral("b")}});
-              }),
-              QStringLiteral("Shared English text dialectDifferenceSpeechSay takes {american, british}, got (american, uk)"));
+    EXPECT_EQ(
+        messageOf<ArgumentError>([] {
+            lookupTexts.text(
+                SharedText::dialectDifferenceSpeechSay,
+                {{QStringLiteral("american"), QStringLiteral("a")}, {QStringLiteral("uk"), QStringLiteral("b")}});
+        }),
+        QStringLiteral("Shared English text dialectDifferenceSpeechSay takes {american, british}, got (american, uk)"));
     EXPECT_EQ(messageOf<ArgumentError>([] { lookupTexts.tutorGreeting(u"yaoshen", 4); }),
               QStringLiteral("Shared English text tutorGreeting.yaoshen.4 takes {x}, got ()"));
 }
 
 const std::vector<std::string> tutorIds{
-    "tobias-ter-hoeven", "britta-rosenkvist-hale", "barnaby-wrexley", "tamsara", "aurel-tessing", "greta-vondale",
-    "yaoshen", "harriet-pellow", "edwin-teague", "nora-bellwright", "jory-fenner", "mabel-of-quarrendale"};
+    "tobias-ter-hoeven", "britta-rosenkvist-hale", "barnaby-wrexley", "tamsara",
+    "aurel-tessing",     "greta-vondale",          "yaoshen",         "harriet-pellow",
+    "edwin-teague",      "nora-bellwright",        "jory-fenner",     "mabel-of-quarrendale"};
 
 // The placeholders each text of the asset must take.
 QStringList parametersOf(SharedText key)
@@ -219,8 +225,11 @@ TEST(SharedEnglishTextsDeathTest, ReadingBeforeLoadingIsAStateError)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto expectNotLoaded = [](const std::function<void()>& read) {
         const QString message = messageOf<StateError>(read);
-        std::exit(message == QStringLiteral("Shared English texts have not been loaded (call loadSharedEnglishTexts "
-                                            "before starting the root view).") ? 0 : 1);
+        std::exit(message
+                          == QStringLiteral("Shared English texts have not been loaded (call loadSharedEnglishTexts "
+                                            "before starting the root view).")
+                      ? 0
+                      : 1);
     };
     EXPECT_EXIT(expectNotLoaded([] { sharedEnglishTexts(); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(expectNotLoaded([] { sharedText(SharedText::dialectNameAmerican); }), ::testing::ExitedWithCode(0), "");

@@ -11,7 +11,7 @@ QStringList codes(const char* locales)
     return QString::fromLatin1(locales).split(u' ', Qt::SkipEmptyParts);
 }
 
-template <typename Value>
+template<typename Value>
 QHash<QString, Value> byLocale(std::initializer_list<std::pair<const char*, Value>> rows)
 {
     QHash<QString, Value> table;
@@ -30,12 +30,16 @@ const char* const modes[] = {"vent", "learn", "sortThoughts", "decide", "chat"};
 const std::pair<const char*, const char*> dialects[] = {{"us", "English US"}, {"uk", "English UK"}};
 
 // Where the fixed cases of voiceGroupHeading name their group, and the English name they keep.
-const std::pair<const char*, const char*> voiceGroups[] = {{"enUS", "English US"}, {"enGB", "English UK"},
-    {"enAU", "English Australia"}, {"enIE", "English Ireland"}, {"enIN", "English India"},
-    {"enZA", "English South Africa"}, {"enScotland", "English Scotland"}};
+const std::pair<const char*, const char*> voiceGroups[] = {{"enUS", "English US"},
+                                                           {"enGB", "English UK"},
+                                                           {"enAU", "English Australia"},
+                                                           {"enIE", "English Ireland"},
+                                                           {"enIN", "English India"},
+                                                           {"enZA", "English South Africa"},
+                                                           {"enScotland", "English Scotland"}};
 
 const char* const levelLegends[] = {"profileLevelLegendBeginner", "profileLevelLegendElementary",
-    "profileLevelLegendIntermediate", "profileLevelLegendAdvanced"};
+                                    "profileLevelLegendIntermediate", "profileLevelLegendAdvanced"};
 
 // The two parts of the focus row's accessibility labels, in every case of their select.
 const std::vector<TextUse>& focusRowLabels()
@@ -50,10 +54,16 @@ const std::vector<TextUse>& focusRowLabels()
 }
 
 // The texts in which French sets a no-break space before the colon.
-const char* const frenchColonTexts[] = {"speechMismatchExpectedLabel", "speechMismatchRecognizedLabel",
-    "speechMismatchExpectedLine", "onboardingSpeechRecognizedDetail", "onboardingSpeechRecognizedQuoted",
-    "voiceQualityAccessibility", "conversationVariantNote", "conversationVoicePillAccessibility",
-    "conversationModeChangeAccessibility", "conversationTopicExpandAccessibility"};
+const char* const frenchColonTexts[] = {"speechMismatchExpectedLabel",
+                                        "speechMismatchRecognizedLabel",
+                                        "speechMismatchExpectedLine",
+                                        "onboardingSpeechRecognizedDetail",
+                                        "onboardingSpeechRecognizedQuoted",
+                                        "voiceQualityAccessibility",
+                                        "conversationVariantNote",
+                                        "conversationVoicePillAccessibility",
+                                        "conversationModeChangeAccessibility",
+                                        "conversationTopicExpandAccessibility"};
 
 // "English US" and "English UK" stay English inside the dialect-dependent texts.
 void addDialectNames(std::vector<StatedText>& texts)
@@ -61,16 +71,19 @@ void addDialectNames(std::vector<StatedText>& texts)
     using enum Relation;
     for (const auto& [dialect, name] : dialects) {
         const QString upper = QString::fromLatin1(name).toUpper();
-        for (const char* key : {"commonSpeechRecognitionWithDialect", "commonVoiceFemaleWithDialect",
-                 "commonVoiceMaleWithDialect", "gateBody", "gateStayAction", "onboardingSpeechCheckContinueAction"})
+        for (const char* key :
+             {"commonSpeechRecognitionWithDialect", "commonVoiceFemaleWithDialect", "commonVoiceMaleWithDialect",
+              "gateBody", "gateStayAction", "onboardingSpeechCheckContinueAction"})
             texts.push_back({every, {key, {{"dialect", dialect}}}, contains, name});
         texts.push_back({every, {"gateHeading", {{"dialect", dialect}, {"count", "1"}}}, contains, name});
         for (const char* key : {"onboardingSpeechIntroKicker", "onboardingSpeechListeningKicker"})
             texts.push_back({every, {key, {{"dialect", dialect}}}, endsWith, " - " + upper});
-        texts.push_back({every, {"onboardingSummaryTitle", {{"dialect", dialect}}}, endsWith, QStringLiteral(" - ") + name});
+        texts.push_back(
+            {every, {"onboardingSummaryTitle", {{"dialect", dialect}}}, endsWith, QStringLiteral(" - ") + name});
     }
     for (const char* slot : {"usFemale", "usMale", "ukFemale", "ukMale"}) {
-        const QString name = QString::fromLatin1(slot).startsWith(u"us") ? QStringLiteral("English US") : QStringLiteral("English UK");
+        const QString name
+            = QString::fromLatin1(slot).startsWith(u"us") ? QStringLiteral("English US") : QStringLiteral("English UK");
         texts.push_back({every, {"voiceSelectionEyebrow", {{"slot", slot}}}, endsWith, " - " + name.toUpper()});
         for (const char* key : {"voiceSelectionTitle", "voiceSelectionGlobalNote", "voiceMissingHeading"})
             texts.push_back({every, {key, {{"slot", slot}}}, contains, name});
@@ -83,17 +96,25 @@ void addModeTexts(std::vector<StatedText>& texts)
     texts.push_back({only("el"), {"conversationModeLead", {{"state", "known"}}}, is, "θέλω να"});
     for (const char* mode : modes) {
         texts.push_back({only("el"), {"conversationModeName", {{"mode", mode}}}, beginsWith, "Να "});
-        texts.push_back({only("el"), {"conversationModePillName", {{"mode", mode}}}, matches, "^[Νν]α ", false,
-            "must leave out the particle Να (the lead ends with it)"});
-        texts.push_back({only("hi"), {"conversationModePillName", {{"mode", mode}}}, matches, "(है|हैं)$", true,
-            "must end with है or हैं"});
+        texts.push_back({only("el"),
+                         {"conversationModePillName", {{"mode", mode}}},
+                         matches,
+                         "^[Νν]α ",
+                         false,
+                         "must leave out the particle Να (the lead ends with it)"});
+        texts.push_back({only("hi"),
+                         {"conversationModePillName", {{"mode", mode}}},
+                         matches,
+                         "(है|हैं)$",
+                         true,
+                         "must end with है or हैं"});
     }
     texts.push_back({only("hi"), {"conversationModeName", {{"mode", "vent"}}}, is, "मन की बात कहना"});
     texts.push_back({only("hi"), {"conversationModePillName", {{"mode", "vent"}}}, is, "मन की बात कहनी है"});
     texts.push_back({only("de"), {"conversationModePillName", {{"mode", "sortThoughts"}}}, is, "Gedanken ordnen"});
     for (const TextUse& label : focusRowLabels()) {
         texts.push_back({only("ja zh zh_Hant"), label, matches, "[ :.]", false,
-            "must join its parts with the full-width \"：\" and \"。\" and no spaces"});
+                         "must join its parts with the full-width \"：\" and \"。\" and no spaces"});
         texts.push_back({only("ja zh zh_Hant"), label, contains, "："});
         texts.push_back({only("ja zh zh_Hant"), label, contains, "。"});
         texts.push_back({only("th"), label, contains, ". ", false});
@@ -122,8 +143,10 @@ void addPunctuation(std::vector<StatedText>& texts)
     texts.push_back({only("zh"), {"conversationVoicePillAccessibility"}, is, "{voice}，语音质量：{quality}"});
     texts.push_back({only("zh_Hant"), {"conversationVoicePillAccessibility"}, is, "{voice}，語音品質：{quality}"});
     for (const char* key : frenchColonTexts)
-        texts.push_back({only("fr"), {key}, matches, "(?<!\u00a0):", false, "must have a no-break space before every colon"});
-    for (const char* key : {"conversationMessagePlaceholder", "conversationTrainingPlaceholder", "conversationAwaitingTranscriptHint"}) {
+        texts.push_back(
+            {only("fr"), {key}, matches, "(?<!\u00a0):", false, "must have a no-break space before every colon"});
+    for (const char* key :
+         {"conversationMessagePlaceholder", "conversationTrainingPlaceholder", "conversationAwaitingTranscriptHint"}) {
         texts.push_back({allBut("zh_Hant"), {key}, endsWith, "\u2026"});
         texts.push_back({only("zh_Hant"), {key}, endsWith, "\u22ef"});
     }
@@ -190,20 +213,46 @@ const std::vector<StatedText>& statedTexts()
             {allBut("hi ja ko tr zh zh_Hant"), {"welcomeHeadline"}, beginsWith, "<em>", false},
             {only("en pl"), {"welcomeHeadline"}, contains, "\n<em>"},
             {allBut("en pl"), {"welcomeHeadline"}, contains, "\n", false},
-            {only("pl"), {"gateHeading"}, matches, "\\b(few|many)\\s*\\{", false, "must leave out the few and many forms"},
-            {only("pl"), {"dailyLowTimeAnnouncement"}, matches,
-                "^Zostało mniej niż \\{minutes\\} \\{minutes,\\s*plural,(\\s*\\w+\\s*\\{[^{}]*\\})+\\s*\\} rozmowy na dziś\\.$", true,
-                "must be \"Zostało mniej niż \", the number, a space, the plural of the word alone and \" rozmowy na dziś.\""},
+            {only("pl"),
+             {"gateHeading"},
+             matches,
+             "\\b(few|many)\\s*\\{",
+             false,
+             "must leave out the few and many forms"},
+            {only("pl"),
+             {"dailyLowTimeAnnouncement"},
+             matches,
+             "^Zostało mniej niż \\{minutes\\} \\{minutes,\\s*plural,(\\s*\\w+\\s*\\{[^{}]*\\})+\\s*\\} rozmowy na "
+             "dziś\\.$",
+             true,
+             "must be \"Zostało mniej niż \", the number, a space, the plural of the word alone and \" rozmowy na "
+             "dziś.\""},
             {only("fr"), {"voiceQualityName", {{"quality", "premium"}}}, is, "De qualité"},
             {only("fr"), {"voiceQualityName", {{"quality", "enhanced"}}}, is, "Premium"},
-            {only("fr"), {"voiceQualityAccessibility", {{"quality", "premium"}}}, is, "Qualité de la voix\u00a0: de qualité"},
-            {only("fr"), {"voiceQualityAccessibility", {{"quality", "enhanced"}}}, is, "Qualité de la voix\u00a0: premium"},
-            {only("de es id it ms nb nl pl pt pt_PT ro sv"), {"voiceQualityName", {{"quality", "premium"}}}, is, "Premium"},
-            {only("en hi hu ja ko tr zh zh_Hant"), {"voiceGroupHeading", {{"group", "{group}"}}}, beginsWith, "{group}"},
-            {allBut("en hi hu ja ko tr zh zh_Hant"), {"voiceGroupHeading", {{"group", "{group}"}}}, endsWith, "{group}"},
+            {only("fr"),
+             {"voiceQualityAccessibility", {{"quality", "premium"}}},
+             is,
+             "Qualité de la voix\u00a0: de qualité"},
+            {only("fr"),
+             {"voiceQualityAccessibility", {{"quality", "enhanced"}}},
+             is,
+             "Qualité de la voix\u00a0: premium"},
+            {only("de es id it ms nb nl pl pt pt_PT ro sv"),
+             {"voiceQualityName", {{"quality", "premium"}}},
+             is,
+             "Premium"},
+            {only("en hi hu ja ko tr zh zh_Hant"),
+             {"voiceGroupHeading", {{"group", "{group}"}}},
+             beginsWith,
+             "{group}"},
+            {allBut("en hi hu ja ko tr zh zh_Hant"),
+             {"voiceGroupHeading", {{"group", "{group}"}}},
+             endsWith,
+             "{group}"},
         };
         // pl names the Dictation settings' controls and the languages as macOS shows them in English.
-        for (const auto& [dialect, language] : {std::pair{"us", "English (United States)"}, std::pair{"uk", "English (United Kingdom)"}}) {
+        for (const auto& [dialect, language] :
+             {std::pair{"us", "English (United States)"}, std::pair{"uk", "English (United Kingdom)"}}) {
             stated.push_back({only("pl"), {"onboardingDictationAddTitle", {{"dialect", dialect}}}, contains, language});
             for (const char* word : {language, "Languages", "Edit\u2026"})
                 stated.push_back({only("pl"), {"onboardingDictationAddBody", {{"dialect", dialect}}}, contains, word});
@@ -225,21 +274,39 @@ const std::vector<StatedTwin>& statedTwins()
             {only("hi ja ko th zh zh_Hant"), {"onboardingMicrophoneEyebrow"}, {"stepperMicrophone"}},
             {allBut(ownRetry), {"speechMismatchRetryAction"}, {"commonRetry"}},
             {only(ownRetry), {"speechMismatchRetryAction"}, {"commonRetry"}, false},
-            {only("da de en es fr hr id it ms nb nl pl pt pt_PT ro sv th"), {"tutorCardStartAction"}, {"welcomeStartButton"}},
-            {only("cs el fi hi hu ja ko ru sk tr uk vi zh zh_Hant"), {"tutorCardStartAction"}, {"onboardingSummaryFinishAction"}},
+            {only("da de en es fr hr id it ms nb nl pl pt pt_PT ro sv th"),
+             {"tutorCardStartAction"},
+             {"welcomeStartButton"}},
+            {only("cs el fi hi hu ja ko ru sk tr uk vi zh zh_Hant"),
+             {"tutorCardStartAction"},
+             {"onboardingSummaryFinishAction"}},
             {only("ja ko th"), {"voiceDownloadCalloutTitleCollapsed"}, {"voiceDownloadCalloutTitleExpanded"}},
         };
         for (const char* mode : modes)
-            stated.push_back({only("ja ko th zh zh_Hant"), {"conversationModePillName", {{"mode", mode}}}, {"conversationModeName", {{"mode", mode}}}});
+            stated.push_back({only("ja ko th zh zh_Hant"),
+                              {"conversationModePillName", {{"mode", mode}}},
+                              {"conversationModeName", {{"mode", mode}}}});
         for (const char* key : {"conversationModeName", "conversationModePillName", "conversationModeDescription"})
-            stated.push_back({every, {key, {{"mode", ""}}}, {key, {{"mode", "chat"}}}, true, "must have the chat text as its other case"});
+            stated.push_back({every,
+                              {key, {{"mode", ""}}},
+                              {key, {{"mode", "chat"}}},
+                              true,
+                              "must have the chat text as its other case"});
         for (const auto& [dialect, name] : dialects) {
-            stated.push_back({every, {"gateHeading", {{"dialect", dialect}, {"count", "0"}}}, {"gateHeading", {{"dialect", dialect}, {"count", "1"}}},
-                true, QStringLiteral("must name one missing item for a count of 0, as for 1 (dialect=%1)").arg(QString::fromLatin1(dialect))});
+            stated.push_back({every,
+                              {"gateHeading", {{"dialect", dialect}, {"count", "0"}}},
+                              {"gateHeading", {{"dialect", dialect}, {"count", "1"}}},
+                              true,
+                              QStringLiteral("must name one missing item for a count of 0, as for 1 (dialect=%1)")
+                                  .arg(QString::fromLatin1(dialect))});
         }
         for (const auto& [group, name] : voiceGroups) {
-            stated.push_back({every, {"voiceGroupHeading", {{"group", name}}}, {"voiceGroupHeading", {{"group", group}}}, true,
-                QStringLiteral("must show \"%1\" in its other case as its %2 case does").arg(QString::fromLatin1(name), QString::fromLatin1(group))});
+            stated.push_back({every,
+                              {"voiceGroupHeading", {{"group", name}}},
+                              {"voiceGroupHeading", {{"group", group}}},
+                              true,
+                              QStringLiteral("must show \"%1\" in its other case as its %2 case does")
+                                  .arg(QString::fromLatin1(name), QString::fromLatin1(group))});
         }
         return stated;
     }();
@@ -346,21 +413,25 @@ std::optional<VariantTexts> variantTexts(const QString& locale)
 {
     static const QHash<QString, VariantTexts> variants{
         {QStringLiteral("pt_PT"),
-            {"pt",
-                {{"onboardingMicrophoneEyebrow", "onboardingSoundInputSettingsAction"},
-                    {"onboardingSpeechPromptPhrase", "onboardingSpeechPromptPhrase"}},
-                codes("translationHeading onboardingMicrophoneEyebrow onboardingMicrophoneActiveTitle "
-                      "onboardingMicrophoneStartAction onboardingMicrophonePermissionTitle onboardingMicrophoneBusyTitle "
-                      "onboardingMicrophoneDeviceTitle onboardingMicrophoneErrorTitle onboardingSpeechStartAction "
-                      "onboardingSpeechPromptInstruction onboardingElapsedSeconds onboardingSpeechContinueAction "
-                      "onboardingSpeechRecognizedDetail onboardingSpeechFailedTitle onboardingDictationEnableTitle "
-                      "speechMismatchTitle speechMismatchExpectedLabel speechMismatchRecognizedLabel speechMismatchExpectedLine "
-                      "voiceSelectionEyebrow voiceSelectionTitle voiceMissingHeading voiceGroupHeading voiceGroupHeadingAvailable "
-                      "voiceBasicConsentCheckboxLabel voiceSampleFailedError voiceSampleNotConfirmedError voiceSampleReplayAction "
-                      "onboardingSummaryTitle onboardingSummaryReadyValue voiceDownloadHowToAction voiceNotInstalledLabel")}},
+         {"pt",
+          {{"onboardingMicrophoneEyebrow", "onboardingSoundInputSettingsAction"},
+           {"onboardingSpeechPromptPhrase", "onboardingSpeechPromptPhrase"}},
+          codes("translationHeading onboardingMicrophoneEyebrow onboardingMicrophoneActiveTitle "
+                "onboardingMicrophoneStartAction onboardingMicrophonePermissionTitle onboardingMicrophoneBusyTitle "
+                "onboardingMicrophoneDeviceTitle onboardingMicrophoneErrorTitle onboardingSpeechStartAction "
+                "onboardingSpeechPromptInstruction onboardingElapsedSeconds onboardingSpeechContinueAction "
+                "onboardingSpeechRecognizedDetail onboardingSpeechFailedTitle onboardingDictationEnableTitle "
+                "speechMismatchTitle speechMismatchExpectedLabel speechMismatchRecognizedLabel "
+                "speechMismatchExpectedLine "
+                "voiceSelectionEyebrow voiceSelectionTitle voiceMissingHeading voiceGroupHeading "
+                "voiceGroupHeadingAvailable "
+                "voiceBasicConsentCheckboxLabel voiceSampleFailedError voiceSampleNotConfirmedError "
+                "voiceSampleReplayAction "
+                "onboardingSummaryTitle onboardingSummaryReadyValue voiceDownloadHowToAction voiceNotInstalledLabel")}},
         {QStringLiteral("zh_Hant"),
-            {"zh", {{"onboardingMicrophoneEyebrow", "voiceOpenSystemSettingsAction"}},
-                codes("onboardingElapsedSeconds voicePreviewPlaying voiceDownloadStepNumbered")}},
+         {"zh",
+          {{"onboardingMicrophoneEyebrow", "voiceOpenSystemSettingsAction"}},
+          codes("onboardingElapsedSeconds voicePreviewPlaying voiceDownloadStepNumbered")}},
     };
     const auto found = variants.constFind(locale);
     return found == variants.constEnd() ? std::nullopt : std::optional<VariantTexts>(*found);

@@ -1,9 +1,9 @@
-#include "app/texts/tutor_catalog.h"
-
 #include "app/texts/shared_english_texts.h"
+#include "app/texts/tutor_catalog.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -48,10 +48,12 @@ TEST_F(TutorCatalogTest, HoldsTheTwelveTutorsInOrder)
         const Entry& expected = expectedEntries[i];
         EXPECT_EQ(tutor.id, QLatin1StringView(expected.id));
         EXPECT_EQ(tutor.name, QLatin1StringView(expected.name));
-        EXPECT_EQ(tutor.englishName, expected.englishName ? std::optional(QString::fromLatin1(expected.englishName)) : std::nullopt);
+        EXPECT_EQ(tutor.englishName,
+                  expected.englishName ? std::optional(QString::fromLatin1(expected.englishName)) : std::nullopt);
         EXPECT_EQ(tutor.voiceGender, expected.gender) << expected.id;
         EXPECT_EQ(tutor.voiceGender, i % 2 == 0 ? male : female); // alternating, male first
-        EXPECT_EQ(tutor.englishOrDisplayName(), QLatin1StringView(expected.englishName ? expected.englishName : expected.name));
+        EXPECT_EQ(tutor.englishOrDisplayName(),
+                  QLatin1StringView(expected.englishName ? expected.englishName : expected.name));
         EXPECT_EQ(findCatalogTutor(tutor.id), &tutor);
     }
     EXPECT_EQ(&tutorCatalog(), &catalog); // built once

@@ -1,6 +1,5 @@
 #include "host/app_version/app_version_bridge.h"
 #include "host/platform/application_info/build_application_info.h"
-
 #include "tests/support/host_channels_fixture.h"
 
 #include <optional>
@@ -36,7 +35,8 @@ TEST_F(AppVersionBridgeTest, AnswersVersionPlusBuildOrThePolishMessage)
             EXPECT_EQ(call(channel, QStringLiteral("appVersion")), engine::ChannelValue(*row.answer));
         else
             EXPECT_EQ(callError(channel, QStringLiteral("appVersion")),
-                engine::ChannelError(QStringLiteral("app_version_unavailable"), QStringLiteral("Nie udało się odczytać wersji aplikacji.")));
+                      engine::ChannelError(QStringLiteral("app_version_unavailable"),
+                                           QStringLiteral("Nie udało się odczytać wersji aplikacji.")));
     }
     EXPECT_TRUE(isUnhandled(channel, QStringLiteral("buildNumber")));
 }
@@ -44,7 +44,7 @@ TEST_F(AppVersionBridgeTest, AnswersVersionPlusBuildOrThePolishMessage)
 TEST(BuildApplicationInfoTest, ReportsTheVersionAndBuildNumberOfTheBuild)
 {
     EXPECT_EQ(AppVersionBridge::version(platform::BuildApplicationInfo()),
-        QStringLiteral(KELMORA_VERSION) + u'+' + QStringLiteral(KELMORA_BUILD_NUMBER));
+              QStringLiteral(KELMORA_VERSION) + u'+' + QStringLiteral(KELMORA_BUILD_NUMBER));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::host {

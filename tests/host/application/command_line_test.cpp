@@ -15,11 +15,11 @@ CommandLine commandLine(QStringList switches)
 struct SwitchCase {
     QStringList arguments;
     QStringView name;
-    bool contains;              // whole-argument match
-    QStringList values;         // prefix match, in argument order
+    bool contains; // whole-argument match
+    QStringList values; // prefix match, in argument order
 };
 
-class SwitchTableTest : public ::testing::TestWithParam<SwitchCase> {};
+class SwitchTableTest : public ::testing::TestWithParam<SwitchCase> { };
 
 TEST_P(SwitchTableTest, MatchesExactlyAndCaseSensitively)
 {
@@ -36,22 +36,32 @@ void PrintTo(const SwitchCase& c, std::ostream* out)
     *out << c.name.toString().toStdString() << " in [" << c.arguments.join(u' ').toStdString() << "]";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SwitchTableTest, ::testing::Values(
-    SwitchCase{{"--presentation=foreground"}, switches::presentationForeground, true, {""}},
-    SwitchCase{{"--presentation=Foreground"}, switches::presentationForeground, false, {}},
-    SwitchCase{{"--presentation=foreground "}, switches::presentationForeground, false, {" "}},
-    SwitchCase{{"-presentation=foreground"}, switches::presentationForeground, false, {}},
-    SwitchCase{{"--e2e-accessibility-bridge", "--e2e-accessibility-bridge"}, switches::e2eAccessibilityBridge, true, {"", ""}},
-    SwitchCase{{"--e2e-accessibility-bridge=1"}, switches::e2eAccessibilityBridge, false, {"=1"}},
-    SwitchCase{{}, switches::persistentDataMode, false, {}},
-    SwitchCase{{"--persistent-data-mode=clean"}, switches::persistentDataMode, false, {"clean"}},
-    SwitchCase{{"--persistent-data-mode="}, switches::persistentDataMode, true, {""}},
-    SwitchCase{{"--persistent-data-mode"}, switches::persistentDataMode, false, {}},
-    SwitchCase{{"--persistent-data-mode=clean", "x", "--persistent-data-mode=personal"}, switches::persistentDataMode, false, {"clean", "personal"}},
-    SwitchCase{{"--persistent-data-mode==a=b"}, switches::persistentDataMode, false, {"=a=b"}},
-    SwitchCase{{"--Persistent-Data-Mode=clean"}, switches::persistentDataMode, false, {}},
-    SwitchCase{{"--capture-current-control="}, switches::captureCurrentControl, true, {""}},
-    SwitchCase{{"--capture-current-control=/tmp/a", "--capture-current-control=/tmp/b"}, switches::captureCurrentControl, false, {"/tmp/a", "/tmp/b"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SwitchTableTest,
+    ::testing::Values(SwitchCase{{"--presentation=foreground"}, switches::presentationForeground, true, {""}},
+                      SwitchCase{{"--presentation=Foreground"}, switches::presentationForeground, false, {}},
+                      SwitchCase{{"--presentation=foreground "}, switches::presentationForeground, false, {" "}},
+                      SwitchCase{{"-presentation=foreground"}, switches::presentationForeground, false, {}},
+                      SwitchCase{{"--e2e-accessibility-bridge", "--e2e-accessibility-bridge"},
+                                 switches::e2eAccessibilityBridge,
+                                 true,
+                                 {"", ""}},
+                      SwitchCase{{"--e2e-accessibility-bridge=1"}, switches::e2eAccessibilityBridge, false, {"=1"}},
+                      SwitchCase{{}, switches::persistentDataMode, false, {}},
+                      SwitchCase{{"--persistent-data-mode=clean"}, switches::persistentDataMode, false, {"clean"}},
+                      SwitchCase{{"--persistent-data-mode="}, switches::persistentDataMode, true, {""}},
+                      SwitchCase{{"--persistent-data-mode"}, switches::persistentDataMode, false, {}},
+                      SwitchCase{{"--persistent-data-mode=clean", "x", "--persistent-data-mode=personal"},
+                                 switches::persistentDataMode,
+                                 false,
+                                 {"clean", "personal"}},
+                      SwitchCase{{"--persistent-data-mode==a=b"}, switches::persistentDataMode, false, {"=a=b"}},
+                      SwitchCase{{"--Persistent-Data-Mode=clean"}, switches::persistentDataMode, false, {}},
+                      SwitchCase{{"--capture-current-control="}, switches::captureCurrentControl, true, {""}},
+                      SwitchCase{{"--capture-current-control=/tmp/a", "--capture-current-control=/tmp/b"},
+                                 switches::captureCurrentControl,
+                                 false,
+                                 {"/tmp/a", "/tmp/b"}}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(CommandLineTest, TheProgramPathIsNeverASwitch)
@@ -70,7 +80,7 @@ TEST(CommandLineTest, MainsArgumentsAreTakenWholeAndInOrder)
     char* argv[] = {program, qtOption, qtValue, ours, nullptr};
 
     EXPECT_EQ(CommandLine::fromMain(4, argv).arguments(),
-        (QStringList{"kelmora", "-platform", "offscreen", "--persistent-data-mode=personal"}));
+              (QStringList{"kelmora", "-platform", "offscreen", "--persistent-data-mode=personal"}));
 }
 
 } // namespace

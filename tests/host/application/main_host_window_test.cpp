@@ -1,5 +1,4 @@
 #include "host/application/main_host_window.h"
-
 #include "tests/support/host_channels_fixture.h"
 
 #include <QApplication>

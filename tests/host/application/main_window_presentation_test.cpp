@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::host {
@@ -16,7 +17,7 @@ struct ModeCase {
     Mode mode;
 };
 
-class ResolveModeTest : public ::testing::TestWithParam<ModeCase> {};
+class ResolveModeTest : public ::testing::TestWithParam<ModeCase> { };
 
 TEST_P(ResolveModeTest, TakesTheFirstRuleThatApplies)
 {
@@ -30,19 +31,20 @@ void PrintTo(const ModeCase& c, std::ostream* out)
     *out << "[" << c.arguments.join(u' ').toStdString() << "]" << (c.hasBoundary ? " with boundary" : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResolveModeTest, ::testing::Values(
-    ModeCase{{}, false, Mode::fillScreen},
-    ModeCase{{}, true, Mode::controlledFixed},
-    ModeCase{{"--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
-    ModeCase{{"--capture-current-control="}, false, Mode::controlledFixed},
-    ModeCase{{"--capture-current-control=/tmp/capture"}, false, Mode::controlledFixed},
-    ModeCase{{"--presentation=foreground", "--e2e-accessibility-bridge"}, false, Mode::fillScreen},
-    ModeCase{{"--presentation=foreground"}, true, Mode::fillScreen},
-    ModeCase{{"--presentation=background", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
-    ModeCase{{"--presentation=Foreground", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
-    ModeCase{{"--presentation=foreground ", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
-    ModeCase{{"--capture-current-control"}, false, Mode::fillScreen},
-    ModeCase{{"--persistent-data-mode=clean"}, false, Mode::fillScreen}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResolveModeTest,
+    ::testing::Values(
+        ModeCase{{}, false, Mode::fillScreen}, ModeCase{{}, true, Mode::controlledFixed},
+        ModeCase{{"--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
+        ModeCase{{"--capture-current-control="}, false, Mode::controlledFixed},
+        ModeCase{{"--capture-current-control=/tmp/capture"}, false, Mode::controlledFixed},
+        ModeCase{{"--presentation=foreground", "--e2e-accessibility-bridge"}, false, Mode::fillScreen},
+        ModeCase{{"--presentation=foreground"}, true, Mode::fillScreen},
+        ModeCase{{"--presentation=background", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
+        ModeCase{{"--presentation=Foreground", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
+        ModeCase{{"--presentation=foreground ", "--e2e-accessibility-bridge"}, false, Mode::controlledFixed},
+        ModeCase{{"--capture-current-control"}, false, Mode::fillScreen},
+        ModeCase{{"--persistent-data-mode=clean"}, false, Mode::fillScreen}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST(MainWindowPresentationTest, ModesHaveTheirWireNames)

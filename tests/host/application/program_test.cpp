@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::host {
@@ -36,10 +37,13 @@ protected:
     // error output.
     bool waitForLine(const QByteArray& line)
     {
-        return QTest::qWaitFor([&] {
-            output += program.readAllStandardError();
-            return output.contains(line) || program.state() == QProcess::NotRunning;
-        }, 30000) && output.contains(line);
+        return QTest::qWaitFor(
+                   [&] {
+                       output += program.readAllStandardError();
+                       return output.contains(line) || program.state() == QProcess::NotRunning;
+                   },
+                   30000)
+            && output.contains(line);
     }
 
     QTemporaryDir home;
@@ -51,8 +55,8 @@ TEST_F(ProgramTest, ComesUpAndAnswersTheLibrarysFirstDiagnosticsCall)
 {
     // Repeated and empty switch values, which must never make the program touch the current folder.
     program.start(QStringLiteral(KELMORA_PROGRAM_PATH),
-        {QStringLiteral("--e2e-accessibility-bridge"), QStringLiteral("--persistent-data-mode="), QStringLiteral("--persistent-data-mode="),
-            QStringLiteral("--capture-current-control=")});
+                  {QStringLiteral("--e2e-accessibility-bridge"), QStringLiteral("--persistent-data-mode="),
+                   QStringLiteral("--persistent-data-mode="), QStringLiteral("--capture-current-control=")});
     ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
 
     EXPECT_TRUE(waitForLine("kelmora.host.diagnostics: windowPresentationMode answered")) << output.toStdString();

@@ -1,5 +1,4 @@
 #include "host/audio_permissions/audio_permissions_bridge.h"
-
 #include "tests/support/host_channels_fixture.h"
 #include "tests/support/pending_events.h"
 
@@ -43,7 +42,8 @@ TEST_F(AudioPermissionsBridgeTest, StatusesAreAnsweredWithoutEverPrompting)
     for (const auto& methods : permissionMethods) {
         for (const auto& [status, wire] : table) {
             platform.permissions->setStatus(methods.permission, status);
-            EXPECT_EQ(call(channel, QString::fromLatin1(methods.statusMethod), engine::ChannelValue{{"ignored", 1}}), engine::ChannelValue(wire))
+            EXPECT_EQ(call(channel, QString::fromLatin1(methods.statusMethod), engine::ChannelValue{{"ignored", 1}}),
+                      engine::ChannelValue(wire))
                 << methods.statusMethod;
         }
         EXPECT_EQ(platform.permissions->promptCount(methods.permission), 0);
@@ -61,7 +61,8 @@ TEST_F(AudioPermissionsBridgeTest, EnsuringADecidedPermissionAnswersAtOnceWithou
     for (const auto& methods : permissionMethods) {
         for (const auto& [status, granted] : table) {
             platform.permissions->setStatus(methods.permission, status);
-            EXPECT_EQ(call(channel, QString::fromLatin1(methods.ensureMethod)), engine::ChannelValue(granted)) << methods.ensureMethod;
+            EXPECT_EQ(call(channel, QString::fromLatin1(methods.ensureMethod)), engine::ChannelValue(granted))
+                << methods.ensureMethod;
         }
         EXPECT_EQ(platform.permissions->promptCount(methods.permission), 0);
     }
@@ -123,7 +124,9 @@ TEST_F(AudioPermissionsBridgeTest, AFailedRestartAnswersThePlatformsDescriptionA
 {
     platform.restarter->setFailure(QStringLiteral("No such file or directory"));
     const engine::ChannelError error = callError(channel, QStringLiteral("restartApplication"));
-    EXPECT_EQ(error, engine::ChannelError(QStringLiteral("application_restart_unavailable"), QStringLiteral("No such file or directory")));
+    EXPECT_EQ(error,
+              engine::ChannelError(QStringLiteral("application_restart_unavailable"),
+                                   QStringLiteral("No such file or directory")));
     EXPECT_EQ(platform.restarter->terminateCount(), 0);
 }
 

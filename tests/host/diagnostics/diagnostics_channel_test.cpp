@@ -1,5 +1,4 @@
 #include "host/diagnostics/diagnostics_channel.h"
-
 #include "tests/support/host_channels_fixture.h"
 
 namespace kelmora::host {
@@ -17,7 +16,7 @@ void PrintTo(const DataModeCase& c, std::ostream* out)
     *out << "[" << c.switches.join(u' ').toStdString() << "]";
 }
 
-class PersistentDataModeTest : public HostChannelsTest, public ::testing::WithParamInterface<DataModeCase> {};
+class PersistentDataModeTest : public HostChannelsTest, public ::testing::WithParamInterface<DataModeCase> { };
 
 TEST_P(PersistentDataModeTest, AnswersTheSwitchValueUncheckedOrTheRepeatError)
 {
@@ -26,20 +25,25 @@ TEST_P(PersistentDataModeTest, AnswersTheSwitchValueUncheckedOrTheRepeatError)
         EXPECT_EQ(call(channel, QStringLiteral("persistentDataMode")), engine::ChannelValue(*GetParam().answer));
     } else {
         const engine::ChannelError error = callError(channel, QStringLiteral("persistentDataMode"));
-        EXPECT_EQ(error, engine::ChannelError(QStringLiteral("persistent-data-mode"), QStringLiteral("persistent data mode was specified more than once")));
+        EXPECT_EQ(error,
+                  engine::ChannelError(QStringLiteral("persistent-data-mode"),
+                                       QStringLiteral("persistent data mode was specified more than once")));
         EXPECT_TRUE(error.details().isNull());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PersistentDataModeTest, ::testing::Values(
-    DataModeCase{{}, QStringLiteral("default")},
-    DataModeCase{{"--persistent-data-mode=personal"}, QStringLiteral("personal")},
-    DataModeCase{{"--persistent-data-mode=Clean"}, QStringLiteral("Clean")},
-    DataModeCase{{"--persistent-data-mode="}, QString()},
-    DataModeCase{{"--persistent-data-mode"}, QStringLiteral("default")},
-    DataModeCase{{"--persistent-data-mode=clean", "--persistent-data-mode=clean"}, std::nullopt},
-    DataModeCase{{"--persistent-data-mode=", "--persistent-data-mode="}, std::nullopt},
-    DataModeCase{{"--persistent-data-mode=clean", "--presentation=foreground", "--persistent-data-mode=personal"}, std::nullopt}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PersistentDataModeTest,
+    ::testing::Values(DataModeCase{{}, QStringLiteral("default")},
+                      DataModeCase{{"--persistent-data-mode=personal"}, QStringLiteral("personal")},
+                      DataModeCase{{"--persistent-data-mode=Clean"}, QStringLiteral("Clean")},
+                      DataModeCase{{"--persistent-data-mode="}, QString()},
+                      DataModeCase{{"--persistent-data-mode"}, QStringLiteral("default")},
+                      DataModeCase{{"--persistent-data-mode=clean", "--persistent-data-mode=clean"}, std::nullopt},
+                      DataModeCase{{"--persistent-data-mode=", "--persistent-data-mode="}, std::nullopt},
+                      DataModeCase{{"--persistent-data-mode=clean", "--presentation=foreground",
+                                    "--persistent-data-mode=personal"},
+                                   std::nullopt}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct WindowModeCase {
@@ -52,22 +56,23 @@ void PrintTo(const WindowModeCase& c, std::ostream* out)
     *out << "[" << c.switches.join(u' ').toStdString() << "]";
 }
 
-class WindowPresentationModeTest : public HostChannelsTest, public ::testing::WithParamInterface<WindowModeCase> {};
+class WindowPresentationModeTest : public HostChannelsTest, public ::testing::WithParamInterface<WindowModeCase> { };
 
 TEST_P(WindowPresentationModeTest, AnswersTheModeResolvedAtInstallation)
 {
     install(GetParam().switches);
     EXPECT_EQ(call(channel, QStringLiteral("windowPresentationMode")), engine::ChannelValue(GetParam().answer));
-    EXPECT_EQ(MainWindowPresentation::toWire(delegate->windowPresentationMode()), QString::fromLatin1(GetParam().answer));
+    EXPECT_EQ(MainWindowPresentation::toWire(delegate->windowPresentationMode()),
+              QString::fromLatin1(GetParam().answer));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowPresentationModeTest, ::testing::Values(
-    WindowModeCase{{}, "fill"},
-    WindowModeCase{{"--e2e-accessibility-bridge"}, "fixed"},
-    WindowModeCase{{"--capture-current-control="}, "fixed"},
-    WindowModeCase{{"--presentation=foreground", "--e2e-accessibility-bridge"}, "fill"},
-    WindowModeCase{{"--presentation=foreground", "--capture-current-control=/tmp/x"}, "fill"},
-    WindowModeCase{{"--presentation=background", "--e2e-accessibility-bridge"}, "fixed"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowPresentationModeTest,
+    ::testing::Values(WindowModeCase{{}, "fill"}, WindowModeCase{{"--e2e-accessibility-bridge"}, "fixed"},
+                      WindowModeCase{{"--capture-current-control="}, "fixed"},
+                      WindowModeCase{{"--presentation=foreground", "--e2e-accessibility-bridge"}, "fill"},
+                      WindowModeCase{{"--presentation=foreground", "--capture-current-control=/tmp/x"}, "fill"},
+                      WindowModeCase{{"--presentation=background", "--e2e-accessibility-bridge"}, "fixed"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(HostChannelsTest, AccessibilityModeIsTrueOnlyWithItsSwitchAndInstallsTheHooksOnce)
@@ -87,7 +92,8 @@ TEST_F(HostChannelsTest, AccessibilityModeIsTrueOnlyWithItsSwitchAndInstallsTheH
 TEST_F(HostChannelsTest, WithoutACaptureControlReadyIsRefusedAndBridgeReadyConfirmed)
 {
     install();
-    for (const engine::ChannelValue& arguments : {engine::ChannelValue(), engine::ChannelValue{{"request_id", 1}, {"state", "active-session"}}})
+    for (const engine::ChannelValue& arguments :
+         {engine::ChannelValue(), engine::ChannelValue{{"request_id", 1}, {"state", "active-session"}}})
         EXPECT_EQ(call(channel, QStringLiteral("captureCurrentReady"), arguments), engine::ChannelValue(false));
     EXPECT_EQ(call(channel, QStringLiteral("captureCurrentBridgeReady")), engine::ChannelValue(true));
 }

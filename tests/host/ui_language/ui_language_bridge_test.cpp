@@ -1,5 +1,4 @@
 #include "host/ui_language/ui_language_bridge.h"
-
 #include "tests/support/host_channels_fixture.h"
 
 namespace kelmora::host {
@@ -14,22 +13,26 @@ protected:
 TEST_F(UiLanguageBridgeTest, SystemLanguagesAreAnsweredInOrder)
 {
     EXPECT_EQ(call(channel, QStringLiteral("systemLanguages")), engine::ChannelValue(engine::ChannelList{}));
-    platform.userDefaults->setSystemLanguages({QStringLiteral("de-AT"), QStringLiteral("zh-Hant-TW"), QStringLiteral("en")});
+    platform.userDefaults->setSystemLanguages(
+        {QStringLiteral("de-AT"), QStringLiteral("zh-Hant-TW"), QStringLiteral("en")});
     EXPECT_EQ(call(channel, QStringLiteral("systemLanguages"), engine::ChannelValue("ignored")),
-        engine::ChannelValue(engine::ChannelList{"de-AT", "zh-Hant-TW", "en"}));
+              engine::ChannelValue(engine::ChannelList{"de-AT", "zh-Hant-TW", "en"}));
 }
 
 TEST_F(UiLanguageBridgeTest, PreferredLanguagesAreTheSystemListUntilATagIsSavedAndThatTagAfterwards)
 {
     EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")), engine::ChannelValue(engine::ChannelList{}));
     platform.userDefaults->setSystemLanguages({QStringLiteral("pl-PL"), QStringLiteral("en-GB")});
-    EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")), engine::ChannelValue(engine::ChannelList{"pl-PL", "en-GB"}));
+    EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")),
+              engine::ChannelValue(engine::ChannelList{"pl-PL", "en-GB"}));
 
-    EXPECT_EQ(call(channel, QStringLiteral("savePreferredLanguage"), engine::ChannelValue{{"tag", "pt-BR"}}), engine::ChannelValue());
+    EXPECT_EQ(call(channel, QStringLiteral("savePreferredLanguage"), engine::ChannelValue{{"tag", "pt-BR"}}),
+              engine::ChannelValue());
 
     EXPECT_EQ(platform.userDefaults->savedApplicationLanguages(), QStringList{QStringLiteral("pt-BR")});
     EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")), engine::ChannelValue(engine::ChannelList{"pt-BR"}));
-    EXPECT_EQ(call(channel, QStringLiteral("systemLanguages")), engine::ChannelValue(engine::ChannelList{"pl-PL", "en-GB"}));
+    EXPECT_EQ(call(channel, QStringLiteral("systemLanguages")),
+              engine::ChannelValue(engine::ChannelList{"pl-PL", "en-GB"}));
 }
 
 TEST_F(UiLanguageBridgeTest, AnUnreadableSavedListAnswersTheSystemList)
@@ -43,7 +46,9 @@ TEST_F(UiLanguageBridgeTest, AnUnreadableSavedListAnswersTheSystemList)
 TEST_F(UiLanguageBridgeTest, AnyNonEmptyTagIsSavedUnchanged)
 {
     for (const char* tag : {" ", "not a tag", "zh-Hant"}) {
-        EXPECT_EQ(call(channel, QStringLiteral("savePreferredLanguage"), engine::ChannelValue{{"tag", tag}, {"extra", 1}}), engine::ChannelValue());
+        EXPECT_EQ(
+            call(channel, QStringLiteral("savePreferredLanguage"), engine::ChannelValue{{"tag", tag}, {"extra", 1}}),
+            engine::ChannelValue());
         EXPECT_EQ(platform.userDefaults->savedApplicationLanguages(), QStringList{QString::fromUtf8(tag)});
     }
 }
@@ -61,7 +66,8 @@ TEST_F(UiLanguageBridgeTest, AMalformedSaveAnswersInvalidLanguageAndStoresNothin
         engine::ChannelValue{{"tag", engine::ChannelList{"pl"}}},
     };
     for (const auto& arguments : malformed)
-        EXPECT_EQ(callError(channel, QStringLiteral("savePreferredLanguage"), arguments), engine::ChannelError(QStringLiteral("invalid_language")))
+        EXPECT_EQ(callError(channel, QStringLiteral("savePreferredLanguage"), arguments),
+                  engine::ChannelError(QStringLiteral("invalid_language")))
             << arguments.toDebugString().toStdString();
     EXPECT_EQ(platform.userDefaults->savedApplicationLanguages(), std::nullopt);
 }
@@ -72,7 +78,7 @@ TEST_F(UiLanguageBridgeTest, ASaveThatCannotBeKeptIsReportedAndChangesNothing)
     platform.userDefaults->setSaveFailure(QStringLiteral("disk full"));
 
     EXPECT_EQ(callError(channel, QStringLiteral("savePreferredLanguage"), engine::ChannelValue{{"tag", "pl"}}),
-        engine::ChannelError(QStringLiteral("ui_language_save_failed")));
+              engine::ChannelError(QStringLiteral("ui_language_save_failed")));
     EXPECT_EQ(call(channel, QStringLiteral("preferredLanguages")), engine::ChannelValue(engine::ChannelList{"de"}));
 }
 

@@ -1,5 +1,4 @@
 #include "app/channels/contracts/audio_permission_status.h"
-
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/channels/contracts/microphone_reading.h"
-
 #include "base/errors.h"
 
 #include <gtest/gtest.h>
+
 #include <limits>
 
 namespace kelmora {

@@ -1,5 +1,4 @@
 #include "app/conversation/client/http_post.h"
-
 #include "tests/support/failure_of.h"
 #include "tests/support/loopback_tutoring_service.h"
 #include "tests/support/pending_events.h"
@@ -11,11 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
 namespace {
-
 
 using namespace std::chrono_literals;
 
@@ -25,8 +24,7 @@ protected:
     {
         QNetworkRequest request(QUrl(service.baseUrl().toString() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        return postWithPhaseTimeouts(network, request,
-            QByteArrayLiteral("{}"), clock, 20s);
+        return postWithPhaseTimeouts(network, request, QByteArrayLiteral("{}"), clock, 20s);
     }
 
     LoopbackTutoringService service;
@@ -36,7 +34,8 @@ protected:
 
 TEST_F(HttpPostTest, AnyStatusIsAnAnswerWithItsHeadersAndBody)
 {
-    service.route(QStringLiteral("/x"),
+    service.route(
+        QStringLiteral("/x"),
         {LoopbackResponse::json(429, R"({"error":"daily_limit_reached"})", {{"X-KL-Remaining-Seconds", "0"}})});
     const HttpAnswer answer = runCoroutine(post(QStringLiteral("/x")));
     EXPECT_EQ(answer.status, 429);

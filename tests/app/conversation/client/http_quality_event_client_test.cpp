@@ -1,7 +1,6 @@
-#include "app/conversation/client/http_quality_event_client.h"
-
 #include "app/channels/host_app_version_adapter.h"
 #include "app/channels/host_device_identifier_adapter.h"
+#include "app/conversation/client/http_quality_event_client.h"
 #include "engine/messenger.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/loopback_tutoring_service.h"
@@ -14,8 +13,6 @@
 
 namespace kelmora {
 namespace {
-
-
 
 const QString hash = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
 const QString telemetry = QStringLiteral("/telemetry/events");
@@ -36,15 +33,17 @@ protected:
     QList<LoopbackRequest> sentAfterAProbe()
     {
         const qsizetype before = service.requests().size();
-        client.report(QualityEvent{QualityEventKind::speechRecognitionFailure, QStringLiteral("probe") + QString::number(before)});
+        client.report(QualityEvent{QualityEventKind::speechRecognitionFailure,
+                                   QStringLiteral("probe") + QString::number(before)});
         EXPECT_TRUE(waitUntil([&] {
             const auto& requests = service.requests();
             return !requests.isEmpty() && requests.back().body.contains("probe" + QByteArray::number(before));
         }));
         runPendingEvents();
         QList<LoopbackRequest> sent = service.requests();
-        sent.erase(std::remove_if(sent.begin(), sent.end(), [](const auto& request) { return request.body.contains("probe"); }),
-            sent.end());
+        sent.erase(std::remove_if(sent.begin(), sent.end(),
+                                  [](const auto& request) { return request.body.contains("probe"); }),
+                   sent.end());
         return sent;
     }
 
@@ -68,8 +67,9 @@ TEST_F(HttpQualityEventClientTest, PostsOneSmallJsonEventWithTheServiceHeaders)
     EXPECT_EQ(request.header("Content-Type"), QByteArrayLiteral("application/json; charset=utf-8"));
     EXPECT_EQ(request.header("X-KL-Device"), hash.toLatin1());
     EXPECT_EQ(request.header("X-KL-Local-Date"), clock.now().toLocalTime().date().toString(Qt::ISODate).toLatin1());
-    EXPECT_EQ(request.body, QByteArrayLiteral(R"({"kind":"daily_limit_reached","screen":"conversation_screen",)"
-                                              R"("errorType":"daily_limit_device","appVersion":"1.0.0+1"})"));
+    EXPECT_EQ(request.body,
+              QByteArrayLiteral(R"({"kind":"daily_limit_reached","screen":"conversation_screen",)"
+                                R"("errorType":"daily_limit_device","appVersion":"1.0.0+1"})"));
 }
 
 TEST_F(HttpQualityEventClientTest, SendsEachKindScreenAndErrorTypeOncePerRun)
@@ -98,7 +98,8 @@ TEST_F(HttpQualityEventClientTest, UnknownVersionStillSends)
 
 TEST_F(HttpQualityEventClientTest, WithoutADeviceIdentifierNothingIsSentAndTheKeyIsSpent)
 {
-    host.answerError(deviceChannel, QStringLiteral("deviceIdentifierHash"), QStringLiteral("device_identifier_unavailable"));
+    host.answerError(deviceChannel, QStringLiteral("deviceIdentifierHash"),
+                     QStringLiteral("device_identifier_unavailable"));
     const QualityEvent failure{QualityEventKind::tutorReplyFailure, QStringLiteral("worker_timeout")};
     client.report(failure);
     waitUntil([&] { return host.methods(deviceChannel).size() == 1; });
@@ -120,16 +121,17 @@ TEST_F(HttpQualityEventClientTest, FailedSendIsNeitherRetriedNorRepeated)
 
 TEST_F(HttpQualityEventClientTest, FailingScreenQueryEndsTheReportSilently)
 {
-    HttpQualityEventClient failing(service.baseUrl(), appVersion,
-        []() -> QString { throw StateError(QStringLiteral("no screen")); }, deviceIdentifier, clock);
+    HttpQualityEventClient failing(
+        service.baseUrl(), appVersion, []() -> QString { throw StateError(QStringLiteral("no screen")); },
+        deviceIdentifier, clock);
     EXPECT_NO_THROW(failing.report(QualityEvent{QualityEventKind::unhandledUiError, QStringLiteral("StateError")}));
     EXPECT_TRUE(sentAfterAProbe().isEmpty());
 }
 
 TEST_F(HttpQualityEventClientTest, UnreachableServiceStaysSilent)
 {
-    HttpQualityEventClient unreachable(QUrl(QStringLiteral("http://127.0.0.1:1/api")), appVersion, [] { return QString(); },
-        deviceIdentifier, clock);
+    HttpQualityEventClient unreachable(
+        QUrl(QStringLiteral("http://127.0.0.1:1/api")), appVersion, [] { return QString(); }, deviceIdentifier, clock);
     EXPECT_NO_THROW(unreachable.report(QualityEvent{QualityEventKind::unhandledUiError, QStringLiteral("StateError")}));
     waitUntil([] { return false; }, std::chrono::milliseconds(100));
 }
@@ -144,38 +146,42 @@ void PrintTo(const IdentifierCase& c, std::ostream* out)
     *out << c.name.toStdString();
 }
 
-class ScreenIdentifierTest : public ::testing::TestWithParam<IdentifierCase> {};
+class ScreenIdentifierTest : public ::testing::TestWithParam<IdentifierCase> { };
 
 TEST_P(ScreenIdentifierTest, IsSnakeCaseAscii)
 {
     EXPECT_EQ(HttpQualityEventClient::screenIdentifier(GetParam().name), GetParam().identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ScreenIdentifierTest, ::testing::Values(
-    IdentifierCase{QStringLiteral("ConversationScreen"), QStringLiteral("conversation_screen")},
-    IdentifierCase{QStringLiteral("uiLanguage"), QStringLiteral("ui_language")},
-    IdentifierCase{QStringLiteral("application_startup"), QStringLiteral("application_startup")},
-    IdentifierCase{QStringLiteral("dialect-gate 2"), QStringLiteral("dialect-gate_2")},
-    IdentifierCase{QStringLiteral("Écran"), QStringLiteral("_cran")},
-    IdentifierCase{QStringLiteral("voice😀list"), QStringLiteral("voice_list")}, // one code point, one "_"
-    IdentifierCase{QString(), QStringLiteral("unknown")},
-    IdentifierCase{QString(70, u'a'), QString(64, u'a')},
-    IdentifierCase{QStringLiteral("A") + QString(40, u'B'), (QStringLiteral("a") + QStringLiteral("_b").repeated(40)).left(64)}),
+INSTANTIATE_TEST_SUITE_P(
+    Names, ScreenIdentifierTest,
+    ::testing::Values(IdentifierCase{QStringLiteral("ConversationScreen"), QStringLiteral("conversation_screen")},
+                      IdentifierCase{QStringLiteral("uiLanguage"), QStringLiteral("ui_language")},
+                      IdentifierCase{QStringLiteral("application_startup"), QStringLiteral("application_startup")},
+                      IdentifierCase{QStringLiteral("dialect-gate 2"), QStringLiteral("dialect-gate_2")},
+                      IdentifierCase{QStringLiteral("Écran"), QStringLiteral("_cran")},
+                      IdentifierCase{QStringLiteral("voice😀list"),
+                                     QStringLiteral("voice_list")}, // one code point, one "_"
+                      IdentifierCase{QString(), QStringLiteral("unknown")},
+                      IdentifierCase{QString(70, u'a'), QString(64, u'a')},
+                      IdentifierCase{QStringLiteral("A") + QString(40, u'B'),
+                                     (QStringLiteral("a") + QStringLiteral("_b").repeated(40)).left(64)}),
     [](const auto& info) { return std::to_string(info.index); });
 
-class ErrorTypeIdentifierTest : public ::testing::TestWithParam<IdentifierCase> {};
+class ErrorTypeIdentifierTest : public ::testing::TestWithParam<IdentifierCase> { };
 
 TEST_P(ErrorTypeIdentifierTest, KeepsAsciiLettersDigitsUnderscoresAndDots)
 {
     EXPECT_EQ(HttpQualityEventClient::errorTypeIdentifier(GetParam().name), GetParam().identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, ErrorTypeIdentifierTest, ::testing::Values(
-    IdentifierCase{QStringLiteral("StateError"), QStringLiteral("StateError")},
-    IdentifierCase{QStringLiteral("daily limit: device"), QStringLiteral("daily_limit__device")},
-    IdentifierCase{QStringLiteral("kelmora.Foo-Bar"), QStringLiteral("kelmora.Foo_Bar")},
-    IdentifierCase{QString(), QStringLiteral("Unknown")},
-    IdentifierCase{QString(100, u'x'), QString(64, u'x')}),
+INSTANTIATE_TEST_SUITE_P(
+    Names, ErrorTypeIdentifierTest,
+    ::testing::Values(IdentifierCase{QStringLiteral("StateError"), QStringLiteral("StateError")},
+                      IdentifierCase{QStringLiteral("daily limit: device"), QStringLiteral("daily_limit__device")},
+                      IdentifierCase{QStringLiteral("kelmora.Foo-Bar"), QStringLiteral("kelmora.Foo_Bar")},
+                      IdentifierCase{QString(), QStringLiteral("Unknown")},
+                      IdentifierCase{QString(100, u'x'), QString(64, u'x')}),
     [](const auto& info) { return std::to_string(info.index); });
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "app/conversation/focus/conversation_focus.h"
-
 #include "app/texts/shared_english_texts.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/shared_english_texts_loaded.h"

@@ -1,5 +1,4 @@
 #include "app/conversation/guards/learner_message_limit.h"
-
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -42,10 +41,10 @@ std::vector<TruncateCase> truncateCases()
     const QString filler = repeated(u"word ", 800); // 4,000 units of words, no sentence end
     return {
         {"fits after trimming", u"  "_s + repeated(u"a", 9000) + u"  "_s, repeated(u"a", 9000)},
-        {"last sentence end before the limit",
-         repeated(u"a", 8989) + u". "_s + repeated(u"bbbb ", 602), repeated(u"a", 8989) + u"."_s},
-        {"sentence end beats a later word boundary",
-         repeated(u"a", 100) + u"! "_s + filler + filler + filler, repeated(u"a", 100) + u"!"_s},
+        {"last sentence end before the limit", repeated(u"a", 8989) + u". "_s + repeated(u"bbbb ", 602),
+         repeated(u"a", 8989) + u"."_s},
+        {"sentence end beats a later word boundary", repeated(u"a", 100) + u"! "_s + filler + filler + filler,
+         repeated(u"a", 100) + u"!"_s},
         {"closing quote after the full stop", repeated(u"a", 8000) + u".\u201D "_s + filler,
          repeated(u"a", 8000) + u".\u201D"_s},
         {"every closing character", repeated(u"a", 8000) + u"?\"')]\u2019\u201D\t"_s + filler,
@@ -55,8 +54,8 @@ std::vector<TruncateCase> truncateCases()
          repeated(u"a", 8999) + u"."_s},
         {"word boundary drops the run of white space", repeated(u"a", 8000) + u" \u00A0\v "_s + repeated(u"b", 2000),
          repeated(u"a", 8000)},
-        {"word boundary after a full stop without white space",
-         repeated(u"a", 3000) + u".b "_s + repeated(u"c", 7000), repeated(u"a", 3000) + u".b"_s},
+        {"word boundary after a full stop without white space", repeated(u"a", 3000) + u".b "_s + repeated(u"c", 7000),
+         repeated(u"a", 3000) + u".b"_s},
         {"an em space is no cut position", repeated(u"a", 5000) + u".\u2003"_s + repeated(u"b", 5000),
          repeated(u"a", 5000) + u".\u2003"_s + repeated(u"b", 3998)},
         {"hard cut", repeated(u"a", 9500), repeated(u"a", 9000)},

@@ -1,5 +1,4 @@
 #include "app/conversation/guards/question_paragraph_guard.h"
-
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -18,12 +17,14 @@ struct GuardCase {
 TEST(QuestionParagraphGuardTest, MovesTheClosingQuestionsIntoTheirOwnParagraph)
 {
     const std::vector<GuardCase> cases{
-        {"one question", u"That sounds wonderful. Did you enjoy it?"_s, u"That sounds wonderful.\n\nDid you enjoy it?"_s},
+        {"one question", u"That sounds wonderful. Did you enjoy it?"_s,
+         u"That sounds wonderful.\n\nDid you enjoy it?"_s},
         {"trailing questions move together", u"Great! I love painting too. What do you paint? Do you use oil?"_s,
          u"Great! I love painting too.\n\nWhat do you paint? Do you use oil?"_s},
         {"already its own paragraph", u"Nice.\n\nDid you go?  \n"_s, u"Nice.\n\nDid you go?  \n"_s},
         {"only questions", u"Why? How? When? \t"_s, u"Why? How? When? \t"_s},
-        {"no closing question", u"Nice. Where did you go? I went to Rome."_s, u"Nice. Where did you go? I went to Rome."_s},
+        {"no closing question", u"Nice. Where did you go? I went to Rome."_s,
+         u"Nice. Where did you go? I went to Rome."_s},
         {"title before a name", u"I met Mr. Brown. What did he say?"_s, u"I met Mr. Brown.\n\nWhat did he say?"_s},
         {"titles in capitals", u"I saw DR. Who. Did you?"_s, u"I saw DR. Who.\n\nDid you?"_s},
         {"no. before a number", u"Room no. 5 is mine. Is it yours?   "_s, u"Room no. 5 is mine.\n\nIs it yours?"_s},

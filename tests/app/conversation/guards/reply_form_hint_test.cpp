@@ -1,6 +1,5 @@
 #include "app/conversation/guards/reply_form_hint.h"
 #include "app/conversation/guards/tutor_reply_paragraphs.h"
-
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +78,8 @@ TurnList turnsWith(const QStringList& replies, qsizetype markerAfter = -1)
         turn.tutorReply.reply = replies[i];
         turns.append(turn);
         if (markerAfter > 0 && (i + 1) % markerAfter == 0)
-            turns.append(ConversationTurn::dialectChangeMarker(u"variant-%1"_s.arg(turns.size() + 1), u"Now British."_s));
+            turns.append(
+                ConversationTurn::dialectChangeMarker(u"variant-%1"_s.arg(turns.size() + 1), u"Now British."_s));
     }
     return turns;
 }
@@ -111,8 +111,8 @@ TEST(FormHintDescriptionTest, NeverOnTwoOfThreeExchangesNorOnASixth)
     const std::set<qsizetype> hinted{4, 7, 10, 13};
     for (qsizetype replies = 0; replies <= 13; ++replies) {
         SCOPED_TRACE(replies + 1);
-        for (const TurnList& turns : {turnsWith(QStringList(replies, shortQuestion)),
-                                      turnsWith(QStringList(replies, shortQuestion), 2)}) {
+        for (const TurnList& turns :
+             {turnsWith(QStringList(replies, shortQuestion)), turnsWith(QStringList(replies, shortQuestion), 2)}) {
             const auto hint = formHintDescription(turns);
             if (hinted.count(replies + 1))
                 EXPECT_EQ(hint, u"short, 1 paragraph, ending with a question"_s);

@@ -1,6 +1,5 @@
 #include "app/conversation/guards/sentence_comparison.h"
 #include "app/conversation/guards/tutor_correction_guard.h"
-
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +42,8 @@ struct VerdictCase {
 TEST(TutorCorrectionGuardTest, DecidesByTheFirstStepThatApplies)
 {
     const std::vector<VerdictCase> cases{
-        {"casing, quotes, spacing and final punctuation", u"i dont   know \u201Cit\u201D"_s,
-         u"I dont know \"it\"."_s, Verdict::identical},
+        {"casing, quotes, spacing and final punctuation", u"i dont   know \u201Cit\u201D"_s, u"I dont know \"it\"."_s,
+         Verdict::identical},
         {"a blank learner message is never identical", u"   "_s, u"   "_s, Verdict::sameWords},
         {"an empty correction of an empty message", QString(), QString(), Verdict::sameWords},
         {"a cut of the message", u"Yesterday I went to the park with my dog"_s, u"I went to the park"_s,
@@ -64,8 +63,8 @@ TEST(TutorCorrectionGuardTest, DecidesByTheFirstStepThatApplies)
          Verdict::sameWords},
         {"an exclamation mark breaks", u"I like it so! Then we go now home."_s,
          u"I like it so much, then we go home now."_s, Verdict::multiSentence},
-        {"a comma does not break", u"I like it so, then we go now home."_s, u"I like it so much, then we go home now."_s,
-         Verdict::keep},
+        {"a comma does not break", u"I like it so, then we go now home."_s,
+         u"I like it so much, then we go home now."_s, Verdict::keep},
         // Contractions count as two words, possessives as one.
         {"can't", u"I can't. So we go home."_s, u"I cannot, so we go home."_s, Verdict::multiSentence},
         {"won't", u"I won't. We go home now."_s, u"I will not, we go home now."_s, Verdict::multiSentence},
@@ -92,7 +91,8 @@ TutorReply replyWithCorrection(const QString& correction)
     reply.correctionKind = CorrectionKind::natural;
     reply.correctionEnglishForm = correction;
     reply.correctionExplanation = u"Użyj czasu przeszłego."_s;
-    reply.dialectDifferences = {DialectDifference{u"fall"_s, u"autumn"_s, DialectDifferenceKind::word, u"In fall."_s, {}}};
+    reply.dialectDifferences
+        = {DialectDifference{u"fall"_s, u"autumn"_s, DialectDifferenceKind::word, u"In fall."_s, {}}};
     reply.topicNotes = TopicNotes{u"the park"_s, u"the dog"_s, {u"school"_s}, {u"my cat"_s}};
     reply.move = u"ask"_s;
     reply.errorScan = QStringList{u"I go|tense"_s};
@@ -125,8 +125,8 @@ TEST(TutorReplyWithGuardedCorrectionTest, DropsOnlyTheCorrection)
 
 TEST(TutorReplyWithGuardedCorrectionTest, KeepsARealCorrectionOrNone)
 {
-    const TutorCorrectionGuardResult kept =
-        tutorReplyWithGuardedCorrection(replyWithCorrection(u"I went to the park."_s), u"I go to the park"_s);
+    const TutorCorrectionGuardResult kept
+        = tutorReplyWithGuardedCorrection(replyWithCorrection(u"I went to the park."_s), u"I go to the park"_s);
     EXPECT_EQ(kept.verdict, Verdict::keep);
     EXPECT_EQ(kept.reply.correctionEnglishForm, u"I went to the park."_s);
     EXPECT_EQ(kept.reply.dialectDifferences.size(), 1);
@@ -156,7 +156,8 @@ TEST(TutorCorrectionGuardTest, ALongCorrectionNeedsNoTableOfBothLengths)
     const QString correction = u"I went to school and then played football with my friends "_s.repeated(5000);
     EXPECT_EQ(tutorCorrectionGuardVerdict(correction, learner), Verdict::multiSentence);
     // And a mebibyte of learner message against a short correction.
-    EXPECT_EQ(tutorCorrectionGuardVerdict(u"I went to school, then I played football."_s, learner.repeated(28)), Verdict::multiSentence);
+    EXPECT_EQ(tutorCorrectionGuardVerdict(u"I went to school, then I played football."_s, learner.repeated(28)),
+              Verdict::multiSentence);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "app/core/diagnostics/product_error_journal.h"
-
 #include "base/file_error.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/file_lines.h"
@@ -10,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -17,7 +17,10 @@ namespace {
 
 class ProductErrorJournalTest : public ::testing::Test {
 protected:
-    std::shared_ptr<ProductErrorJournal> open() { return runCoroutine(ProductErrorJournal::openInSupportFolder(clock)); }
+    std::shared_ptr<ProductErrorJournal> open()
+    {
+        return runCoroutine(ProductErrorJournal::openInSupportFolder(clock));
+    }
     QList<QByteArray> lines() const { return fileLines(support.kelmoraFile(ProductErrorJournal::fileName)); }
 
     // Puts a plain file where the journal's folder belongs, so that appends fail.
@@ -31,7 +34,7 @@ protected:
     TemporaryAppSupport support;
     VirtualClock clock;
     const ErrorDescription stateError{QStringLiteral("StateError"), QStringLiteral("Navigator is disposed."),
-        QStringLiteral("navigator.open")};
+                                      QStringLiteral("navigator.open")};
 };
 
 TEST_F(ProductErrorJournalTest, CreatesTheFolderAndAnEmptyFile)
@@ -50,20 +53,24 @@ TEST_F(ProductErrorJournalTest, ErrorLineHasItsKeysInOrderAndCompact)
     journal->setScreen(QStringLiteral("welcome"));
     journal->setLastPublicAction(QStringLiteral("ui-language-continue"));
     runCoroutine(journal->record(stateError, QStringLiteral("unhandled_exception")));
-    EXPECT_EQ(lines(), QList<QByteArray>{QByteArrayLiteral(
-        R"({"occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"unhandled_exception","screen":"welcome",)"
-        R"("last_public_action":"ui-language-continue","error_type":"StateError","error":"Navigator is disposed.",)"
-        R"("stack_trace":"navigator.open"})")});
+    EXPECT_EQ(
+        lines(),
+        QList<QByteArray>{QByteArrayLiteral(
+            R"({"occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"unhandled_exception","screen":"welcome",)"
+            R"("last_public_action":"ui-language-continue","error_type":"StateError","error":"Navigator is disposed.",)"
+            R"("stack_trace":"navigator.open"})")});
 }
 
 TEST_F(ProductErrorJournalTest, PermissionLineHasItsKeysInOrder)
 {
     const auto journal = open();
     runCoroutine(journal->recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-        QStringLiteral("microphone"), QStringLiteral("denied")));
-    EXPECT_EQ(lines(), QList<QByteArray>{QByteArrayLiteral(
-        R"({"occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"audio_permission_recovery","category":"microphone",)"
-        R"("macos_status":"denied","stage":"microphone","source":"startup"})")});
+                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
+    EXPECT_EQ(
+        lines(),
+        QList<QByteArray>{QByteArrayLiteral(
+            R"({"occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"audio_permission_recovery","category":"microphone",)"
+            R"("macos_status":"denied","stage":"microphone","source":"startup"})")});
 }
 
 TEST_F(ProductErrorJournalTest, LinesKeepCallOrderAndTheStateOfTheirCall)
@@ -77,8 +84,10 @@ TEST_F(ProductErrorJournalTest, LinesKeepCallOrderAndTheStateOfTheirCall)
     runCoroutine(std::move(first));
     const auto written = lines();
     ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written[0].contains(R"("occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"unhandled_exception","screen":"application_startup")"));
-    EXPECT_TRUE(written[1].contains(R"("occurred_at_utc":"2025-01-01T12:00:01.234Z","event":"visible_error_widget","screen":"conversation")"));
+    EXPECT_TRUE(written[0].contains(
+        R"("occurred_at_utc":"2025-01-01T12:00:00.000Z","event":"unhandled_exception","screen":"application_startup")"));
+    EXPECT_TRUE(written[1].contains(
+        R"("occurred_at_utc":"2025-01-01T12:00:01.234Z","event":"visible_error_widget","screen":"conversation")"));
 }
 
 TEST_F(ProductErrorJournalTest, DeletedJournalIsRecreatedByTheNextLine)
@@ -97,8 +106,8 @@ TEST_F(ProductErrorJournalTest, FailedAppendStopsNeitherErrorNorPermissionLines)
     ASSERT_TRUE(QFile::remove(support.dataHome() + QStringLiteral("/Kelmora")));
 
     // The permission line after the failed one is written, into a folder it creates itself.
-    runCoroutine(journal->recordPermissionRecovery(QStringLiteral("speech_recognition"),
-        QStringLiteral("conversation"), QStringLiteral("speechRecognition"), QStringLiteral("restricted")));
+    runCoroutine(journal->recordPermissionRecovery(QStringLiteral("speech_recognition"), QStringLiteral("conversation"),
+                                                   QStringLiteral("speechRecognition"), QStringLiteral("restricted")));
     runCoroutine(journal->record(stateError, QStringLiteral("unhandled_exception")));
     const auto written = lines();
     ASSERT_EQ(written.size(), 2);
@@ -109,7 +118,7 @@ TEST_F(ProductErrorJournalTest, FailedAppendStopsNeitherErrorNorPermissionLines)
 TEST_F(ProductErrorJournalTest, TimestampsAreUtcWithMilliseconds)
 {
     EXPECT_EQ(ProductErrorJournal::timestampText(QDateTime(QDate(2025, 3, 9), QTime(23, 5, 7, 89), QTimeZone(3600))),
-        QStringLiteral("2025-03-09T22:05:07.089Z"));
+              QStringLiteral("2025-03-09T22:05:07.089Z"));
 }
 
 } // namespace

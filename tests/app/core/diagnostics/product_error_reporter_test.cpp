@@ -1,9 +1,8 @@
-#include "app/core/diagnostics/product_error_reporter.h"
-
 #include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/product_error_journal.h"
+#include "app/core/diagnostics/product_error_reporter.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
-#include "app/core/diagnostics/product_error_journal.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
@@ -16,7 +15,9 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+
 #include <gtest/gtest.h>
+
 #include <functional>
 
 namespace kelmora {
@@ -119,7 +120,8 @@ TEST_F(ProductErrorReporterTest, LinesCarryTheCurrentScreenAndLastPublicAction)
     reporter.setLastPublicAction(QStringLiteral("lost-before-the-journal"));
     initialize();
     reporter.setScreen(QStringLiteral("uiLanguage"));
-    EXPECT_EQ(reporter.setLastPublicAction(QStringLiteral("ui-language-continue")), QStringLiteral("ui-language-continue"));
+    EXPECT_EQ(reporter.setLastPublicAction(QStringLiteral("ui-language-continue")),
+              QStringLiteral("ui-language-continue"));
     reporter.setScreen(QStringLiteral("welcome"));
     reporter.record(stateError("x"));
     ASSERT_TRUE(waitForLines(1));
@@ -137,11 +139,11 @@ TEST_F(ProductErrorReporterTest, ScreenNameStartsWithTheInitialName)
 TEST_F(ProductErrorReporterTest, PermissionRecoveryLine)
 {
     runCoroutine(reporter.recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-        QStringLiteral("microphone"), QStringLiteral("denied")));
+                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
     EXPECT_TRUE(lines().isEmpty()); // no journal yet
     initialize();
     runCoroutine(reporter.recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-        QStringLiteral("microphone"), QStringLiteral("denied")));
+                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
     ASSERT_EQ(lines().size(), 1);
     EXPECT_TRUE(lines()[0].contains(
         R"("event":"audio_permission_recovery","category":"microphone","macos_status":"denied","stage":"microphone","source":"startup"})"));
@@ -161,7 +163,9 @@ TEST_F(ProductErrorReporterTest, FailingQualityClientDoesNotStopTheLine)
 TEST_F(ProductErrorReporterTest, ErrorsRaisedWhileRecordingAreNotRecordedAgain)
 {
     reporter.installAsDetachedErrorSink();
-    quality.onReport = [] { reportDetachedError(std::make_exception_ptr(StateError(QStringLiteral("again"))), QStringLiteral("client")); };
+    quality.onReport = [] {
+        reportDetachedError(std::make_exception_ptr(StateError(QStringLiteral("again"))), QStringLiteral("client"));
+    };
     reporter.installQualityClient(&quality);
     initialize();
     reporter.record(stateError("x"));

@@ -19,8 +19,11 @@ using enum DialectCardRule;
 
 Json pair(const char* american, const char* british, const char* usedBase = nullptr, Json messageIndex = 1)
 {
-    Json result = {{"messageIndex", messageIndex}, {"americanEnglishForm", american}, {"britishEnglishForm", british},
-                   {"kind", "word"}, {"meaningSentence", "Znaczenie."}};
+    Json result = {{"messageIndex", messageIndex},
+                   {"americanEnglishForm", american},
+                   {"britishEnglishForm", british},
+                   {"kind", "word"},
+                   {"meaningSentence", "Znaczenie."}};
     if (usedBase)
         result["usedBase"] = usedBase;
     return result;
@@ -40,7 +43,7 @@ struct SinglePairCase {
     friend void PrintTo(const SinglePairCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class SinglePairTest : public ::testing::TestWithParam<SinglePairCase> {};
+class SinglePairTest : public ::testing::TestWithParam<SinglePairCase> { };
 
 TEST_P(SinglePairTest, BreaksExactlyTheListedRules)
 {
@@ -51,18 +54,24 @@ TEST_P(SinglePairTest, BreaksExactlyTheListedRules)
     EXPECT_EQ(verdicts[0].card().has_value(), c.rules.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SinglePairTest, ::testing::Values(
-    SinglePairCase{"passing", u"We took the elevator", pair("elevator", "lift", "elevator"), {}},
-    SinglePairCase{"formFoundAsWordPrefix", u"The lifts were broken", pair("elevator", "lift", "lift"), {}},
-    SinglePairCase{"notAnchored", u"I like my new phone", pair("elevator", "lift", "lift"), {anch}},
-    SinglePairCase{"formOnlyInsideAWord", u"I shoplift", pair("elevator", "lift", "lift"), {anch}},
-    SinglePairCase{"colourSpelling", u"What color is it", pair("color", "colour", "color"), {near}},
-    SinglePairCase{"greySpelling", u"It is gray", pair("gray", "grey", "gray"), {near}},
-    SinglePairCase{"onlyAnArticle", u"She went to hospital", pair("to the hospital", "to hospital", "hospital"), {art}},
-    SinglePairCase{"sameWords", u"What a Colour", pair("Colour", "colour!", "colour"), {same, near}},
-    SinglePairCase{"multiWordPhrase", u"I will call you on the weekend", pair("on the weekend", "at the weekend", "weekend"), {}},
-    SinglePairCase{"upperCaseMessage", u"TAKE THE ELEVATOR", pair("elevator", "lift", "elevator"), {}},
-    SinglePairCase{"messageIndexAsDigits", u"Take the elevator", pair("elevator", "lift", "elevator", "1"), {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SinglePairTest,
+    ::testing::Values(
+        SinglePairCase{"passing", u"We took the elevator", pair("elevator", "lift", "elevator"), {}},
+        SinglePairCase{"formFoundAsWordPrefix", u"The lifts were broken", pair("elevator", "lift", "lift"), {}},
+        SinglePairCase{"notAnchored", u"I like my new phone", pair("elevator", "lift", "lift"), {anch}},
+        SinglePairCase{"formOnlyInsideAWord", u"I shoplift", pair("elevator", "lift", "lift"), {anch}},
+        SinglePairCase{"colourSpelling", u"What color is it", pair("color", "colour", "color"), {near}},
+        SinglePairCase{"greySpelling", u"It is gray", pair("gray", "grey", "gray"), {near}},
+        SinglePairCase{
+            "onlyAnArticle", u"She went to hospital", pair("to the hospital", "to hospital", "hospital"), {art}},
+        SinglePairCase{"sameWords", u"What a Colour", pair("Colour", "colour!", "colour"), {same, near}},
+        SinglePairCase{"multiWordPhrase",
+                       u"I will call you on the weekend",
+                       pair("on the weekend", "at the weekend", "weekend"),
+                       {}},
+        SinglePairCase{"upperCaseMessage", u"TAKE THE ELEVATOR", pair("elevator", "lift", "elevator"), {}},
+        SinglePairCase{"messageIndexAsDigits", u"Take the elevator", pair("elevator", "lift", "elevator", "1"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DialectShapeTest, UnusablePairsBreakOnlyShapeAndCarryNoKey)
@@ -99,9 +108,9 @@ TEST(DialectShapeTest, UnusablePairsBreakOnlyShapeAndCarryNoKey)
 TEST(DialectPacketTest, StoredKeysAndRepeatsInsideThePacket)
 {
     const QStringList stored = {u"flat"_s};
-    const auto verdicts = applyDialectPacket(stored, {u"I live in a flat near the lift"_s},
-                                             {pair("apartment", "flat", "flat"), pair("elevator", "lift", "lift"),
-                                              pair("elevator", "lift", "lift")});
+    const auto verdicts = applyDialectPacket(
+        stored, {u"I live in a flat near the lift"_s},
+        {pair("apartment", "flat", "flat"), pair("elevator", "lift", "lift"), pair("elevator", "lift", "lift")});
     EXPECT_EQ(rulesOf(verdicts, 0), Rules{a});
     EXPECT_EQ(rulesOf(verdicts, 1), Rules{});
     EXPECT_EQ(rulesOf(verdicts, 2), Rules{dup});
@@ -134,8 +143,8 @@ TEST(DialectPacketTest, PairWithoutMeaningIsNotRememberedAndGivesNoCard)
 
 TEST(DialectPacketTest, EmptyKeysCollideButAreNeverStored)
 {
-    const auto verdicts = applyDialectPacket({}, {u"the lift and the flat"_s},
-                                             {pair("elevator", "lift"), pair("apartment", "flat")});
+    const auto verdicts
+        = applyDialectPacket({}, {u"the lift and the flat"_s}, {pair("elevator", "lift"), pair("apartment", "flat")});
     EXPECT_EQ(verdicts[0].wordKey, QString());
     EXPECT_EQ(rulesOf(verdicts, 0), Rules{});
     EXPECT_EQ(rulesOf(verdicts, 1), Rules{dup});
@@ -156,8 +165,8 @@ TEST(DialectPacketTest, KeyFromUsedNeverCountsAsShownBefore)
 
 TEST(DialectPacketTest, NearPairsStillTakePartInRepeatChecks)
 {
-    const auto verdicts = applyDialectPacket({}, {u"my color"_s},
-                                             {pair("color", "colour", "color"), pair("color", "colour", "color")});
+    const auto verdicts
+        = applyDialectPacket({}, {u"my color"_s}, {pair("color", "colour", "color"), pair("color", "colour", "color")});
     EXPECT_EQ(rulesOf(verdicts, 0), Rules{near});
     EXPECT_EQ(rulesOf(verdicts, 1), (Rules{near, dup}));
 }

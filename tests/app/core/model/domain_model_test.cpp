@@ -1,9 +1,8 @@
-#include "app/core/state/application_state.h"
 #include "app/core/model/conversation_context.h"
 #include "app/core/model/system_voice.h"
 #include "app/core/model/tutor.h"
 #include "app/core/model/user_configuration.h"
-
+#include "app/core/state/application_state.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +24,9 @@ Tutor tutorWithGreetings(int authored)
 TEST(TutorTest, GreetingsGoRoundAfterTheFirst)
 {
     const Tutor tutor = tutorWithGreetings(10);
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "g0"}, {-3, "g0"}, {std::numeric_limits<qint64>::min(), "g0"}, {1, "g1"}, {10, "g10"}, {11, "g1"},
-        {25, "g5"}, {std::numeric_limits<qint64>::max(), "g7"}};
+    const std::pair<qint64, const char*> cases[]
+        = {{0, "g0"},  {-3, "g0"}, {std::numeric_limits<qint64>::min(), "g0"}, {1, "g1"}, {10, "g10"},
+           {11, "g1"}, {25, "g5"}, {std::numeric_limits<qint64>::max(), "g7"}};
     for (const auto& [index, expected] : cases)
         EXPECT_EQ(tutor.greetingAt(index), QString::fromLatin1(expected)) << index;
 
@@ -58,7 +57,8 @@ TEST(UserConfigurationTest, ADialectIsConfiguredWhenChecksAndBothVoicesAreThere)
     EXPECT_TRUE(configuration.isDialectConfigured(EnglishDialect::us));
     EXPECT_FALSE(configuration.isDialectConfigured(EnglishDialect::uk));
 
-    configuration = configuration.copyWith({.ukFemaleVoiceId = QStringLiteral("bf"), .ukMaleVoiceId = QStringLiteral("bm")});
+    configuration
+        = configuration.copyWith({.ukFemaleVoiceId = QStringLiteral("bf"), .ukMaleVoiceId = QStringLiteral("bm")});
     EXPECT_FALSE(configuration.isDialectConfigured(EnglishDialect::uk)); // recognition not confirmed
     configuration.speechInputSetup.ukSpeechRecognitionConfirmed = true;
     EXPECT_TRUE(configuration.isDialectConfigured(EnglishDialect::uk));
@@ -68,9 +68,9 @@ TEST(UserConfigurationTest, ADialectIsConfiguredWhenChecksAndBothVoicesAreThere)
 
 TEST(UserConfigurationTest, VoiceIdsByDialectAndGender)
 {
-    const UserConfiguration configuration{
-        .usFemaleVoiceId = QStringLiteral("usf"), .usMaleVoiceId = QStringLiteral("usm"),
-        .ukFemaleVoiceId = QStringLiteral("ukf")};
+    const UserConfiguration configuration{.usFemaleVoiceId = QStringLiteral("usf"),
+                                          .usMaleVoiceId = QStringLiteral("usm"),
+                                          .ukFemaleVoiceId = QStringLiteral("ukf")};
     EXPECT_EQ(configuration.voiceId(EnglishDialect::us, TutorVoiceGender::female), QStringLiteral("usf"));
     EXPECT_EQ(configuration.voiceId(EnglishDialect::us, TutorVoiceGender::male), QStringLiteral("usm"));
     EXPECT_EQ(configuration.voiceId(EnglishDialect::uk, TutorVoiceGender::female), QStringLiteral("ukf"));
@@ -99,14 +99,10 @@ TEST(UserProfileTest, ANameMustNotBeBlank)
 TEST(SystemVoiceTest, DisplayNameDropsOneQualitySuffix)
 {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
-        {u"Daniel (Enhanced)", u"Daniel"},
-        {u"Zoe  (premium) ", u"Zoe"},
-        {u"(Premium)", u"(Premium)"},
-        {u"  (Enhanced)  ", u"  (Enhanced)  "},
-        {u"Premium Voice", u"Premium Voice"},
-        {u"Ava (Enhanced) (Premium)", u"Ava (Enhanced)"},
-        {u"Tom (Compact)", u"Tom (Compact)"},
-        {u"Kate(ENHANCED)", u"Kate"},
+        {u"Daniel (Enhanced)", u"Daniel"},    {u"Zoe  (premium) ", u"Zoe"},
+        {u"(Premium)", u"(Premium)"},         {u"  (Enhanced)  ", u"  (Enhanced)  "},
+        {u"Premium Voice", u"Premium Voice"}, {u"Ava (Enhanced) (Premium)", u"Ava (Enhanced)"},
+        {u"Tom (Compact)", u"Tom (Compact)"}, {u"Kate(ENHANCED)", u"Kate"},
         {u"Lee (Enhanced", u"Lee (Enhanced"},
     };
     for (const auto& [name, expected] : cases)
@@ -119,8 +115,8 @@ TEST(TopicNotesTest, DecodesLooseValues)
     EXPECT_FALSE(TopicNotes::tryDecode(Json("   "), Json(), Json(), Json()));
     EXPECT_FALSE(TopicNotes::tryDecode(Json(5), Json("x"), Json(), Json()));
 
-    const std::optional<TopicNotes> notes =
-        TopicNotes::tryDecode(Json(" work "), Json("  "), Json::array({" a ", 3, "", "b"}), Json("not a list"));
+    const std::optional<TopicNotes> notes
+        = TopicNotes::tryDecode(Json(" work "), Json("  "), Json::array({" a ", 3, "", "b"}), Json("not a list"));
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->mainMatter, QStringLiteral("work"));
     EXPECT_EQ(notes->explored, std::nullopt);
@@ -169,7 +165,8 @@ TEST(ConversationLedgerTest, CopiesAreNewLedgersThatKeepWhatIsNotGiven)
 {
     const ConversationLedger ledger(ConversationLedger::Values{.historyWindowStart = 4, .usageFromTurn = 7});
     const ConversationLedger same = ledger;
-    const ConversationLedger copy = ledger.copyWith({.lastSentHistoryTurns = 3, .usageTotal = ModelUsage{1, 0, 0, 0.0, 0}});
+    const ConversationLedger copy
+        = ledger.copyWith({.lastSentHistoryTurns = 3, .usageTotal = ModelUsage{1, 0, 0, 0.0, 0}});
     EXPECT_TRUE(same.isSameAs(ledger));
     EXPECT_FALSE(copy.isSameAs(ledger));
     EXPECT_FALSE(ledger.copyWith({}).isSameAs(ledger));
@@ -196,8 +193,9 @@ TEST(ApplicationStateTest, EmptyHoldsTheDefaults)
 
 TEST(ApplicationStateTest, ClearFlagsWinOverGivenValues)
 {
-    const ApplicationState state = ApplicationState::empty().copyWith(
-        {.permissionInterruption = PermissionInterruption::microphone, .returnScreenId = QStringLiteral("onboarding/microphone")});
+    const ApplicationState state
+        = ApplicationState::empty().copyWith({.permissionInterruption = PermissionInterruption::microphone,
+                                              .returnScreenId = QStringLiteral("onboarding/microphone")});
     EXPECT_EQ(state.permissionInterruption(), PermissionInterruption::microphone);
 
     const ApplicationState cleared = state.copyWith({.permissionInterruption = PermissionInterruption::conversation,
@@ -220,7 +218,8 @@ TEST(ApplicationStateTest, StatesAreImmutableAndCompareByIdentity)
         {.conversations = conversations,
          .trainingConversations = OrderedMap<TrainingsBySourceTurn>{{QStringLiteral("yaoshen"), trainings}},
          .greetingIndexes = OrderedMap<qint64>{{QStringLiteral("yaoshen"), 2}},
-         .preConversationActivities = OrderedMap<QString>{{QStringLiteral("yaoshen"), QStringLiteral("I was reading.")}},
+         .preConversationActivities
+         = OrderedMap<QString>{{QStringLiteral("yaoshen"), QStringLiteral("I was reading.")}},
          .conversationLedgers = OrderedMap<ConversationLedger>{{QStringLiteral("yaoshen"), ConversationLedger()}}});
 
     // Changing what was given afterwards leaves the state alone.
@@ -235,14 +234,16 @@ TEST(ApplicationStateTest, StatesAreImmutableAndCompareByIdentity)
     const ApplicationState copy = state;
     EXPECT_TRUE(copy.isSameAs(state));
     EXPECT_FALSE(state.copyWith({}).isSameAs(state));
-    EXPECT_TRUE(state.copyWith({}).conversationLedgerFor(QStringLiteral("yaoshen"))->isSameAs(
-        *state.conversationLedgerFor(QStringLiteral("yaoshen"))));
+    EXPECT_TRUE(state.copyWith({})
+                    .conversationLedgerFor(QStringLiteral("yaoshen"))
+                    ->isSameAs(*state.conversationLedgerFor(QStringLiteral("yaoshen"))));
 }
 
 TEST(ConversationContextTest, KindsAreToldApart)
 {
     const ConversationContext main = MainConversationContext{QStringLiteral("yaoshen")};
-    const ConversationContext training = TrainingConversationContext{QStringLiteral("tamsara"), QStringLiteral("turn-3")};
+    const ConversationContext training
+        = TrainingConversationContext{QStringLiteral("tamsara"), QStringLiteral("turn-3")};
     EXPECT_TRUE(std::holds_alternative<MainConversationContext>(main));
     EXPECT_EQ(contextTutorId(main), QStringLiteral("yaoshen"));
     EXPECT_EQ(contextTutorId(training), QStringLiteral("tamsara"));

@@ -1,6 +1,5 @@
-#include "app/core/state/application_data_file.h"
-
 #include "app/core/state/application_data_codec.h"
+#include "app/core/state/application_data_file.h"
 #include "base/file_error.h"
 #include "tests/support/file_test_folder.h"
 #include "tests/support/run_coroutine.h"
@@ -10,6 +9,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -27,11 +27,12 @@ ApplicationState generation(qint64 number, int turnCount)
         turns.append(ConversationTurn{
             .id = QStringLiteral("turn-%1").arg(i),
             .userMessage = QStringLiteral("generation %1, message %2: how was your day?").arg(number).arg(i),
-            .tutorReply = {.reply = QStringLiteral("generation %1 replies with a long and friendly answer %2").arg(number).arg(i)},
+            .tutorReply
+            = {.reply = QStringLiteral("generation %1 replies with a long and friendly answer %2").arg(number).arg(i)},
         });
     }
-    return ApplicationState::empty().copyWith({.conversations = OrderedMap<TurnList>{{QStringLiteral("yaoshen"), turns}},
-                                               .completedTurnCount = number});
+    return ApplicationState::empty().copyWith(
+        {.conversations = OrderedMap<TurnList>{{QStringLiteral("yaoshen"), turns}}, .completedTurnCount = number});
 }
 
 bool isWholeGeneration(const ApplicationState& state, int turnCount)

@@ -15,10 +15,11 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <iostream>
-#include <unistd.h>
 
 namespace kelmora {
 namespace {
@@ -50,8 +51,8 @@ TEST(StateStoreCrashWriter, DISABLED_CommitsTurnsUntilKilled)
     for (;;) {
         const qint64 next = store->data()->completedTurnCount() + 1;
         TutorReply reply{.reply = u"Reply number %1, with some words to make the file grow."_s.arg(next)};
-        runCoroutine(store->commitTutorReply(tutor, u"Message number %1"_s.arg(next), LearnerInputChannel::typed,
-                                             reply, ModelUsage{.completionTokens = 10}, 0, 0, 100, 400));
+        runCoroutine(store->commitTutorReply(tutor, u"Message number %1"_s.arg(next), LearnerInputChannel::typed, reply,
+                                             ModelUsage{.completionTokens = 10}, 0, 0, 100, 400));
         announce(store->data()->completedTurnCount());
     }
 }
@@ -95,9 +96,11 @@ QList<qint64> runWriterAndKillIt(const QString& path, std::chrono::microseconds 
 
 TEST(StateStoreCrashTest, AKilledWriterAlwaysLeavesACommittedState)
 {
-    const int rounds = qEnvironmentVariableIsSet("KELMORA_CRASH_ROUNDS") ? qEnvironmentVariableIntValue("KELMORA_CRASH_ROUNDS") : 25;
-    const quint32 seed = qEnvironmentVariableIsSet("KELMORA_CRASH_SEED") ? quint32(qEnvironmentVariableIntValue("KELMORA_CRASH_SEED"))
-                                                                         : QRandomGenerator::global()->generate();
+    const int rounds
+        = qEnvironmentVariableIsSet("KELMORA_CRASH_ROUNDS") ? qEnvironmentVariableIntValue("KELMORA_CRASH_ROUNDS") : 25;
+    const quint32 seed = qEnvironmentVariableIsSet("KELMORA_CRASH_SEED")
+        ? quint32(qEnvironmentVariableIntValue("KELMORA_CRASH_SEED"))
+        : QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

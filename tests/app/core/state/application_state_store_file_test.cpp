@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -25,8 +26,9 @@ protected:
 
     static void commitTurn(ApplicationStateStore& store)
     {
-        runCoroutine(store.commitTutorReply(u"maya"_s, u"Hi"_s, LearnerInputChannel::typed, TutorReply{.reply = u"Hello"_s},
-                                            ModelUsage{.completionTokens = 3}, 0, 0, 0, 0));
+        runCoroutine(store.commitTutorReply(u"maya"_s, u"Hi"_s, LearnerInputChannel::typed,
+                                            TutorReply{.reply = u"Hello"_s}, ModelUsage{.completionTokens = 3}, 0, 0, 0,
+                                            0));
     }
 
     QTemporaryDir folder;
@@ -55,13 +57,15 @@ TEST_F(StateStoreFileTest, ModesChooseTheFileAndWhetherItIsRead)
     turnsIn(*seeded);
     commitTurn(*seeded);
 
-    const auto personal = ApplicationStateStore::fromPersistentFiles(defaultFile, PersistentDataMode::personal, personalFile);
+    const auto personal
+        = ApplicationStateStore::fromPersistentFiles(defaultFile, PersistentDataMode::personal, personalFile);
     EXPECT_EQ(turnsIn(*personal), 0);
     commitTurn(*personal);
     commitTurn(*personal);
     EXPECT_TRUE(QFile::exists(personalFile));
 
-    const auto byDefault = ApplicationStateStore::fromPersistentFiles(defaultFile, PersistentDataMode::defaultData, personalFile);
+    const auto byDefault
+        = ApplicationStateStore::fromPersistentFiles(defaultFile, PersistentDataMode::defaultData, personalFile);
     EXPECT_EQ(turnsIn(*byDefault), 1);
 
     const auto clean = ApplicationStateStore::fromPersistentFiles(defaultFile, PersistentDataMode::clean, personalFile);

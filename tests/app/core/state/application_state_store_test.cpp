@@ -1,7 +1,6 @@
-#include "tests/app/core/state/state_store_fixture.h"
-
-#include "base/detached_task.h"
 #include "app/core/state/ledger_bookkeeping.h"
+#include "base/detached_task.h"
+#include "tests/app/core/state/state_store_fixture.h"
 
 #include <functional>
 
@@ -37,7 +36,7 @@ QCoro::Task<ApplicationState> emptyStateAfter(SharedCompletion<void> gate)
 
 // Loading.
 
-class LoadTest : public StateStoreTest {};
+class LoadTest : public StateStoreTest { };
 
 TEST_F(LoadTest, SuccessfulLoadNotifiesAtStartAndEnd)
 {
@@ -128,7 +127,7 @@ struct BeforeLoadCase {
     friend void PrintTo(const BeforeLoadCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class BeforeLoadTest : public StateStoreTest, public ::testing::WithParamInterface<BeforeLoadCase> {};
+class BeforeLoadTest : public StateStoreTest, public ::testing::WithParamInterface<BeforeLoadCase> { };
 
 TEST_P(BeforeLoadTest, FailsWithTheLoadFirstError)
 {
@@ -138,42 +137,65 @@ TEST_P(BeforeLoadTest, FailsWithTheLoadFirstError)
     EXPECT_TRUE(notifications.isEmpty());
 }
 
-template <typename T>
+template<typename T>
 QCoro::Task<void> ignoringResult(QCoro::Task<T> task)
 {
     co_await task;
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, BeforeLoadTest, ::testing::Values(
-    BeforeLoadCase{"commitTutorReply", [](ApplicationStateStore& s) {
-        return ignoringResult(s.commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(), usage(1), 0, 0, 0, 0)); }},
-    BeforeLoadCase{"recordDialectChange", [](ApplicationStateStore& s) {
-        return s.recordDialectChange(EnglishDialect::uk, u"marker"_s, tutor); }},
-    BeforeLoadCase{"clearConversation", [](ApplicationStateStore& s) { return s.clearConversation(tutor); }},
-    BeforeLoadCase{"setPreConversationActivity", [](ApplicationStateStore& s) {
-        return s.setPreConversationActivity(tutor, u"Baking"_s); }},
-    BeforeLoadCase{"saveDialectDetection", [](ApplicationStateStore& s) {
-        return ignoringResult(s.saveDialectDetection(u"turn-1"_s, {u"Hi"_s}, {}, tutor)); }},
-    BeforeLoadCase{"saveTutorReplyTranslation", [](ApplicationStateStore& s) {
-        return s.saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-1"_s, tutor, usage(1)); }},
-    BeforeLoadCase{"startOrResumeTraining", [](ApplicationStateStore& s) {
-        return ignoringResult(s.startOrResumeTraining(u"Let's practise"_s, u"turn-1"_s, tutor)); }},
-    BeforeLoadCase{"commitTrainingTutorReply", [](ApplicationStateStore& s) {
-        return ignoringResult(s.commitTrainingTutorReply(u"turn-1"_s, tutor, reply(), u"Hi"_s)); }},
-    BeforeLoadCase{"saveTrainingTutorReplyTranslation", [](ApplicationStateStore& s) {
-        return s.saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"Cześć"_s, u"turn-2"_s, tutor); }},
-    BeforeLoadCase{"saveConfiguration", [](ApplicationStateStore& s) { return s.saveConfiguration(configuration()); }},
-    BeforeLoadCase{"savePermissionInterruption", [](ApplicationStateStore& s) {
-        return s.savePermissionInterruption(PermissionInterruption::microphone); }},
-    BeforeLoadCase{"clearPermissionInterruption", [](ApplicationStateStore& s) { return s.clearPermissionInterruption(); }},
-    BeforeLoadCase{"saveReturnScreenId", [](ApplicationStateStore& s) { return s.saveReturnScreenId(u"welcome"_s); }},
-    BeforeLoadCase{"takeReturnScreenId", [](ApplicationStateStore& s) { return ignoringResult(s.takeReturnScreenId()); }},
-    BeforeLoadCase{"saveUiLanguageScreenPassed", [](ApplicationStateStore& s) { return s.saveUiLanguageScreenPassed(); }}),
+INSTANTIATE_TEST_SUITE_P(
+    Operations, BeforeLoadTest,
+    ::testing::Values(
+        BeforeLoadCase{"commitTutorReply",
+                       [](ApplicationStateStore& s) {
+                           return ignoringResult(s.commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(),
+                                                                    usage(1), 0, 0, 0, 0));
+                       }},
+        BeforeLoadCase{
+            "recordDialectChange",
+            [](ApplicationStateStore& s) { return s.recordDialectChange(EnglishDialect::uk, u"marker"_s, tutor); }},
+        BeforeLoadCase{"clearConversation", [](ApplicationStateStore& s) { return s.clearConversation(tutor); }},
+        BeforeLoadCase{"setPreConversationActivity",
+                       [](ApplicationStateStore& s) { return s.setPreConversationActivity(tutor, u"Baking"_s); }},
+        BeforeLoadCase{"saveDialectDetection",
+                       [](ApplicationStateStore& s) {
+                           return ignoringResult(s.saveDialectDetection(u"turn-1"_s, {u"Hi"_s}, {}, tutor));
+                       }},
+        BeforeLoadCase{"saveTutorReplyTranslation",
+                       [](ApplicationStateStore& s) {
+                           return s.saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-1"_s, tutor, usage(1));
+                       }},
+        BeforeLoadCase{"startOrResumeTraining",
+                       [](ApplicationStateStore& s) {
+                           return ignoringResult(s.startOrResumeTraining(u"Let's practise"_s, u"turn-1"_s, tutor));
+                       }},
+        BeforeLoadCase{"commitTrainingTutorReply",
+                       [](ApplicationStateStore& s) {
+                           return ignoringResult(s.commitTrainingTutorReply(u"turn-1"_s, tutor, reply(), u"Hi"_s));
+                       }},
+        BeforeLoadCase{"saveTrainingTutorReplyTranslation",
+                       [](ApplicationStateStore& s) {
+                           return s.saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"Cześć"_s, u"turn-2"_s,
+                                                                      tutor);
+                       }},
+        BeforeLoadCase{"saveConfiguration",
+                       [](ApplicationStateStore& s) { return s.saveConfiguration(configuration()); }},
+        BeforeLoadCase{
+            "savePermissionInterruption",
+            [](ApplicationStateStore& s) { return s.savePermissionInterruption(PermissionInterruption::microphone); }},
+        BeforeLoadCase{"clearPermissionInterruption",
+                       [](ApplicationStateStore& s) { return s.clearPermissionInterruption(); }},
+        BeforeLoadCase{"saveReturnScreenId",
+                       [](ApplicationStateStore& s) { return s.saveReturnScreenId(u"welcome"_s); }},
+        BeforeLoadCase{"takeReturnScreenId",
+                       [](ApplicationStateStore& s) { return ignoringResult(s.takeReturnScreenId()); }},
+        BeforeLoadCase{"saveUiLanguageScreenPassed",
+                       [](ApplicationStateStore& s) { return s.saveUiLanguageScreenPassed(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The write chain and its commits.
 
-class WriteChainTest : public StateStoreTest {};
+class WriteChainTest : public StateStoreTest { };
 
 TEST_F(WriteChainTest, ACommitNotifiesTwiceAndShowsTheStateOnlyOnceSaved)
 {
@@ -238,9 +260,8 @@ TEST_F(WriteChainTest, AThrowingListenerNeitherStallsTheChainNorReachesTheCaller
     open();
     int reported = 0;
     setDetachedErrorSink([&](std::exception_ptr, const QString&) { ++reported; });
-    const QMetaObject::Connection throwing = QObject::connect(store.get(), &ApplicationStateStore::changed, [] {
-        throw std::runtime_error("listener failed");
-    });
+    const QMetaObject::Connection throwing = QObject::connect(store.get(), &ApplicationStateStore::changed,
+                                                              [] { throw std::runtime_error("listener failed"); });
 
     runCoroutine(store->setPreConversationActivity(tutor, u"Baking"_s));
     runCoroutine(store->saveUiLanguageScreenPassed());
@@ -261,7 +282,7 @@ struct OrphanedWork {
     bool saveFails;
 };
 
-class OrphanedWorkTest : public StateStoreTest, public ::testing::WithParamInterface<OrphanedWork> {};
+class OrphanedWorkTest : public StateStoreTest, public ::testing::WithParamInterface<OrphanedWork> { };
 
 TEST_P(OrphanedWorkTest, EndsWithoutTouchingTheDestroyedStore)
 {
@@ -286,10 +307,12 @@ TEST_P(OrphanedWorkTest, EndsWithoutTouchingTheDestroyedStore)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, OrphanedWorkTest, ::testing::Values(
-    OrphanedWork{"changeSaved", false, false}, OrphanedWork{"changeFailed", false, true},
-    OrphanedWork{"drainSaved", true, false}, OrphanedWork{"drainFailed", true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Saves, OrphanedWorkTest,
+                         ::testing::Values(OrphanedWork{"changeSaved", false, false},
+                                           OrphanedWork{"changeFailed", false, true},
+                                           OrphanedWork{"drainSaved", true, false},
+                                           OrphanedWork{"drainFailed", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadTest, ALoadEndingAfterTheStoreIsGoneTouchesNothing)
 {
@@ -304,7 +327,7 @@ TEST_F(LoadTest, ALoadEndingAfterTheStoreIsGoneTouchesNothing)
 
 // Model usage and its drain.
 
-class UsageDrainTest : public StateStoreTest {};
+class UsageDrainTest : public StateStoreTest { };
 
 TEST_F(UsageDrainTest, ZeroUsageQueuesAndSavesNothing)
 {
@@ -368,7 +391,7 @@ struct UsageKindCase {
     friend void PrintTo(const UsageKindCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class UsageKindTest : public StateStoreTest, public ::testing::WithParamInterface<UsageKindCase> {};
+class UsageKindTest : public StateStoreTest, public ::testing::WithParamInterface<UsageKindCase> { };
 
 TEST_P(UsageKindTest, TotalAlwaysGrowsTheOtherFiguresByKind)
 {
@@ -388,14 +411,15 @@ TEST_P(UsageKindTest, TotalAlwaysGrowsTheOtherFiguresByKind)
     EXPECT_EQ(booked->usageOpenExchange(), c.addsToOpenExchange ? usage(1001) : usage(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UsageKindTest, ::testing::Values(
-    UsageKindCase{"lastExchangeTurn", u"turn-2"_s, false, true, false},
-    UsageKindCase{"olderTurn", u"turn-1"_s, false, false, false},
-    UsageKindCase{"markerId", u"variant-3"_s, false, false, false},
-    UsageKindCase{"noTurn", std::nullopt, false, false, true},
-    UsageKindCase{"conversationOnly", std::nullopt, true, false, false},
-    UsageKindCase{"conversationOnlyForLastTurn", u"turn-2"_s, true, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, UsageKindTest,
+                         ::testing::Values(UsageKindCase{"lastExchangeTurn", u"turn-2"_s, false, true, false},
+                                           UsageKindCase{"olderTurn", u"turn-1"_s, false, false, false},
+                                           UsageKindCase{"markerId", u"variant-3"_s, false, false, false},
+                                           UsageKindCase{"noTurn", std::nullopt, false, false, true},
+                                           UsageKindCase{"conversationOnly", std::nullopt, true, false, false},
+                                           UsageKindCase{"conversationOnlyForLastTurn", u"turn-2"_s, true, true,
+                                                         false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UsageDrainTest, UsageForATutorWithoutLedgerCreatesOneFromItsExchangeTurns)
 {
@@ -499,7 +523,8 @@ TEST(LedgerMergeTest, AChangedLedgerWinsAndEveryOtherTakesTheDrainedOne)
 
     OrderedMap<ConversationLedger> before{{u"a"_s, beforeA}, {u"b"_s, beforeB}, {u"d"_s, beforeD}};
     OrderedMap<ConversationLedger> changed{{u"a"_s, changedA}, {u"b"_s, beforeB}}; // the change removed d
-    OrderedMap<ConversationLedger> drained{{u"a"_s, drainedA}, {u"b"_s, drainedB}, {u"d"_s, beforeD}, {u"c"_s, drainedC}};
+    OrderedMap<ConversationLedger> drained{
+        {u"a"_s, drainedA}, {u"b"_s, drainedB}, {u"d"_s, beforeD}, {u"c"_s, drainedC}};
 
     const auto merged = ledgersKeepingDrainedUsage(changed, before, drained);
     EXPECT_EQ(merged.keys(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));

@@ -29,7 +29,7 @@ struct CallCheckCase {
     friend void PrintTo(const CallCheckCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class CallCheckTest : public StateStoreTest, public ::testing::WithParamInterface<CallCheckCase> {};
+class CallCheckTest : public StateStoreTest, public ::testing::WithParamInterface<CallCheckCase> { };
 
 QString thrownAtCall(const std::function<void()>& call)
 {
@@ -51,13 +51,21 @@ TEST_P(CallCheckTest, WithoutDataOrDialectThrowsAtTheCallAndQueuesNothing)
     EXPECT_EQ(disk.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Savers, CallCheckTest, ::testing::Values(
-    CallCheckCase{"saveUserProfile", [](ApplicationStateStore& s) {
-        return s.saveUserProfile({u"Ala"_s, EnglishLevel::intermediate}); }},
-    CallCheckCase{"saveSpeechInputSetup", [](ApplicationStateStore& s) {
-        return s.saveSpeechInputSetup({.microphoneConfirmed = true}); }},
-    CallCheckCase{"saveVoice", [](ApplicationStateStore& s) {
-        return s.saveVoice(EnglishDialect::us, TutorVoiceGender::female, u"com.apple.voice.Samantha"_s); }}),
+INSTANTIATE_TEST_SUITE_P(
+    Savers, CallCheckTest,
+    ::testing::Values(CallCheckCase{"saveUserProfile",
+                                    [](ApplicationStateStore& s) {
+                                        return s.saveUserProfile({u"Ala"_s, EnglishLevel::intermediate});
+                                    }},
+                      CallCheckCase{"saveSpeechInputSetup",
+                                    [](ApplicationStateStore& s) {
+                                        return s.saveSpeechInputSetup({.microphoneConfirmed = true});
+                                    }},
+                      CallCheckCase{"saveVoice",
+                                    [](ApplicationStateStore& s) {
+                                        return s.saveVoice(EnglishDialect::us, TutorVoiceGender::female,
+                                                           u"com.apple.voice.Samantha"_s);
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConfigurationOperationsTest, BlankIdsAreRefusedAtTheCallNamingTheArgument)
@@ -88,7 +96,7 @@ struct VoiceCase {
     friend void PrintTo(const VoiceCase& c, std::ostream* out) { *out << int(c.dialect) << '/' << int(c.gender); }
 };
 
-class VoiceTest : public ConfigurationOperationsTest, public ::testing::WithParamInterface<VoiceCase> {};
+class VoiceTest : public ConfigurationOperationsTest, public ::testing::WithParamInterface<VoiceCase> { };
 
 TEST_P(VoiceTest, StoresTheTrimmedIdInItsOwnMemberOnly)
 {
@@ -103,11 +111,12 @@ TEST_P(VoiceTest, StoresTheTrimmedIdInItsOwnMemberOnly)
     EXPECT_EQ(saved.currentEnglishDialect, EnglishDialect::uk);
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, VoiceTest, ::testing::Values(
-    VoiceCase{EnglishDialect::us, TutorVoiceGender::female, &UserConfiguration::usFemaleVoiceId},
-    VoiceCase{EnglishDialect::us, TutorVoiceGender::male, &UserConfiguration::usMaleVoiceId},
-    VoiceCase{EnglishDialect::uk, TutorVoiceGender::female, &UserConfiguration::ukFemaleVoiceId},
-    VoiceCase{EnglishDialect::uk, TutorVoiceGender::male, &UserConfiguration::ukMaleVoiceId}));
+INSTANTIATE_TEST_SUITE_P(
+    Members, VoiceTest,
+    ::testing::Values(VoiceCase{EnglishDialect::us, TutorVoiceGender::female, &UserConfiguration::usFemaleVoiceId},
+                      VoiceCase{EnglishDialect::us, TutorVoiceGender::male, &UserConfiguration::usMaleVoiceId},
+                      VoiceCase{EnglishDialect::uk, TutorVoiceGender::female, &UserConfiguration::ukFemaleVoiceId},
+                      VoiceCase{EnglishDialect::uk, TutorVoiceGender::male, &UserConfiguration::ukMaleVoiceId}));
 
 TEST_F(ConfigurationOperationsTest, SaversIssuedWithoutWaitingKeepEachOthersChanges)
 {

@@ -16,18 +16,20 @@ protected:
     {
         ApplicationState::Values values;
         values.userConfiguration = configuration();
-        values.conversations.insertOrAssign(tutor, {exchange(u"turn-1"_s), marker(u"variant-2"_s), exchange(u"turn-2"_s)});
+        values.conversations.insertOrAssign(tutor,
+                                            {exchange(u"turn-1"_s), marker(u"variant-2"_s), exchange(u"turn-2"_s)});
         values.conversations.insertOrAssign(otherTutor, {exchange(u"turn-3"_s)});
-        values.conversationLedgers.insertOrAssign(tutor, ledger({
-            .historyWindowStart = 1,
-            .lastSentHistoryTurns = 1,
-            .usageTotal = usage(100),
-            .usageLastTurn = usage(10),
-            .usageOpenExchange = usage(5),
-            .usageFromTurn = 1,
-            .lastRequestInputTokens = 800,
-            .lastRequestInputChars = 3200,
-        }));
+        values.conversationLedgers.insertOrAssign(tutor,
+                                                  ledger({
+                                                      .historyWindowStart = 1,
+                                                      .lastSentHistoryTurns = 1,
+                                                      .usageTotal = usage(100),
+                                                      .usageLastTurn = usage(10),
+                                                      .usageOpenExchange = usage(5),
+                                                      .usageFromTurn = 1,
+                                                      .lastRequestInputTokens = 800,
+                                                      .lastRequestInputChars = 3200,
+                                                  }));
         values.trainingConversations.insertOrAssign(
             tutor, TrainingsBySourceTurn{{u"turn-1"_s, TrainingConversation{u"Let's practise"_s, {}}}});
         values.greetingIndexes.insertOrAssign(tutor, 2);
@@ -109,8 +111,8 @@ TEST_F(ConversationOperationsTest, CommitWaitsForTheWholeDrainAndBooksItsUsage)
     disk.hold();
     auto firstReport = TaskProbe(store->addModelUsage(tutor, usage(1000)));
     auto secondReport = TaskProbe(store->addModelUsage(tutor, usage(2000)));
-    auto committing = TaskProbe(store->commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(),
-                                                         usage(20), 3, 2, 0, 0));
+    auto committing = TaskProbe(
+        store->commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(), usage(20), 3, 2, 0, 0));
     disk.succeedOldest();
     disk.succeedOldest();
     EXPECT_TRUE(secondReport.succeeded());
@@ -197,16 +199,18 @@ TEST_F(ConversationOperationsTest, ActivityLineReplacesInPlaceOrAppends)
 
 Json detectedPair(const char* american, const char* british, const char* usedBase)
 {
-    return {{"messageIndex", 1}, {"americanEnglishForm", american}, {"britishEnglishForm", british},
-            {"usedBase", usedBase}, {"kind", "word"}, {"meaningSentence", "Znaczenie."}};
+    return {
+        {"messageIndex", 1}, {"americanEnglishForm", american}, {"britishEnglishForm", british}, {"usedBase", usedBase},
+        {"kind", "word"},    {"meaningSentence", "Znaczenie."}};
 }
 
 TEST_F(ConversationOperationsTest, DetectionAddsCardsToTheNewestExchangeAndStoresTheKeys)
 {
     openConversations();
     commit(tutor); // turn-42 arrives while the detection for turn-2 runs
-    const std::vector<Json> pairs = {detectedPair("apartment", "flat", "flat"), detectedPair("elevator", "lift", "lift"),
-                                     detectedPair("elevator", "lift", "lift"), detectedPair("truck", "lorry", "lorry")};
+    const std::vector<Json> pairs
+        = {detectedPair("apartment", "flat", "flat"), detectedPair("elevator", "lift", "lift"),
+           detectedPair("elevator", "lift", "lift"), detectedPair("truck", "lorry", "lorry")};
     const qsizetype added = runCoroutine(
         store->saveDialectDetection(u"turn-2"_s, {u"I live in a flat near the lift with my truck"_s}, pairs, tutor));
     EXPECT_EQ(added, 2);
@@ -236,7 +240,8 @@ TEST_F(ConversationOperationsTest, DetectionSkipsATrailingMarker)
 {
     openConversations();
     runCoroutine(store->recordDialectChange(EnglishDialect::uk, u"Switched to UK"_s, tutor));
-    runCoroutine(store->saveDialectDetection(u"turn-2"_s, {u"the lift"_s}, {detectedPair("elevator", "lift", "lift")}, tutor));
+    runCoroutine(
+        store->saveDialectDetection(u"turn-2"_s, {u"the lift"_s}, {detectedPair("elevator", "lift", "lift")}, tutor));
     const TurnList turns = current().conversationFor(tutor);
     ASSERT_EQ(turns.size(), 4);
     EXPECT_TRUE(turns[3].isDialectChangeMarker());
@@ -253,7 +258,7 @@ struct DetectionSkipCase {
     friend void PrintTo(const DetectionSkipCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class DetectionSkipTest : public StateStoreTest, public ::testing::WithParamInterface<DetectionSkipCase> {};
+class DetectionSkipTest : public StateStoreTest, public ::testing::WithParamInterface<DetectionSkipCase> { };
 
 TEST_P(DetectionSkipTest, AddsNothingAndSavesNothing)
 {
@@ -266,12 +271,17 @@ TEST_P(DetectionSkipTest, AddsNothingAndSavesNothing)
     EXPECT_TRUE(notifications.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DetectionSkipTest, ::testing::Values(
-    DetectionSkipCase{"turnGone", {exchange(u"turn-5"_s)}, u"turn-1"_s, {detectedPair("elevator", "lift", "lift")}},
-    DetectionSkipCase{"onlyMarkers", {marker(u"variant-1"_s)}, u"variant-1"_s, {detectedPair("elevator", "lift", "lift")}},
-    DetectionSkipCase{"noUsableCard", {exchange(u"turn-1"_s)}, u"turn-1"_s,
-                      {detectedPair("color", "colour", "color"), Json("lift")}},
-    DetectionSkipCase{"noPairs", {exchange(u"turn-1"_s)}, u"turn-1"_s, {}}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectionSkipTest,
+    ::testing::Values(
+        DetectionSkipCase{"turnGone", {exchange(u"turn-5"_s)}, u"turn-1"_s, {detectedPair("elevator", "lift", "lift")}},
+        DetectionSkipCase{
+            "onlyMarkers", {marker(u"variant-1"_s)}, u"variant-1"_s, {detectedPair("elevator", "lift", "lift")}},
+        DetectionSkipCase{"noUsableCard",
+                          {exchange(u"turn-1"_s)},
+                          u"turn-1"_s,
+                          {detectedPair("color", "colour", "color"), Json("lift")}},
+        DetectionSkipCase{"noPairs", {exchange(u"turn-1"_s)}, u"turn-1"_s, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Translations of replies.
@@ -323,7 +333,8 @@ TEST_F(ConversationOperationsTest, ZeroUsageTranslationCreatesNoLedger)
 TEST_F(ConversationOperationsTest, BadTranslationsFailAndChangeNothing)
 {
     openConversations();
-    const auto blank = argumentErrorOf(store->saveTutorReplyTranslation(u"pl"_s, u" \u00A0\n"_s, u"turn-2"_s, tutor, usage(1)));
+    const auto blank
+        = argumentErrorOf(store->saveTutorReplyTranslation(u"pl"_s, u" \u00A0\n"_s, u"turn-2"_s, tutor, usage(1)));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->argumentName(), u"translation"_s);
     EXPECT_EQ(blank->invalidValue(), u" \u00A0\n"_s);

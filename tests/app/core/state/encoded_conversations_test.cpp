@@ -22,10 +22,11 @@ TutorReply replyNumber(int number)
 
 StateWithTurn committed(const ApplicationState& state, const QString& tutorId, int number)
 {
-    return withCommittedTutorReply(state, TutorReplyCommit{.tutorId = tutorId,
-                                                           .learnerMessage = u"Message %1"_s.arg(number),
-                                                           .reply = replyNumber(number),
-                                                           .usage = ModelUsage{.completionTokens = number}});
+    return withCommittedTutorReply(state,
+                                   TutorReplyCommit{.tutorId = tutorId,
+                                                    .learnerMessage = u"Message %1"_s.arg(number),
+                                                    .reply = replyNumber(number),
+                                                    .usage = ModelUsage{.completionTokens = number}});
 }
 
 // Every state of a history of changes, saved through one cache, is written exactly as without it.
@@ -36,17 +37,22 @@ TEST(EncodedConversationsTest, SavesThroughTheCacheWriteTheSameBytes)
         state = committed(state, number % 2 ? u"maya"_s : u"oliver"_s, number).state;
 
     const std::vector<std::pair<const char*, std::function<ApplicationState(const ApplicationState&)>>> changes = {
-        {"unchanged", [](const ApplicationState& s) { return s.copyWith({.completedTurnCount = s.completedTurnCount()}); }},
+        {"unchanged",
+         [](const ApplicationState& s) { return s.copyWith({.completedTurnCount = s.completedTurnCount()}); }},
         {"turnAppended", [](const ApplicationState& s) { return committed(s, u"maya"_s, 7).state; }},
-        {"turnReplaced", [](const ApplicationState& s) {
+        {"turnReplaced",
+         [](const ApplicationState& s) {
              return withTutorReplyTranslation(s, u"pl"_s, u"Odpowiedź"_s, u"turn-2"_s, u"oliver"_s, ModelUsage::zero());
          }},
-        {"markerAdded", [](const ApplicationState& s) {
+        {"markerAdded",
+         [](const ApplicationState& s) {
              return withDialectChange(s, UserConfiguration{}, EnglishDialect::uk, u"Now British"_s, u"zoe"_s);
          }},
-        {"conversationCleared", [](const ApplicationState& s) { return withClearedConversation(s, u"maya"_s, std::nullopt); }},
+        {"conversationCleared",
+         [](const ApplicationState& s) { return withClearedConversation(s, u"maya"_s, std::nullopt); }},
         {"conversationStartedAgain", [](const ApplicationState& s) { return committed(s, u"maya"_s, 8).state; }},
-        {"everythingCleared", [](const ApplicationState& s) {
+        {"everythingCleared",
+         [](const ApplicationState& s) {
              return withClearedConversation(withClearedConversation(withClearedConversation(s, u"maya"_s, std::nullopt),
                                                                     u"oliver"_s, std::nullopt),
                                             u"zoe"_s, std::nullopt);

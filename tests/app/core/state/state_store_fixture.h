@@ -8,6 +8,7 @@
 #include "tests/support/task_probe.h"
 
 #include <QList>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -49,7 +50,7 @@ protected:
 
     ApplicationState current() const { return *store->data(); }
 
-    template <typename T>
+    template<typename T>
     static QString failureOf(QCoro::Task<T> task)
     {
         auto started = TaskProbe(std::move(task));
@@ -58,7 +59,7 @@ protected:
     }
 
     // The argument error the task failed with, if that is how it failed.
-    template <typename T>
+    template<typename T>
     static std::optional<ArgumentError> argumentErrorOf(QCoro::Task<T> task)
     {
         auto started = TaskProbe(std::move(task));

@@ -1,12 +1,12 @@
+#include "app/channels/contracts/ui_language_platform.h"
 #include "app/speech/learner_language/learner_language_choice.h"
-
 #include "app/speech/learner_language/learner_language_names.h"
 #include "app/speech/learner_language/learner_language_source.h"
-#include "app/channels/contracts/ui_language_platform.h"
 #include "tests/support/locale_printer.h"
 
 #include <QCoro/QCoroTask>
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -33,14 +33,13 @@ protected:
     LearnerLanguageSource source{LearnerLanguageService(Locale(QStringLiteral("de")))};
     SavingPlatform platform;
     QList<QString> recorded;
-    LearnerLanguageChoice choice{source, Locale(QStringLiteral("pl")), platform,
-        [this](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& caught) {
-                recorded.append(describeException(caught));
-            }
-        }};
+    LearnerLanguageChoice choice{source, Locale(QStringLiteral("pl")), platform, [this](std::exception_ptr error) {
+                                     try {
+                                         std::rethrow_exception(error);
+                                     } catch (const std::exception& caught) {
+                                         recorded.append(describeException(caught));
+                                     }
+                                 }};
 };
 
 TEST_F(LearnerLanguageChoiceTest, PreviewSwitchesToTheSupportedLocaleWithoutSaving)

@@ -1,7 +1,6 @@
-#include "app/speech/learner_language/learner_language_start.h"
-
-#include "app/speech/learner_language/learner_language_names.h"
 #include "app/channels/contracts/ui_language_platform.h"
+#include "app/speech/learner_language/learner_language_names.h"
+#include "app/speech/learner_language/learner_language_start.h"
 #include "tests/support/locale_printer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
@@ -67,8 +66,9 @@ TEST_F(LearnerLanguageStartTest, FailedReadsAreRecordedAndCountAsEmpty)
     const auto start = read();
     EXPECT_EQ(start.learnerLanguage.locale(), Locale("en"));
     EXPECT_EQ(start.suggestedSystemLanguage, Locale("en"));
-    EXPECT_EQ(recorded, (QStringList{"UiLanguagePlatformFailure(systemLanguages:missing_plugin)",
-                            "UiLanguagePlatformFailure(preferredLanguages:missing_plugin)"}));
+    EXPECT_EQ(recorded,
+              (QStringList{"UiLanguagePlatformFailure(systemLanguages:missing_plugin)",
+                           "UiLanguagePlatformFailure(preferredLanguages:missing_plugin)"}));
 }
 
 TEST_F(LearnerLanguageStartTest, UnsupportedPreferredListGivesEnglish)

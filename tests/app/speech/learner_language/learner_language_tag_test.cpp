@@ -1,10 +1,10 @@
 #include "app/speech/learner_language/learner_language_tag.h"
-
-#include "base/errors.h"
 #include "app/texts/localization_scope.h"
+#include "base/errors.h"
 #include "tests/support/qt_printers.h"
 
 #include <QObject>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {

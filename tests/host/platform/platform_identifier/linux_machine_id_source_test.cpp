@@ -1,9 +1,9 @@
 #include "host/platform/platform_identifier/linux_machine_id_source.h"
-
 #include "tests/support/run_coroutine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::platform {
@@ -37,7 +37,8 @@ TEST_F(LinuxMachineIdSourceTest, TakesTheFirstFileThatHoldsAnIdWithoutItsLineBre
 
     EXPECT_EQ(read({first, second}), QStringLiteral("0123456789ABCDEF0123456789abcdef"));
     EXPECT_EQ(read({missing, second}), QStringLiteral("fedcba98765432100123456789abcdef"));
-    EXPECT_EQ(read({file("empty", ""), file("blank", " \n"), second}), QStringLiteral("fedcba98765432100123456789abcdef"));
+    EXPECT_EQ(read({file("empty", ""), file("blank", " \n"), second}),
+              QStringLiteral("fedcba98765432100123456789abcdef"));
 }
 
 TEST_F(LinuxMachineIdSourceTest, NoReadableIdGivesNone)

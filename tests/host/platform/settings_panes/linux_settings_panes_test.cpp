@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::platform {
@@ -16,7 +17,8 @@ protected:
         const QString path = bin.filePath(QString::fromLatin1(name));
         QFile script(path);
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\necho \"%1 $*\" > '%2'\n").arg(QString::fromLatin1(name), record()).toUtf8());
+        script.write(
+            QStringLiteral("#!/bin/sh\necho \"%1 $*\" > '%2'\n").arg(QString::fromLatin1(name), record()).toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

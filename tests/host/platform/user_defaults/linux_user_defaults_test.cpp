@@ -1,11 +1,11 @@
-#include "host/platform/user_defaults/linux_user_defaults.h"
-
 #include "base/atomic_file.h"
 #include "base/file_error.h"
+#include "host/platform/user_defaults/linux_user_defaults.h"
 #include "tests/support/run_coroutine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::platform {
@@ -87,7 +87,8 @@ TEST(LinuxUserDefaultsPathTest, LiesUnderTheXdgConfigurationFolderAndNeverInTheC
     EXPECT_EQ(LinuxUserDefaults::defaultSettingsPath(), root.path() + QStringLiteral("/Kelmora/user-defaults.json"));
     qputenv("XDG_CONFIG_HOME", "relative/folder");
     EXPECT_FALSE(LinuxUserDefaults::defaultSettingsPath().startsWith(QStringLiteral("relative")));
-    EXPECT_TRUE(LinuxUserDefaults::defaultSettingsPath().isEmpty() || QDir::isAbsolutePath(LinuxUserDefaults::defaultSettingsPath()));
+    EXPECT_TRUE(LinuxUserDefaults::defaultSettingsPath().isEmpty()
+                || QDir::isAbsolutePath(LinuxUserDefaults::defaultSettingsPath()));
     if (saved.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

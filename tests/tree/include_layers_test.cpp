@@ -1,0 +1,118 @@
+// The layers include downwards only. Each folder of the product lists what it may include; the
+// most specific folder that holds a file decides for it.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Layer {
+    std::string folder;
+    std::vector<std::string> mayInclude; // path prefixes; "app/entry.h" names one header
+};
+
+// Most specific first.
+const std::vector<Layer> layers = {
+    {"base/", {"base/"}},
+    {"engine/", {"base/", "engine/"}},
+    {"app/core/model/", {"base/", "app/core/model/"}},
+    {"app/core/state/", {"base/", "app/core/model/", "app/core/state/"}},
+    {"app/core/diagnostics/", {"base/", "app/core/model/", "app/core/diagnostics/", "app/conversation/client/"}},
+    {"app/core/composition/", {"base/", "engine/", "app/"}},
+    {"app/texts/", {"base/", "app/core/model/", "app/texts/"}},
+    {"app/channels/", {"base/", "engine/", "app/core/", "app/channels/", "app/speech/learner_language/"}},
+    {"app/conversation/", {"base/", "app/core/", "app/texts/", "app/channels/", "app/conversation/", "app/speech/"}},
+    {"app/speech/", {"base/", "app/core/", "app/texts/", "app/channels/", "app/conversation/", "app/speech/"}},
+    {"app/components/", {"base/", "app/core/model/", "app/texts/", "app/speech/learner_language/", "app/components/"}},
+    {"app/screens/",
+     {"base/", "app/core/", "app/texts/", "app/channels/contracts/", "app/conversation/", "app/speech/",
+      "app/components/", "app/screens/"}},
+    {"app/", {"base/", "engine/", "app/"}},
+    {"host/", {"base/", "engine/", "host/", "app/entry.h"}},
+};
+
+const Layer* layerOf(const std::string& path)
+{
+    for (const Layer& layer : layers) {
+        if (path.starts_with(layer.folder))
+            return &layer;
+    }
+    return nullptr;
+}
+
+bool allowed(const Layer& layer, const std::string& included)
+{
+    for (const std::string& prefix : layer.mayInclude) {
+        if (prefix.ends_with('/') ? included.starts_with(prefix) : included == prefix)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::string> crossings(const fs::path& root)
+{
+    static const std::regex include(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> found;
+    for (const char* top : {"base", "engine", "app", "host"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+            const std::string extension = entry.path().extension().string();
+            if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+                continue;
+            const std::string path = fs::relative(entry.path(), root).generic_string();
+            const Layer* layer = layerOf(path);
+            std::ifstream file(entry.path());
+            std::string line;
+            for (int number = 1; std::getline(file, line); ++number) {
+                std::smatch match;
+                if (!std::regex_search(line, match, include))
+                    continue;
+                if (!layer || !allowed(*layer, match[1].str()))
+                    found.push_back(path + ":" + std::to_string(number) + " includes " + match[1].str());
+            }
+        }
+    }
+    return found;
+}
+
+TEST(IncludeLayersTest, NoIncludeCrossesALayerUpwards)
+{
+    const std::vector<std::string> found = crossings(KELMORA_SOURCE_DIR);
+    std::string report;
+    for (const std::string& crossing : found)
+        report += crossing + "\n";
+    EXPECT_TRUE(found.empty()) << report;
+}
+
+// The check itself: a file in a fixture tree that reaches up is reported with its line.
+TEST(IncludeLayersTest, AnUpwardIncludeIsReportedWithItsLine)
+{
+    const fs::path root = fs::temp_directory_path() / ("kelmora-layers-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    for (const char* folder : {"base", "engine", "app/core/model", "host/application"})
+        fs::create_directories(root / folder);
+    std::ofstream(root / "base/a.h") << "#pragma once\n#include \"base/b.h\"\n#include <vector>\n";
+    std::ofstream(root / "engine/e.h") << "#include \"base/a.h\"\n#include \"app/core/model/tutor.h\"\n";
+    std::ofstream(root / "app/core/model/m.cpp") << "#include \"app/texts/tutor_catalog.h\"\n";
+    std::ofstream(root / "host/application/h.cpp") << "#include \"app/entry.h\"\n#include \"app/entry_private.h\"\n";
+
+    std::vector<std::string> found = crossings(root);
+    std::sort(found.begin(), found.end());
+    fs::remove_all(root);
+    EXPECT_EQ(found,
+              (std::vector<std::string>{
+                  "app/core/model/m.cpp:1 includes app/texts/tutor_catalog.h",
+                  "engine/e.h:2 includes app/core/model/tutor.h",
+                  "host/application/h.cpp:2 includes app/entry_private.h",
+              }));
+}
+
+} // namespace
