@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "base/detached_task.h"
+#include "engine/channel_names.h"
 #include "engine/method_channel.h"
 
 #include <QLabel>
@@ -14,9 +15,9 @@ namespace {
 // The first thing start-up asks the host: how it shows the window ("fixed" or "fill").
 QCoro::Task<> askWindowPresentationMode(engine::Messenger& messenger)
 {
-    const engine::MethodChannel diagnostics(messenger, QStringLiteral("kelmora/diagnostics"));
+    const engine::MethodChannel diagnostics(messenger, channels::diagnostics::channel);
     try {
-        co_await diagnostics.invoke(QStringLiteral("windowPresentationMode"));
+        co_await diagnostics.invoke(channels::diagnostics::windowPresentationMode);
     } catch (const Error&) {
         // Any failure means the ordinary window.
     }

@@ -1,22 +1,23 @@
 #include "app/channels/host_ui_language_adapter.h"
 
 #include "app/speech/learner_language/learner_language_service.h"
+#include "engine/channel_names.h"
 
 namespace kelmora {
 
 HostUiLanguageAdapter::HostUiLanguageAdapter(engine::Messenger& messenger)
-    : channel_(messenger, QStringLiteral("kelmora/ui_language"))
+    : channel_(messenger, channels::ui_language::channel)
 {
 }
 
 QCoro::Task<QList<Locale>> HostUiLanguageAdapter::systemLanguages()
 {
-    return languageList(QStringLiteral("systemLanguages"));
+    return languageList(channels::ui_language::systemLanguages);
 }
 
 QCoro::Task<QList<Locale>> HostUiLanguageAdapter::preferredLanguages()
 {
-    return languageList(QStringLiteral("preferredLanguages"));
+    return languageList(channels::ui_language::preferredLanguages);
 }
 
 QCoro::Task<void> HostUiLanguageAdapter::savePreferredLanguage(Locale locale)
@@ -25,7 +26,7 @@ QCoro::Task<void> HostUiLanguageAdapter::savePreferredLanguage(Locale locale)
     engine::ChannelMap arguments;
     arguments.insert(QStringLiteral("tag"), tagFor(locale));
     QCoro::Task<engine::ChannelValue> saving
-        = invoke(QStringLiteral("savePreferredLanguage"), QStringLiteral("save"), std::move(arguments));
+        = invoke(channels::ui_language::savePreferredLanguage, QStringLiteral("save"), std::move(arguments));
     co_await saving;
 }
 

@@ -1,9 +1,11 @@
 #include "app/channels/host_visual_capture_diagnostics_adapter.h"
 
+#include "engine/channel_names.h"
+
 namespace kelmora {
 
 HostVisualCaptureDiagnosticsAdapter::HostVisualCaptureDiagnosticsAdapter(engine::Messenger& messenger)
-    : channel_(messenger, QStringLiteral("kelmora/diagnostics"))
+    : channel_(messenger, channels::diagnostics::channel)
 {
 }
 
@@ -34,7 +36,7 @@ HostVisualCaptureDiagnosticsAdapter::answerCapture(std::shared_ptr<CaptureHandle
 
 QCoro::Task<void> HostVisualCaptureDiagnosticsAdapter::confirmCurrentCaptureHandlerReady()
 {
-    co_await channel_.invoke(QStringLiteral("captureCurrentBridgeReady"));
+    co_await channel_.invoke(channels::diagnostics::captureCurrentBridgeReady);
 }
 
 QCoro::Task<bool> HostVisualCaptureDiagnosticsAdapter::reportCurrentCapture(CurrentCaptureReceipt receipt)
@@ -49,7 +51,7 @@ QCoro::Task<bool> HostVisualCaptureDiagnosticsAdapter::reportCurrentCapture(Curr
         report.insert(QStringLiteral("capture_scenario_id"), *receipt.captureScenarioId);
     report.insert(QStringLiteral("png_base64"), std::move(receipt.pngBase64));
     const engine::ChannelValue answer
-        = co_await channel_.invoke(QStringLiteral("captureCurrentReady"), std::move(report));
+        = co_await channel_.invoke(channels::diagnostics::captureCurrentReady, std::move(report));
     co_return !answer.isNull() && answer.toBool();
 }
 
@@ -62,7 +64,7 @@ void HostVisualCaptureDiagnosticsAdapter::dispose()
 std::optional<CurrentCaptureRequest>
 HostVisualCaptureDiagnosticsAdapter::captureRequestOf(const engine::MethodCall& call)
 {
-    if (call.method != u"captureCurrent" || !call.arguments.isMap())
+    if (call.method != channels::diagnostics::captureCurrent || !call.arguments.isMap())
         return std::nullopt;
     const engine::ChannelValue requestId = call.arguments.value(QStringLiteral("request_id"));
     const engine::ChannelValue scenario = call.arguments.value(QStringLiteral("capture_scenario_id"));

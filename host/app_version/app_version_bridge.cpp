@@ -7,7 +7,7 @@ AppVersionBridge::AppVersionBridge(engine::Messenger& messenger, std::shared_ptr
     , channel_(messenger, channelName)
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-        if (call.method != u"appVersion") {
+        if (call.method != channels::app_version::appVersion) {
             reply.notImplemented();
             return;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/platform/application_info/application_info.h"
 
@@ -10,7 +11,7 @@ namespace kelmora::host {
 // Serves kelmora/app_version: the application's version and build number.
 class AppVersionBridge {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/app_version");
+    static constexpr channels::Name channelName = channels::app_version::channel;
     static inline const QString unavailableCode = QStringLiteral("app_version_unavailable");
     static inline const QString unavailableMessage = QStringLiteral("Nie udało się odczytać wersji aplikacji.");
 

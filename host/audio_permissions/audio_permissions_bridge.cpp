@@ -37,23 +37,23 @@ QString AudioPermissionsBridge::toWire(PermissionStatus status)
 void AudioPermissionsBridge::handle(const engine::MethodCall& call, engine::MethodReply reply)
 {
     const QString& method = call.method;
-    if (method == u"ensureMicrophoneAuthorized")
+    if (method == channels::audio_permissions::ensureMicrophoneAuthorized)
         ensureAuthorized(AudioPermission::microphone, std::move(reply));
-    else if (method == u"ensureSpeechRecognitionAuthorized")
+    else if (method == channels::audio_permissions::ensureSpeechRecognitionAuthorized)
         ensureAuthorized(AudioPermission::speechRecognition, std::move(reply));
-    else if (method == u"microphonePermissionStatus")
+    else if (method == channels::audio_permissions::microphonePermissionStatus)
         reply.success(toWire(permissions_->status(AudioPermission::microphone)));
-    else if (method == u"speechRecognitionPermissionStatus")
+    else if (method == channels::audio_permissions::speechRecognitionPermissionStatus)
         reply.success(toWire(permissions_->status(AudioPermission::speechRecognition)));
-    else if (method == u"openMicrophoneSettings")
+    else if (method == channels::audio_permissions::openMicrophoneSettings)
         openSettings(*settingsPanes_, SettingsPane::microphonePrivacy, reply);
-    else if (method == u"openSpeechRecognitionSettings")
+    else if (method == channels::audio_permissions::openSpeechRecognitionSettings)
         openSettings(*settingsPanes_, SettingsPane::speechRecognitionPrivacy, reply);
-    else if (method == u"openDictationSettings")
+    else if (method == channels::audio_permissions::openDictationSettings)
         openSettings(*settingsPanes_, SettingsPane::dictation, reply);
-    else if (method == u"openSoundInputSettings")
+    else if (method == channels::audio_permissions::openSoundInputSettings)
         openSettings(*settingsPanes_, SettingsPane::soundInput, reply);
-    else if (method == u"restartApplication")
+    else if (method == channels::audio_permissions::restartApplication)
         restartApplication(restarter_, true, std::move(reply));
     else
         reply.notImplemented();

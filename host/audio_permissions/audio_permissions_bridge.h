@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/platform/application_restarter/application_restarter.h"
 #include "host/platform/audio_permissions/audio_permissions.h"
@@ -14,7 +15,7 @@ namespace kelmora::host {
 // the application. Keeps no state: every answer comes from the platform at the moment of the call.
 class AudioPermissionsBridge {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/audio_permissions");
+    static constexpr channels::Name channelName = channels::audio_permissions::channel;
     static inline const QString settingsUnavailableCode = QStringLiteral("audio_permission_settings_unavailable");
     static inline const QString restartUnavailableCode = QStringLiteral("application_restart_unavailable");
 

@@ -26,7 +26,7 @@ DeviceIdentifierBridge::DeviceIdentifierBridge(engine::Messenger& messenger,
     , channel_(messenger, channelName)
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-        if (call.method == u"deviceIdentifierHash")
+        if (call.method == channels::device_identifier::deviceIdentifierHash)
             runDetached(answerDeviceIdentifierHash(source_, std::move(reply)),
                         QStringLiteral("device_identifier_bridge.deviceIdentifierHash"));
         else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/platform/platform_identifier/platform_identifier_source.h"
 
@@ -11,7 +12,7 @@ namespace kelmora::host {
 // salted SHA-256 of its platform identifier, which the library sends to the tutoring service.
 class DeviceIdentifierBridge {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/device_identifier");
+    static constexpr channels::Name channelName = channels::device_identifier::channel;
     static inline const QString salt = QStringLiteral("kelmora-home.anchors-ns.v7");
     static inline const QString unavailableCode = QStringLiteral("device_identifier_unavailable");
     static inline const QString unavailableMessage

@@ -31,18 +31,18 @@ std::optional<QString> DiagnosticsChannel::persistentDataMode(const CommandLine&
 void DiagnosticsChannel::handle(const engine::MethodCall& call, const engine::MethodReply& reply)
 {
     const QString& method = call.method;
-    if (method == u"e2eAccessibilityMode") {
+    if (method == channels::diagnostics::e2eAccessibilityMode) {
         reply.success(e2eAccessibilityMode());
-    } else if (method == u"windowPresentationMode") {
+    } else if (method == channels::diagnostics::windowPresentationMode) {
         reply.success(MainWindowPresentation::toWire(windowPresentationMode_));
-    } else if (method == u"persistentDataMode") {
+    } else if (method == channels::diagnostics::persistentDataMode) {
         if (const std::optional<QString> mode = persistentDataMode(commandLine_))
             reply.success(*mode);
         else
             reply.error(repeatedPersistentDataModeCode, repeatedPersistentDataModeMessage);
-    } else if (method == u"captureCurrentReady") {
+    } else if (method == channels::diagnostics::captureCurrentReady) {
         reply.success(false); // no capture control in this process: nothing to acknowledge
-    } else if (method == u"captureCurrentBridgeReady") {
+    } else if (method == channels::diagnostics::captureCurrentBridgeReady) {
         reply.success(true);
     } else {
         reply.notImplemented();

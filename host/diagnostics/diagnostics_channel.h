@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/application/command_line.h"
 #include "host/application/main_window_presentation.h"
@@ -18,7 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(diagnosticsLog)
 // accessibility for automated runs) and the library's side of the frame capture.
 class DiagnosticsChannel {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/diagnostics");
+    static constexpr channels::Name channelName = channels::diagnostics::channel;
     static inline const QString defaultPersistentDataMode = QStringLiteral("default");
     static inline const QString repeatedPersistentDataModeCode = QStringLiteral("persistent-data-mode");
     static inline const QString repeatedPersistentDataModeMessage

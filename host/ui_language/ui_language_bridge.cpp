@@ -59,12 +59,12 @@ UiLanguageBridge::UiLanguageBridge(engine::Messenger& messenger, std::shared_ptr
     , channel_(messenger, channelName)
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
-        if (call.method == u"systemLanguages") {
+        if (call.method == channels::ui_language::systemLanguages) {
             reply.success(toChannelList(defaults_->systemLanguages()));
-        } else if (call.method == u"preferredLanguages") {
+        } else if (call.method == channels::ui_language::preferredLanguages) {
             runDetached(answerPreferredLanguages(defaults_, std::move(reply)),
                         QStringLiteral("ui_language_bridge.preferredLanguages"));
-        } else if (call.method == u"savePreferredLanguage") {
+        } else if (call.method == channels::ui_language::savePreferredLanguage) {
             if (const std::optional<QString> tag = tagOf(call.arguments))
                 runDetached(savePreferredLanguage(defaults_, *tag, std::move(reply)),
                             QStringLiteral("ui_language_bridge.savePreferredLanguage"));

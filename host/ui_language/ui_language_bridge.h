@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/platform/user_defaults/user_defaults.h"
 
@@ -12,7 +13,7 @@ namespace kelmora::host {
 // next start).
 class UiLanguageBridge {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/ui_language");
+    static constexpr channels::Name channelName = channels::ui_language::channel;
     static inline const QString invalidLanguageCode = QStringLiteral("invalid_language");
     // The setting could not be kept (the learner's choice would be lost at the next start).
     static inline const QString saveFailedCode = QStringLiteral("ui_language_save_failed");
