@@ -27,7 +27,7 @@ void runDetached(QCoro::Task<void>&& task, QString context);
 // As above for a callable returning QCoro::Task<void>, which is kept alive until its task has
 // finished: the safe form for a lambda with captures (a bare lambda coroutine's captures die
 // with the lambda, before its first resumption).
-template<class Operation>
+template<typename Operation>
 requires std::is_invocable_r_v<QCoro::Task<void>, Operation&> void runDetached(Operation operation, QString context)
 {
     [](Operation operation, QString context) -> QCoro::Task<void> {
@@ -41,7 +41,7 @@ requires std::is_invocable_r_v<QCoro::Task<void>, Operation&> void runDetached(O
 
 // Runs the callback now; any exception goes to the sink instead of into Qt's event loop. For the bodies
 // of event handlers and other overrides that Qt calls.
-template<class Callback>
+template<typename Callback>
 void runGuarded(const QString& context, Callback&& callback) noexcept
 {
     try {
@@ -54,7 +54,7 @@ void runGuarded(const QString& context, Callback&& callback) noexcept
 // Wraps a slot for QObject::connect: the returned callable passes its arguments on and sends any
 // exception to the sink. It takes exactly the arguments the callback takes, so that connect
 // drops a signal's extra trailing arguments as it does for the bare callback.
-template<class Callback>
+template<typename Callback>
 auto guardQtCallback(QString context, Callback callback)
 {
     return [ context = std::move(context), callback = std::move(callback) ]<class... Arguments>(

@@ -14,7 +14,7 @@ namespace kelmora {
 
 // Each enumeration with names on the wire or in logs specialises this with its type name and
 // its member names in declaration order:
-//   template <> struct EnumNames<EnglishDialect> {
+//   template<> struct EnumNames<EnglishDialect> {
 //       static constexpr std::string_view type = "EnglishDialect";
 //       static constexpr std::array<std::string_view, 2> members{"us", "uk"};
 //   };

@@ -21,7 +21,7 @@ class SerialChain {
 public:
     SerialChain();
 
-    template<class Operation>
+    template<typename Operation>
     requires std::is_invocable_v<Operation&>
     auto run(Operation operation) -> QCoro::Task<typename std::invoke_result_t<Operation&>::value_type>
     {

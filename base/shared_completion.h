@@ -18,7 +18,7 @@ namespace kelmora {
 namespace detail {
 
 // The state that a completion's copies and its waiting awaiters share.
-template<class Stored>
+template<typename Stored>
 struct SharedCompletionState {
     std::optional<Stored> value;
     std::exception_ptr failure;
@@ -33,7 +33,7 @@ struct SharedCompletionState {
 // exception, and every co_await -- before or after completion -- gets that outcome (a copy of the
 // value, or the exception rethrown). Awaiters that were waiting resume inside complete() / fail(),
 // in the order they began to wait. Copies share one completion. UI thread only.
-template<class T>
+template<typename T>
 class SharedCompletion {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     using State = detail::SharedCompletionState<Stored>;
@@ -46,7 +46,7 @@ public:
 
     bool isCompleted() const { return state_->isCompleted(); }
 
-    template<class U = T>
+    template<typename U = T>
     requires(!std::is_void_v<U>) void complete(std::type_identity_t<U> value)
     {
         settle([&](State& state) { state.value.emplace(std::move(value)); });
@@ -79,7 +79,7 @@ private:
         }
     };
 
-    template<class Settle>
+    template<typename Settle>
     void settle(Settle&& store)
     {
         if (state_->isCompleted())
@@ -96,7 +96,7 @@ private:
 };
 
 // Awaits the task exactly once and shares its outcome with every awaiter of the result.
-template<class T>
+template<typename T>
 SharedCompletion<T> share(QCoro::Task<T> task)
 {
     SharedCompletion<T> completion;

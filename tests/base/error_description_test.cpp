@@ -10,7 +10,7 @@
 namespace kelmora {
 namespace {
 
-template<class E>
+template<typename E>
 ErrorDescription describe(E error)
 {
     return ErrorDescription::of(std::make_exception_ptr(std::move(error)), QStringLiteral("where"));

@@ -27,7 +27,7 @@ QByteArray readAll(const QString& path)
 }
 
 // Runs the event loop until every probe's task has ended (file work answers through events).
-template<class Probes>
+template<typename Probes>
 void waitUntilDone(const Probes& probes)
 {
     while (!std::all_of(probes.begin(), probes.end(), [](const auto& probe) { return probe.isDone(); }))

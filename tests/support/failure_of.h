@@ -11,7 +11,7 @@ namespace kelmora {
 
 // Runs the task to its end and returns the exception of type E it failed with. A task that
 // succeeds or fails otherwise is a test failure, and the result is empty.
-template<class E, class T>
+template<typename E, typename T>
 std::optional<E> failureOf(QCoro::Task<T> task)
 {
     try {

@@ -16,7 +16,7 @@ namespace kelmora {
 
 // Awaits a task without blocking the test, so that a test can advance a virtual clock or run
 // events and then look at how the task ended (or that it has not).
-template<class T>
+template<typename T>
 class TaskProbe {
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
@@ -65,7 +65,7 @@ public:
     }
 
     // Whether it failed with an exception of type E.
-    template<class E>
+    template<typename E>
     bool failedWith() const
     {
         if (!state_->failure)

@@ -113,7 +113,7 @@ private:
     using ConfigurationChange = std::function<UserConfiguration(const UserConfiguration&)>;
 
     // Runs the action after every earlier write and once no save runs.
-    template<class Action>
+    template<typename Action>
     auto write(Action action) -> QCoro::Task<typename std::invoke_result_t<Action&>::value_type>
     {
         return writeChain_.run(
