@@ -4,6 +4,9 @@
 #include "host/audio_permissions/audio_permissions_bridge.h"
 #include "host/device_identifier/device_identifier_bridge.h"
 #include "host/diagnostics/diagnostics_channel.h"
+#include "host/microphone/audio_input_lease.h"
+#include "host/microphone/microphone_bridge.h"
+#include "host/speech_recognition/speech_recognition_bridge.h"
 #include "host/ui_language/ui_language_bridge.h"
 
 #include <QGuiApplication>
@@ -14,6 +17,7 @@ namespace kelmora::host {
 AppDelegate::AppDelegate(CommandLine commandLine, platform::PlatformServices services)
     : commandLine_(std::move(commandLine))
     , services_(std::move(services))
+    , audioInputLease_(std::make_shared<AudioInputLease>())
 {
     QGuiApplication::setQuitOnLastWindowClosed(true); // closing the main window quits
 }
@@ -44,8 +48,22 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
     // its scripted twins once the end-to-end boundary exists.
     audioPermissions_ = std::make_unique<AudioPermissionsBridge>(
         messenger, services_.audioPermissions, services_.settingsPanes, services_.applicationRestarter);
-    // kelmora/microphone and kelmora/microphone/levels: the microphone bridge's place.
-    // kelmora/speech_recognition and its updates: the speech recognition bridge's place.
+    microphone_ = MicrophoneBridge::create(messenger,
+        MicrophoneBridge::Services{
+            .capture = services_.audioCapture,
+            .permissions = services_.audioPermissions,
+            .lease = audioInputLease_,
+            .clock = services_.clock,
+        });
+    speechRecognition_ = SpeechRecognitionBridge::create(messenger,
+        SpeechRecognitionBridge::Services{
+            .capture = services_.audioCapture,
+            .recognizer = services_.speechRecognizer,
+            .permissions = services_.audioPermissions,
+            .lease = audioInputLease_,
+            .clock = services_.clock,
+        },
+        SpeechRecognitionHooks{});
 
     // Both runs, in this order.
     // kelmora/speech_synthesis: the speech synthesis bridge's place.

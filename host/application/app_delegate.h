@@ -14,10 +14,13 @@ class Messenger;
 
 namespace kelmora::host {
 
+class AudioInputLease;
 class AudioPermissionsBridge;
 class AppVersionBridge;
 class DeviceIdentifierBridge;
 class DiagnosticsChannel;
+class MicrophoneBridge;
+class SpeechRecognitionBridge;
 class UiLanguageBridge;
 
 // The host program's spine: installs every channel on the engine's messenger, once per process
@@ -50,7 +53,11 @@ private:
     bool productBridgesInstalled_ = false;
     MainWindowPresentation::Mode windowPresentationMode_ = MainWindowPresentation::Mode::fillScreen;
 
+    // The one owner of audio input, shared by the microphone and speech recognition bridges.
+    std::shared_ptr<AudioInputLease> audioInputLease_;
     std::unique_ptr<AudioPermissionsBridge> audioPermissions_;
+    std::shared_ptr<MicrophoneBridge> microphone_;
+    std::shared_ptr<SpeechRecognitionBridge> speechRecognition_;
     std::unique_ptr<DeviceIdentifierBridge> deviceIdentifier_;
     std::unique_ptr<AppVersionBridge> appVersion_;
     std::unique_ptr<UiLanguageBridge> uiLanguage_;

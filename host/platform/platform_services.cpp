@@ -3,12 +3,30 @@
 #include "host/platform/accessibility/qt_accessibility_hooks.h"
 #include "host/platform/application_info/build_application_info.h"
 #include "host/platform/application_restarter/linux_application_restarter.h"
+#include "host/platform/audio_capture/linux_audio_capture.h"
+#include "host/platform/audio_capture/wav_file_audio_capture.h"
 #include "host/platform/audio_permissions/linux_audio_permissions.h"
 #include "host/platform/platform_identifier/linux_machine_id_source.h"
 #include "host/platform/settings_panes/linux_settings_panes.h"
+#include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
 #include "host/platform/user_defaults/linux_user_defaults.h"
 
+#include <QtGlobal>
+
 namespace kelmora::platform {
+
+namespace {
+
+// The microphone, or the WAV file the environment names in its place.
+std::shared_ptr<AudioCapture> audioCapture()
+{
+    const QString inputFile = qEnvironmentVariable(WavFileAudioCapture::environmentVariable);
+    if (!inputFile.isEmpty())
+        return std::make_shared<WavFileAudioCapture>(inputFile);
+    return std::make_shared<LinuxAudioCapture>();
+}
+
+} // namespace
 
 PlatformServices linuxPlatformServices()
 {
@@ -20,6 +38,9 @@ PlatformServices linuxPlatformServices()
         .applicationInfo = std::make_shared<BuildApplicationInfo>(),
         .userDefaults = std::make_shared<LinuxUserDefaults>(),
         .accessibilityHooks = std::make_shared<QtAccessibilityHooks>(),
+        .clock = std::make_shared<SystemClock>(),
+        .audioCapture = audioCapture(),
+        .speechRecognizer = std::make_shared<PocketsphinxSpeechRecognizer>(PocketsphinxSpeechRecognizer::debianEnglishModelFolder()),
     };
 }
 

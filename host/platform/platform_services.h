@@ -1,11 +1,14 @@
 #pragma once
 
+#include "base/clock.h"
 #include "host/platform/accessibility/accessibility_hooks.h"
 #include "host/platform/application_info/application_info.h"
 #include "host/platform/application_restarter/application_restarter.h"
+#include "host/platform/audio_capture/audio_capture.h"
 #include "host/platform/audio_permissions/audio_permissions.h"
 #include "host/platform/platform_identifier/platform_identifier_source.h"
 #include "host/platform/settings_panes/settings_panes.h"
+#include "host/platform/speech_recognizer/speech_recognizer.h"
 #include "host/platform/user_defaults/user_defaults.h"
 
 #include <memory>
@@ -22,6 +25,9 @@ struct PlatformServices {
     std::shared_ptr<ApplicationInfo> applicationInfo;
     std::shared_ptr<UserDefaults> userDefaults;
     std::shared_ptr<AccessibilityHooks> accessibilityHooks;
+    std::shared_ptr<Clock> clock;
+    std::shared_ptr<AudioCapture> audioCapture;
+    std::shared_ptr<SpeechRecognizer> speechRecognizer;
 };
 
 // The services of this machine.

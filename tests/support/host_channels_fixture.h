@@ -1,22 +1,28 @@
 #pragma once
 
 #include "engine/channel_errors.h"
+#include "engine/event_channel.h"
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
 #include "host/application/app_delegate.h"
 #include "host/platform/accessibility/scripted_accessibility_hooks.h"
 #include "host/platform/application_info/scripted_application_info.h"
 #include "host/platform/application_restarter/scripted_application_restarter.h"
+#include "host/platform/audio_capture/scripted_audio_capture.h"
 #include "host/platform/audio_permissions/scripted_audio_permissions.h"
 #include "host/platform/platform_identifier/scripted_platform_identifier_source.h"
 #include "host/platform/settings_panes/scripted_settings_panes.h"
+#include "host/platform/speech_recognizer/scripted_speech_recognizer.h"
 #include "host/platform/user_defaults/scripted_user_defaults.h"
+#include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace kelmora::host {
 
@@ -35,6 +41,10 @@ struct ScriptedPlatform {
     std::shared_ptr<platform::ScriptedUserDefaults> userDefaults = std::make_shared<platform::ScriptedUserDefaults>();
     std::shared_ptr<platform::ScriptedAccessibilityHooks> accessibilityHooks
         = std::make_shared<platform::ScriptedAccessibilityHooks>();
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::shared_ptr<platform::ScriptedAudioCapture> audioCapture = std::make_shared<platform::ScriptedAudioCapture>();
+    std::shared_ptr<platform::ScriptedSpeechRecognizer> speechRecognizer
+        = std::make_shared<platform::ScriptedSpeechRecognizer>();
 
     platform::PlatformServices services() const
     {
@@ -46,8 +56,17 @@ struct ScriptedPlatform {
             .applicationInfo = applicationInfo,
             .userDefaults = userDefaults,
             .accessibilityHooks = accessibilityHooks,
+            .clock = clock,
+            .audioCapture = audioCapture,
+            .speechRecognizer = speechRecognizer,
         };
     }
+};
+
+// What the library received on an event channel while it listened.
+struct ReceivedEvents {
+    std::vector<engine::ChannelValue> events;
+    std::shared_ptr<engine::EventSubscription> subscription;
 };
 
 // A host installed on a messenger with the scripted platform, called from the library's side.
@@ -94,6 +113,17 @@ protected:
             return true;
         }
         return false;
+    }
+
+    // Listens on the channel from the library's side; the listening is in place when this returns.
+    std::shared_ptr<ReceivedEvents> listen(const QString& channel)
+    {
+        auto received = std::make_shared<ReceivedEvents>();
+        received->subscription = engine::EventChannel(messenger, channel).listen([events = received.get()](const engine::ChannelValue& event) {
+            events->events.push_back(event);
+        });
+        runPendingEvents();
+        return received;
     }
 
     ScriptedPlatform platform;

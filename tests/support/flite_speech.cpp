@@ -1,0 +1,34 @@
+#include "tests/support/flite_speech.h"
+
+#include "host/platform/audio_capture/capture_format_converter.h"
+#include "host/platform/audio_capture/pcm16.h"
+#include "host/platform/audio_capture/wav_audio.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace kelmora {
+
+std::optional<std::vector<qint16>> spokenByFlite(const QString& sentence)
+{
+    const QString flite = QStandardPaths::findExecutable(QStringLiteral("flite"));
+    const QTemporaryDir folder;
+    if (flite.isEmpty() || !folder.isValid())
+        return std::nullopt;
+    const QString path = folder.filePath(QStringLiteral("sentence.wav"));
+    QProcess process;
+    process.start(flite, {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), sentence, QStringLiteral("-o"), path});
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<platform::WavAudio> audio = platform::readWavAudio(file.readAll());
+    if (!audio)
+        return std::nullopt;
+    return platform::toPcm16(platform::CaptureFormatConverter(audio->format).convert(audio->samples));
+}
+
+} // namespace kelmora
