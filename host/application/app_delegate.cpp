@@ -49,21 +49,21 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
     audioPermissions_ = std::make_unique<AudioPermissionsBridge>(
         messenger, services_.audioPermissions, services_.settingsPanes, services_.applicationRestarter);
     microphone_ = MicrophoneBridge::create(messenger,
-        MicrophoneBridge::Services{
-            .capture = services_.audioCapture,
-            .permissions = services_.audioPermissions,
-            .lease = audioInputLease_,
-            .clock = services_.clock,
-        });
+                                           MicrophoneBridge::Services{
+                                               .capture = services_.audioCapture,
+                                               .permissions = services_.audioPermissions,
+                                               .lease = audioInputLease_,
+                                               .clock = services_.clock,
+                                           });
     speechRecognition_ = SpeechRecognitionBridge::create(messenger,
-        SpeechRecognitionBridge::Services{
-            .capture = services_.audioCapture,
-            .recognizer = services_.speechRecognizer,
-            .permissions = services_.audioPermissions,
-            .lease = audioInputLease_,
-            .clock = services_.clock,
-        },
-        SpeechRecognitionHooks{});
+                                                         SpeechRecognitionBridge::Services{
+                                                             .capture = services_.audioCapture,
+                                                             .recognizer = services_.speechRecognizer,
+                                                             .permissions = services_.audioPermissions,
+                                                             .lease = audioInputLease_,
+                                                             .clock = services_.clock,
+                                                         },
+                                                         SpeechRecognitionHooks{});
 
     // Both runs, in this order.
     // kelmora/speech_synthesis: the speech synthesis bridge's place.

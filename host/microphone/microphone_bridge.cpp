@@ -23,7 +23,8 @@ MicrophoneBridge::MicrophoneBridge(engine::Messenger& messenger, Services servic
     , methods_(messenger, channelName)
     , levels_(messenger, levelsChannelName)
 {
-    methods_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
+    methods_.setHandler(
+        [this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
     levels_.setStreamHandler(engine::StreamHandler{
         .onListen = [this](engine::EventSink sink) -> std::optional<engine::ChannelError> {
             eventSink_ = std::move(sink);
@@ -46,9 +47,9 @@ bool MicrophoneBridge::isUsable(const platform::AudioInputFormat& format)
 
 void MicrophoneBridge::handle(const engine::MethodCall& call, engine::MethodReply reply)
 {
-    if (call.method == u"start")
+    if (call.method == channels::microphone::start)
         start(std::move(reply));
-    else if (call.method == u"stop")
+    else if (call.method == channels::microphone::stop)
         stop(std::move(reply));
     else
         reply.notImplemented();
@@ -78,14 +79,17 @@ void MicrophoneBridge::start(engine::MethodReply reply)
         reply.error(invalidAudioFormatCode);
         return;
     }
-    services_.capture->setTap([signal = signal_](std::span<const float> samples) { signal->publish(microphoneLevel(samples)); });
+    services_.capture->setTap(
+        [signal = signal_](std::span<const float> samples) { signal->publish(microphoneLevel(samples)); });
     inputTapInstalled_ = true;
     pendingStart_.emplace();
-    runDetached(awaitEngineStart(weak_from_this(), services_.capture, std::move(reply)), QStringLiteral("microphone_bridge.start"));
+    runDetached(awaitEngineStart(weak_from_this(), services_.capture, std::move(reply)),
+                QStringLiteral("microphone_bridge.start"));
 }
 
-QCoro::Task<void> MicrophoneBridge::awaitEngineStart(std::weak_ptr<MicrophoneBridge> bridge, std::shared_ptr<platform::AudioCapture> capture,
-    engine::MethodReply reply)
+QCoro::Task<void> MicrophoneBridge::awaitEngineStart(std::weak_ptr<MicrophoneBridge> bridge,
+                                                     std::shared_ptr<platform::AudioCapture> capture,
+                                                     engine::MethodReply reply)
 {
     const std::optional<NativeError> failure = co_await capture->start();
     if (const std::shared_ptr<MicrophoneBridge> self = bridge.lock())
@@ -99,7 +103,8 @@ void MicrophoneBridge::engineStarted(const std::optional<NativeError>& failure, 
     SharedCompletion<void> started = *std::exchange(pendingStart_, std::nullopt);
     if (failure) {
         cleanup();
-        reply.error(nativeErrorCode(nativeErrorPrefix, *failure), std::nullopt,
+        reply.error(
+            nativeErrorCode(nativeErrorPrefix, *failure), std::nullopt,
             engine::ChannelValue{{QStringLiteral("domain"), failure->domain}, {QStringLiteral("code"), failure->code}});
     } else {
         active_ = true;
@@ -118,9 +123,11 @@ void MicrophoneBridge::stop(engine::MethodReply reply)
         return;
     }
     // The start answers first; this stop then closes what it opened.
-    auto stopAfterStart = [bridge = weak_from_this(), started = *pendingStart_, reply = std::move(reply)]() -> QCoro::Task<void> {
+    auto stopAfterStart
+        = [bridge = weak_from_this(), started = *pendingStart_, reply = std::move(reply)]() -> QCoro::Task<void> {
         co_await started;
-        if (const std::shared_ptr<MicrophoneBridge> self = bridge.lock(); self && (self->active_ || self->inputTapInstalled_))
+        if (const std::shared_ptr<MicrophoneBridge> self = bridge.lock();
+            self && (self->active_ || self->inputTapInstalled_))
             self->cleanup();
         reply.success();
     };
@@ -132,7 +139,8 @@ void MicrophoneBridge::sendLevels()
     if (!active_ || !eventSink_)
         return;
     const MicrophoneLevelSignal::Reading reading = signal_->read();
-    eventSink_->success(engine::ChannelValue{{QStringLiteral("level"), reading.level}, {QStringLiteral("peak"), reading.peak}});
+    eventSink_->success(
+        engine::ChannelValue{{QStringLiteral("level"), reading.level}, {QStringLiteral("peak"), reading.peak}});
 }
 
 void MicrophoneBridge::cleanup()

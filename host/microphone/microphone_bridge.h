@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/clock_timer.h"
 #include "base/shared_completion.h"
+#include "engine/channel_names.h"
 #include "engine/host_event_channel.h"
 #include "engine/host_method_channel.h"
 #include "host/microphone/audio_input_lease.h"
@@ -22,13 +23,14 @@ namespace kelmora::host {
 // audio only feeds the level.
 class MicrophoneBridge : public std::enable_shared_from_this<MicrophoneBridge> {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/microphone");
-    static inline const QString levelsChannelName = QStringLiteral("kelmora/microphone/levels");
+    static constexpr channels::Name channelName = channels::microphone::channel;
+    static constexpr channels::Name levelsChannelName = channels::microphone::levels;
     static inline const QString alreadyActiveCode = QStringLiteral("microphone_already_active");
     static inline const QString permissionRequiredCode = QStringLiteral("microphone_permission_required");
     static inline const QString deviceUnavailableCode = QStringLiteral("microphone_device_unavailable");
     static inline const QString inputBusyCode = QStringLiteral("audio_input_busy");
-    static inline const QString invalidAudioFormatCode = QStringLiteral("microphone_native_error.invalid_audio_format.0");
+    static inline const QString invalidAudioFormatCode
+        = QStringLiteral("microphone_native_error.invalid_audio_format.0");
     static inline const QString nativeErrorPrefix = QStringLiteral("microphone_native_error");
     static constexpr std::chrono::milliseconds eventInterval{500};
 
@@ -51,8 +53,9 @@ private:
 
     void handle(const engine::MethodCall& call, engine::MethodReply reply);
     void start(engine::MethodReply reply);
-    static QCoro::Task<void> awaitEngineStart(std::weak_ptr<MicrophoneBridge> bridge, std::shared_ptr<platform::AudioCapture> capture,
-        engine::MethodReply reply);
+    static QCoro::Task<void> awaitEngineStart(std::weak_ptr<MicrophoneBridge> bridge,
+                                              std::shared_ptr<platform::AudioCapture> capture,
+                                              engine::MethodReply reply);
     void engineStarted(const std::optional<platform::NativeError>& failure, const engine::MethodReply& reply);
     void stop(engine::MethodReply reply);
     void sendLevels();

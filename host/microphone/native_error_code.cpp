@@ -8,8 +8,8 @@ namespace {
 
 bool isKeptInDomain(char32_t codePoint)
 {
-    return (codePoint >= U'a' && codePoint <= U'z') || (codePoint >= U'A' && codePoint <= U'Z') || (codePoint >= U'0' && codePoint <= U'9')
-        || codePoint == U'_' || codePoint == U'-';
+    return (codePoint >= U'a' && codePoint <= U'z') || (codePoint >= U'A' && codePoint <= U'Z')
+        || (codePoint >= U'0' && codePoint <= U'9') || codePoint == U'_' || codePoint == U'-';
 }
 
 } // namespace

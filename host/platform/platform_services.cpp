@@ -40,7 +40,8 @@ PlatformServices linuxPlatformServices()
         .accessibilityHooks = std::make_shared<QtAccessibilityHooks>(),
         .clock = std::make_shared<SystemClock>(),
         .audioCapture = audioCapture(),
-        .speechRecognizer = std::make_shared<PocketsphinxSpeechRecognizer>(PocketsphinxSpeechRecognizer::debianEnglishModelFolder()),
+        .speechRecognizer
+        = std::make_shared<PocketsphinxSpeechRecognizer>(PocketsphinxSpeechRecognizer::debianEnglishModelFolder()),
     };
 }
 

@@ -28,22 +28,24 @@ RecognizerSpeechAttemptRunner::~RecognizerSpeechAttemptRunner()
     cancel();
 }
 
-void RecognizerSpeechAttemptRunner::run(qint64 /*attempt*/, std::vector<RecordedAudioBuffer::Buffer> buffers, Completion completion)
+void RecognizerSpeechAttemptRunner::run(qint64 /*attempt*/, std::vector<RecordedAudioBuffer::Buffer> buffers,
+                                        Completion completion)
 {
     cancel();
     const qint64 token = ++token_;
     completion_ = std::move(completion);
     QString latestText;
-    task_ = dictation_.recognizer->startTask(dictation_.locale, [this, token, latestText](const platform::SpeechRecognitionReport& report) mutable {
-        if (token != token_ || !completion_)
-            return;
-        if (report.text)
-            latestText = *report.text;
-        if (report.error)
-            end(*report.error);
-        else if (report.isFinal)
-            end(RecognizedTranscript{.text = latestText});
-    });
+    task_ = dictation_.recognizer->startTask(
+        dictation_.locale, [this, token, latestText](const platform::SpeechRecognitionReport& report) mutable {
+            if (token != token_ || !completion_)
+                return;
+            if (report.text)
+                latestText = *report.text;
+            if (report.error)
+                end(*report.error);
+            else if (report.isFinal)
+                end(RecognizedTranscript{.text = latestText});
+        });
     qint64 frames = 0;
     for (const RecordedAudioBuffer::Buffer& buffer : buffers) {
         task_->append(*buffer);

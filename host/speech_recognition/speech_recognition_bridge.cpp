@@ -44,12 +44,15 @@ engine::ChannelValue stopErrorDetails(qint64 attempt, const engine::ChannelList&
 
 } // namespace
 
-std::shared_ptr<SpeechRecognitionBridge> SpeechRecognitionBridge::create(engine::Messenger& messenger, Services services, SpeechRecognitionHooks hooks)
+std::shared_ptr<SpeechRecognitionBridge>
+SpeechRecognitionBridge::create(engine::Messenger& messenger, Services services, SpeechRecognitionHooks hooks)
 {
-    return std::shared_ptr<SpeechRecognitionBridge>(new SpeechRecognitionBridge(messenger, std::move(services), std::move(hooks)));
+    return std::shared_ptr<SpeechRecognitionBridge>(
+        new SpeechRecognitionBridge(messenger, std::move(services), std::move(hooks)));
 }
 
-SpeechRecognitionBridge::SpeechRecognitionBridge(engine::Messenger& messenger, Services services, SpeechRecognitionHooks hooks)
+SpeechRecognitionBridge::SpeechRecognitionBridge(engine::Messenger& messenger, Services services,
+                                                 SpeechRecognitionHooks hooks)
     : services_(std::move(services))
     , hooks_(std::move(hooks))
     , sampleTimer_(services_.clock)
@@ -58,7 +61,8 @@ SpeechRecognitionBridge::SpeechRecognitionBridge(engine::Messenger& messenger, S
     , methods_(messenger, channelName)
     , updates_(messenger, updatesChannelName)
 {
-    methods_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
+    methods_.setHandler(
+        [this](const engine::MethodCall& call, engine::MethodReply reply) { handle(call, std::move(reply)); });
     updates_.setStreamHandler(engine::StreamHandler{
         .onListen = [this](engine::EventSink sink) -> std::optional<engine::ChannelError> {
             eventSink_ = std::move(sink);
@@ -76,11 +80,11 @@ SpeechRecognitionBridge::~SpeechRecognitionBridge()
 
 void SpeechRecognitionBridge::handle(const engine::MethodCall& call, engine::MethodReply reply)
 {
-    if (call.method == u"start") {
+    if (call.method == channels::speech_recognition::start) {
         start(call.arguments, reply, true);
-    } else if (call.method == u"stop") {
+    } else if (call.method == channels::speech_recognition::stop) {
         stop(reply);
-    } else if (call.method == u"cancel") {
+    } else if (call.method == channels::speech_recognition::cancel) {
         cancel();
         reply.success();
     } else {
@@ -88,7 +92,8 @@ void SpeechRecognitionBridge::handle(const engine::MethodCall& call, engine::Met
     }
 }
 
-void SpeechRecognitionBridge::start(const engine::ChannelValue& arguments, const engine::MethodReply& reply, bool allowingConflictRecovery)
+void SpeechRecognitionBridge::start(const engine::ChannelValue& arguments, const engine::MethodReply& reply,
+                                    bool allowingConflictRecovery)
 {
     if (state_ != State::idle || starting_) {
         reply.error(alreadyActiveCode);
@@ -132,25 +137,28 @@ void SpeechRecognitionBridge::start(const engine::ChannelValue& arguments, const
     startedAt_ = services_.clock->monotonicNow();
     endedAt_.reset();
 
-    task_ = services_.recognizer->startTask(*locale, [bridge = weak_from_this(), token](const platform::SpeechRecognitionReport& report) {
-        if (const auto self = bridge.lock())
-            self->receive(token, report);
-    });
+    task_ = services_.recognizer->startTask(
+        *locale, [bridge = weak_from_this(), token](const platform::SpeechRecognitionReport& report) {
+            if (const auto self = bridge.lock())
+                self->receive(token, report);
+        });
     if (!MicrophoneBridge::isUsable(services_.capture->inputFormat())) {
         cleanup();
         reply.error(invalidAudioFormatCode);
         return;
     }
     // The tap touches only what it captured: the task, the recording and the signal.
-    services_.capture->setTap([task = task_, recording = recordedAudio_, signal = signal_](std::span<const float> samples) {
-        const std::vector<qint16> converted = platform::toPcm16(samples);
-        task->append(converted);
-        recording->append(converted);
-        signal->publish(microphoneLevel(samples));
-    });
+    services_.capture->setTap(
+        [task = task_, recording = recordedAudio_, signal = signal_](std::span<const float> samples) {
+            const std::vector<qint16> converted = platform::toPcm16(samples);
+            task->append(converted);
+            recording->append(converted);
+            signal->publish(microphoneLevel(samples));
+        });
     inputTapInstalled_ = true;
     starting_ = true;
-    runDetached(awaitEngineStart(weak_from_this(), services_.capture, token, arguments, reply, allowingConflictRecovery),
+    runDetached(
+        awaitEngineStart(weak_from_this(), services_.capture, token, arguments, reply, allowingConflictRecovery),
         QStringLiteral("speech_recognition_bridge.start"));
 }
 
@@ -159,21 +167,25 @@ void SpeechRecognitionBridge::simulateRecording(const engine::MethodReply& reply
     recordRestartSuccess(allowingConflictRecovery);
     state_ = State::recording;
     reply.success();
-    QTimer::singleShot(0, QCoreApplication::instance(), guardQtCallback(QStringLiteral("speech_recognition_bridge.simulated_update"), [bridge = weak_from_this()] {
-        const auto self = bridge.lock();
-        if (self && self->eventSink_) {
-            self->eventSink_->success(engine::ChannelValue{
-                {QStringLiteral("transcript"), QString()},
-                {QStringLiteral("elapsedMilliseconds"), 1000},
-                {QStringLiteral("level"), 0.7},
-                {QStringLiteral("peak"), 0.7},
-            });
-        }
-    }));
+    QTimer::singleShot(
+        0, QCoreApplication::instance(),
+        guardQtCallback(QStringLiteral("speech_recognition_bridge.simulated_update"), [bridge = weak_from_this()] {
+            const auto self = bridge.lock();
+            if (self && self->eventSink_) {
+                self->eventSink_->success(engine::ChannelValue{
+                    {QStringLiteral("transcript"), QString()},
+                    {QStringLiteral("elapsedMilliseconds"), 1000},
+                    {QStringLiteral("level"), 0.7},
+                    {QStringLiteral("peak"), 0.7},
+                });
+            }
+        }));
 }
 
-QCoro::Task<void> SpeechRecognitionBridge::awaitEngineStart(std::weak_ptr<SpeechRecognitionBridge> bridge, std::shared_ptr<platform::AudioCapture> capture,
-    qint64 token, engine::ChannelValue arguments, engine::MethodReply reply, bool allowingConflictRecovery)
+QCoro::Task<void> SpeechRecognitionBridge::awaitEngineStart(std::weak_ptr<SpeechRecognitionBridge> bridge,
+                                                            std::shared_ptr<platform::AudioCapture> capture,
+                                                            qint64 token, engine::ChannelValue arguments,
+                                                            engine::MethodReply reply, bool allowingConflictRecovery)
 {
     const std::optional<NativeError> failure = co_await capture->start();
     if (const std::shared_ptr<SpeechRecognitionBridge> self = bridge.lock())
@@ -182,8 +194,9 @@ QCoro::Task<void> SpeechRecognitionBridge::awaitEngineStart(std::weak_ptr<Speech
         capture->stop();
 }
 
-void SpeechRecognitionBridge::engineStarted(const std::optional<NativeError>& failure, qint64 token, const engine::ChannelValue& arguments,
-    const engine::MethodReply& reply, bool allowingConflictRecovery)
+void SpeechRecognitionBridge::engineStarted(const std::optional<NativeError>& failure, qint64 token,
+                                            const engine::ChannelValue& arguments, const engine::MethodReply& reply,
+                                            bool allowingConflictRecovery)
 {
     starting_ = false;
     if (token != generation_) {
@@ -193,7 +206,8 @@ void SpeechRecognitionBridge::engineStarted(const std::optional<NativeError>& fa
         return;
     }
     if (failure) {
-        handleStartFailure(SpeechRecognitionRetryPolicy::nativeErrorCode(*failure), arguments, reply, allowingConflictRecovery);
+        handleStartFailure(SpeechRecognitionRetryPolicy::nativeErrorCode(*failure), arguments, reply,
+                           allowingConflictRecovery);
         return;
     }
     recordRestartSuccess(allowingConflictRecovery);
@@ -202,15 +216,16 @@ void SpeechRecognitionBridge::engineStarted(const std::optional<NativeError>& fa
     reply.success();
 }
 
-void SpeechRecognitionBridge::handleStartFailure(
-    const QString& code, const engine::ChannelValue& arguments, const engine::MethodReply& reply, bool allowingConflictRecovery)
+void SpeechRecognitionBridge::handleStartFailure(const QString& code, const engine::ChannelValue& arguments,
+                                                 const engine::MethodReply& reply, bool allowingConflictRecovery)
 {
     const QString kind = conflictRecoveryKind();
     if (allowingConflictRecovery && code == conflictCode) {
         conflictRecoveryFirstCode_ = code;
         cleanup();
         const qint64 token = generation_;
-        auto restart = [bridge = weak_from_this(), clock = services_.clock, token, arguments, reply]() -> QCoro::Task<void> {
+        auto restart
+            = [bridge = weak_from_this(), clock = services_.clock, token, arguments, reply]() -> QCoro::Task<void> {
             co_await clock->delay(conflictRestartDelay);
             if (const auto self = bridge.lock())
                 self->restartAfterConflict(token, arguments, reply);
@@ -228,7 +243,8 @@ void SpeechRecognitionBridge::handleStartFailure(
     reply.error(code);
 }
 
-void SpeechRecognitionBridge::restartAfterConflict(qint64 token, const engine::ChannelValue& arguments, const engine::MethodReply& reply)
+void SpeechRecognitionBridge::restartAfterConflict(qint64 token, const engine::ChannelValue& arguments,
+                                                   const engine::MethodReply& reply)
 {
     if (token != generation_) {
         // A cancel or a newer dictation came first: this start is over, and so is its restart.
@@ -324,18 +340,19 @@ void SpeechRecognitionBridge::stop(const engine::MethodReply& reply)
         task_->endAudio();
     if (hooks_.controlledAttemptRunner) {
         controlledFirstRunner_ = hooks_.controlledAttemptRunner();
-        controlledFirstRunner_->run(1, {}, [bridge = weak_from_this(), token](const SpeechRecognitionAttemptOutcome& outcome) {
-            const auto self = bridge.lock();
-            if (!self || token != self->generation_)
-                return;
-            if (const auto* failure = std::get_if<NativeError>(&outcome)) {
-                self->recognitionError_ = *failure;
-            } else {
-                self->transcript_ = std::get<RecognizedTranscript>(outcome).text;
-                self->recognitionError_.reset();
-            }
-            self->finishStop(token);
-        });
+        controlledFirstRunner_->run(1, {},
+                                    [bridge = weak_from_this(), token](const SpeechRecognitionAttemptOutcome& outcome) {
+                                        const auto self = bridge.lock();
+                                        if (!self || token != self->generation_)
+                                            return;
+                                        if (const auto* failure = std::get_if<NativeError>(&outcome)) {
+                                            self->recognitionError_ = *failure;
+                                        } else {
+                                            self->transcript_ = std::get<RecognizedTranscript>(outcome).text;
+                                            self->recognitionError_.reset();
+                                        }
+                                        self->finishStop(token);
+                                    });
         return;
     }
     stopWatchdog_.startOnce(stopWatchdogDelay, [this, token] { finishStop(token); });
@@ -379,7 +396,8 @@ std::shared_ptr<SpeechRecognitionAttemptRunning> SpeechRecognitionBridge::retryR
     });
 }
 
-void SpeechRecognitionBridge::beginRetries(qint64 token, const NativeError& error, std::shared_ptr<SpeechRecognitionAttemptRunning> runner)
+void SpeechRecognitionBridge::beginRetries(qint64 token, const NativeError& error,
+                                           std::shared_ptr<SpeechRecognitionAttemptRunning> runner)
 {
     retrying_ = true;
     stopWatchdog_.stop();
@@ -388,7 +406,8 @@ void SpeechRecognitionBridge::beginRetries(qint64 token, const NativeError& erro
     transcript_.clear();
     if (const std::shared_ptr<platform::SpeechRecognitionTask> task = std::exchange(task_, nullptr))
         task->cancel();
-    retryCoordinator_ = SpeechRecognitionRetryCoordinator::create(std::move(runner), recordedAudio_, clockRetrySchedule(services_.clock));
+    retryCoordinator_ = SpeechRecognitionRetryCoordinator::create(std::move(runner), recordedAudio_,
+                                                                  clockRetrySchedule(services_.clock));
     retryCoordinator_->setCompletion([bridge = weak_from_this(), token](const SpeechRecognitionRetryResult& result) {
         const auto self = bridge.lock();
         if (self && token == self->generation_ && self->pendingStop_)

@@ -3,6 +3,7 @@
 #include "base/clock.h"
 #include "base/clock_timer.h"
 #include "base/json.h"
+#include "engine/channel_names.h"
 #include "engine/host_event_channel.h"
 #include "engine/host_method_channel.h"
 #include "host/microphone/audio_input_lease.h"
@@ -44,15 +45,16 @@ struct SpeechRecognitionHooks {
 // conflict recovery file; a stop whose recognition failed transiently replays the recording.
 class SpeechRecognitionBridge : public std::enable_shared_from_this<SpeechRecognitionBridge> {
 public:
-    static inline const QString channelName = QStringLiteral("kelmora/speech_recognition");
-    static inline const QString updatesChannelName = QStringLiteral("kelmora/speech_recognition/updates");
+    static constexpr channels::Name channelName = channels::speech_recognition::channel;
+    static constexpr channels::Name updatesChannelName = channels::speech_recognition::updates;
     static inline const QString alreadyActiveCode = QStringLiteral("speech_recognition_already_active");
     static inline const QString invalidDialectCode = QStringLiteral("invalid_speech_dialect");
     static inline const QString permissionRequiredCode = QStringLiteral("speech_recognition_permission_required");
     static inline const QString microphonePermissionRequiredCode = QStringLiteral("microphone_permission_required");
     static inline const QString recognizerUnavailableCode = QStringLiteral("speech_recognizer_unavailable");
     static inline const QString inputBusyCode = QStringLiteral("audio_input_busy");
-    static inline const QString invalidAudioFormatCode = QStringLiteral("microphone_native_error.invalid_audio_format.0");
+    static inline const QString invalidAudioFormatCode
+        = QStringLiteral("microphone_native_error.invalid_audio_format.0");
     static inline const QString notActiveCode = QStringLiteral("speech_recognition_not_active");
     static inline const QString cancelledCode = QStringLiteral("speech_recognition_cancelled");
     // The recogniser's code for a start that collides with another recognition.
@@ -72,7 +74,8 @@ public:
     };
 
     // Makes the bridge and installs it on both channels.
-    static std::shared_ptr<SpeechRecognitionBridge> create(engine::Messenger& messenger, Services services, SpeechRecognitionHooks hooks);
+    static std::shared_ptr<SpeechRecognitionBridge> create(engine::Messenger& messenger, Services services,
+                                                           SpeechRecognitionHooks hooks);
     ~SpeechRecognitionBridge();
 
 private:
@@ -82,11 +85,15 @@ private:
 
     void start(const engine::ChannelValue& arguments, const engine::MethodReply& reply, bool allowingConflictRecovery);
     void simulateRecording(const engine::MethodReply& reply, bool allowingConflictRecovery);
-    static QCoro::Task<void> awaitEngineStart(std::weak_ptr<SpeechRecognitionBridge> bridge, std::shared_ptr<platform::AudioCapture> capture,
-        qint64 token, engine::ChannelValue arguments, engine::MethodReply reply, bool allowingConflictRecovery);
-    void engineStarted(const std::optional<platform::NativeError>& failure, qint64 token, const engine::ChannelValue& arguments,
-        const engine::MethodReply& reply, bool allowingConflictRecovery);
-    void handleStartFailure(const QString& code, const engine::ChannelValue& arguments, const engine::MethodReply& reply, bool allowingConflictRecovery);
+    static QCoro::Task<void> awaitEngineStart(std::weak_ptr<SpeechRecognitionBridge> bridge,
+                                              std::shared_ptr<platform::AudioCapture> capture, qint64 token,
+                                              engine::ChannelValue arguments, engine::MethodReply reply,
+                                              bool allowingConflictRecovery);
+    void engineStarted(const std::optional<platform::NativeError>& failure, qint64 token,
+                       const engine::ChannelValue& arguments, const engine::MethodReply& reply,
+                       bool allowingConflictRecovery);
+    void handleStartFailure(const QString& code, const engine::ChannelValue& arguments,
+                            const engine::MethodReply& reply, bool allowingConflictRecovery);
     void restartAfterConflict(qint64 token, const engine::ChannelValue& arguments, const engine::MethodReply& reply);
     // Records the success of a conflict restart, if this start is one.
     void recordRestartSuccess(bool allowingConflictRecovery);
@@ -100,7 +107,8 @@ private:
     void stop(const engine::MethodReply& reply);
     void finishStop(qint64 token);
     std::shared_ptr<SpeechRecognitionAttemptRunning> retryRunner();
-    void beginRetries(qint64 token, const platform::NativeError& error, std::shared_ptr<SpeechRecognitionAttemptRunning> runner);
+    void beginRetries(qint64 token, const platform::NativeError& error,
+                      std::shared_ptr<SpeechRecognitionAttemptRunning> runner);
     void retriesEnded(const SpeechRecognitionRetryResult& result);
     engine::ChannelMap resultDictionary(const QString& transcript) const;
 

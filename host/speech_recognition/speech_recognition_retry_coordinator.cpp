@@ -7,7 +7,8 @@ namespace kelmora::host {
 
 SpeechRetrySchedule clockRetrySchedule(std::shared_ptr<Clock> clock)
 {
-    return [clock = std::move(clock)](std::chrono::milliseconds delay, std::function<void()> action) -> std::function<void()> {
+    return [clock = std::move(clock)](std::chrono::milliseconds delay,
+                                      std::function<void()> action) -> std::function<void()> {
         auto cancelled = std::make_shared<bool>(false);
         auto wait = [clock, delay, action = std::move(action), cancelled]() -> QCoro::Task<void> {
             co_await clock->delay(delay);
@@ -19,15 +20,17 @@ SpeechRetrySchedule clockRetrySchedule(std::shared_ptr<Clock> clock)
     };
 }
 
-std::shared_ptr<SpeechRecognitionRetryCoordinator> SpeechRecognitionRetryCoordinator::create(
-    std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule)
+std::shared_ptr<SpeechRecognitionRetryCoordinator>
+SpeechRecognitionRetryCoordinator::create(std::shared_ptr<SpeechRecognitionAttemptRunning> runner,
+                                          std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule)
 {
     return std::shared_ptr<SpeechRecognitionRetryCoordinator>(
         new SpeechRecognitionRetryCoordinator(std::move(runner), std::move(audio), std::move(schedule)));
 }
 
 SpeechRecognitionRetryCoordinator::SpeechRecognitionRetryCoordinator(
-    std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule)
+    std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio,
+    SpeechRetrySchedule schedule)
     : runner_(std::move(runner))
     , audio_(std::move(audio))
     , schedule_(std::move(schedule))
@@ -56,15 +59,17 @@ void SpeechRecognitionRetryCoordinator::replay(qint64 attempt)
     if (finished_ || attempt != currentAttempt_)
         return;
     cancelScheduled_ = nullptr;
-    runner_->run(attempt, audio_->buffers(), [coordinator = weak_from_this(), attempt](const SpeechRecognitionAttemptOutcome& outcome) {
-        const auto self = coordinator.lock();
-        if (!self || self->finished_ || attempt != self->currentAttempt_)
-            return;
-        if (const auto* failure = std::get_if<platform::NativeError>(&outcome))
-            self->failed(attempt, *failure);
-        else
-            self->finish(SpeechRecognitionRetryResult{.transcript = std::get<RecognizedTranscript>(outcome).text, .finalAttempt = attempt});
-    });
+    runner_->run(attempt, audio_->buffers(),
+                 [coordinator = weak_from_this(), attempt](const SpeechRecognitionAttemptOutcome& outcome) {
+                     const auto self = coordinator.lock();
+                     if (!self || self->finished_ || attempt != self->currentAttempt_)
+                         return;
+                     if (const auto* failure = std::get_if<platform::NativeError>(&outcome))
+                         self->failed(attempt, *failure);
+                     else
+                         self->finish(SpeechRecognitionRetryResult{
+                             .transcript = std::get<RecognizedTranscript>(outcome).text, .finalAttempt = attempt});
+                 });
 }
 
 void SpeechRecognitionRetryCoordinator::finish(SpeechRecognitionRetryResult result)

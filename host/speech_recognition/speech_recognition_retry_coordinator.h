@@ -24,7 +24,8 @@ struct SpeechRecognitionRetryResult {
 
 // Runs the action once after the delay on the UI thread; the function it returns cancels it
 // (later, it does nothing).
-using SpeechRetrySchedule = std::function<std::function<void()>(std::chrono::milliseconds delay, std::function<void()> action)>;
+using SpeechRetrySchedule
+    = std::function<std::function<void()>(std::chrono::milliseconds delay, std::function<void()> action)>;
 
 // The schedule of the product: delays on the clock.
 SpeechRetrySchedule clockRetrySchedule(std::shared_ptr<Clock> clock);
@@ -39,8 +40,9 @@ public:
 
     using Completion = std::function<void(const SpeechRecognitionRetryResult& result)>;
 
-    static std::shared_ptr<SpeechRecognitionRetryCoordinator> create(
-        std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule);
+    static std::shared_ptr<SpeechRecognitionRetryCoordinator>
+    create(std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio,
+           SpeechRetrySchedule schedule);
 
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
     // The attempt failed with the error: replays, or ends with that failure.
@@ -49,8 +51,8 @@ public:
     void cancel();
 
 private:
-    SpeechRecognitionRetryCoordinator(
-        std::shared_ptr<SpeechRecognitionAttemptRunning> runner, std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule);
+    SpeechRecognitionRetryCoordinator(std::shared_ptr<SpeechRecognitionAttemptRunning> runner,
+                                      std::shared_ptr<RecordedAudioBuffer> audio, SpeechRetrySchedule schedule);
 
     void replay(qint64 attempt);
     void finish(SpeechRecognitionRetryResult result);

@@ -8,7 +8,8 @@ namespace kelmora::host {
 
 bool SpeechRecognitionRetryPolicy::isTransient(const platform::NativeError& error)
 {
-    return error.domain == appleErrorDomain && std::ranges::find(transientAppleCodes, error.code) != transientAppleCodes.end();
+    return error.domain == appleErrorDomain
+        && std::ranges::find(transientAppleCodes, error.code) != transientAppleCodes.end();
 }
 
 QString SpeechRecognitionRetryPolicy::nativeErrorCode(const platform::NativeError& error)

@@ -1,5 +1,4 @@
 #include "base/clock_timer.h"
-
 #include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>

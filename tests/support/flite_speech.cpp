@@ -11,16 +11,23 @@
 
 namespace kelmora {
 
-std::optional<std::vector<qint16>> spokenByFlite(const QString& sentence)
+bool writeSpokenByFlite(const QString& sentence, const QString& wavPath)
 {
     const QString flite = QStandardPaths::findExecutable(QStringLiteral("flite"));
-    const QTemporaryDir folder;
-    if (flite.isEmpty() || !folder.isValid())
-        return std::nullopt;
-    const QString path = folder.filePath(QStringLiteral("sentence.wav"));
+    if (flite.isEmpty())
+        return false;
     QProcess process;
-    process.start(flite, {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), sentence, QStringLiteral("-o"), path});
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    process.start(flite,
+                  {QStringLiteral("-voice"), QStringLiteral("slt"), QStringLiteral("-t"), sentence,
+                   QStringLiteral("-o"), wavPath});
+    return process.waitForFinished(60'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+std::optional<std::vector<qint16>> spokenByFlite(const QString& sentence)
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sentence.wav"));
+    if (!folder.isValid() || !writeSpokenByFlite(sentence, path))
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -119,9 +119,10 @@ protected:
     std::shared_ptr<ReceivedEvents> listen(const QString& channel)
     {
         auto received = std::make_shared<ReceivedEvents>();
-        received->subscription = engine::EventChannel(messenger, channel).listen([events = received.get()](const engine::ChannelValue& event) {
-            events->events.push_back(event);
-        });
+        received->subscription = engine::EventChannel(messenger, channel)
+                                     .listen([events = received.get()](const engine::ChannelValue& event) {
+                                         events->events.push_back(event);
+                                     });
         runPendingEvents();
         return received;
     }

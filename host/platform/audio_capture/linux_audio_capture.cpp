@@ -79,7 +79,8 @@ private:
         size_t used = 0;
         while (pending_.size() - used >= size_t(AudioCapture::bufferFrames)) {
             if (shared_->running)
-                shared_->tap.deliver(std::span<const float>(pending_.data() + used, size_t(AudioCapture::bufferFrames)));
+                shared_->tap.deliver(
+                    std::span<const float>(pending_.data() + used, size_t(AudioCapture::bufferFrames)));
             used += size_t(AudioCapture::bufferFrames);
         }
         pending_.erase(pending_.begin(), pending_.begin() + qsizetype(used));
@@ -106,7 +107,8 @@ LinuxAudioCapture::~LinuxAudioCapture()
 {
     shared_->running = false;
     // The source must be closed on its own thread, before that thread ends.
-    QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_] { worker->close(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
@@ -133,7 +135,8 @@ QCoro::Task<std::optional<NativeError>> LinuxAudioCapture::start()
     auto open = [worker = worker_, device = QMediaDevices::defaultAudioInput(), opened] {
         const std::optional<NativeError> failure = worker->open(device);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [opened, failure]() mutable { opened.complete(failure); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [opened, failure]() mutable { opened.complete(failure); },
+            Qt::QueuedConnection);
     };
     QMetaObject::invokeMethod(worker_, std::move(open), Qt::QueuedConnection);
     co_return co_await opened;
@@ -142,7 +145,8 @@ QCoro::Task<std::optional<NativeError>> LinuxAudioCapture::start()
 void LinuxAudioCapture::stop()
 {
     shared_->running = false;
-    QMetaObject::invokeMethod(worker_, [worker = worker_] { worker->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_] { worker->close(); }, Qt::QueuedConnection);
 }
 
 bool LinuxAudioCapture::isRunning() const

@@ -21,7 +21,8 @@ namespace kelmora::platform {
 
 namespace {
 
-constexpr std::chrono::microseconds bufferDuration{std::chrono::microseconds(1'000'000) * AudioCapture::bufferFrames / AudioCapture::sampleRate};
+constexpr std::chrono::microseconds bufferDuration{std::chrono::microseconds(1'000'000) * AudioCapture::bufferFrames
+                                                   / AudioCapture::sampleRate};
 
 std::variant<std::vector<float>, NativeError> readCaptureSamples(const QString& path)
 {
@@ -120,7 +121,9 @@ QCoro::Task<std::optional<NativeError>> WavFileAudioCapture::start()
         playback->running = failure == nullptr;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [opened, result = failure ? std::optional<NativeError>(*failure) : std::nullopt]() mutable { opened.complete(result); },
+            [opened, result = failure ? std::optional<NativeError>(*failure) : std::nullopt]() mutable {
+                opened.complete(result);
+            },
             Qt::QueuedConnection);
         if (!failure)
             playback->play(std::get<std::vector<float>>(read));

@@ -106,8 +106,9 @@ private:
         const QByteArray languageModel = languageModelPath(modelFolder_).toLocal8Bit();
         const QByteArray dictionary = dictionaryPath(modelFolder_).toLocal8Bit();
         if (hasModel(modelFolder_)) {
-            config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm", languageModel.constData(), "-dict",
-                dictionary.constData(), "-logfn", "/dev/null", nullptr);
+            config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", acousticModel.constData(), "-lm",
+                                  languageModel.constData(), "-dict", dictionary.constData(), "-logfn", "/dev/null",
+                                  nullptr);
         }
         if (config_)
             decoder_ = ps_init(config_);
@@ -255,8 +256,8 @@ QString PocketsphinxSpeechRecognizer::debianEnglishModelFolder()
 
 bool PocketsphinxSpeechRecognizer::hasModel(const QString& modelFolder)
 {
-    return QFileInfo(acousticModelPath(modelFolder) + QStringLiteral("/mdef")).isFile() && QFileInfo(languageModelPath(modelFolder)).isFile()
-        && QFileInfo(dictionaryPath(modelFolder)).isFile();
+    return QFileInfo(acousticModelPath(modelFolder) + QStringLiteral("/mdef")).isFile()
+        && QFileInfo(languageModelPath(modelFolder)).isFile() && QFileInfo(dictionaryPath(modelFolder)).isFile();
 }
 
 bool PocketsphinxSpeechRecognizer::recognizes(const QString& locale) const
@@ -269,7 +270,8 @@ bool PocketsphinxSpeechRecognizer::isAvailable() const
     return modelPresent_ && !worker_->hasFailedToLoad();
 }
 
-std::shared_ptr<SpeechRecognitionTask> PocketsphinxSpeechRecognizer::startTask(const QString& /*locale*/, ReportHandler handler)
+std::shared_ptr<SpeechRecognitionTask> PocketsphinxSpeechRecognizer::startTask(const QString& /*locale*/,
+                                                                               ReportHandler handler)
 {
     return std::make_shared<Task>(worker_, std::move(handler));
 }

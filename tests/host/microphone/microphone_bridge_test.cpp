@@ -1,6 +1,5 @@
-#include "host/microphone/microphone_bridge.h"
-
 #include "host/microphone/audio_input_lease.h"
+#include "host/microphone/microphone_bridge.h"
 #include "host/platform/audio_capture/linux_audio_capture.h"
 #include "tests/support/host_channels_fixture.h"
 #include "tests/support/task_probe.h"
@@ -58,7 +57,8 @@ TEST_F(MicrophoneBridgeTest, StartCapturesAndSendsLevelAndPeakEveryHalfSecond)
     platform.clock->advance(500ms);
     runPendingEvents();
     ASSERT_EQ(received->events.size(), 2u);
-    EXPECT_NEAR(received->events[1].value("level").toDouble(), 0.36 * 0.72, 1e-5) << "an empty buffer publishes level 0";
+    EXPECT_NEAR(received->events[1].value("level").toDouble(), 0.36 * 0.72, 1e-5)
+        << "an empty buffer publishes level 0";
     EXPECT_NEAR(received->events[1].value("peak").toDouble(), 0.5, 1e-5);
 }
 
@@ -99,7 +99,8 @@ TEST_F(MicrophoneBridgeTest, RefusalsBeforeTheLeaseChangeNothing)
 {
     platform.permissions->setStatus(AudioPermission::microphone, PermissionStatus::denied);
     platform.audioCapture->setHasInputDevice(false);
-    EXPECT_EQ(callError(channel, "start").code(), "microphone_permission_required") << "the permission is checked first";
+    EXPECT_EQ(callError(channel, "start").code(), "microphone_permission_required")
+        << "the permission is checked first";
 
     platform.permissions->setStatus(AudioPermission::microphone, PermissionStatus::authorized);
     EXPECT_EQ(callError(channel, "start").code(), "microphone_device_unavailable");
@@ -127,7 +128,8 @@ TEST_F(MicrophoneBridgeTest, AnUnusableInputFormatGivesTheInputBack)
 
 TEST_F(MicrophoneBridgeTest, AnEngineStartFailureAnswersItsNativeCodeWithDetails)
 {
-    platform.audioCapture->setStartFailure(platform::NativeError{.domain = "com.apple.coreaudio.avfaudio", .code = -10868});
+    platform.audioCapture->setStartFailure(
+        platform::NativeError{.domain = "com.apple.coreaudio.avfaudio", .code = -10868});
     const engine::ChannelError error = callError(channel, "start");
     EXPECT_EQ(error.code(), "microphone_native_error.com_apple_coreaudio_avfaudio.-10868");
     EXPECT_EQ(error.message(), std::nullopt);
@@ -210,12 +212,12 @@ TEST(LinuxMicrophone, WithoutAnInputDeviceStartAnswersTheDeviceError)
     platform.permissions->setStatus(AudioPermission::microphone, PermissionStatus::authorized);
     engine::Messenger messenger;
     const auto bridge = MicrophoneBridge::create(messenger,
-        MicrophoneBridge::Services{
-            .capture = capture,
-            .permissions = platform.permissions,
-            .lease = std::make_shared<AudioInputLease>(),
-            .clock = platform.clock,
-        });
+                                                 MicrophoneBridge::Services{
+                                                     .capture = capture,
+                                                     .permissions = platform.permissions,
+                                                     .lease = std::make_shared<AudioInputLease>(),
+                                                     .clock = platform.clock,
+                                                 });
     try {
         runCoroutine(engine::MethodChannel(messenger, channel).invoke("start"));
         ADD_FAILURE() << "start succeeded without a device";

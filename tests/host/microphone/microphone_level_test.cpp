@@ -22,12 +22,7 @@ std::vector<float> steadyBuffer(float rms)
 TEST(MicrophoneLevelCalibration, MapsTheRmsBetweenTheFloorAndTheSpanOntoZeroToOne)
 {
     const std::pair<float, double> table[] = {
-        {0.0f, 0.0},
-        {0.001f, 0.0},
-        {0.002f, 0.0},
-        {0.0085f, 0.5},
-        {0.015f, 1.0},
-        {0.5f, 1.0},
+        {0.0f, 0.0}, {0.001f, 0.0}, {0.002f, 0.0}, {0.0085f, 0.5}, {0.015f, 1.0}, {0.5f, 1.0},
     };
     for (const auto& [rms, level] : table)
         EXPECT_NEAR(microphoneLevel(steadyBuffer(rms)), level, 1e-6) << "rms " << rms;
@@ -102,8 +97,10 @@ TEST(NativeErrorCode, KeepsLettersDigitsUnderscoresAndHyphensOfTheDomain)
         platform::NativeError error;
         const char16_t* code;
     } table[] = {
-        {{.domain = QStringLiteral("com.apple.coreaudio.avfaudio"), .code = -10868}, u"microphone_native_error.com_apple_coreaudio_avfaudio.-10868"},
-        {{.domain = QStringLiteral("kAF Assistant-Error_Domain"), .code = 203}, u"microphone_native_error.kAF_Assistant-Error_Domain.203"},
+        {{.domain = QStringLiteral("com.apple.coreaudio.avfaudio"), .code = -10868},
+         u"microphone_native_error.com_apple_coreaudio_avfaudio.-10868"},
+        {{.domain = QStringLiteral("kAF Assistant-Error_Domain"), .code = 203},
+         u"microphone_native_error.kAF_Assistant-Error_Domain.203"},
         {{.domain = QStringLiteral("Zürich\U0001F600"), .code = 0}, u"microphone_native_error.Z_rich_.0"},
         {{.domain = QString(), .code = 7}, u"microphone_native_error..7"},
     };

@@ -1,9 +1,8 @@
+#include "base/json.h"
 #include "host/speech_recognition/speech_conflict_recovery_diagnostics.h"
 #include "host/speech_recognition/speech_recognition_bridge.h"
 #include "tests/host/speech_recognition/speech_recognition_test_fixture.h"
 #include "tests/support/wait_until.h"
-
-#include "base/json.h"
 
 #include <QFile>
 
@@ -54,7 +53,8 @@ protected:
     QString recoveryFile() const { return appSupport.kelmoraFile(SpeechConflictRecoveryDiagnostics::fileName); }
 
     // Start codes the hook answers in turn; none simulates a recording.
-    void createBridgeWithStartCodes(std::deque<std::optional<QString>> codes, std::optional<QString> receipt = std::nullopt)
+    void createBridgeWithStartCodes(std::deque<std::optional<QString>> codes,
+                                    std::optional<QString> receipt = std::nullopt)
     {
         startCodes = std::move(codes);
         createBridge(SpeechRecognitionHooks{
@@ -118,7 +118,8 @@ TEST_F(SpeechConflictRecoveryTest, AConflictAgainAtTheRestartIsAnsweredAndLaterR
     TaskProbe second = begin("start", dialect("us"));
     advance(1s);
     ASSERT_TRUE(second.succeeded()) << "the hook's none is a simulated recording";
-    EXPECT_TRUE(fileShows(recoveryFile(), fileOf({entry("automatic", {conflict, conflict}), entry("manual", {conflict, "success"})})));
+    EXPECT_TRUE(fileShows(recoveryFile(),
+                          fileOf({entry("automatic", {conflict, conflict}), entry("manual", {conflict, "success"})})));
 }
 
 TEST_F(SpeechConflictRecoveryTest, TheObserverGetsTheSameBytesAndAnUnwritableOneStopsNothing)
@@ -133,7 +134,8 @@ TEST_F(SpeechConflictRecoveryTest, TheObserverGetsTheSameBytesAndAnUnwritableOne
     EXPECT_TRUE(fileShows(receipt, expected));
 
     bridge.reset();
-    createBridgeWithStartCodes({QStringLiteral("speech_native_error.kLSRErrorDomain.201")}, QStringLiteral("/proc/kelmora/run.receipt.json"));
+    createBridgeWithStartCodes({QStringLiteral("speech_native_error.kLSRErrorDomain.201")},
+                               QStringLiteral("/proc/kelmora/run.receipt.json"));
     EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "speech_native_error.kLSRErrorDomain.201");
     EXPECT_TRUE(fileShows(recoveryFile(), fileOf({entry("automatic", {"speech_native_error.kLSRErrorDomain.201"})})))
         << "a new bridge starts a new list and still writes its own file";
@@ -160,7 +162,8 @@ TEST_F(SpeechConflictRecoveryTest, ASimulatedRecordingSendsOneUpdateAndIsStopped
     EXPECT_EQ(call(channel, "start", "no arguments needed"), engine::ChannelValue());
     runPendingEvents();
     ASSERT_EQ(received->events.size(), 1u);
-    EXPECT_EQ(received->events[0], (engine::ChannelValue{{"transcript", ""}, {"elapsedMilliseconds", 1000}, {"level", 0.7}, {"peak", 0.7}}));
+    EXPECT_EQ(received->events[0],
+              (engine::ChannelValue{{"transcript", ""}, {"elapsedMilliseconds", 1000}, {"level", 0.7}, {"peak", 0.7}}));
     EXPECT_TRUE(platform.speechRecognizer->tasks().empty());
     EXPECT_EQ(platform.audioCapture->startCount(), 0);
 
@@ -180,7 +183,8 @@ TEST_F(SpeechConflictRecoveryTest, AForcedFirstFailureWithoutRecordedAudioIsAnsw
     runPendingEvents();
     ASSERT_TRUE(stop.isDone());
     EXPECT_EQ(errorOf(stop).code(), "speech_native_error.kAFAssistantErrorDomain.1107");
-    EXPECT_EQ(errorOf(stop).details(), (engine::ChannelValue{{"attempt", 1}, {"retryAttempts", engine::ChannelList{}}}));
+    EXPECT_EQ(errorOf(stop).details(),
+              (engine::ChannelValue{{"attempt", 1}, {"retryAttempts", engine::ChannelList{}}}));
 }
 
 TEST_F(SpeechConflictRecoveryTest, AForcedFirstFailureReplaysARealRecordingOnce)

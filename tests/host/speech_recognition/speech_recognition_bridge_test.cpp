@@ -1,6 +1,5 @@
-#include "host/speech_recognition/speech_recognition_bridge.h"
-
 #include "host/microphone/microphone_bridge.h"
+#include "host/speech_recognition/speech_recognition_bridge.h"
 #include "tests/host/speech_recognition/speech_recognition_test_fixture.h"
 
 namespace kelmora::host {
@@ -112,9 +111,11 @@ TEST_F(SpeechRecognitionBridgeTest, OnlyTheExactDialectsUsAndUkAreAccepted)
         engine::ChannelValue(),
     };
     for (const engine::ChannelValue& arguments : invalid)
-        EXPECT_EQ(callError(channel, "start", arguments).code(), "invalid_speech_dialect") << arguments.toDebugString().toStdString();
+        EXPECT_EQ(callError(channel, "start", arguments).code(), "invalid_speech_dialect")
+            << arguments.toDebugString().toStdString();
     platform.speechRecognizer->setLocales({QStringLiteral("en-US")});
-    EXPECT_EQ(callError(channel, "start", dialect("uk")).code(), "invalid_speech_dialect") << "no recogniser for the locale";
+    EXPECT_EQ(callError(channel, "start", dialect("uk")).code(), "invalid_speech_dialect")
+        << "no recogniser for the locale";
     EXPECT_TRUE(platform.speechRecognizer->tasks().empty());
 }
 
@@ -130,7 +131,8 @@ TEST_F(SpeechRecognitionBridgeTest, RefusalsComeInTheirOrderAndLeaveTheBridgeIdl
     platform.permissions->setStatus(AudioPermission::microphone, PermissionStatus::authorized);
     EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "speech_recognizer_unavailable");
     platform.speechRecognizer->setAvailable(true);
-    EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "audio_input_busy") << "the level meter holds the input";
+    EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "audio_input_busy")
+        << "the level meter holds the input";
     EXPECT_TRUE(platform.audioCapture->isRunning()) << "and keeps running";
     EXPECT_TRUE(platform.speechRecognizer->tasks().empty());
 

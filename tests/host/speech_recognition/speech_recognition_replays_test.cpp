@@ -61,7 +61,8 @@ TEST_F(SpeechRecognitionReplaysTest, ATransientFailureReplaysTheRecordingAndAnsw
     EXPECT_EQ(answer.value("transcript"), "could you help me");
     EXPECT_EQ(answer.value("elapsedMilliseconds"), 1000) << "replays do not count";
     EXPECT_NEAR(answer.value("peak").toDouble(), 0.5, 1e-5);
-    EXPECT_EQ(answer.value("retryAttempts"), (engine::ChannelList{retried(1, "speech_native_error.kAFAssistantErrorDomain.1107")}));
+    EXPECT_EQ(answer.value("retryAttempts"),
+              (engine::ChannelList{retried(1, "speech_native_error.kAFAssistantErrorDomain.1107")}));
 }
 
 TEST_F(SpeechRecognitionReplaysTest, AfterThreeTransientReplaysTheLastFailureIsAnswered)
@@ -78,7 +79,10 @@ TEST_F(SpeechRecognitionReplaysTest, AfterThreeTransientReplaysTheLastFailureIsA
     const engine::ChannelError error = errorOf(stop);
     EXPECT_EQ(error.code(), "speech_native_error.kAFAssistantErrorDomain.203");
     const char* code = "speech_native_error.kAFAssistantErrorDomain.203";
-    EXPECT_EQ(error.details(), (engine::ChannelValue{{"attempt", 4}, {"retryAttempts", engine::ChannelList{retried(1, code), retried(2, code), retried(3, code)}}}));
+    EXPECT_EQ(error.details(),
+              (engine::ChannelValue{
+                  {"attempt", 4},
+                  {"retryAttempts", engine::ChannelList{retried(1, code), retried(2, code), retried(3, code)}}}));
     advance(10s);
     EXPECT_EQ(taskCount(), 4u);
 }
@@ -106,8 +110,11 @@ TEST_F(SpeechRecognitionReplaysTest, AFailureOutsideTheTransientSetEndsTheReplay
     runPendingEvents();
     ASSERT_TRUE(stop.isDone());
     EXPECT_EQ(errorOf(stop).code(), "speech_native_error.kAFAssistantErrorDomain.1110");
-    EXPECT_EQ(errorOf(stop).details(),
-        (engine::ChannelValue{{"attempt", 2}, {"retryAttempts", engine::ChannelList{retried(1, "speech_native_error.kAFAssistantErrorDomain.1107")}}}));
+    EXPECT_EQ(
+        errorOf(stop).details(),
+        (engine::ChannelValue{
+            {"attempt", 2},
+            {"retryAttempts", engine::ChannelList{retried(1, "speech_native_error.kAFAssistantErrorDomain.1107")}}}));
 }
 
 TEST_F(SpeechRecognitionReplaysTest, WithoutRecordedAudioATransientFailureIsAnsweredAtOnce)
@@ -118,7 +125,8 @@ TEST_F(SpeechRecognitionReplaysTest, WithoutRecordedAudioATransientFailureIsAnsw
     runPendingEvents();
     ASSERT_TRUE(stop.isDone());
     EXPECT_EQ(errorOf(stop).code(), "speech_native_error.kAFAssistantErrorDomain.1107");
-    EXPECT_EQ(errorOf(stop).details(), (engine::ChannelValue{{"attempt", 1}, {"retryAttempts", engine::ChannelList{}}}));
+    EXPECT_EQ(errorOf(stop).details(),
+              (engine::ChannelValue{{"attempt", 1}, {"retryAttempts", engine::ChannelList{}}}));
 }
 
 TEST_F(SpeechRecognitionReplaysTest, ACancelWhileAReplayWaitsEndsEverything)

@@ -18,21 +18,22 @@ protected:
     void SetUp() override
     {
         platform.permissions->setStatus(platform::AudioPermission::microphone, platform::PermissionStatus::authorized);
-        platform.permissions->setStatus(platform::AudioPermission::speechRecognition, platform::PermissionStatus::authorized);
+        platform.permissions->setStatus(platform::AudioPermission::speechRecognition,
+                                        platform::PermissionStatus::authorized);
     }
 
     // A bridge of its own, with hooks, in place of the installed host.
     void createBridge(SpeechRecognitionHooks hooks)
     {
         bridge = SpeechRecognitionBridge::create(messenger,
-            SpeechRecognitionBridge::Services{
-                .capture = platform.audioCapture,
-                .recognizer = platform.speechRecognizer,
-                .permissions = platform.permissions,
-                .lease = std::make_shared<AudioInputLease>(),
-                .clock = platform.clock,
-            },
-            std::move(hooks));
+                                                 SpeechRecognitionBridge::Services{
+                                                     .capture = platform.audioCapture,
+                                                     .recognizer = platform.speechRecognizer,
+                                                     .permissions = platform.permissions,
+                                                     .lease = std::make_shared<AudioInputLease>(),
+                                                     .clock = platform.clock,
+                                                 },
+                                                 std::move(hooks));
     }
 
     static engine::ChannelValue dialect(const char* value) { return engine::ChannelValue{{"dialect", value}}; }

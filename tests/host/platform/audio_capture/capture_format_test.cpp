@@ -45,7 +45,8 @@ void append32(QByteArray& bytes, quint32 value)
 
 // A RIFF WAVE file with one format chunk (`encoding`, optionally in the extensible form) and
 // the data.
-QByteArray wavFile(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, const QByteArray& data, bool extensible = false)
+QByteArray wavFile(quint16 encoding, quint16 channels, quint32 rate, quint16 bits, const QByteArray& data,
+                   bool extensible = false)
 {
     QByteArray format;
     append16(format, extensible ? 0xFFFE : encoding);
@@ -103,7 +104,8 @@ TEST(CaptureFormatConverter, MixesChannelsAndResamplesWhateverSizeThePiecesHave)
     CaptureFormatConverter pieces(stereo);
     std::vector<float> joined;
     for (qsizetype offset = 0; offset < bytes.size(); offset += 1001) {
-        const std::vector<float> part = pieces.convert(QByteArrayView(bytes).sliced(offset, std::min<qsizetype>(1001, bytes.size() - offset)));
+        const std::vector<float> part
+            = pieces.convert(QByteArrayView(bytes).sliced(offset, std::min<qsizetype>(1001, bytes.size() - offset)));
         joined.insert(joined.end(), part.begin(), part.end());
     }
     ASSERT_EQ(joined.size(), whole.size()) << "odd pieces split frames and samples";
@@ -132,14 +134,12 @@ TEST(WavAudio, ReadsTheSupportedEncodingsInBothHeaderForms)
         bool extensible;
         QAudioFormat::SampleFormat sampleFormat;
     } table[] = {
-        {1, 16, false, QAudioFormat::Int16},
-        {1, 8, false, QAudioFormat::UInt8},
-        {1, 32, true, QAudioFormat::Int32},
-        {3, 32, false, QAudioFormat::Float},
-        {3, 32, true, QAudioFormat::Float},
+        {1, 16, false, QAudioFormat::Int16}, {1, 8, false, QAudioFormat::UInt8}, {1, 32, true, QAudioFormat::Int32},
+        {3, 32, false, QAudioFormat::Float}, {3, 32, true, QAudioFormat::Float},
     };
     for (const auto& row : table) {
-        const std::optional<WavAudio> audio = readWavAudio(wavFile(row.encoding, 2, 22050, row.bits, data, row.extensible));
+        const std::optional<WavAudio> audio
+            = readWavAudio(wavFile(row.encoding, 2, 22050, row.bits, data, row.extensible));
         ASSERT_TRUE(audio) << row.encoding << "/" << row.bits;
         EXPECT_EQ(audio->format, formatOf(22050, 2, row.sampleFormat));
         EXPECT_EQ(audio->samples, data);

@@ -1,5 +1,4 @@
 #include "host/platform/audio_capture/wav_file_audio_capture.h"
-
 #include "tests/support/run_coroutine.h"
 #include "tests/support/wait_until.h"
 

@@ -1,5 +1,4 @@
 #include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
-
 #include "tests/support/flite_speech.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/wait_until.h"
@@ -31,14 +30,16 @@ TEST(PocketsphinxSpeechRecognizer, RecognisesASentenceSpokenByFlite)
     const QString model = PocketsphinxSpeechRecognizer::debianEnglishModelFolder();
     if (!PocketsphinxSpeechRecognizer::hasModel(model))
         GTEST_SKIP() << "the pocketsphinx English model is not installed";
-    const std::optional<std::vector<qint16>> speech = spokenByFlite(QStringLiteral("could you help me order a coffee please"));
+    const std::optional<std::vector<qint16>> speech
+        = spokenByFlite(QStringLiteral("could you help me order a coffee please"));
     if (!speech)
         GTEST_SKIP() << "flite is not installed";
 
     PocketsphinxSpeechRecognizer recognizer(model);
     ASSERT_TRUE(recognizer.isAvailable());
     Reports reports;
-    const auto task = recognizer.startTask(QStringLiteral("en-GB"), [&](const SpeechRecognitionReport& report) { reports.received.push_back(report); });
+    const auto task = recognizer.startTask(
+        QStringLiteral("en-GB"), [&](const SpeechRecognitionReport& report) { reports.received.push_back(report); });
     appendInBuffers(*task, *speech);
     task->endAudio();
     ASSERT_TRUE(waitUntil([&] { return reports.hasEnded(); }, 60s));
@@ -47,7 +48,8 @@ TEST(PocketsphinxSpeechRecognizer, RecognisesASentenceSpokenByFlite)
     ASSERT_FALSE(last.error) << last.error->domain.toStdString() << " " << last.error->code;
     ASSERT_TRUE(last.isFinal);
     const QString transcript = *last.text;
-    EXPECT_TRUE(transcript.contains(u"help") && transcript.contains(u"coffee") && transcript.contains(u"please")) << transcript.toStdString();
+    EXPECT_TRUE(transcript.contains(u"help") && transcript.contains(u"coffee") && transcript.contains(u"please"))
+        << transcript.toStdString();
     EXPECT_EQ(transcript, transcript.toLower()) << "the engine writes lower case";
     ASSERT_GE(reports.received.size(), 2u);
     EXPECT_FALSE(reports.received.front().isFinal) << "partial texts come before the final one";
@@ -65,7 +67,8 @@ TEST(PocketsphinxSpeechRecognizer, WithoutAModelATaskEndsWithTheEngineError)
 {
     PocketsphinxSpeechRecognizer recognizer(QStringLiteral("/nonexistent/model"));
     Reports reports;
-    const auto task = recognizer.startTask(QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { reports.received.push_back(report); });
+    const auto task = recognizer.startTask(
+        QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { reports.received.push_back(report); });
     task->append(std::vector<qint16>(1024, 0));
     task->append(std::vector<qint16>(1024, 0));
     task->endAudio();
@@ -83,11 +86,13 @@ TEST(PocketsphinxSpeechRecognizer, ACancelledTaskReportsNothingMore)
     PocketsphinxSpeechRecognizer recognizer(model);
     Reports cancelled;
     Reports next;
-    const auto first = recognizer.startTask(QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { cancelled.received.push_back(report); });
+    const auto first = recognizer.startTask(
+        QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { cancelled.received.push_back(report); });
     first->append(std::vector<qint16>(16000, 0));
     first->cancel();
     first->endAudio();
-    const auto second = recognizer.startTask(QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { next.received.push_back(report); });
+    const auto second = recognizer.startTask(
+        QStringLiteral("en-US"), [&](const SpeechRecognitionReport& report) { next.received.push_back(report); });
     second->append(std::vector<qint16>(1600, 0));
     second->endAudio();
     ASSERT_TRUE(waitUntil([&] { return next.hasEnded(); }, 60s));
