@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace kelmora::platform {
@@ -77,8 +78,9 @@ void finalTranscriptLatency(benchmark::State& state)
             task->append(
                 std::span<const qint16>(*speech).subspan(offset, std::min(bufferFrames, speech->size() - offset)));
             due += std::chrono::microseconds(1'000'000 * bufferFrames / sampleRate);
-            while (std::chrono::steady_clock::now() < due)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            // Sleeps like a thread waiting for the microphone, so that only the decoder's work counts.
+            std::this_thread::sleep_until(due);
+            QCoreApplication::processEvents();
         }
         listeningCpu += (processCpuSeconds() - cpuBefore) / 10.0;
         QElapsedTimer latency;
