@@ -155,6 +155,20 @@ TEST_F(SpeechConflictRecoveryTest, ARestartDroppedByACancelAnswersTheStartCancel
     startDictation();
 }
 
+TEST_F(SpeechConflictRecoveryTest, ANewerDictationDuringThePauseDropsTheRestart)
+{
+    install();
+    platform.audioCapture->setStartFailure(conflictError);
+    TaskProbe first = begin("start", dialect("us"));
+    platform.audioCapture->setStartFailure(std::nullopt);
+    startDictation();
+    advance(1s);
+    ASSERT_TRUE(first.isDone());
+    EXPECT_EQ(errorOf(first).code(), "speech_recognition_cancelled");
+    EXPECT_EQ(platform.audioCapture->startCount(), 2) << "the restart never ran";
+    EXPECT_TRUE(platform.audioCapture->isRunning()) << "the newer dictation goes on";
+}
+
 TEST_F(SpeechConflictRecoveryTest, ASimulatedRecordingSendsOneUpdateAndIsStoppedByTheWatchdog)
 {
     createBridgeWithStartCodes({});
