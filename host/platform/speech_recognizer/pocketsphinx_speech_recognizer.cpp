@@ -130,7 +130,6 @@ private:
                 return;
             }
             current_ = job.task;
-            hypothesis_.clear();
         }
         if (!job.samples.empty()) {
             if (ps_process_raw(decoder_, job.samples.data(), job.samples.size(), FALSE, FALSE) < 0) {
@@ -138,11 +137,7 @@ private:
                 fail(job.task, decodingFailed);
                 return;
             }
-            const QString partial = currentHypothesis();
-            if (partial != hypothesis_) {
-                hypothesis_ = partial;
-                post(job.task, {.text = partial});
-            }
+            post(job.task, {.text = currentHypothesis()});
         }
         if (job.endsAudio) {
             const bool ended = ps_end_utt(decoder_) >= 0;
@@ -196,7 +191,6 @@ private:
     cmd_ln_t* config_ = nullptr;
     ps_decoder_t* decoder_ = nullptr;
     std::shared_ptr<TaskShared> current_;
-    QString hypothesis_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

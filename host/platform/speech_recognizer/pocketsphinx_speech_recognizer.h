@@ -9,7 +9,7 @@ namespace kelmora::platform {
 // Recognition with pocketsphinx on one worker thread of its own, with one decoder loaded once
 // (the load starts at construction, so the first dictation rarely waits for it). Tasks are
 // decoded one after another in the order their audio arrives; a partial report follows each
-// appended buffer whose hypothesis changed, the final one the end of the audio. British
+// appended buffer, the final one the end of the audio. British
 // English uses the same American model (Debian ships no other). Texts are lower case and
 // unpunctuated.
 class PocketsphinxSpeechRecognizer final : public SpeechRecognizer {
