@@ -16,9 +16,9 @@ namespace kelmora {
 
 namespace {
 
-void writeDurably(const QString& path, QByteArrayView bytes)
+void writeDurably(const QString& path, QByteArrayView bytes, FileAccess access)
 {
-    PosixFile file(path, O_WRONLY | O_CREAT | O_EXCL);
+    PosixFile file(path, O_WRONLY | O_CREAT | O_EXCL, access);
     file.writeAll(bytes);
     file.sync();
     file.close();
@@ -33,14 +33,14 @@ void renameOver(const QString& from, const QString& to)
 
 } // namespace
 
-void replaceFileAtomically(const QString& path, QByteArrayView bytes)
+void replaceFileAtomically(const QString& path, QByteArrayView bytes, FileAccess access)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const QString nextPath = path + QStringLiteral(".next");
-    createFolder(folder);
+    createFolder(folder, access);
     try {
         removeFileIfPresent(nextPath);
-        writeDurably(nextPath, bytes);
+        writeDurably(nextPath, bytes, access);
         renameOver(nextPath, path);
     } catch (const FileError&) {
         try {
@@ -59,9 +59,9 @@ void replaceFileAtomically(const QString& path, QByteArrayView bytes)
     }
 }
 
-QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes)
+QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes, FileAccess access)
 {
-    return runFileWork(path, [path, bytes = std::move(bytes)] { replaceFileAtomically(path, bytes); });
+    return runFileWork(path, [path, bytes = std::move(bytes), access] { replaceFileAtomically(path, bytes, access); });
 }
 
 } // namespace kelmora

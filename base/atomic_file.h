@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/file_error.h"
+#include "base/posix_file.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,11 +15,12 @@ namespace kelmora {
 // disk, renames it over the file and flushes the folder. On failure the ".next" file is
 // removed, the old file is untouched and a FileError is thrown with one of the codes
 // "file_folder_create_failed", "file_remove_failed", "file_open_failed", "file_write_failed",
-// "file_sync_failed", "file_rename_failed". Blocking: never call it on the UI thread.
-void replaceFileAtomically(const QString& path, QByteArrayView bytes);
+// "file_sync_failed", "file_rename_failed". Owner-only access limits the file and its folder to
+// the owner. Blocking: never call it on the UI thread.
+void replaceFileAtomically(const QString& path, QByteArrayView bytes, FileAccess access = FileAccess::shared);
 
 // replaceFileAtomically on a worker thread; replacements of one file run in call order, each
 // caller getting its own result. Call from the UI thread.
-QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes);
+QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes, FileAccess access = FileAccess::shared);
 
 } // namespace kelmora

@@ -11,11 +11,12 @@ namespace kelmora {
 
 namespace {
 
-void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::MissingFolder missingFolder)
+void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::MissingFolder missingFolder,
+                FileAccess access)
 {
     if (missingFolder == JsonLinesJournal::MissingFolder::create)
-        createFolder(QFileInfo(path).absolutePath());
-    PosixFile file(path, O_WRONLY | O_CREAT | O_APPEND);
+        createFolder(QFileInfo(path).absolutePath(), access);
+    PosixFile file(path, O_WRONLY | O_CREAT | O_APPEND, access);
     // Appends to this file are serialised, so its size is where this line starts.
     const qint64 lineStart = file.size();
     try {
@@ -33,8 +34,9 @@ void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::M
 
 } // namespace
 
-JsonLinesJournal::JsonLinesJournal(QString path)
+JsonLinesJournal::JsonLinesJournal(QString path, FileAccess access)
     : path_(std::move(path))
+    , access_(access)
 {
 }
 
@@ -43,8 +45,9 @@ QCoro::Task<void> JsonLinesJournal::append(const json::Json& record, MissingFold
     QByteArray line = json::encode(record);
     line.append('\n');
     // Named before the co_await (GCC 12, see docs/architecture.md).
-    std::function<void()> work
-        = [path = path_, line = std::move(line), missingFolder] { appendLine(path, line, missingFolder); };
+    std::function<void()> work = [path = path_, line = std::move(line), missingFolder, access = access_] {
+        appendLine(path, line, missingFolder, access);
+    };
     co_await runFileWork(path_, std::move(work));
 }
 

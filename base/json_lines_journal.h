@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 #include "base/json.h"
+#include "base/posix_file.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -15,7 +16,8 @@ class JsonLinesJournal {
 public:
     enum class MissingFolder { create, fail };
 
-    explicit JsonLinesJournal(QString path);
+    // Owner-only access limits a file the journal creates, and the folder it creates, to the owner.
+    explicit JsonLinesJournal(QString path, FileAccess access = FileAccess::shared);
 
     const QString& path() const noexcept { return path_; }
 
@@ -27,6 +29,7 @@ public:
 
 private:
     QString path_;
+    FileAccess access_;
 };
 
 } // namespace kelmora

@@ -14,9 +14,10 @@
 
 namespace kelmora {
 
-PosixFile::PosixFile(QString path, int flags)
+PosixFile::PosixFile(QString path, int flags, FileAccess access)
     : path_(std::move(path))
-    , descriptor_(::open(QFile::encodeName(path_).constData(), flags | O_CLOEXEC, 0666))
+    , descriptor_(::open(QFile::encodeName(path_).constData(), flags | O_CLOEXEC,
+                         access == FileAccess::ownerOnly ? 0600 : 0666))
 {
     if (descriptor_ < 0)
         throw FileError::fromErrno(QStringLiteral("file_open_failed"), path_, errno);
@@ -74,10 +75,13 @@ void PosixFile::close()
         throw FileError::fromErrno(QStringLiteral("file_write_failed"), path_, errno);
 }
 
-void createFolder(const QString& path)
+void createFolder(const QString& path, FileAccess access)
 {
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
+    std::filesystem::create_directories(folder, error);
+    if (!error && access == FileAccess::ownerOnly)
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
     if (error)
         throw FileError(QStringLiteral("file_folder_create_failed"), path, QString::fromStdString(error.message()));
 }

@@ -55,6 +55,21 @@ LoopbackResponse LoopbackResponse::silence()
     return response;
 }
 
+LoopbackResponse LoopbackResponse::resetAfter(int status, QByteArray body, qsizetype sentBytes)
+{
+    LoopbackResponse response = json(status, std::move(body));
+    response.partialBodyBytes = sentBytes;
+    response.resetAfterPart = true;
+    return response;
+}
+
+LoopbackResponse LoopbackResponse::stallAfter(int status, QByteArray body, qsizetype sentBytes)
+{
+    LoopbackResponse response = json(status, std::move(body));
+    response.partialBodyBytes = sentBytes;
+    return response;
+}
+
 LoopbackTutoringService::LoopbackTutoringService(QObject* parent)
     : QAbstractHttpServer(parent)
 {
@@ -165,7 +180,15 @@ void LoopbackTutoringService::write(QTcpSocket* socket, const LoopbackResponse& 
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    socket->write(head + response.body);
+    if (!response.partialBodyBytes) {
+        socket->write(head + response.body);
+        return;
+    }
+    socket->write(head + response.body.left(*response.partialBodyBytes));
+    if (response.resetAfterPart) {
+        socket->flush();
+        socket->abort();
+    }
 }
 
 } // namespace kelmora

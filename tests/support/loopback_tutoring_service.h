@@ -36,9 +36,17 @@ struct LoopbackResponse {
     QByteArray body;
     std::chrono::milliseconds delay{0};
     bool neverAnswer = false; // the request stays open until the service is destroyed
+    // Only this many bytes of the body follow the head (which announces the whole body); then
+    // the connection is reset, or left open when stalling.
+    std::optional<qsizetype> partialBodyBytes{};
+    bool resetAfterPart = false;
 
     static LoopbackResponse json(int status, QByteArray body, HttpHeaders headers = {});
     static LoopbackResponse silence();
+    // The head and the first bytes of the body, then a reset connection.
+    static LoopbackResponse resetAfter(int status, QByteArray body, qsizetype sentBytes);
+    // The head and the first bytes of the body, then nothing more.
+    static LoopbackResponse stallAfter(int status, QByteArray body, qsizetype sentBytes);
 };
 
 // A local stand-in of the tutoring service on 127.0.0.1 and a free port. Requests are

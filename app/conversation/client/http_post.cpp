@@ -18,6 +18,7 @@ using Phase = HttpPhaseTimeout::Phase;
 struct ExchangeState {
     Phase phase = Phase::request;
     std::optional<Phase> timedOut;
+    bool tooLarge = false;
     bool finished = false;
 };
 
@@ -76,10 +77,21 @@ QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QN
     };
     enter(Phase::request);
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::responseHead); });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter, state] {
+    const auto refuseWhenTooLarge = [reply, state](qint64 size) {
+        if (size <= maximumAnswerBodyBytes || state->tooLarge)
+            return;
+        state->tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [enter, state, reply, refuseWhenTooLarge] {
         if (state->phase != Phase::responseBody)
             enter(Phase::responseBody);
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid())
+            refuseWhenTooLarge(announced.toLongLong());
     });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, refuseWhenTooLarge] { refuseWhenTooLarge(reply->bytesAvailable()); });
 
     co_await qCoro(reply.data()).waitForFinished();
     state->finished = true;
@@ -88,6 +100,10 @@ QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QN
     reply->deleteLater();
     if (state->timedOut)
         throw HttpPhaseTimeout(*state->timedOut);
+    if (state->tooLarge)
+        throw HttpTransportFailure(
+            QNetworkReply::UnknownContentError,
+            QStringLiteral("The answer body is larger than %1 bytes.").arg(maximumAnswerBodyBytes));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || brokeTheConnection(reply->error()))
         throw HttpTransportFailure(reply->error(), reply->errorString());

@@ -56,9 +56,13 @@ private:
     QNetworkReply::NetworkError error_;
 };
 
+// An answer body beyond this is refused while it arrives: nothing the service sends is that large.
+inline constexpr qint64 maximumAnswerBodyBytes = 4 * 1024 * 1024;
+
 // POSTs the body and reads the whole answer. Each of the three phases has the full time-out,
 // measured on the clock; the redirect policy is set to manual. Fails with HttpPhaseTimeout or
-// HttpTransportFailure. The manager and the clock must outlive the exchange.
+// HttpTransportFailure (also for a body beyond maximumAnswerBodyBytes). The manager and the clock must outlive the
+// exchange.
 QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body,
                                               Clock& clock, std::chrono::milliseconds phaseTimeout);
 
