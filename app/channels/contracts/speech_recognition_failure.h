@@ -20,13 +20,13 @@ struct EnumNames<SpeechRecognitionFailureKind> {
 // One classified failure of speech recognition.
 struct SpeechRecognitionFailure {
     // Empty when unknown.
-    QString domain;
+    QString domain{};
     // 0 when unknown.
     qint64 code = 0;
     // The step that failed: "start", "stop", "cancel", or a caller's own word.
-    QString stage;
+    QString stage{};
     SpeechRecognitionFailureKind kind = SpeechRecognitionFailureKind::unknown;
-    std::optional<QString> reason;
+    std::optional<QString> reason{};
 };
 
 } // namespace kelmora

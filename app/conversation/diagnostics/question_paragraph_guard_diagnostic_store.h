@@ -9,11 +9,11 @@ namespace kelmora {
 
 // A reply whose question the question paragraph guard moved into a paragraph of its own.
 struct QuestionParagraphGuardDiagnostic {
-    QString conversationId;
-    QString requestId;
-    QString tutorId;
-    QString replyBefore;
-    QString replyAfter;
+    QString conversationId{};
+    QString requestId{};
+    QString tutorId{};
+    QString replyBefore{};
+    QString replyAfter{};
 
     json::Json toJson() const;
 };

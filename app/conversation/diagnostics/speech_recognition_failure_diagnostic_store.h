@@ -14,9 +14,9 @@ class QualityEventSink;
 
 // One speech recognition failure, with the native attempt and the bound that expired when known.
 struct SpeechRecognitionFailureDiagnostic {
-    SpeechRecognitionFailure failure;
-    std::optional<qint64> attempt;
-    std::optional<std::chrono::microseconds> waited;
+    SpeechRecognitionFailure failure{};
+    std::optional<qint64> attempt{};
+    std::optional<std::chrono::microseconds> waited{};
 
     // "domain", "code", "stage", "variant", then "reason", "waited_ms" and "attempt" only when known.
     json::Json toJson() const;

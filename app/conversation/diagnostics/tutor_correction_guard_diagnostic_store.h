@@ -11,14 +11,14 @@ namespace kelmora {
 
 // A correction the correction guard dropped.
 struct TutorCorrectionGuardDiagnostic {
-    QString conversationId;
+    QString conversationId{};
     // The tutor reply request's id.
-    QString requestId;
+    QString requestId{};
     // "identical", "same_words" or "multi_sentence".
-    QString reason;
-    QString userMessage;
-    QString correctionEnglishForm;
-    std::optional<QString> correctionExplanation;
+    QString reason{};
+    QString userMessage{};
+    QString correctionEnglishForm{};
+    std::optional<QString> correctionExplanation{};
 
     json::Json toJson() const;
 };
