@@ -6,6 +6,7 @@
 #include "app/conversation/client/http_post.h"
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/client/tutoring_service_request.h"
+#include "app/speech/learner_language/learner_language_source.h"
 #include "base/clock.h"
 #include "base/saturating_integer.h"
 
@@ -45,6 +46,18 @@ WorkerLanguageModelApi::WorkerLanguageModelApi(QUrl baseUrl, WorkerLanguageModel
 std::unique_ptr<WorkerLanguageModelApi> WorkerLanguageModelApi::fromEnvironment(WorkerLanguageModelApiServices services)
 {
     return std::make_unique<WorkerLanguageModelApi>(tutoringServiceBaseUrl(), services);
+}
+
+void WorkerLanguageModelApi::useLearnerLanguageSource(const LearnerLanguageSource& source)
+{
+    learnerLanguageSource_ = &source;
+}
+
+const Locale& WorkerLanguageModelApi::learnerLanguage() const
+{
+    if (!learnerLanguageSource_)
+        throw StateError(QStringLiteral("learner_language_not_set"));
+    return learnerLanguageSource_->locale();
 }
 
 QCoro::Task<RawCompletion> WorkerLanguageModelApi::complete(CompletionCall call, LlmCallContext context)

@@ -3,6 +3,7 @@
 #include "app/conversation/client/language_model_completions.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QUrl>
 
 #include <chrono>
@@ -13,6 +14,8 @@ namespace kelmora {
 class Clock;
 class DailyUsageSink;
 class DeviceIdentifierSource;
+class LearnerLanguageSource;
+class Locale;
 class QualityEventSink;
 
 // The services the tutoring-service client reports to and reads from; all must outlive it.
@@ -43,6 +46,11 @@ public:
 
     const QUrl& baseUrl() const noexcept { return baseUrl_; }
 
+    // Set once the learner-language service exists; prompts that name the learner's language read it.
+    void useLearnerLanguageSource(const LearnerLanguageSource& source);
+    // The source's current language; StateError "learner_language_not_set" without a source.
+    const Locale& learnerLanguage() const;
+
     QCoro::Task<RawCompletion> complete(CompletionCall call, LlmCallContext context) override;
 
 private:
@@ -54,6 +62,7 @@ private:
     QUrl baseUrl_;
     QUrl completionUrl_;
     WorkerLanguageModelApiServices services_;
+    QPointer<const LearnerLanguageSource> learnerLanguageSource_;
     QNetworkAccessManager network_;
 };
 

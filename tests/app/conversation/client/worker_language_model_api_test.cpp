@@ -2,6 +2,7 @@
 #include "app/conversation/client/daily_limit_scope.h"
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
+#include "app/speech/learner_language/learner_language_source.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/loopback_tutoring_service.h"
 #include "tests/support/pending_events.h"
@@ -393,6 +394,34 @@ TEST_F(WorkerLanguageModelApiTest, BaseUrlMustBeHttpWithAHost)
         }
     }
     EXPECT_NO_THROW(WorkerLanguageModelApi(QUrl(QStringLiteral("https://tutoring.example/api")), services()));
+}
+
+TEST_F(WorkerLanguageModelApiTest, OverlappingCallsAddToTheirOwnCollectors)
+{
+    answer({LoopbackResponse{200, {}, chatCompletion(R"("slow")"), std::chrono::milliseconds(50)},
+            LoopbackResponse::json(200, chatCompletion(R"("fast")", "stop", R"({"prompt_tokens":1})"))});
+    const auto turn = std::make_shared<ModelUsageCollector>();
+    const auto detection = std::make_shared<ModelUsageCollector>();
+    TaskProbe<RawCompletion> first(complete(call(), LlmCallContext{}.withUsageCollector(turn)));
+    ASSERT_TRUE(service.waitForRequests(1));
+    TaskProbe<RawCompletion> second(complete(call(), LlmCallContext{}.withUsageCollector(detection)));
+    ASSERT_TRUE(waitUntil([&] { return first.isDone() && second.isDone(); }));
+    EXPECT_EQ(first.value().text, QStringLiteral("slow"));
+    EXPECT_EQ(turn->usage().cacheMissTokens, 2000);
+    EXPECT_EQ(detection->usage().cacheMissTokens, 1);
+}
+
+TEST_F(WorkerLanguageModelApiTest, LearnerLanguageIsTheSourcesOnceSet)
+{
+    try {
+        (void)api.learnerLanguage();
+        ADD_FAILURE() << "no source yet";
+    } catch (const StateError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("learner_language_not_set"));
+    }
+    LearnerLanguageSource source(LearnerLanguageService(Locale(QStringLiteral("pl"))));
+    api.useLearnerLanguageSource(source);
+    EXPECT_EQ(api.learnerLanguage(), Locale(QStringLiteral("pl")));
 }
 
 TEST(ModelAttribution, NamesTheDefaultModelOnFailuresOfUnattributedWork)
