@@ -73,12 +73,12 @@ std::optional<ModelUsage> modelUsageFromProvider(const json::Json& usage, const 
     return result;
 }
 
-void ModelUsageCollector::addRequestMeasurement(qint64 inputCharacters, qint64 inputTokens) noexcept
+void ModelUsageCollector::addRequestMeasurement(const TutorRequestMeasurement& measurement) noexcept
 {
-    if (inputCharacters <= 0 || inputTokens <= 0)
+    if (measurement.inputCharacters <= 0 || measurement.inputTokens <= 0)
         return;
-    inputCharacters_ = inputCharacters;
-    inputTokens_ = inputTokens;
+    inputCharacters_ = measurement.inputCharacters;
+    inputTokens_ = measurement.inputTokens;
 }
 
 } // namespace kelmora

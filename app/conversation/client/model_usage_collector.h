@@ -18,6 +18,13 @@ inline const QString defaultLanguageModelId = QStringLiteral("deepseek-flash");
 // 0.0 and count one unpriced call.
 std::optional<ModelUsage> modelUsageFromProvider(const json::Json& usage, const QString& modelId);
 
+// The size of a tutor-reply request: its characters (UTF-16 units of every message's content) and
+// the input tokens the model counted for it.
+struct TutorRequestMeasurement {
+    qint64 inputCharacters = 0;
+    qint64 inputTokens = 0;
+};
+
 // The usage of every completion call made for one piece of work, and the size of its last
 // tutor-reply request. Its creator owns it; completion calls only add to it.
 class ModelUsageCollector {
@@ -28,7 +35,7 @@ public:
 
     void add(const ModelUsage& usage) noexcept { usage_ += usage; }
     // Replaces the measurement, only when both numbers are above 0.
-    void addRequestMeasurement(qint64 inputCharacters, qint64 inputTokens) noexcept;
+    void addRequestMeasurement(const TutorRequestMeasurement& measurement) noexcept;
 
 private:
     ModelUsage usage_;

@@ -74,8 +74,9 @@ QCoro::Task<RawCompletion> WorkerLanguageModelApi::complete(CompletionCall call,
     if (usage && context.usageCollector) {
         context.usageCollector->add(*usage);
         if (call.operation == QLatin1String("tutor_initial")) {
-            context.usageCollector->addRequestMeasurement(inputCharacters(call.messages),
-                                                          saturatingAdd(usage->cacheHitTokens, usage->cacheMissTokens));
+            context.usageCollector->addRequestMeasurement(
+                {.inputCharacters = inputCharacters(call.messages),
+                 .inputTokens = saturatingAdd(usage->cacheHitTokens, usage->cacheMissTokens)});
         }
     }
     co_return completionOf(response, ids);

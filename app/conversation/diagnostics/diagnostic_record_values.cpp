@@ -28,9 +28,4 @@ QString localTimestampText(const QDateTime& time)
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString diagnosticFilePath(const QString& folder, const QString& name)
-{
-    return folder + u'/' + name;
-}
-
 } // namespace kelmora

@@ -21,7 +21,4 @@ qint64 wholeMilliseconds(std::chrono::microseconds duration);
 // Local time without a zone: "2026-03-14T09:26:53.589", three more digits only for microseconds.
 QString localTimestampText(const QDateTime& time);
 
-// The file of that name in the diagnostics folder.
-QString diagnosticFilePath(const QString& folder, const QString& name);
-
 } // namespace kelmora

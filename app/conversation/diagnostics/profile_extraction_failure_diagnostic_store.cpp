@@ -3,6 +3,8 @@
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 #include "base/atomic_file.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 json::Json ProfileExtractionFailureDiagnostic::toJson() const
@@ -20,7 +22,7 @@ json::Json ProfileExtractionFailureDiagnostic::toJson() const
 }
 
 FileProfileExtractionFailureDiagnosticStore::FileProfileExtractionFailureDiagnosticStore(QString folder)
-    : path_(diagnosticFilePath(folder, fileName))
+    : path_(QDir(folder).filePath(fileName))
 {
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 json::Json QuestionParagraphGuardDiagnostic::toJson() const
@@ -17,7 +19,7 @@ json::Json QuestionParagraphGuardDiagnostic::toJson() const
 }
 
 FileQuestionParagraphGuardDiagnosticStore::FileQuestionParagraphGuardDiagnosticStore(QString folder)
-    : journal_(diagnosticFilePath(folder, fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
 {
 }
 

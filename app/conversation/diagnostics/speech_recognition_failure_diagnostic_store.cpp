@@ -3,6 +3,8 @@
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 json::Json SpeechRecognitionFailureDiagnostic::toJson() const
@@ -22,7 +24,7 @@ json::Json SpeechRecognitionFailureDiagnostic::toJson() const
 }
 
 FileSpeechRecognitionFailureDiagnosticStore::FileSpeechRecognitionFailureDiagnosticStore(QString folder)
-    : journal_(diagnosticFilePath(folder, fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
 {
 }
 

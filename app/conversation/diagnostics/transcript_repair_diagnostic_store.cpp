@@ -2,6 +2,8 @@
 
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 namespace {
@@ -69,7 +71,7 @@ json::Json llmAttemptLine(const LlmAttemptRecord& attempt)
 }
 
 FileTranscriptRepairDiagnosticStore::FileTranscriptRepairDiagnosticStore(QString folder)
-    : journal_(diagnosticFilePath(folder, fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
 {
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 json::Json TutorCorrectionGuardDiagnostic::toJson() const
@@ -18,7 +20,7 @@ json::Json TutorCorrectionGuardDiagnostic::toJson() const
 }
 
 FileTutorCorrectionGuardDiagnosticStore::FileTutorCorrectionGuardDiagnosticStore(QString folder)
-    : journal_(diagnosticFilePath(folder, fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
 {
 }
 

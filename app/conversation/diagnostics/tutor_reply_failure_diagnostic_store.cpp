@@ -4,6 +4,8 @@
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 #include "base/atomic_file.h"
 
+#include <QDir>
+
 namespace kelmora {
 
 json::Json TutorReplyFailureDiagnostic::toJson() const
@@ -30,7 +32,7 @@ json::Json TutorReplyFailureDiagnostic::toJson() const
 }
 
 FileTutorReplyFailureDiagnosticStore::FileTutorReplyFailureDiagnosticStore(QString folder)
-    : path_(diagnosticFilePath(folder, fileName))
+    : path_(QDir(folder).filePath(fileName))
 {
 }
 

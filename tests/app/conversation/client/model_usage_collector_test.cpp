@@ -66,12 +66,12 @@ TEST(ModelUsageCollector, AddsUsageAndKeepsOnlyMeasurementsWithBothNumbers)
     collector.add({1, 0, 0, 0.25, 1});
     EXPECT_EQ(collector.usage(), (ModelUsage{2, 2, 3, 0.75, 1}));
 
-    collector.addRequestMeasurement(400, 100);
-    collector.addRequestMeasurement(500, 0);
-    collector.addRequestMeasurement(0, 50);
+    collector.addRequestMeasurement({.inputCharacters = 400, .inputTokens = 100});
+    collector.addRequestMeasurement({.inputCharacters = 500, .inputTokens = 0});
+    collector.addRequestMeasurement({.inputCharacters = 0, .inputTokens = 50});
     EXPECT_EQ(collector.inputCharacters(), 400);
     EXPECT_EQ(collector.inputTokens(), 100);
-    collector.addRequestMeasurement(800, 200);
+    collector.addRequestMeasurement({.inputCharacters = 800, .inputTokens = 200});
     EXPECT_EQ(collector.inputCharacters(), 800);
     EXPECT_EQ(collector.inputTokens(), 200);
 }
