@@ -1,3 +1,4 @@
+#include "app/conversation/client/daily_limit_blocked_exception.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "base/errors.h"
 #include "tests/support/pending_events.h"
@@ -222,6 +223,11 @@ TEST_F(DailyUsageLimitTest, ListenerThatThrowsDoesNotStopTheOthers)
     listen();
     limit.remainingSecondsObserved(100, std::nullopt);
     EXPECT_EQ(changes, 1);
+}
+
+TEST(DailyLimitBlockedException, TextFormIsItsName)
+{
+    EXPECT_EQ(DailyLimitBlockedException().text(), QStringLiteral("DailyLimitBlockedException"));
 }
 
 } // namespace

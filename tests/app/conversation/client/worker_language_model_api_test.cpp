@@ -157,6 +157,7 @@ TEST_P(WorkerAnswerMappingTest, AnswerEndsInItsCode)
     ASSERT_TRUE(failure);
     const LanguageModelFailure& details = failure->failure();
     EXPECT_EQ(details.code, answerCase.code);
+    EXPECT_EQ(failure->text(), QStringLiteral("LanguageModelException(%1)").arg(answerCase.code));
     EXPECT_EQ(details.httpStatus, answerCase.httpStatus);
     EXPECT_EQ(details.operation, QStringLiteral("tutor_translation"));
     ASSERT_TRUE(details.requestId);
