@@ -4,9 +4,23 @@
 #include "base/file_work_queue.h"
 #include "base/text.h"
 
+#include <algorithm>
+
 namespace kelmora::platform {
 
 namespace {
+
+// A machine id is 32 hexadecimal digits. Anything else, such as systemd's "uninitialized" in an
+// image before its first boot, is shared by many machines and would give them one device header.
+bool isMachineId(const QString& text)
+{
+    constexpr qsizetype machineIdLength = 32;
+    return text.size() == machineIdLength && std::all_of(text.begin(), text.end(), [](QChar c) {
+               const char16_t unit = c.unicode();
+               return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'f')
+                   || (unit >= u'A' && unit <= u'F');
+           });
+}
 
 // The first file's id (32 hexadecimal digits and a line break in a machine-id file).
 std::optional<QString> readFirstMachineId(const QStringList& paths)
@@ -19,7 +33,7 @@ std::optional<QString> readFirstMachineId(const QStringList& paths)
             continue; // unreadable: try the next file
         }
         const QString id = contents ? text::trim(QString::fromUtf8(*contents)) : QString();
-        if (!id.isEmpty())
+        if (isMachineId(id))
             return id;
     }
     return std::nullopt;

@@ -48,5 +48,41 @@ TEST_F(LinuxMachineIdSourceTest, NoReadableIdGivesNone)
     EXPECT_EQ(read({}), std::nullopt);
 }
 
+struct NotAnIdCase {
+    const char* name;
+    QByteArray contents;
+};
+
+void PrintTo(const NotAnIdCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LinuxMachineIdSourceNotAnIdTest : public LinuxMachineIdSourceTest,
+                                        public ::testing::WithParamInterface<NotAnIdCase> { };
+
+// Such contents are shared by many machines: taking them would give all of them one device header.
+TEST_P(LinuxMachineIdSourceNotAnIdTest, IsSkippedForTheNextFileAndAloneGivesNone)
+{
+    const QString notAnId = file("machine-id", GetParam().contents);
+    const QString second = file("dbus-machine-id", "fedcba98765432100123456789abcdef\n");
+
+    EXPECT_EQ(read({notAnId, second}), QStringLiteral("fedcba98765432100123456789abcdef"));
+    EXPECT_EQ(read({notAnId}), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinuxMachineIdSourceNotAnIdTest,
+    ::testing::Values(NotAnIdCase{"SystemdPlaceholder", "uninitialized\n"},
+                      NotAnIdCase{"OneDigitShort", "0123456789abcdef0123456789abcde\n"},
+                      NotAnIdCase{"OneDigitLong", "0123456789abcdef0123456789abcdef0\n"},
+                      NotAnIdCase{"NotHexadecimal", "0123456789abcdef0123456789abcdeg\n"},
+                      NotAnIdCase{"UuidWithDashes", "01234567-89ab-cdef-0123-456789abcdef\n"},
+                      NotAnIdCase{"TwoIds", "0123456789abcdef0123456789abcdef\n0123456789abcdef0123456789abcdef\n"},
+                      NotAnIdCase{"FullWidthDigits",
+                                  "\xef\xbc\x90"
+                                  "123456789abcdef0123456789abcdef\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kelmora::platform
