@@ -16,9 +16,9 @@ namespace kelmora {
 
 namespace {
 
-void writeDurably(const QString& path, QByteArrayView bytes, FileAccess access)
+void writeDurably(const QString& path, QByteArrayView bytes)
 {
-    PosixFile file(path, O_WRONLY | O_CREAT | O_EXCL, access);
+    PosixFile file(path, O_WRONLY | O_CREAT | O_EXCL);
     file.writeAll(bytes);
     file.sync();
     file.close();
@@ -33,14 +33,14 @@ void renameOver(const QString& from, const QString& to)
 
 } // namespace
 
-void replaceFileAtomically(const QString& path, QByteArrayView bytes, FileAccess access)
+void replaceFileAtomically(const QString& path, QByteArrayView bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     const QString nextPath = path + QStringLiteral(".next");
-    createFolder(folder, access);
+    createFolder(folder);
     try {
         removeFileIfPresent(nextPath);
-        writeDurably(nextPath, bytes, access);
+        writeDurably(nextPath, bytes);
         renameOver(nextPath, path);
     } catch (const FileError&) {
         try {
@@ -59,9 +59,9 @@ void replaceFileAtomically(const QString& path, QByteArrayView bytes, FileAccess
     }
 }
 
-QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes, FileAccess access)
+QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes)
 {
-    return runFileWork(path, [path, bytes = std::move(bytes), access] { replaceFileAtomically(path, bytes, access); });
+    return runFileWork(path, [path, bytes = std::move(bytes)] { replaceFileAtomically(path, bytes); });
 }
 
 } // namespace kelmora

@@ -17,10 +17,10 @@ namespace kelmora {
 // "file_folder_create_failed", "file_remove_failed", "file_open_failed", "file_write_failed",
 // "file_sync_failed", "file_rename_failed". Owner-only access limits the file and its folder to
 // the owner. Blocking: never call it on the UI thread.
-void replaceFileAtomically(const QString& path, QByteArrayView bytes, FileAccess access = FileAccess::shared);
+void replaceFileAtomically(const QString& path, QByteArrayView bytes);
 
 // replaceFileAtomically on a worker thread; replacements of one file run in call order, each
 // caller getting its own result. Call from the UI thread.
-QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes, FileAccess access = FileAccess::shared);
+QCoro::Task<void> replaceFileInBackground(QString path, QByteArray bytes);
 
 } // namespace kelmora

@@ -11,12 +11,11 @@ namespace kelmora {
 
 namespace {
 
-void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::MissingFolder missingFolder,
-                FileAccess access)
+void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::MissingFolder missingFolder)
 {
     if (missingFolder == JsonLinesJournal::MissingFolder::create)
-        createFolder(QFileInfo(path).absolutePath(), access);
-    PosixFile file(path, O_WRONLY | O_CREAT | O_APPEND, access);
+        createFolder(QFileInfo(path).absolutePath());
+    PosixFile file(path, O_WRONLY | O_CREAT | O_APPEND);
     // Appends to this file are serialised, so its size is where this line starts.
     const qint64 lineStart = file.size();
     try {
@@ -34,9 +33,8 @@ void appendLine(const QString& path, const QByteArray& line, JsonLinesJournal::M
 
 } // namespace
 
-JsonLinesJournal::JsonLinesJournal(QString path, FileAccess access)
+JsonLinesJournal::JsonLinesJournal(QString path)
     : path_(std::move(path))
-    , access_(access)
 {
 }
 
@@ -45,9 +43,8 @@ QCoro::Task<void> JsonLinesJournal::append(const json::Json& record, MissingFold
     QByteArray line = json::encode(record);
     line.append('\n');
     // Named before the co_await (GCC 12, see docs/architecture.md).
-    std::function<void()> work = [path = path_, line = std::move(line), missingFolder, access = access_] {
-        appendLine(path, line, missingFolder, access);
-    };
+    std::function<void()> work
+        = [path = path_, line = std::move(line), missingFolder] { appendLine(path, line, missingFolder); };
     co_await runFileWork(path_, std::move(work));
 }
 

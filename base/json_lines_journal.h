@@ -17,7 +17,7 @@ public:
     enum class MissingFolder { create, fail };
 
     // Owner-only access limits a file the journal creates, and the folder it creates, to the owner.
-    explicit JsonLinesJournal(QString path, FileAccess access = FileAccess::shared);
+    explicit JsonLinesJournal(QString path);
 
     const QString& path() const noexcept { return path_; }
 
@@ -29,7 +29,6 @@ public:
 
 private:
     QString path_;
-    FileAccess access_;
 };
 
 } // namespace kelmora

@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -9,15 +10,47 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <utility>
 
 namespace kelmora {
 
-PosixFile::PosixFile(QString path, int flags, FileAccess access)
+namespace {
+
+constexpr mode_t privateFileMode = S_IRUSR | S_IWUSR;
+constexpr mode_t privateFolderMode = S_IRWXU;
+
+bool isFolder(const QByteArray& path)
+{
+    struct stat status { };
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// mkdir(2) of one level, its missing parents first. False with errno set on failure.
+bool makeFolderLevel(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), privateFolderMode) == 0)
+        return true;
+    if (errno == ENOENT) {
+        const qsizetype parentEnd = path.lastIndexOf('/');
+        if (parentEnd <= 0 || !makeFolderLevel(path.left(parentEnd)))
+            return false;
+        if (::mkdir(path.constData(), privateFolderMode) == 0)
+            return true;
+    }
+    if (errno != EEXIST)
+        return false;
+    // There already, or made by another process meanwhile.
+    if (isFolder(path))
+        return true;
+    errno = ENOTDIR;
+    return false;
+}
+
+} // namespace
+
+PosixFile::PosixFile(QString path, int flags)
     : path_(std::move(path))
-    , descriptor_(::open(QFile::encodeName(path_).constData(), flags | O_CLOEXEC,
-                         access == FileAccess::ownerOnly ? 0600 : 0666))
+    , descriptor_(::open(QFile::encodeName(path_).constData(), flags | O_CLOEXEC, privateFileMode))
 {
     if (descriptor_ < 0)
         throw FileError::fromErrno(QStringLiteral("file_open_failed"), path_, errno);
@@ -75,15 +108,12 @@ void PosixFile::close()
         throw FileError::fromErrno(QStringLiteral("file_write_failed"), path_, errno);
 }
 
-void createFolder(const QString& path, FileAccess access)
+void createFolder(const QString& path)
 {
-    std::error_code error;
-    const std::filesystem::path folder(QFile::encodeName(path).toStdString());
-    std::filesystem::create_directories(folder, error);
-    if (!error && access == FileAccess::ownerOnly)
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
-    if (error)
-        throw FileError(QStringLiteral("file_folder_create_failed"), path, QString::fromStdString(error.message()));
+    // The umask can only take rights away from 0700, never give any to others.
+    const QByteArray absolute = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    if (!makeFolderLevel(absolute))
+        throw FileError::fromErrno(QStringLiteral("file_folder_create_failed"), path, errno);
 }
 
 void removeFileIfPresent(const QString& path)

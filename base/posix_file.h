@@ -5,17 +5,14 @@
 
 namespace kelmora {
 
-// Who may read the files and folders a helper creates: everyone the umask allows, or the
-// owner alone (files 0600, their folder 0700), for diagnostics that quote the learner.
-enum class FileAccess { shared, ownerOnly };
-
 // A file descriptor for the few file operations Qt does not expose: fsync with its error,
 // O_APPEND writes, truncation. Every failure is a FileError; the descriptor closes itself.
+// The application's files hold the learner's conversations and error texts: a new file is
+// readable and writable by its owner alone (0600), whatever the umask.
 class PosixFile {
 public:
-    // flags as for open(2); O_CLOEXEC is added. New files get mode 0666 minus the umask, or 0600
-    // for owner-only access.
-    PosixFile(QString path, int flags, FileAccess access = FileAccess::shared);
+    // flags as for open(2); O_CLOEXEC is added.
+    PosixFile(QString path, int flags);
     ~PosixFile();
     PosixFile(const PosixFile&) = delete;
     PosixFile& operator=(const PosixFile&) = delete;
@@ -34,9 +31,9 @@ private:
     int descriptor_;
 };
 
-// Creates the folder and any missing parents; for owner-only access the folder itself is then
-// limited to its owner (0700), also when it existed already.
-void createFolder(const QString& path, FileAccess access = FileAccess::shared);
+// Creates the folder and any missing parents, each private to its owner (0700) whatever the
+// umask. Folders that exist are left as they are.
+void createFolder(const QString& path);
 
 // Removes the file; a file that is not there is no error.
 void removeFileIfPresent(const QString& path);

@@ -1,4 +1,5 @@
 #include "base/atomic_file.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/file_test_folder.h"
 
@@ -50,6 +51,62 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceTest,
                                                        },
                                                        QStringLiteral("data.json")}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct PrivacyCase {
+    const char* name;
+    std::function<void(const FileTestFolder&)> arrange;
+    QString file;
+    // Each path's rights afterwards.
+    QList<std::pair<QString, QString>> permissions;
+};
+
+void PrintTo(const PrivacyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReplacePrivacyTest : public ::testing::TestWithParam<PrivacyCase> { };
+
+// The files hold the learner's conversations: others may not read them, whatever the umask.
+TEST_P(ReplacePrivacyTest, MakesFoldersAndFilesPrivateToTheOwner)
+{
+    const auto& c = GetParam();
+    const FileTestFolder folder;
+    c.arrange(folder);
+
+    {
+        const WideUmask umask;
+        replaceFileAtomically(folder.path(c.file), "{}");
+    }
+
+    for (const auto& [path, permissions] : c.permissions)
+        EXPECT_EQ(permissionsOf(folder.path(path)), permissions) << path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplacePrivacyTest,
+    ::testing::Values(
+        PrivacyCase{"NewFoldersAndFile",
+                    [](const FileTestFolder&) {},
+                    QStringLiteral("a/b/data.json"),
+                    {{"a", "0700"}, {"a/b", "0700"}, {"a/b/data.json", "0600"}}},
+        PrivacyCase{"AReplacedWideFileBecomesPrivate",
+                    [](const FileTestFolder& folder) {
+                        folder.write(QStringLiteral("data.json"), "old");
+                        ASSERT_EQ(
+                            ::chmod(QFile::encodeName(folder.path(QStringLiteral("data.json"))).constData(), 0644), 0);
+                    },
+                    QStringLiteral("data.json"),
+                    {{"data.json", "0600"}}},
+        PrivacyCase{"AnExistingWideFolderIsLeftAsItIs",
+                    [](const FileTestFolder& folder) {
+                        folder.makeFolder(QStringLiteral("shared"));
+                        ASSERT_EQ(::chmod(QFile::encodeName(folder.path(QStringLiteral("shared"))).constData(), 0755),
+                                  0);
+                    },
+                    QStringLiteral("shared/inner/data.json"),
+                    {{"shared", "0755"}, {"shared/inner", "0700"}, {"shared/inner/data.json", "0600"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplaceEmptyTest, WritesAnEmptyFile)
 {

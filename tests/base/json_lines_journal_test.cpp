@@ -1,5 +1,6 @@
 #include "base/app_support_paths.h"
 #include "base/json_lines_journal.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/temporary_app_support.h"
@@ -85,6 +86,22 @@ TEST_F(JsonLinesJournalTest, RecreatesAFolderRemovedWhileRunning)
     ASSERT_TRUE(QDir(kelmoraSupportDirectory()).removeRecursively());
     waitUntilDone(std::array{TaskProbe<void>(journal.append(Json{{"n", 2}}))});
     EXPECT_EQ(readAll(path), QByteArray("{\"n\":2}\n"));
+}
+
+TEST_F(JsonLinesJournalTest, TheFolderAndTheFileItMakesArePrivateWhateverTheUmask)
+{
+    const WideUmask umask;
+    JsonLinesJournal journal(path);
+    waitUntilDone(std::array{TaskProbe<void>(journal.append(Json{{"n", 1}}))});
+    EXPECT_EQ(permissionsOf(kelmoraSupportDirectory()), QStringLiteral("0700"));
+    EXPECT_EQ(permissionsOf(path), QStringLiteral("0600"));
+
+    // A folder the learner opened up stays so; a new journal in it is still private.
+    ASSERT_EQ(::chmod(QFile::encodeName(kelmoraSupportDirectory()).constData(), 0755), 0);
+    const QString second = kelmoraSupportDirectory() + QStringLiteral("/second.jsonl");
+    waitUntilDone(std::array{TaskProbe<void>(JsonLinesJournal(second).append(Json{{"n", 2}}))});
+    EXPECT_EQ(permissionsOf(kelmoraSupportDirectory()), QStringLiteral("0755"));
+    EXPECT_EQ(permissionsOf(second), QStringLiteral("0600"));
 }
 
 TEST_F(JsonLinesJournalTest, CanBeToldNotToCreateTheFolder)

@@ -54,7 +54,7 @@ QCoro::Task<void> FileProfileExtractionFailureDiagnosticStore::saveAttempt(Profi
 QCoro::Task<void> FileProfileExtractionFailureDiagnosticStore::replace(json::Json record)
 {
     QByteArray bytes = json::encode(record);
-    auto replacing = replaceFileInBackground(path_, std::move(bytes), FileAccess::ownerOnly);
+    auto replacing = replaceFileInBackground(path_, std::move(bytes));
     co_await std::move(replacing);
 }
 

@@ -19,7 +19,7 @@ json::Json QuestionParagraphGuardDiagnostic::toJson() const
 }
 
 FileQuestionParagraphGuardDiagnosticStore::FileQuestionParagraphGuardDiagnosticStore(QString folder)
-    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName))
 {
 }
 

@@ -24,7 +24,7 @@ json::Json SpeechRecognitionFailureDiagnostic::toJson() const
 }
 
 FileSpeechRecognitionFailureDiagnosticStore::FileSpeechRecognitionFailureDiagnosticStore(QString folder)
-    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName))
 {
 }
 

@@ -71,7 +71,7 @@ json::Json llmAttemptLine(const LlmAttemptRecord& attempt)
 }
 
 FileTranscriptRepairDiagnosticStore::FileTranscriptRepairDiagnosticStore(QString folder)
-    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName))
 {
 }
 

@@ -20,7 +20,7 @@ json::Json TutorCorrectionGuardDiagnostic::toJson() const
 }
 
 FileTutorCorrectionGuardDiagnosticStore::FileTutorCorrectionGuardDiagnosticStore(QString folder)
-    : journal_(QDir(folder).filePath(fileName), FileAccess::ownerOnly)
+    : journal_(QDir(folder).filePath(fileName))
 {
 }
 

@@ -39,7 +39,7 @@ FileTutorReplyFailureDiagnosticStore::FileTutorReplyFailureDiagnosticStore(QStri
 QCoro::Task<void> FileTutorReplyFailureDiagnosticStore::save(TutorReplyFailureDiagnostic diagnostic)
 {
     QByteArray bytes = json::encode(diagnostic.toJson());
-    auto replacing = replaceFileInBackground(path_, std::move(bytes), FileAccess::ownerOnly);
+    auto replacing = replaceFileInBackground(path_, std::move(bytes));
     co_await std::move(replacing);
 }
 

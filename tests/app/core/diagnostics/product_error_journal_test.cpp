@@ -2,6 +2,7 @@
 #include "base/file_error.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temporary_app_support.h"
 #include "tests/support/virtual_clock.h"
@@ -45,6 +46,14 @@ TEST_F(ProductErrorJournalTest, CreatesTheFolderAndAnEmptyFile)
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(journal->screen(), QStringLiteral("application_startup"));
     EXPECT_EQ(journal->lastPublicAction(), QStringLiteral("application_launch"));
+}
+
+TEST_F(ProductErrorJournalTest, TheFolderAndTheFileArePrivateWhateverTheUmask)
+{
+    const WideUmask umask;
+    const auto journal = open();
+    EXPECT_EQ(permissionsOf(support.dataHome() + QStringLiteral("/Kelmora")), QStringLiteral("0700"));
+    EXPECT_EQ(permissionsOf(journal->path()), QStringLiteral("0600"));
 }
 
 TEST_F(ProductErrorJournalTest, ErrorLineHasItsKeysInOrderAndCompact)

@@ -1,6 +1,7 @@
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/application_data_file.h"
 #include "base/file_error.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/file_test_folder.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/temporary_app_support.h"
@@ -68,6 +69,15 @@ TEST(ApplicationDataFileTest, ASaveWritesTheFileWholeAndLoadsBack)
     EXPECT_FALSE(folder.exists(dataFile + QStringLiteral(".next")));
     const ApplicationState loaded = runCoroutine(loadApplicationData(folder.path(dataFile)));
     EXPECT_EQ(applicationDataBytes(loaded), applicationDataBytes(state));
+}
+
+TEST(ApplicationDataFileTest, TheSavedFileAndItsFolderArePrivateWhateverTheUmask)
+{
+    const TemporaryAppSupport support;
+    const WideUmask umask;
+    runCoroutine(saveApplicationData(applicationDataFilePath(), generation(1, 1)));
+    EXPECT_EQ(permissionsOf(support.dataHome() + QStringLiteral("/Kelmora")), QStringLiteral("0700"));
+    EXPECT_EQ(permissionsOf(applicationDataFilePath()), QStringLiteral("0600"));
 }
 
 TEST(ApplicationDataFileTest, ADamagedFileFailsTheLoadAndStaysAsItWas)

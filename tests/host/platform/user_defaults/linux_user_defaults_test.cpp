@@ -1,6 +1,7 @@
 #include "base/atomic_file.h"
 #include "base/file_error.h"
 #include "host/platform/user_defaults/linux_user_defaults.h"
+#include "tests/support/file_permissions.h"
 #include "tests/support/run_coroutine.h"
 
 #include <QFile>
@@ -43,6 +44,15 @@ TEST_F(LinuxUserDefaultsTest, ASavedListIsReadBackAndKeptAsJson)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("{\"AppleLanguages\":[\"zh-Hant\"]}\n"));
     EXPECT_EQ(LinuxUserDefaults(environment(), settingsPath).systemLanguages(), QStringList{QStringLiteral("de-AT")});
+}
+
+TEST_F(LinuxUserDefaultsTest, TheSavedLanguageAndItsFoldersArePrivateWhateverTheUmask)
+{
+    const WideUmask umask;
+    runCoroutine(LinuxUserDefaults(environment(), settingsPath).saveApplicationLanguages({QStringLiteral("pl")}));
+    EXPECT_EQ(permissionsOf(root.filePath(QStringLiteral("config"))), QStringLiteral("0700"));
+    EXPECT_EQ(permissionsOf(root.filePath(QStringLiteral("config/Kelmora"))), QStringLiteral("0700"));
+    EXPECT_EQ(permissionsOf(settingsPath), QStringLiteral("0600"));
 }
 
 TEST_F(LinuxUserDefaultsTest, ADamagedOrForeignFileCountsAsNoSetting)
