@@ -75,9 +75,10 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
 
 void AppDelegate::applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger)
 {
-    MainWindowPresentation::configure(window, windowPresentationMode_);
     installDiagnosticsHandler(messenger);
     window.show();
+    // Fitted again once shown: only then may the window system's frame be known.
+    MainWindowPresentation::configure(window, windowPresentationMode_);
 }
 
 } // namespace kelmora::host

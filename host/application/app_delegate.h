@@ -37,8 +37,8 @@ public:
     // later calls do nothing.
     void installDiagnosticsHandler(engine::Messenger& messenger);
 
-    // After the window is made: fits it to its mode once more, installs (nothing, when the
-    // window did so already) and shows it.
+    // After the window is made: installs (nothing, when the window did so already), shows it and
+    // fits it to its mode once more.
     void applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger);
 
     // The mode resolved at installation (fill until then); it never changes afterwards.

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace kelmora::host {
 
@@ -34,16 +37,6 @@ std::optional<QRect> screenArea(const QWidget& window)
     return std::nullopt;
 }
 
-void centre(QWidget& window)
-{
-    const std::optional<QRect> area = screenArea(window);
-    if (!area)
-        return;
-    QRect frame(QPoint(), window.size());
-    frame.moveCenter(area->center());
-    window.move(frame.topLeft());
-}
-
 } // namespace
 
 QString MainWindowPresentation::toWire(Mode mode)
@@ -65,25 +58,40 @@ MainWindowPresentation::Mode MainWindowPresentation::resolveMode(const CommandLi
     return Mode::fillScreen;
 }
 
+MainWindowPresentation::Placement MainWindowPresentation::placement(Mode mode, std::optional<QRect> area,
+                                                                    QMargins frame)
+{
+    switch (mode) {
+    case Mode::controlledFixed: {
+        Placement placement{.minimumSize = fixedSize, .size = fixedSize};
+        if (area) {
+            QRect framed = QRect(QPoint(), fixedSize).marginsAdded(frame);
+            framed.moveCenter(area->center());
+            // On a screen smaller than the window, its title bar stays on the screen.
+            placement.frameTopLeft = QPoint(std::max(framed.left(), area->left()), std::max(framed.top(), area->top()));
+        }
+        return placement;
+    }
+    case Mode::fillScreen: {
+        if (!area)
+            return {.minimumSize = fillMinimumSize, .size = fillMinimumSize};
+        const QSize contents = area->marginsRemoved(frame).size();
+        return {.minimumSize = fillMinimumSize.boundedTo(contents), .size = contents, .frameTopLeft = area->topLeft()};
+    }
+    }
+    return {};
+}
+
 void MainWindowPresentation::configure(QWidget& window, Mode mode, std::optional<QRect> visibleFrame)
 {
     applyDecorations(window, mode);
-    switch (mode) {
-    case Mode::controlledFixed:
-        window.setMinimumSize(fixedSize);
-        window.resize(fixedSize);
-        centre(window);
-        return;
-    case Mode::fillScreen:
-        window.setMinimumSize(fillMinimumSize);
-        if (const std::optional<QRect> frame = visibleFrame ? visibleFrame : screenArea(window)) {
-            window.setGeometry(*frame);
-        } else {
-            window.resize(fillMinimumSize);
-            centre(window);
-        }
-        return;
-    }
+    const std::optional<QRect> area = mode == Mode::fillScreen && visibleFrame ? visibleFrame : screenArea(window);
+    const QWindow* handle = window.windowHandle();
+    const Placement placed = placement(mode, area, handle ? handle->frameMargins() : QMargins());
+    window.setMinimumSize(placed.minimumSize);
+    window.resize(placed.size);
+    if (placed.frameTopLeft)
+        window.move(*placed.frameTopLeft); // the frame's position, also before the frame is known
 }
 
 } // namespace kelmora::host

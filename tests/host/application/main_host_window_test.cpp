@@ -72,8 +72,10 @@ TEST_F(MainHostWindowTest, AnOrdinaryRunFillsTheScreen)
     delegate->applicationDidFinishLaunching(window, window.messenger());
 
     EXPECT_EQ(runCoroutine(std::move(*library.firstAnswer)), engine::ChannelValue("fill"));
-    EXPECT_EQ(window.minimumSize(), QSize(1024, 700));
-    EXPECT_EQ(window.geometry().size(), window.screen()->availableGeometry().size().expandedTo(QSize(1024, 700)));
+    // The test screen is smaller than the usual minimum: the window, frame and all, still fits on it.
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_EQ(window.minimumSize(), window.size().boundedTo(QSize(1024, 700)));
+    EXPECT_EQ(window.frameGeometry(), available);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,8 @@ TEST(MainWindowPresentationTest, TheFixedWindowIsExactly1440By1004AndCentred)
     EXPECT_EQ(window.size(), QSize(1440, 1004));
     EXPECT_EQ(window.minimumSize(), QSize(1440, 1004));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowFullscreenButtonHint));
-    EXPECT_EQ(window.geometry().center(), window.screen()->availableGeometry().center());
+    // The test screen is smaller than the window.
+    EXPECT_EQ(window.frameGeometry().topLeft(), window.screen()->availableGeometry().topLeft());
 }
 
 TEST(MainWindowPresentationTest, TheFillWindowTakesTheGivenFrameOrItsScreensVisibleArea)
@@ -92,7 +94,87 @@ TEST(MainWindowPresentationTest, TheFillWindowTakesTheGivenFrameOrItsScreensVisi
     QMainWindow onScreen;
     MainWindowPresentation::configure(onScreen, Mode::fillScreen);
     const QRect visible = onScreen.screen()->availableGeometry();
-    EXPECT_EQ(onScreen.geometry().size(), visible.size().expandedTo(QSize(1024, 700)));
+    EXPECT_EQ(onScreen.frameGeometry(), visible);
+    EXPECT_EQ(onScreen.minimumSize(), visible.size().boundedTo(QSize(1024, 700)));
+}
+
+struct PlacementCase {
+    const char* name;
+    Mode mode;
+    std::optional<QRect> area;
+    QMargins frame;
+    QSize minimumSize;
+    QSize size;
+    std::optional<QPoint> frameTopLeft;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> { };
+
+TEST_P(PlacementTest, KeepsTheWindowOnItsScreen)
+{
+    const PlacementCase& c = GetParam();
+    const MainWindowPresentation::Placement placement = MainWindowPresentation::placement(c.mode, c.area, c.frame);
+    EXPECT_EQ(placement.minimumSize, c.minimumSize);
+    EXPECT_EQ(placement.size, c.size);
+    EXPECT_EQ(placement.frameTopLeft, c.frameTopLeft);
+}
+
+constexpr QSize fixed{1440, 1004};
+constexpr QSize fillMinimum{1024, 700};
+
+constexpr QMargins noFrame{};
+constexpr QMargins titleBar{2, 30, 2, 2};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlacementTest,
+    ::testing::Values(PlacementCase{"FixedCentredOnALargeScreen", Mode::controlledFixed, QRect(0, 0, 1600, 1200),
+                                    noFrame, fixed, fixed, QPoint(80, 98)},
+                      PlacementCase{"FixedFrameCentred", Mode::controlledFixed, QRect(0, 0, 1600, 1200), titleBar,
+                                    fixed, fixed, QPoint(78, 82)},
+                      PlacementCase{"FixedAtTheTopLeftOfASmallScreen", Mode::controlledFixed, QRect(0, 0, 1280, 800),
+                                    noFrame, fixed, fixed, QPoint(0, 0)},
+                      PlacementCase{"FixedTitleBarOnASmallScreen", Mode::controlledFixed, QRect(0, 0, 1280, 800),
+                                    titleBar, fixed, fixed, QPoint(0, 0)},
+                      PlacementCase{"FixedBelowAPanel", Mode::controlledFixed, QRect(0, 27, 1366, 741), noFrame, fixed,
+                                    fixed, QPoint(0, 27)},
+                      PlacementCase{"FixedOnAWideLowScreen", Mode::controlledFixed, QRect(0, 0, 1920, 900), noFrame,
+                                    fixed, fixed, QPoint(240, 0)},
+                      PlacementCase{"FixedOnANarrowSecondScreen", Mode::controlledFixed, QRect(1920, 0, 1280, 1024),
+                                    noFrame, fixed, fixed, QPoint(1920, 10)},
+                      PlacementCase{"FixedWithoutAScreen", Mode::controlledFixed, std::nullopt, titleBar, fixed, fixed,
+                                    std::nullopt},
+                      PlacementCase{"FillCoversTheArea", Mode::fillScreen, QRect(10, 20, 1300, 900), noFrame,
+                                    fillMinimum, QSize(1300, 900), QPoint(10, 20)},
+                      PlacementCase{"FillFrameCoversTheArea", Mode::fillScreen, QRect(10, 20, 1300, 900), titleBar,
+                                    fillMinimum, QSize(1296, 868), QPoint(10, 20)},
+                      PlacementCase{"FillOnAScreenBelowTheMinimum", Mode::fillScreen, QRect(0, 0, 800, 600), noFrame,
+                                    QSize(800, 600), QSize(800, 600), QPoint(0, 0)},
+                      PlacementCase{"FillWithFrameBelowTheMinimum", Mode::fillScreen, QRect(0, 0, 800, 600), titleBar,
+                                    QSize(796, 568), QSize(796, 568), QPoint(0, 0)},
+                      PlacementCase{"FillOnAScreenBelowTheMinimumWidth", Mode::fillScreen, QRect(0, 24, 1000, 744),
+                                    noFrame, QSize(1000, 700), QSize(1000, 744), QPoint(0, 24)},
+                      PlacementCase{"FillWithoutAScreen", Mode::fillScreen, std::nullopt, titleBar, fillMinimum,
+                                    fillMinimum, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MainWindowPresentationTest, AShownWindowsFrameIsFittedToo)
+{
+    QMainWindow window;
+    window.show();
+    const QRect visible = window.screen()->availableGeometry();
+    ASSERT_FALSE(window.windowHandle()->frameMargins().isNull()); // the test platform draws a frame
+
+    MainWindowPresentation::configure(window, Mode::fillScreen);
+    EXPECT_EQ(window.frameGeometry(), visible);
+
+    MainWindowPresentation::configure(window, Mode::controlledFixed);
+    EXPECT_EQ(window.frameGeometry().topLeft(), visible.topLeft());
+    EXPECT_EQ(window.size(), QSize(1440, 1004));
 }
 
 TEST(MainWindowPresentationTest, ConfiguringAShownWindowAgainKeepsItShown)
