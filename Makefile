@@ -19,10 +19,11 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# Benchmarks build apart, optimised, so that they never slow the test build.
+# Benchmarks build apart, optimised, so that they never slow the test build; only the benchmark
+# programs are built there, then each is run.
 benchmarks: deps
 	cmake -S . -B $(BUILD_DIR)-benchmarks -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMORA_BENCHMARKS=ON
-	cmake --build $(BUILD_DIR)-benchmarks -j $(JOBS)
+	cmake --build $(BUILD_DIR)-benchmarks -j $(JOBS) --target run_benchmarks
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-benchmarks

@@ -1,8 +1,8 @@
 // Cost of replacing a file whole through replaceFileAtomically, against a bare
 // write + fsync + rename (with and without the folder's fsync) and against the same without any
 // fsync (how much of it is the disk flush).
-// Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
-// where fsync costs nothing.
+// Writes under the system's temporary folder ($TMPDIR, else /tmp). /tmp may be a RAM disk, where
+// fsync costs nothing: point TMPDIR at a folder on the disk to measure.
 
 #include "base/atomic_file.h"
 
@@ -92,10 +92,7 @@ constexpr std::int64_t oneMebibyte = 1 << 20;
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
-        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-        : QDir::currentPath();
-    QTemporaryDir folder(base + QStringLiteral("/atomic-file-benchmark-XXXXXX"));
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/atomic-file-benchmark-XXXXXX"));
     if (!folder.isValid())
         return 1;
     benchmarkFolder = &folder;

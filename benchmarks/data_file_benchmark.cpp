@@ -2,8 +2,8 @@
 // turn with a reply, a correction, a translation and a dialect note. Measures encoding, decoding,
 // the whole save (encoding included) and the atomic replacement alone, against a bare
 // write + fsync + rename of the same bytes; the counter "file_bytes" is the file's size.
-// Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
-// where fsync costs nothing.
+// Writes under the system's temporary folder ($TMPDIR, else /tmp). /tmp may be a RAM disk, where
+// fsync costs nothing: point TMPDIR at a folder on the disk to measure.
 
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/application_data_file.h"
@@ -161,10 +161,7 @@ void BareWriteSyncRename(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
-        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-        : QDir::currentPath();
-    QTemporaryDir folder(base + QStringLiteral("/data-file-benchmark-XXXXXX"));
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/data-file-benchmark-XXXXXX"));
     if (!folder.isValid())
         return 1;
     benchmarkFolder = &folder;

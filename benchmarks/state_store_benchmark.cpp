@@ -3,8 +3,8 @@
 // the turn is on disk, so the time the worker spends encoding and writing is not in it), the time of
 // the call itself, and the time until the new state is durable. A second benchmark sends 100 commits
 // in a row and waits for the last; a third encodes the whole state, the largest part of a save.
-// Writes under KELMORA_BENCHMARK_DIR, else under the working folder: /tmp may be a RAM disk,
-// where fsync costs nothing.
+// Writes under the system's temporary folder ($TMPDIR, else /tmp). /tmp may be a RAM disk, where
+// fsync costs nothing: point TMPDIR at a folder on the disk to measure.
 
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/application_data_file.h"
@@ -181,10 +181,7 @@ int main(int argc, char** argv)
 {
     using namespace kelmora;
     QCoreApplication application(argc, argv);
-    const QString base = qEnvironmentVariableIsSet("KELMORA_BENCHMARK_DIR")
-        ? qEnvironmentVariable("KELMORA_BENCHMARK_DIR")
-        : QDir::currentPath();
-    QTemporaryDir folder(base + u"/state-store-benchmark-XXXXXX"_s);
+    QTemporaryDir folder(QDir::tempPath() + u"/state-store-benchmark-XXXXXX"_s);
     if (!folder.isValid())
         return 1;
     benchmarkFolder = &folder;
