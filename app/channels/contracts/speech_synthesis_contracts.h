@@ -10,15 +10,22 @@
 
 namespace kelmora {
 
+// One utterance to speak. Absent delays leave the host's defaults; the operation id and part
+// index name the utterance in the host's trace.
+struct Utterance {
+    QString text;
+    QString voiceId;
+    std::optional<std::chrono::milliseconds> postUtteranceDelay{};
+    std::optional<QString> operationId{};
+    std::optional<qint64> partIndex{};
+};
+
 // Speaks with a system voice, one utterance at a time.
 class SpeechSynthesis {
 public:
     virtual ~SpeechSynthesis() = default;
     // Completes when the utterance has ended: finished, cancelled, replaced or stopped.
-    virtual QCoro::Task<void>
-    speak(QString text, QString voiceId, std::optional<std::chrono::milliseconds> postUtteranceDelay = std::nullopt,
-          std::optional<QString> operationId = std::nullopt, std::optional<qint64> partIndex = std::nullopt)
-        = 0;
+    virtual QCoro::Task<void> speak(Utterance utterance) = 0;
     // Completes when the active utterance has ended (at once when none is active).
     virtual QCoro::Task<void> stop() = 0;
     // Warms the voice up silently; completes when the host has accepted the request.
@@ -29,12 +36,7 @@ public:
 class LowLatencySpeechSynthesis {
 public:
     virtual ~LowLatencySpeechSynthesis() = default;
-    virtual QCoro::Task<void> speakWithoutLeadIn(QString text, QString voiceId,
-                                                 std::optional<std::chrono::milliseconds> postUtteranceDelay
-                                                 = std::nullopt,
-                                                 std::optional<QString> operationId = std::nullopt,
-                                                 std::optional<qint64> partIndex = std::nullopt)
-        = 0;
+    virtual QCoro::Task<void> speakWithoutLeadIn(Utterance utterance) = 0;
 };
 
 // A voice preview that has started speaking; finished completes when it has ended for any reason.
