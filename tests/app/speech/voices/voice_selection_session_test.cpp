@@ -1,5 +1,6 @@
 #include "app/channels/external_capability_failure.h"
 #include "app/channels/host_system_voice_catalog_adapter.h"
+#include "app/core/diagnostics/product_error_journal.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/voices/voice_catalog_service.h"
@@ -8,12 +9,15 @@
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/file_lines.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/task_probe.h"
+#include "tests/support/temporary_app_support.h"
 #include "tests/support/virtual_clock.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -319,12 +323,20 @@ TEST_F(VoiceSelectionSessionTest, DisposeStopsWatchingAndEmittingButLeavesOtherS
     EXPECT_FALSE(host.isListening(changes));
 }
 
-TEST_F(VoiceSelectionSessionTest, AFailedOpeningOfTheDownloadSettingsIsNotPassedOn)
+TEST_F(VoiceSelectionSessionTest, AFailedOpeningOfTheDownloadSettingsIsJournalledAsHandled)
 {
+    TemporaryAppSupport support;
+    runCoroutine(errorReporter.initialize());
     const auto session = started();
+    host.answer(channel, QStringLiteral("openDownloadSettings"));
+    runCoroutine(session->openDownloadSettings());
     host.answerError(channel, QStringLiteral("openDownloadSettings"), QStringLiteral("voice_settings_open_failed"));
     runCoroutine(session->openDownloadSettings());
-    EXPECT_EQ(host.methods(channel).count(QStringLiteral("openDownloadSettings")), 1);
+
+    const QString journal = support.kelmoraFile(ProductErrorJournal::fileName);
+    ASSERT_TRUE(waitUntil([&] { return fileLines(journal).size() == 1; }));
+    EXPECT_TRUE(fileLines(journal)[0].contains(R"("event":"voice_settings_open_failed")"));
+    EXPECT_EQ(host.methods(channel).count(QStringLiteral("openDownloadSettings")), 2);
 }
 
 } // namespace
