@@ -120,10 +120,16 @@ ApplicationStateStore& storeWith(benchmark::State& state)
 
 QCoro::Task<ConversationTurn> commitOne(ApplicationStateStore& store, int tutorCount, qint64 round)
 {
-    return store.commitTutorReply(tutorId(int(round % tutorCount)), u"I would like to tell you about my weekend."_s,
-                                  LearnerInputChannel::speech, replyFor(round),
-                                  ModelUsage{.cacheMissTokens = 900, .completionTokens = 120, .costUsd = 0.0004}, 40,
-                                  20, 5200, 21000);
+    return store.commitTutorReply(
+        {.tutorId = tutorId(int(round % tutorCount)),
+         .learnerMessage = u"I would like to tell you about my weekend."_s,
+         .inputChannel = LearnerInputChannel::speech,
+         .reply = replyFor(round),
+         .usage = ModelUsage{.cacheMissTokens = 900, .completionTokens = 120, .costUsd = 0.0004},
+         .historyWindowStart = 40,
+         .sentHistoryTurns = 20,
+         .lastRequestInputTokens = 5200,
+         .lastRequestInputChars = 21000});
 }
 
 void commitTutorReply(benchmark::State& state)

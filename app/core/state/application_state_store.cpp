@@ -195,12 +195,11 @@ QCoro::Task<void> ApplicationStateStore::awaitUsageIdle()
     }
 }
 
-QCoro::Task<void> ApplicationStateStore::addModelUsage(QString tutorId, ModelUsage usage, bool conversationOnly,
-                                                       std::optional<QString> turnId)
+QCoro::Task<void> ApplicationStateStore::addModelUsage(ModelUsageReport report)
 {
-    if (usage.isZero())
+    if (report.usage.isZero())
         co_return;
-    pendingUsage_.push_back({std::move(tutorId), usage, std::move(turnId), conversationOnly});
+    pendingUsage_.push_back(std::move(report));
     co_await startUsageDrain();
 }
 
@@ -220,7 +219,7 @@ QCoro::Task<void> ApplicationStateStore::drainUsage()
 {
     const QPointer<ApplicationStateStore> alive(this);
     while (!pendingUsage_.empty() && !isSaving_ && !isLoading_) {
-        PendingUsage entry = std::move(pendingUsage_.front());
+        ModelUsageReport entry = std::move(pendingUsage_.front());
         pendingUsage_.pop_front();
         if (!data_)
             continue;
@@ -241,35 +240,20 @@ QCoro::Task<void> ApplicationStateStore::drainUsage()
 
 // Main conversations.
 
-QCoro::Task<ConversationTurn> ApplicationStateStore::commitTutorReply(
-    QString tutorId, QString learnerMessage, LearnerInputChannel inputChannel, TutorReply reply, ModelUsage usage,
-    qint64 historyWindowStart, qint64 sentHistoryTurns, qint64 lastRequestInputTokens, qint64 lastRequestInputChars)
+QCoro::Task<ConversationTurn> ApplicationStateStore::commitTutorReply(TutorReplyCommit exchange)
 {
-    TutorReplyCommit reported{
-        .tutorId = std::move(tutorId),
-        .learnerMessage = std::move(learnerMessage),
-        .inputChannel = inputChannel,
-        .reply = std::move(reply),
-        .usage = usage,
-        .historyWindowStart = historyWindowStart,
-        .sentHistoryTurns = sentHistoryTurns,
-        .lastRequestInputTokens = lastRequestInputTokens,
-        .lastRequestInputChars = lastRequestInputChars,
-    };
-    return write([this, reported = std::move(reported)]() -> QCoro::Task<ConversationTurn> {
+    return write([this, exchange = std::move(exchange)]() -> QCoro::Task<ConversationTurn> {
         co_await awaitUsageIdle();
-        StateWithTurn committed = withCommittedTutorReply(requireData(), reported);
+        StateWithTurn committed = withCommittedTutorReply(requireData(), exchange);
         co_await commit(std::move(committed.state));
         co_return committed.turn;
     });
 }
 
-QCoro::Task<void> ApplicationStateStore::recordDialectChange(EnglishDialect dialect, QString markerText,
-                                                             QString tutorId)
+QCoro::Task<void> ApplicationStateStore::recordDialectChange(DialectChange change)
 {
-    return commitChange([this, dialect, markerText = std::move(markerText),
-                         tutorId = std::move(tutorId)](const ApplicationState& state) {
-        return withDialectChange(state, requireConfiguration(), dialect, markerText, tutorId);
+    return commitChange([this, change = std::move(change)](const ApplicationState& state) {
+        return withDialectChange(state, requireConfiguration(), change);
     });
 }
 
@@ -277,7 +261,7 @@ QCoro::Task<void> ApplicationStateStore::clearConversation(QString tutorId, std:
 {
     return write([this, tutorId = std::move(tutorId), nextActivity = std::move(nextActivity)]() -> QCoro::Task<void> {
         co_await awaitUsageIdle();
-        std::erase_if(pendingUsage_, [&](const PendingUsage& entry) { return entry.tutorId == tutorId; });
+        std::erase_if(pendingUsage_, [&](const ModelUsageReport& entry) { return entry.tutorId == tutorId; });
         co_await commit(withClearedConversation(requireData(), tutorId, nextActivity));
     });
 }
@@ -289,14 +273,11 @@ QCoro::Task<void> ApplicationStateStore::setPreConversationActivity(QString tuto
     });
 }
 
-QCoro::Task<qsizetype> ApplicationStateStore::saveDialectDetection(QString turnId, QStringList learnerMessages,
-                                                                   std::vector<nlohmann::ordered_json> pairs,
-                                                                   QString tutorId)
+QCoro::Task<qsizetype> ApplicationStateStore::saveDialectDetection(DialectDetection detection)
 {
-    return write([this, turnId = std::move(turnId), learnerMessages = std::move(learnerMessages),
-                  pairs = std::move(pairs), tutorId = std::move(tutorId)]() -> QCoro::Task<qsizetype> {
+    return write([this, detection = std::move(detection)]() -> QCoro::Task<qsizetype> {
         co_await awaitUsageIdle();
-        auto detected = withDialectDetection(requireData(), turnId, learnerMessages, pairs, tutorId);
+        auto detected = withDialectDetection(requireData(), detection);
         if (!detected)
             co_return 0;
         co_await commit(std::move(detected->state));
@@ -304,55 +285,45 @@ QCoro::Task<qsizetype> ApplicationStateStore::saveDialectDetection(QString turnI
     });
 }
 
-QCoro::Task<void> ApplicationStateStore::saveTutorReplyTranslation(QString languageTag, QString translation,
-                                                                   QString turnId, QString tutorId, ModelUsage usage)
+QCoro::Task<void> ApplicationStateStore::saveTutorReplyTranslation(TutorReplyTranslation translation)
 {
-    return write([this, languageTag = std::move(languageTag), translation = std::move(translation),
-                  turnId = std::move(turnId), tutorId = std::move(tutorId), usage]() -> QCoro::Task<void> {
+    return write([this, translation = std::move(translation)]() -> QCoro::Task<void> {
         co_await awaitUsageIdle();
-        const QString trimmed = requireText(translation, QStringLiteral("translation"));
-        co_await commit(withTutorReplyTranslation(requireData(), languageTag, trimmed, turnId, tutorId, usage));
+        TutorReplyTranslation trimmed = translation;
+        trimmed.translation = requireText(translation.translation, QStringLiteral("translation"));
+        co_await commit(withTutorReplyTranslation(requireData(), trimmed));
     });
 }
 
 // Practice conversations.
 
-QCoro::Task<TrainingConversation> ApplicationStateStore::startOrResumeTraining(QString openingMessage,
-                                                                               QString sourceTurnId, QString tutorId)
+QCoro::Task<TrainingConversation> ApplicationStateStore::startOrResumeTraining(TrainingOpening opening)
 {
-    return write([this, openingMessage = std::move(openingMessage), sourceTurnId = std::move(sourceTurnId),
-                  tutorId = std::move(tutorId)]() -> QCoro::Task<TrainingConversation> {
-        TrainingStart start = resumedOrNewTraining(requireData(), openingMessage, sourceTurnId, tutorId);
+    return write([this, opening = std::move(opening)]() -> QCoro::Task<TrainingConversation> {
+        TrainingStart start = resumedOrNewTraining(requireData(), opening);
         if (start.state)
             co_await commit(std::move(*start.state));
         co_return start.training;
     });
 }
 
-QCoro::Task<ConversationTurn> ApplicationStateStore::commitTrainingTutorReply(QString sourceTurnId, QString tutorId,
-                                                                              TutorReply reply, QString learnerMessage)
+QCoro::Task<ConversationTurn> ApplicationStateStore::commitTrainingTutorReply(TrainingReplyCommit exchange)
 {
-    return write([this, sourceTurnId = std::move(sourceTurnId), tutorId = std::move(tutorId), reply = std::move(reply),
-                  learnerMessage = std::move(learnerMessage)]() -> QCoro::Task<ConversationTurn> {
+    return write([this, exchange = std::move(exchange)]() -> QCoro::Task<ConversationTurn> {
         co_await awaitUsageIdle();
-        StateWithTurn committed
-            = withCommittedTrainingReply(requireData(), sourceTurnId, tutorId, reply, learnerMessage);
+        StateWithTurn committed = withCommittedTrainingReply(requireData(), exchange);
         co_await commit(std::move(committed.state));
         co_return committed.turn;
     });
 }
 
-QCoro::Task<void> ApplicationStateStore::saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId,
-                                                                           QString translation, QString turnId,
-                                                                           QString tutorId)
+QCoro::Task<void> ApplicationStateStore::saveTrainingTutorReplyTranslation(TrainingReplyTranslation translation)
 {
-    return write([this, languageTag = std::move(languageTag), sourceTurnId = std::move(sourceTurnId),
-                  translation = std::move(translation), turnId = std::move(turnId),
-                  tutorId = std::move(tutorId)]() -> QCoro::Task<void> {
+    return write([this, translation = std::move(translation)]() -> QCoro::Task<void> {
         co_await awaitUsageIdle();
-        const QString trimmed = requireText(translation, QStringLiteral("translation"));
-        co_await commit(
-            withTrainingReplyTranslation(requireData(), languageTag, sourceTurnId, trimmed, turnId, tutorId));
+        TrainingReplyTranslation trimmed = translation;
+        trimmed.translation = requireText(translation.translation, QStringLiteral("translation"));
+        co_await commit(withTrainingReplyTranslation(requireData(), trimmed));
     });
 }
 

@@ -6,8 +6,10 @@
 #include "app/core/model/tutor_reply.h"
 #include "app/core/model/user_configuration.h"
 #include "app/core/state/application_state.h"
+#include "app/core/state/conversation_state_changes.h"
 #include "app/core/state/ledger_bookkeeping.h"
 #include "app/core/state/persistent_data_mode.h"
+#include "app/core/state/training_state_changes.h"
 #include "base/errors.h"
 #include "base/serial_chain.h"
 #include "base/shared_completion.h"
@@ -65,30 +67,21 @@ public:
 
     // Queues usage for the tutor's ledger. Completes when the drain it joined or started ends; at once
     // for a zero usage or when no drain can start now (a save or a load runs: the next save drains it).
-    QCoro::Task<void> addModelUsage(QString tutorId, ModelUsage usage, bool conversationOnly = false,
-                                    std::optional<QString> turnId = std::nullopt);
+    QCoro::Task<void> addModelUsage(ModelUsageReport report);
 
     // Main conversations.
-    QCoro::Task<ConversationTurn> commitTutorReply(QString tutorId, QString learnerMessage,
-                                                   LearnerInputChannel inputChannel, TutorReply reply, ModelUsage usage,
-                                                   qint64 historyWindowStart, qint64 sentHistoryTurns,
-                                                   qint64 lastRequestInputTokens, qint64 lastRequestInputChars);
-    QCoro::Task<void> recordDialectChange(EnglishDialect dialect, QString markerText, QString tutorId);
+    QCoro::Task<ConversationTurn> commitTutorReply(TutorReplyCommit exchange);
+    QCoro::Task<void> recordDialectChange(DialectChange change);
     QCoro::Task<void> clearConversation(QString tutorId, std::optional<QString> nextActivity = std::nullopt);
     QCoro::Task<void> setPreConversationActivity(QString tutorId, QString activity);
     // The number of dialect cards added to the newest exchange turn.
-    QCoro::Task<qsizetype> saveDialectDetection(QString turnId, QStringList learnerMessages,
-                                                std::vector<nlohmann::ordered_json> pairs, QString tutorId);
-    QCoro::Task<void> saveTutorReplyTranslation(QString languageTag, QString translation, QString turnId,
-                                                QString tutorId, ModelUsage usage);
+    QCoro::Task<qsizetype> saveDialectDetection(DialectDetection detection);
+    QCoro::Task<void> saveTutorReplyTranslation(TutorReplyTranslation translation);
 
     // Practice conversations on a corrected turn.
-    QCoro::Task<TrainingConversation> startOrResumeTraining(QString openingMessage, QString sourceTurnId,
-                                                            QString tutorId);
-    QCoro::Task<ConversationTurn> commitTrainingTutorReply(QString sourceTurnId, QString tutorId, TutorReply reply,
-                                                           QString learnerMessage);
-    QCoro::Task<void> saveTrainingTutorReplyTranslation(QString languageTag, QString sourceTurnId, QString translation,
-                                                        QString turnId, QString tutorId);
+    QCoro::Task<TrainingConversation> startOrResumeTraining(TrainingOpening opening);
+    QCoro::Task<ConversationTurn> commitTrainingTutorReply(TrainingReplyCommit exchange);
+    QCoro::Task<void> saveTrainingTutorReplyTranslation(TrainingReplyTranslation translation);
 
     // Configuration and application flags. The profile, speech set-up and voice savers check at the
     // call and apply their change to the configuration current when their write runs, so savers
@@ -146,7 +139,7 @@ private:
     std::exception_ptr loadError_;
     bool isLoading_ = false;
     bool isSaving_ = false;
-    std::deque<PendingUsage> pendingUsage_;
+    std::deque<ModelUsageReport> pendingUsage_;
     std::optional<SharedCompletion<void>> usageDrain_;
     std::optional<SharedCompletion<void>> savingIdle_;
     SerialChain writeChain_;

@@ -42,13 +42,14 @@ StateWithTurn withCommittedTutorReply(const ApplicationState& state, const Tutor
 }
 
 ApplicationState withDialectChange(const ApplicationState& state, const UserConfiguration& configuration,
-                                   EnglishDialect dialect, const QString& markerText, const QString& tutorId)
+                                   const DialectChange& change)
 {
-    TurnList turns = state.conversationFor(tutorId);
-    turns.append(ConversationTurn::dialectChangeMarker(QStringLiteral("variant-%1").arg(turns.size() + 1), markerText));
+    TurnList turns = state.conversationFor(change.tutorId);
+    turns.append(
+        ConversationTurn::dialectChangeMarker(QStringLiteral("variant-%1").arg(turns.size() + 1), change.markerText));
     return state.copyWith({
-        .userConfiguration = configuration.copyWith({.currentEnglishDialect = dialect}),
-        .conversations = state.conversations().with(tutorId, std::move(turns)),
+        .userConfiguration = configuration.copyWith({.currentEnglishDialect = change.dialect}),
+        .conversations = state.conversations().with(change.tutorId, std::move(turns)),
     });
 }
 
@@ -80,20 +81,20 @@ ApplicationState withPreConversationActivity(const ApplicationState& state, cons
     return state.copyWith({.preConversationActivities = state.preConversationActivities().with(tutorId, activity)});
 }
 
-std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& state, const QString& turnId,
-                                                       const QStringList& learnerMessages,
-                                                       const std::vector<nlohmann::ordered_json>& pairs,
-                                                       const QString& tutorId)
+std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& state, const DialectDetection& detection)
 {
+    const QString& tutorId = detection.tutorId;
     TurnList turns = state.conversationFor(tutorId);
-    if (std::none_of(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) { return turn.id == turnId; }))
+    if (std::none_of(turns.cbegin(), turns.cend(),
+                     [&](const ConversationTurn& turn) { return turn.id == detection.turnId; }))
         return std::nullopt;
     const ConversationTurn* newest = lastExchangeTurn(turns);
     if (!newest)
         return std::nullopt;
     const qsizetype target = newest - turns.constData();
 
-    const QList<DialectPairVerdict> verdicts = applyDialectPacket(state.dialectCardWordKeys(), learnerMessages, pairs);
+    const QList<DialectPairVerdict> verdicts
+        = applyDialectPacket(state.dialectCardWordKeys(), detection.learnerMessages, detection.pairs);
     QList<DialectDifference> cards;
     QList<DialectPairVerdict> accepted;
     for (const DialectPairVerdict& verdict : verdicts) {
@@ -117,32 +118,35 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
     };
 }
 
-std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const QString& turnId, const QString& language,
-                                           const QString& translation)
+std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const ReplyTranslation& translation)
 {
-    const auto found
-        = std::find_if(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) { return turn.id == turnId; });
+    const auto found = std::find_if(turns.cbegin(), turns.cend(),
+                                    [&](const ConversationTurn& turn) { return turn.id == translation.turnId; });
     if (found == turns.cend())
         return std::nullopt;
-    if (found->isDialectChangeMarker() || found->tutorReply.learnerTranslations.contains(language))
+    if (found->isDialectChangeMarker() || found->tutorReply.learnerTranslations.contains(translation.languageTag))
         return turns;
     TurnList translated = turns;
     ConversationTurn& turn = translated[std::distance(turns.cbegin(), found)];
-    turn.tutorReply = turn.tutorReply.withTranslation(language, translation);
+    turn.tutorReply = turn.tutorReply.withTranslation(translation.languageTag, translation.translation);
     return translated;
 }
 
-ApplicationState withTutorReplyTranslation(const ApplicationState& state, const QString& language,
-                                           const QString& translation, const QString& turnId, const QString& tutorId,
-                                           const ModelUsage& usage)
+ApplicationState withTutorReplyTranslation(const ApplicationState& state, const TutorReplyTranslation& translation)
 {
-    const auto turns = withTranslatedTurn(state.conversationFor(tutorId), turnId, language, translation);
+    const QString& tutorId = translation.tutorId;
+    const auto turns = withTranslatedTurn(state.conversationFor(tutorId),
+                                          {
+                                              .turnId = translation.turnId,
+                                              .languageTag = translation.languageTag,
+                                              .translation = translation.translation,
+                                          });
     if (!turns)
         throw StateError(QStringLiteral("Conversation turn does not exist."));
     const ApplicationState translated = state.copyWith({.conversations = state.conversations().with(tutorId, *turns)});
-    if (usage.isZero())
+    if (translation.usage.isZero())
         return translated;
-    return withUsage(translated, {.tutorId = tutorId, .usage = usage, .turnId = turnId});
+    return withUsage(translated, {.tutorId = tutorId, .usage = translation.usage, .turnId = translation.turnId});
 }
 
 } // namespace kelmora

@@ -21,11 +21,11 @@ namespace kelmora {
 
 // A completed exchange and what its request measured.
 struct TutorReplyCommit {
-    QString tutorId;
-    QString learnerMessage;
+    QString tutorId{};
+    QString learnerMessage{};
     LearnerInputChannel inputChannel = LearnerInputChannel::typed;
-    TutorReply reply;
-    ModelUsage usage; // of the reply request
+    TutorReply reply{};
+    ModelUsage usage{}; // of the reply request
     qint64 historyWindowStart = 0;
     qint64 sentHistoryTurns = 0;
     qint64 lastRequestInputTokens = 0; // 0 when not measured
@@ -41,9 +41,16 @@ struct StateWithTurn {
 // exchange and the reply's usage become the last turn's.
 StateWithTurn withCommittedTutorReply(const ApplicationState& state, const TutorReplyCommit& commit);
 
-// A dialect-change marker "variant-<entries + 1>" appended and the configuration switched to `dialect`.
+// The learner switched English dialects in a tutor's conversation.
+struct DialectChange {
+    QString tutorId{};
+    EnglishDialect dialect = EnglishDialect::us; // the new one
+    QString markerText{};
+};
+
+// A dialect-change marker "variant-<entries + 1>" appended and the configuration switched to the dialect.
 ApplicationState withDialectChange(const ApplicationState& state, const UserConfiguration& configuration,
-                                   EnglishDialect dialect, const QString& markerText, const QString& tutorId);
+                                   const DialectChange& change);
 
 // The tutor's conversation, practice conversations, ledger and activity line gone, its greeting
 // index one higher and, when given, the next activity line set. Turn ids are never reused.
@@ -58,22 +65,41 @@ struct StateWithCardCount {
     qsizetype addedCards = 0;
 };
 
-// The cards of a dialect detection added to the newest exchange turn and the shown word keys
-// updated; nothing when the turn `turnId` is gone, there is no exchange turn or no pair gives a card.
-std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& state, const QString& turnId,
-                                                       const QStringList& learnerMessages,
-                                                       const std::vector<nlohmann::ordered_json>& pairs,
-                                                       const QString& tutorId);
+// What the dialect detection found for the learner's last messages.
+struct DialectDetection {
+    QString tutorId{};
+    QString turnId{}; // the turn the detection was started after
+    QStringList learnerMessages{};
+    std::vector<nlohmann::ordered_json> pairs{}; // as the model answered them
+};
 
-// `turns` with the reply of turn `turnId` translated into `language`, unless that turn is a marker
-// or already has a translation for it; nothing when no turn has that id.
-std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const QString& turnId, const QString& language,
-                                           const QString& translation);
+// The cards of a dialect detection added to the newest exchange turn and the shown word keys
+// updated; nothing when the detection's turn is gone, there is no exchange turn or no pair gives a card.
+std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& state,
+                                                       const DialectDetection& detection);
+
+// A tutor reply's text in one learner language.
+struct ReplyTranslation {
+    QString turnId{};
+    QString languageTag{}; // "pl", "pt_PT"
+    QString translation{};
+};
+
+// `turns` with the reply of the translation's turn translated, unless that turn is a marker or
+// already has a translation into that language; nothing when no turn has that id.
+std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const ReplyTranslation& translation);
+
+// A main-conversation reply translated, and what the translation request used.
+struct TutorReplyTranslation {
+    QString tutorId{};
+    QString turnId{};
+    QString languageTag{};
+    QString translation{};
+    ModelUsage usage{}; // of the translation request
+};
 
 // The translation stored on a main-conversation reply and the call's usage booked. Throws the
 // StateError "Conversation turn does not exist." when the conversation has no such turn.
-ApplicationState withTutorReplyTranslation(const ApplicationState& state, const QString& language,
-                                           const QString& translation, const QString& turnId, const QString& tutorId,
-                                           const ModelUsage& usage);
+ApplicationState withTutorReplyTranslation(const ApplicationState& state, const TutorReplyTranslation& translation);
 
 } // namespace kelmora

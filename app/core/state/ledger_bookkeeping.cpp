@@ -29,7 +29,7 @@ ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tut
     return ConversationLedger::newFor(state.conversationFor(tutorId));
 }
 
-ApplicationState withUsage(const ApplicationState& state, const PendingUsage& entry)
+ApplicationState withUsage(const ApplicationState& state, const ModelUsageReport& entry)
 {
     const ConversationLedger ledger = ledgerOrNew(state, entry.tutorId);
     ConversationLedger::Changes changes{.usageTotal = ledger.usageTotal() + entry.usage};

@@ -12,11 +12,11 @@
 
 namespace kelmora {
 
-// Model usage reported for a tutor's conversation and not yet booked into its ledger.
-struct PendingUsage {
-    QString tutorId;
-    ModelUsage usage;
-    std::optional<QString> turnId; // the turn the call was made for
+// Model usage reported for a tutor's conversation, to be booked into its ledger.
+struct ModelUsageReport {
+    QString tutorId{};
+    ModelUsage usage{};
+    std::optional<QString> turnId{}; // the turn the call was made for
     bool conversationOnly = false; // counts in the total only
 };
 
@@ -29,7 +29,7 @@ ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tut
 // The state with one usage entry booked: always into the total; into the last turn when the entry
 // names the tutor's last exchange turn; into the open exchange when it names no turn and is not
 // conversation-only.
-ApplicationState withUsage(const ApplicationState& state, const PendingUsage& entry);
+ApplicationState withUsage(const ApplicationState& state, const ModelUsageReport& entry);
 
 // The ledgers a commit saves when usage was drained while its change was being made: a ledger the
 // change replaced itself stays; every other one takes what the drain left (`drained`), where

@@ -27,9 +27,10 @@ ApplicationState withTraining(const ApplicationState& state, const QString& tuto
 
 } // namespace
 
-TrainingStart resumedOrNewTraining(const ApplicationState& state, const QString& openingMessage,
-                                   const QString& sourceTurnId, const QString& tutorId)
+TrainingStart resumedOrNewTraining(const ApplicationState& state, const TrainingOpening& opening)
 {
+    const QString& tutorId = opening.tutorId;
+    const QString& sourceTurnId = opening.sourceTurnId;
     const TurnList turns = state.conversationFor(tutorId);
     const bool sourceExists = std::any_of(turns.cbegin(), turns.cend(), [&](const ConversationTurn& turn) {
         return turn.id == sourceTurnId && !turn.isDialectChangeMarker() && turn.tutorReply.hasCompleteCorrection();
@@ -38,32 +39,36 @@ TrainingStart resumedOrNewTraining(const ApplicationState& state, const QString&
         throw StateError(QStringLiteral("Training source turn does not exist."));
     if (auto existing = state.trainingForSource(tutorId, sourceTurnId))
         return {std::move(*existing), std::nullopt};
-    TrainingConversation training{.openingUserMessage = openingMessage};
+    TrainingConversation training{.openingUserMessage = opening.openingMessage};
     return {training, withTraining(state, tutorId, sourceTurnId, training)};
 }
 
-StateWithTurn withCommittedTrainingReply(const ApplicationState& state, const QString& sourceTurnId,
-                                         const QString& tutorId, const TutorReply& reply, const QString& learnerMessage)
+StateWithTurn withCommittedTrainingReply(const ApplicationState& state, const TrainingReplyCommit& commit)
 {
-    const TrainingConversation training = requireTraining(state, tutorId, sourceTurnId);
+    const TrainingConversation training = requireTraining(state, commit.tutorId, commit.sourceTurnId);
     const qint64 count = state.completedTurnCount() + 1;
     const ConversationTurn turn{
-        .id = QStringLiteral("turn-%1").arg(count), .userMessage = learnerMessage, .tutorReply = reply};
+        .id = QStringLiteral("turn-%1").arg(count), .userMessage = commit.learnerMessage, .tutorReply = commit.reply};
     TurnList turns = training.turns;
     turns.append(turn);
-    const ApplicationState withTurn = withTraining(state, tutorId, sourceTurnId, training.withTurns(std::move(turns)));
+    const ApplicationState withTurn
+        = withTraining(state, commit.tutorId, commit.sourceTurnId, training.withTurns(std::move(turns)));
     return {withTurn.copyWith({.completedTurnCount = count}), turn};
 }
 
-ApplicationState withTrainingReplyTranslation(const ApplicationState& state, const QString& language,
-                                              const QString& sourceTurnId, const QString& translation,
-                                              const QString& turnId, const QString& tutorId)
+ApplicationState withTrainingReplyTranslation(const ApplicationState& state,
+                                              const TrainingReplyTranslation& translation)
 {
-    const TrainingConversation training = requireTraining(state, tutorId, sourceTurnId);
-    auto turns = withTranslatedTurn(training.turns, turnId, language, translation);
+    const TrainingConversation training = requireTraining(state, translation.tutorId, translation.sourceTurnId);
+    auto turns = withTranslatedTurn(training.turns,
+                                    {
+                                        .turnId = translation.turnId,
+                                        .languageTag = translation.languageTag,
+                                        .translation = translation.translation,
+                                    });
     if (!turns)
         throw StateError(QStringLiteral("Training turn does not exist."));
-    return withTraining(state, tutorId, sourceTurnId, training.withTurns(std::move(*turns)));
+    return withTraining(state, translation.tutorId, translation.sourceTurnId, training.withTurns(std::move(*turns)));
 }
 
 } // namespace kelmora

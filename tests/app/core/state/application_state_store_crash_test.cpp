@@ -51,8 +51,13 @@ TEST(StateStoreCrashWriter, DISABLED_CommitsTurnsUntilKilled)
     for (;;) {
         const qint64 next = store->data()->completedTurnCount() + 1;
         TutorReply reply{.reply = u"Reply number %1, with some words to make the file grow."_s.arg(next)};
-        runCoroutine(store->commitTutorReply(tutor, u"Message number %1"_s.arg(next), LearnerInputChannel::typed, reply,
-                                             ModelUsage{.completionTokens = 10}, 0, 0, 100, 400));
+        runCoroutine(store->commitTutorReply({.tutorId = tutor,
+                                              .learnerMessage = u"Message number %1"_s.arg(next),
+                                              .inputChannel = LearnerInputChannel::typed,
+                                              .reply = reply,
+                                              .usage = ModelUsage{.completionTokens = 10},
+                                              .lastRequestInputTokens = 100,
+                                              .lastRequestInputChars = 400}));
         announce(store->data()->completedTurnCount());
     }
 }

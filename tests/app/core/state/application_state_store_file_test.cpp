@@ -26,9 +26,11 @@ protected:
 
     static void commitTurn(ApplicationStateStore& store)
     {
-        runCoroutine(store.commitTutorReply(u"maya"_s, u"Hi"_s, LearnerInputChannel::typed,
-                                            TutorReply{.reply = u"Hello"_s}, ModelUsage{.completionTokens = 3}, 0, 0, 0,
-                                            0));
+        runCoroutine(store.commitTutorReply({.tutorId = u"maya"_s,
+                                             .learnerMessage = u"Hi"_s,
+                                             .inputChannel = LearnerInputChannel::typed,
+                                             .reply = TutorReply{.reply = u"Hello"_s},
+                                             .usage = ModelUsage{.completionTokens = 3}}));
     }
 
     QTemporaryDir folder;

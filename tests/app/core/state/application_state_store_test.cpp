@@ -148,35 +148,51 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BeforeLoadCase{"commitTutorReply",
                        [](ApplicationStateStore& s) {
-                           return ignoringResult(s.commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(),
-                                                                    usage(1), 0, 0, 0, 0));
+                           return ignoringResult(s.commitTutorReply({.tutorId = tutor,
+                                                                     .learnerMessage = u"Hi"_s,
+                                                                     .inputChannel = LearnerInputChannel::typed,
+                                                                     .reply = reply(),
+                                                                     .usage = usage(1)}));
                        }},
-        BeforeLoadCase{
-            "recordDialectChange",
-            [](ApplicationStateStore& s) { return s.recordDialectChange(EnglishDialect::uk, u"marker"_s, tutor); }},
+        BeforeLoadCase{"recordDialectChange",
+                       [](ApplicationStateStore& s) {
+                           return s.recordDialectChange(
+                               {.tutorId = tutor, .dialect = EnglishDialect::uk, .markerText = u"marker"_s});
+                       }},
         BeforeLoadCase{"clearConversation", [](ApplicationStateStore& s) { return s.clearConversation(tutor); }},
         BeforeLoadCase{"setPreConversationActivity",
                        [](ApplicationStateStore& s) { return s.setPreConversationActivity(tutor, u"Baking"_s); }},
         BeforeLoadCase{"saveDialectDetection",
                        [](ApplicationStateStore& s) {
-                           return ignoringResult(s.saveDialectDetection(u"turn-1"_s, {u"Hi"_s}, {}, tutor));
+                           return ignoringResult(s.saveDialectDetection(
+                               {.tutorId = tutor, .turnId = u"turn-1"_s, .learnerMessages = {u"Hi"_s}, .pairs = {}}));
                        }},
         BeforeLoadCase{"saveTutorReplyTranslation",
                        [](ApplicationStateStore& s) {
-                           return s.saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-1"_s, tutor, usage(1));
+                           return s.saveTutorReplyTranslation({.tutorId = tutor,
+                                                               .turnId = u"turn-1"_s,
+                                                               .languageTag = u"pl"_s,
+                                                               .translation = u"Cześć"_s,
+                                                               .usage = usage(1)});
                        }},
         BeforeLoadCase{"startOrResumeTraining",
                        [](ApplicationStateStore& s) {
-                           return ignoringResult(s.startOrResumeTraining(u"Let's practise"_s, u"turn-1"_s, tutor));
+                           return ignoringResult(s.startOrResumeTraining(
+                               {.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .openingMessage = u"Let's practise"_s}));
                        }},
-        BeforeLoadCase{"commitTrainingTutorReply",
-                       [](ApplicationStateStore& s) {
-                           return ignoringResult(s.commitTrainingTutorReply(u"turn-1"_s, tutor, reply(), u"Hi"_s));
-                       }},
+        BeforeLoadCase{
+            "commitTrainingTutorReply",
+            [](ApplicationStateStore& s) {
+                return ignoringResult(s.commitTrainingTutorReply(
+                    {.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .learnerMessage = u"Hi"_s, .reply = reply()}));
+            }},
         BeforeLoadCase{"saveTrainingTutorReplyTranslation",
                        [](ApplicationStateStore& s) {
-                           return s.saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"Cześć"_s, u"turn-2"_s,
-                                                                      tutor);
+                           return s.saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                                       .sourceTurnId = u"turn-1"_s,
+                                                                       .turnId = u"turn-2"_s,
+                                                                       .languageTag = u"pl"_s,
+                                                                       .translation = u"Cześć"_s});
                        }},
         BeforeLoadCase{"saveConfiguration",
                        [](ApplicationStateStore& s) { return s.saveConfiguration(configuration()); }},
@@ -288,10 +304,10 @@ TEST_P(OrphanedWorkTest, EndsWithoutTouchingTheDestroyedStore)
 {
     open();
     disk.hold();
-    auto started = GetParam().drainSave ? TaskProbe(store->addModelUsage(tutor, usage(1)))
+    auto started = GetParam().drainSave ? TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(1)}))
                                         : TaskProbe(store->setPreConversationActivity(tutor, u"Baking"_s));
     // Queued behind the save: a drain would start when it ends.
-    const auto queued = TaskProbe(store->addModelUsage(otherTutor, usage(2)));
+    const auto queued = TaskProbe(store->addModelUsage({.tutorId = otherTutor, .usage = usage(2)}));
     auto behind = TaskProbe(store->saveUiLanguageScreenPassed());
     ASSERT_EQ(disk.waiting(), 1);
     store.reset();
@@ -332,7 +348,7 @@ class UsageDrainTest : public StateStoreTest { };
 TEST_F(UsageDrainTest, ZeroUsageQueuesAndSavesNothing)
 {
     open();
-    auto adding = TaskProbe(store->addModelUsage(tutor, ModelUsage::zero()));
+    auto adding = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = ModelUsage::zero()}));
     EXPECT_TRUE(adding.succeeded());
     EXPECT_EQ(disk.count(), 0);
     EXPECT_TRUE(notifications.isEmpty());
@@ -343,7 +359,7 @@ TEST_F(UsageDrainTest, EachEntryIsItsOwnCommitAndTheReportCompletesWithTheDrain)
 {
     open();
     disk.hold();
-    auto adding = TaskProbe(store->addModelUsage(tutor, usage(5)));
+    auto adding = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(5)}));
     EXPECT_FALSE(adding.isDone());
     EXPECT_EQ(disk.count(), 1);
     disk.succeedOldest();
@@ -359,7 +375,7 @@ TEST_F(UsageDrainTest, ReportsDuringACommitAreBookedAfterItOneSaveEachInOrder)
     auto committing = TaskProbe(store->setPreConversationActivity(tutor, u"Baking"_s));
     std::vector<TaskProbe<void>> reports;
     for (qint64 tokens : {1, 2, 4})
-        reports.push_back(TaskProbe(store->addModelUsage(tutor, usage(tokens))));
+        reports.push_back(TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(tokens)})));
     // No drain can start while a save runs: the reports complete at once and stay queued.
     for (const auto& report : reports)
         EXPECT_TRUE(report.succeeded());
@@ -403,7 +419,8 @@ TEST_P(UsageKindTest, TotalAlwaysGrowsTheOtherFiguresByKind)
     values.completedTurnCount = 2;
     open(ApplicationState(std::move(values)));
 
-    runCoroutine(store->addModelUsage(tutor, usage(1000), c.conversationOnly, c.turnId));
+    runCoroutine(store->addModelUsage(
+        {.tutorId = tutor, .usage = usage(1000), .turnId = c.turnId, .conversationOnly = c.conversationOnly}));
     const auto booked = current().conversationLedgerFor(tutor);
     ASSERT_TRUE(booked);
     EXPECT_EQ(booked->usageTotal(), usage(1100));
@@ -424,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UsageKindTest,
 TEST_F(UsageDrainTest, UsageForATutorWithoutLedgerCreatesOneFromItsExchangeTurns)
 {
     open(stateWithTurns(tutor, {exchange(u"turn-1"_s), marker(u"variant-2"_s), exchange(u"turn-2"_s)}, 2));
-    runCoroutine(store->addModelUsage(tutor, usage(3)));
+    runCoroutine(store->addModelUsage({.tutorId = tutor, .usage = usage(3)}));
     const auto created = current().conversationLedgerFor(tutor);
     ASSERT_TRUE(created);
     EXPECT_EQ(created->usageFromTurn(), 3);
@@ -435,9 +452,10 @@ TEST_F(UsageDrainTest, AChangeCommittedDuringADrainKeepsTheDrainedLedgers)
 {
     open(stateWithTurns(tutor, {exchange(u"turn-1"_s)}, 1));
     disk.hold();
-    auto firstReport = TaskProbe(store->addModelUsage(tutor, usage(1)));
-    auto secondReport = TaskProbe(store->addModelUsage(otherTutor, usage(2)));
-    auto change = TaskProbe(store->recordDialectChange(EnglishDialect::uk, u"Now British"_s, tutor));
+    auto firstReport = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(1)}));
+    auto secondReport = TaskProbe(store->addModelUsage({.tutorId = otherTutor, .usage = usage(2)}));
+    auto change = TaskProbe(
+        store->recordDialectChange({.tutorId = tutor, .dialect = EnglishDialect::uk, .markerText = u"Now British"_s}));
     disk.succeedOldest(); // first usage: the change starts and waits for the drain
     EXPECT_EQ(disk.count(), 2);
     disk.succeedOldest(); // second usage: the drain ends, the change saves
@@ -455,7 +473,7 @@ TEST_F(UsageDrainTest, AChangeCommittedDuringADrainKeepsTheDrainedLedgers)
 TEST_F(UsageDrainTest, UsageBeforeTheFirstLoadIsDropped)
 {
     createStore([]() -> QCoro::Task<ApplicationState> { co_return ApplicationState::empty(); });
-    runCoroutine(store->addModelUsage(tutor, usage(1)));
+    runCoroutine(store->addModelUsage({.tutorId = tutor, .usage = usage(1)}));
     runCoroutine(store->load());
     runCoroutine(store->saveUiLanguageScreenPassed());
     EXPECT_FALSE(current().conversationLedgerFor(tutor));
@@ -466,7 +484,7 @@ TEST_F(UsageDrainTest, AnEntryWhoseSaveFailsWaitsForTheNextCommitWithoutRetrying
 {
     open();
     disk.hold();
-    auto report = TaskProbe(store->addModelUsage(tutor, usage(7)));
+    auto report = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(7)}));
     disk.failOldest();
     // The report completes as usual; the entry is kept, and nothing retries it by itself.
     EXPECT_TRUE(report.succeeded());
@@ -487,9 +505,9 @@ TEST_F(UsageDrainTest, AKeptEntryGoesBeforeLaterReportsInArrivalOrder)
 {
     open(stateWithTurns(tutor, {exchange(u"turn-1"_s)}, 1));
     disk.failEverySave();
-    runCoroutine(store->addModelUsage(tutor, usage(1)));
+    runCoroutine(store->addModelUsage({.tutorId = tutor, .usage = usage(1)}));
     disk.failEverySave(false);
-    runCoroutine(store->addModelUsage(tutor, usage(2), false, u"turn-1"_s));
+    runCoroutine(store->addModelUsage({.tutorId = tutor, .usage = usage(2), .turnId = u"turn-1"_s}));
     ASSERT_EQ(disk.count(), 3);
     EXPECT_EQ(ledgerTotal(disk.states()[1], tutor), usage(1));
     const auto booked = current().conversationLedgerFor(tutor);
@@ -502,8 +520,8 @@ TEST_F(UsageDrainTest, ClearingAConversationDropsItsKeptUsageOnly)
 {
     open(stateWithTurns(tutor, {exchange(u"turn-1"_s)}, 1));
     disk.failEverySave();
-    runCoroutine(store->addModelUsage(tutor, usage(1)));
-    runCoroutine(store->addModelUsage(otherTutor, usage(2)));
+    runCoroutine(store->addModelUsage({.tutorId = tutor, .usage = usage(1)}));
+    runCoroutine(store->addModelUsage({.tutorId = otherTutor, .usage = usage(2)}));
     disk.failEverySave(false);
     runCoroutine(store->clearConversation(tutor));
     runCoroutine(store->saveUiLanguageScreenPassed());

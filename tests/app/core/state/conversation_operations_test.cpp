@@ -43,9 +43,15 @@ protected:
     ConversationTurn commit(const QString& tutorId, const ModelUsage& replyUsage = usage(20), qint64 inputTokens = 0,
                             qint64 inputChars = 0)
     {
-        return runCoroutine(store->commitTutorReply(tutorId, u"I goed home"_s, LearnerInputChannel::speech,
-                                                    reply(u"Welcome back!"_s), replyUsage, 3, 2, inputTokens,
-                                                    inputChars));
+        return runCoroutine(store->commitTutorReply({.tutorId = tutorId,
+                                                     .learnerMessage = u"I goed home"_s,
+                                                     .inputChannel = LearnerInputChannel::speech,
+                                                     .reply = reply(u"Welcome back!"_s),
+                                                     .usage = replyUsage,
+                                                     .historyWindowStart = 3,
+                                                     .sentHistoryTurns = 2,
+                                                     .lastRequestInputTokens = inputTokens,
+                                                     .lastRequestInputChars = inputChars}));
     }
 };
 
@@ -109,10 +115,15 @@ TEST_F(ConversationOperationsTest, CommitWaitsForTheWholeDrainAndBooksItsUsage)
 {
     openConversations();
     disk.hold();
-    auto firstReport = TaskProbe(store->addModelUsage(tutor, usage(1000)));
-    auto secondReport = TaskProbe(store->addModelUsage(tutor, usage(2000)));
-    auto committing = TaskProbe(
-        store->commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(), usage(20), 3, 2, 0, 0));
+    auto firstReport = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(1000)}));
+    auto secondReport = TaskProbe(store->addModelUsage({.tutorId = tutor, .usage = usage(2000)}));
+    auto committing = TaskProbe(store->commitTutorReply({.tutorId = tutor,
+                                                         .learnerMessage = u"Hi"_s,
+                                                         .inputChannel = LearnerInputChannel::typed,
+                                                         .reply = reply(),
+                                                         .usage = usage(20),
+                                                         .historyWindowStart = 3,
+                                                         .sentHistoryTurns = 2}));
     disk.succeedOldest();
     disk.succeedOldest();
     EXPECT_TRUE(secondReport.succeeded());
@@ -130,8 +141,10 @@ TEST_F(ConversationOperationsTest, MarkersCountEveryEntryAndSwitchTheDialect)
 {
     openConversations();
     const auto ledgerBefore = *current().conversationLedgerFor(tutor);
-    runCoroutine(store->recordDialectChange(EnglishDialect::uk, u"American → British"_s, tutor));
-    runCoroutine(store->recordDialectChange(EnglishDialect::us, u"British → American"_s, tutor));
+    runCoroutine(store->recordDialectChange(
+        {.tutorId = tutor, .dialect = EnglishDialect::uk, .markerText = u"American → British"_s}));
+    runCoroutine(store->recordDialectChange(
+        {.tutorId = tutor, .dialect = EnglishDialect::us, .markerText = u"British → American"_s}));
     const TurnList turns = current().conversationFor(tutor);
     ASSERT_EQ(turns.size(), 5);
     EXPECT_EQ(turns[3].id, u"variant-4"_s);
@@ -148,7 +161,8 @@ TEST_F(ConversationOperationsTest, MarkersCountEveryEntryAndSwitchTheDialect)
 TEST_F(ConversationOperationsTest, MarkerNeedsAConfiguration)
 {
     open(ApplicationState::empty());
-    EXPECT_EQ(failureOf(store->recordDialectChange(EnglishDialect::uk, u"marker"_s, tutor)),
+    EXPECT_EQ(failureOf(store->recordDialectChange(
+                  {.tutorId = tutor, .dialect = EnglishDialect::uk, .markerText = u"marker"_s})),
               u"An English dialect must be selected before saving it."_s);
     EXPECT_EQ(disk.count(), 0);
 }
@@ -212,7 +226,10 @@ TEST_F(ConversationOperationsTest, DetectionAddsCardsToTheNewestExchangeAndStore
         = {detectedPair("apartment", "flat", "flat"), detectedPair("elevator", "lift", "lift"),
            detectedPair("elevator", "lift", "lift"), detectedPair("truck", "lorry", "lorry")};
     const qsizetype added = runCoroutine(
-        store->saveDialectDetection(u"turn-2"_s, {u"I live in a flat near the lift with my truck"_s}, pairs, tutor));
+        store->saveDialectDetection({.tutorId = tutor,
+                                     .turnId = u"turn-2"_s,
+                                     .learnerMessages = {u"I live in a flat near the lift with my truck"_s},
+                                     .pairs = pairs}));
     EXPECT_EQ(added, 2);
     const TurnList turns = current().conversationFor(tutor);
     EXPECT_TRUE(turns[2].tutorReply.dialectDifferences.isEmpty());
@@ -228,8 +245,14 @@ TEST_F(ConversationOperationsTest, DetectionKeepsEarlierCards)
 {
     openConversations();
     const QStringList messages = {u"the lift and the lorry"_s};
-    runCoroutine(store->saveDialectDetection(u"turn-2"_s, messages, {detectedPair("elevator", "lift", "lift")}, tutor));
-    runCoroutine(store->saveDialectDetection(u"turn-2"_s, messages, {detectedPair("truck", "lorry", "lorry")}, tutor));
+    runCoroutine(store->saveDialectDetection({.tutorId = tutor,
+                                              .turnId = u"turn-2"_s,
+                                              .learnerMessages = messages,
+                                              .pairs = {detectedPair("elevator", "lift", "lift")}}));
+    runCoroutine(store->saveDialectDetection({.tutorId = tutor,
+                                              .turnId = u"turn-2"_s,
+                                              .learnerMessages = messages,
+                                              .pairs = {detectedPair("truck", "lorry", "lorry")}}));
     const QList<DialectDifference> cards = current().conversationFor(tutor).back().tutorReply.dialectDifferences;
     ASSERT_EQ(cards.size(), 2);
     EXPECT_EQ(cards[0].americanEnglishForm, u"elevator"_s);
@@ -239,9 +262,12 @@ TEST_F(ConversationOperationsTest, DetectionKeepsEarlierCards)
 TEST_F(ConversationOperationsTest, DetectionSkipsATrailingMarker)
 {
     openConversations();
-    runCoroutine(store->recordDialectChange(EnglishDialect::uk, u"Switched to UK"_s, tutor));
-    runCoroutine(
-        store->saveDialectDetection(u"turn-2"_s, {u"the lift"_s}, {detectedPair("elevator", "lift", "lift")}, tutor));
+    runCoroutine(store->recordDialectChange(
+        {.tutorId = tutor, .dialect = EnglishDialect::uk, .markerText = u"Switched to UK"_s}));
+    runCoroutine(store->saveDialectDetection({.tutorId = tutor,
+                                              .turnId = u"turn-2"_s,
+                                              .learnerMessages = {u"the lift"_s},
+                                              .pairs = {detectedPair("elevator", "lift", "lift")}}));
     const TurnList turns = current().conversationFor(tutor);
     ASSERT_EQ(turns.size(), 4);
     EXPECT_TRUE(turns[3].isDialectChangeMarker());
@@ -266,7 +292,9 @@ TEST_P(DetectionSkipTest, AddsNothingAndSavesNothing)
     ApplicationState::Values values;
     values.conversations.insertOrAssign(tutor, c.turns);
     open(ApplicationState(std::move(values)));
-    EXPECT_EQ(runCoroutine(store->saveDialectDetection(c.turnId, {u"the lift"_s}, c.pairs, tutor)), 0);
+    EXPECT_EQ(runCoroutine(store->saveDialectDetection(
+                  {.tutorId = tutor, .turnId = c.turnId, .learnerMessages = {u"the lift"_s}, .pairs = c.pairs})),
+              0);
     EXPECT_EQ(disk.count(), 0);
     EXPECT_TRUE(notifications.isEmpty());
 }
@@ -289,7 +317,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConversationOperationsTest, TranslationIsStoredTrimmedAndBooksUsageOnTheLastTurn)
 {
     openConversations();
-    runCoroutine(store->saveTutorReplyTranslation(u"pl"_s, u"  Witaj!\n"_s, u"turn-2"_s, tutor, usage(7)));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                   .turnId = u"turn-2"_s,
+                                                   .languageTag = u"pl"_s,
+                                                   .translation = u"  Witaj!\n"_s,
+                                                   .usage = usage(7)}));
     EXPECT_EQ(*current().conversationFor(tutor).back().tutorReply.learnerTranslations.find(u"pl"_s), u"Witaj!"_s);
     const auto booked = *current().conversationLedgerFor(tutor);
     EXPECT_EQ(booked.usageTotal(), usage(107));
@@ -300,9 +332,21 @@ TEST_F(ConversationOperationsTest, TranslationIsStoredTrimmedAndBooksUsageOnTheL
 TEST_F(ConversationOperationsTest, SecondTranslationKeepsTheFirstButStillBooksUsage)
 {
     openConversations();
-    runCoroutine(store->saveTutorReplyTranslation(u"pl"_s, u"Pierwsze"_s, u"turn-1"_s, tutor, usage(1)));
-    runCoroutine(store->saveTutorReplyTranslation(u"pl"_s, u"Drugie"_s, u"turn-1"_s, tutor, usage(2)));
-    runCoroutine(store->saveTutorReplyTranslation(u"de"_s, u"Erste"_s, u"turn-1"_s, tutor, ModelUsage::zero()));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                   .turnId = u"turn-1"_s,
+                                                   .languageTag = u"pl"_s,
+                                                   .translation = u"Pierwsze"_s,
+                                                   .usage = usage(1)}));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                   .turnId = u"turn-1"_s,
+                                                   .languageTag = u"pl"_s,
+                                                   .translation = u"Drugie"_s,
+                                                   .usage = usage(2)}));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                   .turnId = u"turn-1"_s,
+                                                   .languageTag = u"de"_s,
+                                                   .translation = u"Erste"_s,
+                                                   .usage = ModelUsage::zero()}));
     const OrderedMap<QString> translations = current().conversationFor(tutor).front().tutorReply.learnerTranslations;
     EXPECT_EQ(translations.keys(), (QStringList{u"pl"_s, u"de"_s}));
     EXPECT_EQ(*translations.find(u"pl"_s), u"Pierwsze"_s);
@@ -316,7 +360,11 @@ TEST_F(ConversationOperationsTest, TranslationForAMarkerSavesTheTurnsUnchanged)
 {
     openConversations();
     const TurnList before = current().conversationFor(tutor);
-    runCoroutine(store->saveTutorReplyTranslation(u"pl"_s, u"Zmiana"_s, u"variant-2"_s, tutor, ModelUsage::zero()));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                   .turnId = u"variant-2"_s,
+                                                   .languageTag = u"pl"_s,
+                                                   .translation = u"Zmiana"_s,
+                                                   .usage = ModelUsage::zero()}));
     EXPECT_EQ(disk.count(), 1);
     EXPECT_TRUE(current().conversationFor(tutor)[1].tutorReply.learnerTranslations.isEmpty());
     EXPECT_TRUE(current().conversationLedgerFor(tutor)->isSameAs(*disk.states()[0].conversationLedgerFor(tutor)));
@@ -326,21 +374,36 @@ TEST_F(ConversationOperationsTest, TranslationForAMarkerSavesTheTurnsUnchanged)
 TEST_F(ConversationOperationsTest, ZeroUsageTranslationCreatesNoLedger)
 {
     openConversations();
-    runCoroutine(store->saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-3"_s, otherTutor, ModelUsage::zero()));
+    runCoroutine(store->saveTutorReplyTranslation({.tutorId = otherTutor,
+                                                   .turnId = u"turn-3"_s,
+                                                   .languageTag = u"pl"_s,
+                                                   .translation = u"Cześć"_s,
+                                                   .usage = ModelUsage::zero()}));
     EXPECT_FALSE(current().conversationLedgerFor(otherTutor));
 }
 
 TEST_F(ConversationOperationsTest, BadTranslationsFailAndChangeNothing)
 {
     openConversations();
-    const auto blank
-        = argumentErrorOf(store->saveTutorReplyTranslation(u"pl"_s, u" \u00A0\n"_s, u"turn-2"_s, tutor, usage(1)));
+    const auto blank = argumentErrorOf(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                                         .turnId = u"turn-2"_s,
+                                                                         .languageTag = u"pl"_s,
+                                                                         .translation = u" \u00A0\n"_s,
+                                                                         .usage = usage(1)}));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->argumentName(), u"translation"_s);
     EXPECT_EQ(blank->invalidValue(), u" \u00A0\n"_s);
-    EXPECT_EQ(failureOf(store->saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-99"_s, tutor, usage(1))),
+    EXPECT_EQ(failureOf(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                          .turnId = u"turn-99"_s,
+                                                          .languageTag = u"pl"_s,
+                                                          .translation = u"Cześć"_s,
+                                                          .usage = usage(1)})),
               u"Conversation turn does not exist."_s);
-    EXPECT_EQ(failureOf(store->saveTutorReplyTranslation(u"pl"_s, u"Cześć"_s, u"turn-3"_s, tutor, usage(1))),
+    EXPECT_EQ(failureOf(store->saveTutorReplyTranslation({.tutorId = tutor,
+                                                          .turnId = u"turn-3"_s,
+                                                          .languageTag = u"pl"_s,
+                                                          .translation = u"Cześć"_s,
+                                                          .usage = usage(1)})),
               u"Conversation turn does not exist."_s);
     EXPECT_EQ(disk.count(), 0);
     EXPECT_EQ(current().conversationLedgerFor(tutor)->usageTotal(), usage(100));

@@ -42,11 +42,18 @@ TEST(EncodedConversationsTest, SavesThroughTheCacheWriteTheSameBytes)
         {"turnAppended", [](const ApplicationState& s) { return committed(s, u"maya"_s, 7).state; }},
         {"turnReplaced",
          [](const ApplicationState& s) {
-             return withTutorReplyTranslation(s, u"pl"_s, u"Odpowiedź"_s, u"turn-2"_s, u"oliver"_s, ModelUsage::zero());
+             return withTutorReplyTranslation(s,
+                                              {.tutorId = u"oliver"_s,
+                                               .turnId = u"turn-2"_s,
+                                               .languageTag = u"pl"_s,
+                                               .translation = u"Odpowiedź"_s,
+                                               .usage = ModelUsage::zero()});
          }},
         {"markerAdded",
          [](const ApplicationState& s) {
-             return withDialectChange(s, UserConfiguration{}, EnglishDialect::uk, u"Now British"_s, u"zoe"_s);
+             return withDialectChange(
+                 s, UserConfiguration{},
+                 {.tutorId = u"zoe"_s, .dialect = EnglishDialect::uk, .markerText = u"Now British"_s});
          }},
         {"conversationCleared",
          [](const ApplicationState& s) { return withClearedConversation(s, u"maya"_s, std::nullopt); }},

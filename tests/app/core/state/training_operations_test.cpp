@@ -23,19 +23,24 @@ protected:
         open(ApplicationState(std::move(values)));
     }
 
-    void startTraining() { runCoroutine(store->startOrResumeTraining(opening, u"turn-1"_s, tutor)); }
+    void startTraining()
+    {
+        runCoroutine(
+            store->startOrResumeTraining({.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .openingMessage = opening}));
+    }
 };
 
 TEST_F(TrainingOperationsTest, StartingTwiceResumesTheFirstAndSavesOnce)
 {
     openWithCorrections();
-    const TrainingConversation first = runCoroutine(store->startOrResumeTraining(opening, u"turn-1"_s, tutor));
+    const TrainingConversation first = runCoroutine(
+        store->startOrResumeTraining({.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .openingMessage = opening}));
     EXPECT_EQ(first.openingUserMessage, opening);
     EXPECT_TRUE(first.turns.isEmpty());
     EXPECT_EQ(disk.count(), 1);
 
-    const TrainingConversation again
-        = runCoroutine(store->startOrResumeTraining(u"Another opening"_s, u"turn-1"_s, tutor));
+    const TrainingConversation again = runCoroutine(store->startOrResumeTraining(
+        {.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .openingMessage = u"Another opening"_s}));
     EXPECT_EQ(again.openingUserMessage, opening);
     EXPECT_EQ(disk.count(), 1);
     EXPECT_EQ(notifications.size(), 2);
@@ -47,10 +52,12 @@ TEST_F(TrainingOperationsTest, OnlyAnExchangeWithACompleteCorrectionCanBePractis
     openWithCorrections();
     for (const QString& source : {u"turn-2"_s, u"variant-3"_s, u"turn-77"_s}) {
         SCOPED_TRACE(source.toStdString());
-        EXPECT_EQ(failureOf(store->startOrResumeTraining(opening, source, tutor)),
+        EXPECT_EQ(failureOf(store->startOrResumeTraining(
+                      {.tutorId = tutor, .sourceTurnId = source, .openingMessage = opening})),
                   u"Training source turn does not exist."_s);
     }
-    EXPECT_EQ(failureOf(store->startOrResumeTraining(opening, u"turn-1"_s, u"oliver"_s)),
+    EXPECT_EQ(failureOf(store->startOrResumeTraining(
+                  {.tutorId = u"oliver"_s, .sourceTurnId = u"turn-1"_s, .openingMessage = opening})),
               u"Training source turn does not exist."_s);
     EXPECT_EQ(disk.count(), 0);
 }
@@ -61,7 +68,10 @@ TEST_F(TrainingOperationsTest, TrainingTurnsShareTheTurnCountAndTouchNoLedger)
     startTraining();
     const auto ledgerBefore = *current().conversationLedgerFor(tutor);
     const ConversationTurn practised
-        = runCoroutine(store->commitTrainingTutorReply(u"turn-1"_s, tutor, reply(u"Well done!"_s), u"I went home."_s));
+        = runCoroutine(store->commitTrainingTutorReply({.tutorId = tutor,
+                                                        .sourceTurnId = u"turn-1"_s,
+                                                        .learnerMessage = u"I went home."_s,
+                                                        .reply = reply(u"Well done!"_s)}));
     EXPECT_EQ(practised.id, u"turn-10"_s);
     EXPECT_EQ(practised.inputChannel, LearnerInputChannel::typed);
     EXPECT_EQ(practised.userMessage, u"I went home."_s);
@@ -73,8 +83,11 @@ TEST_F(TrainingOperationsTest, TrainingTurnsShareTheTurnCountAndTouchNoLedger)
     EXPECT_TRUE(current().conversationLedgerFor(tutor)->isSameAs(ledgerBefore));
     EXPECT_EQ(current().conversationFor(tutor).size(), 3);
 
-    const ConversationTurn main = runCoroutine(
-        store->commitTutorReply(tutor, u"Hi"_s, LearnerInputChannel::typed, reply(), usage(1), 0, 0, 0, 0));
+    const ConversationTurn main = runCoroutine(store->commitTutorReply({.tutorId = tutor,
+                                                                        .learnerMessage = u"Hi"_s,
+                                                                        .inputChannel = LearnerInputChannel::typed,
+                                                                        .reply = reply(),
+                                                                        .usage = usage(1)}));
     EXPECT_EQ(main.id, u"turn-11"_s);
 }
 
@@ -83,8 +96,10 @@ TEST_F(TrainingOperationsTest, ClearingTheConversationEndsItsTraining)
     openWithCorrections();
     startTraining();
     runCoroutine(store->clearConversation(tutor));
-    EXPECT_EQ(failureOf(store->commitTrainingTutorReply(u"turn-1"_s, tutor, reply(), u"I went home."_s)),
-              u"Training conversation does not exist."_s);
+    EXPECT_EQ(
+        failureOf(store->commitTrainingTutorReply(
+            {.tutorId = tutor, .sourceTurnId = u"turn-1"_s, .learnerMessage = u"I went home."_s, .reply = reply()})),
+        u"Training conversation does not exist."_s);
     EXPECT_EQ(disk.count(), 2);
 }
 
@@ -93,9 +108,20 @@ TEST_F(TrainingOperationsTest, TranslationOfATrainingReplyIsStoredOnceAndTrimmed
     openWithCorrections();
     startTraining();
     const ConversationTurn practised
-        = runCoroutine(store->commitTrainingTutorReply(u"turn-1"_s, tutor, reply(u"Well done!"_s), u"I went home."_s));
-    runCoroutine(store->saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u" Świetnie! "_s, practised.id, tutor));
-    runCoroutine(store->saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"Inaczej"_s, practised.id, tutor));
+        = runCoroutine(store->commitTrainingTutorReply({.tutorId = tutor,
+                                                        .sourceTurnId = u"turn-1"_s,
+                                                        .learnerMessage = u"I went home."_s,
+                                                        .reply = reply(u"Well done!"_s)}));
+    runCoroutine(store->saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                           .sourceTurnId = u"turn-1"_s,
+                                                           .turnId = practised.id,
+                                                           .languageTag = u"pl"_s,
+                                                           .translation = u" Świetnie! "_s}));
+    runCoroutine(store->saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                           .sourceTurnId = u"turn-1"_s,
+                                                           .turnId = practised.id,
+                                                           .languageTag = u"pl"_s,
+                                                           .translation = u"Inaczej"_s}));
     const auto training = *current().trainingForSource(tutor, u"turn-1"_s);
     EXPECT_EQ(*training.turns[0].tutorReply.learnerTranslations.find(u"pl"_s), u"Świetnie!"_s);
     EXPECT_EQ(training.openingUserMessage, opening);
@@ -106,13 +132,24 @@ TEST_F(TrainingOperationsTest, BadTrainingTranslationsFailAndChangeNothing)
 {
     openWithCorrections();
     startTraining();
-    const auto blank
-        = argumentErrorOf(store->saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"  "_s, u"turn-10"_s, tutor));
+    const auto blank = argumentErrorOf(store->saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                                                 .sourceTurnId = u"turn-1"_s,
+                                                                                 .turnId = u"turn-10"_s,
+                                                                                 .languageTag = u"pl"_s,
+                                                                                 .translation = u"  "_s}));
     ASSERT_TRUE(blank);
     EXPECT_EQ(blank->argumentName(), u"translation"_s);
-    EXPECT_EQ(failureOf(store->saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-1"_s, u"Tak"_s, u"turn-10"_s, tutor)),
+    EXPECT_EQ(failureOf(store->saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                                  .sourceTurnId = u"turn-1"_s,
+                                                                  .turnId = u"turn-10"_s,
+                                                                  .languageTag = u"pl"_s,
+                                                                  .translation = u"Tak"_s})),
               u"Training turn does not exist."_s);
-    EXPECT_EQ(failureOf(store->saveTrainingTutorReplyTranslation(u"pl"_s, u"turn-2"_s, u"Tak"_s, u"turn-10"_s, tutor)),
+    EXPECT_EQ(failureOf(store->saveTrainingTutorReplyTranslation({.tutorId = tutor,
+                                                                  .sourceTurnId = u"turn-2"_s,
+                                                                  .turnId = u"turn-10"_s,
+                                                                  .languageTag = u"pl"_s,
+                                                                  .translation = u"Tak"_s})),
               u"Training conversation does not exist."_s);
     EXPECT_EQ(disk.count(), 1);
 }
