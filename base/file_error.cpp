@@ -4,18 +4,21 @@
 
 namespace kelmora {
 
-FileError::FileError(QString code, QString path, QString osMessage)
-    : Error(QStringLiteral("%1 (%2): %3").arg(code, path, osMessage))
-    , code_(std::move(code))
-    , path_(std::move(path))
-    , osMessage_(std::move(osMessage))
+FileError::FileError(Details details)
+    : Error(QStringLiteral("%1 (%2): %3").arg(details.code, details.path, details.osMessage))
+    , code_(std::move(details.code))
+    , path_(std::move(details.path))
+    , osMessage_(std::move(details.osMessage))
 {
 }
 
 FileError FileError::fromErrno(QString code, QString path, int errorNumber)
 {
-    return FileError(std::move(code), std::move(path),
-                     QString::fromStdString(std::generic_category().message(errorNumber)));
+    return FileError({
+        .code = std::move(code),
+        .path = std::move(path),
+        .osMessage = QString::fromStdString(std::generic_category().message(errorNumber)),
+    });
 }
 
 } // namespace kelmora

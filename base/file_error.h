@@ -8,7 +8,13 @@ namespace kelmora {
 // "file_rename_failed", ...), the file or folder concerned and the operating system's message.
 class FileError : public Error {
 public:
-    FileError(QString code, QString path, QString osMessage);
+    struct Details {
+        QString code{};
+        QString path{};
+        QString osMessage{};
+    };
+
+    explicit FileError(Details details);
 
     // The operating system's message for errorNumber (an errno value).
     static FileError fromErrno(QString code, QString path, int errorNumber);

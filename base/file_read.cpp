@@ -11,10 +11,10 @@ std::optional<QByteArray> readWholeFileIfPresent(const QString& path)
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("file_open_failed"), path, file.errorString());
+        throw FileError({.code = QStringLiteral("file_open_failed"), .path = path, .osMessage = file.errorString()});
     QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("file_read_failed"), path, file.errorString());
+        throw FileError({.code = QStringLiteral("file_read_failed"), .path = path, .osMessage = file.errorString()});
     return content;
 }
 

@@ -44,8 +44,9 @@ public:
 
     static FileError diskFull()
     {
-        return FileError(QStringLiteral("file_write_failed"), QStringLiteral("application-data.json.next"),
-                         QStringLiteral("No space left on device"));
+        return FileError({.code = QStringLiteral("file_write_failed"),
+                          .path = QStringLiteral("application-data.json.next"),
+                          .osMessage = QStringLiteral("No space left on device")});
     }
 
 private:

@@ -55,21 +55,23 @@ HttpQualityEventClient::fromEnvironment(HostAppVersionAdapter& appVersion, Scree
 void HttpQualityEventClient::report(const QualityEvent& event)
 {
     try {
-        const QString screen = screenIdentifier(screenName_ ? screenName_() : QString());
-        const QString errorType = errorTypeIdentifier(event.name);
-        const QString kind = toWire(event.kind);
-        const QString key = kind + u'|' + screen + u'|' + errorType;
+        Report sent{
+            .kind = toWire(event.kind),
+            .screen = screenIdentifier(screenName_ ? screenName_() : QString()),
+            .errorType = errorTypeIdentifier(event.name),
+        };
+        const QString key = sent.kind + u'|' + sent.screen + u'|' + sent.errorType;
         if (sentKeys_.contains(key))
             return;
         // Kept before sending: a failed send is not repeated in this run.
         sentKeys_.insert(key);
-        send(kind, screen, errorType);
+        send(std::move(sent));
     } catch (...) {
         // Reporting trouble must never become trouble of its own.
     }
 }
 
-QCoro::Task<void> HttpQualityEventClient::send(QString kind, QString screen, QString errorType)
+QCoro::Task<void> HttpQualityEventClient::send(Report report)
 {
     const QPointer<HttpQualityEventClient> self(this);
     try {
@@ -86,9 +88,9 @@ QCoro::Task<void> HttpQualityEventClient::send(QString kind, QString screen, QSt
             co_return;
 
         json::Json body = json::Json::object();
-        body["kind"] = json::toUtf8(kind);
-        body["screen"] = json::toUtf8(screen);
-        body["errorType"] = json::toUtf8(errorType);
+        body["kind"] = json::toUtf8(report.kind);
+        body["screen"] = json::toUtf8(report.screen);
+        body["errorType"] = json::toUtf8(report.errorType);
         body["appVersion"] = json::toUtf8(appVersion);
         QUrl url = baseUrl_;
         url.setPath(url.path() + QStringLiteral("/telemetry/events"));

@@ -48,7 +48,14 @@ public:
     static QString errorTypeIdentifier(const QString& name);
 
 private:
-    QCoro::Task<void> send(QString kind, QString screen, QString errorType);
+    // One event as it is sent, each member already an identifier.
+    struct Report {
+        QString kind{};
+        QString screen{};
+        QString errorType{};
+    };
+
+    QCoro::Task<void> send(Report report);
 
     QUrl baseUrl_;
     HostAppVersionAdapter* appVersion_;

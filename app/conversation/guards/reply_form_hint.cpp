@@ -3,6 +3,8 @@
 #include "app/conversation/guards/tutor_reply_paragraphs.h"
 #include "base/text.h"
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace kelmora {
@@ -56,9 +58,11 @@ MaybeSignature signatureUnlessEmpty(const QString& reply)
     return reply.isEmpty() ? MaybeSignature() : replySignature(reply);
 }
 
-std::optional<QString> monotoneOfLastThree(const MaybeSignature& first, const MaybeSignature& second,
-                                           const MaybeSignature& third)
+std::optional<QString> monotoneOfLastThree(std::span<const MaybeSignature, 3> lastThree)
 {
+    const MaybeSignature& first = lastThree[0];
+    const MaybeSignature& second = lastThree[1];
+    const MaybeSignature& third = lastThree[2];
     if (!first || !second || !third)
         return std::nullopt;
     if (*first == *second && *second == *third)
@@ -103,8 +107,9 @@ std::optional<QString> monotoneDescription(const QStringList& replies)
     const qsizetype n = replies.size();
     if (n < 3)
         return std::nullopt;
-    return monotoneOfLastThree(signatureUnlessEmpty(replies[n - 3]), signatureUnlessEmpty(replies[n - 2]),
-                               signatureUnlessEmpty(replies[n - 1]));
+    const std::array lastThree{signatureUnlessEmpty(replies[n - 3]), signatureUnlessEmpty(replies[n - 2]),
+                               signatureUnlessEmpty(replies[n - 1])};
+    return monotoneOfLastThree(lastThree);
 }
 
 std::optional<QString> formHintDescription(const TurnList& turns)
@@ -125,7 +130,7 @@ std::optional<QString> formHintDescription(const TurnList& turns)
         if (exchange % analogyExchangeInterval != 0 && !recentlyHinted && exchange - 1 >= 3) {
             // The replies before this exchange are those of exchanges 1 … exchange − 1.
             const qsizetype last = exchange - 2;
-            hint = monotoneOfLastThree(signatures[last - 2], signatures[last - 1], signatures[last]);
+            hint = monotoneOfLastThree(std::span(signatures).subspan(last - 2).first<3>());
         }
         hinted[exchange] = hint.has_value();
     }

@@ -66,14 +66,11 @@ public:
         const qsizetype la = a_.size();
         const qsizetype lb = b_.size();
         std::vector<MatchingBlock> blocks;
-        struct Range {
-            qsizetype aLow, aHigh, bLow, bHigh;
-        };
         std::vector<Range> work{{0, la, 0, lb}};
         while (!work.empty()) {
             const Range range = work.back();
             work.pop_back();
-            const MatchingBlock block = longestMatch(range.aLow, range.aHigh, range.bLow, range.bHigh);
+            const MatchingBlock block = longestMatch(range);
             if (block.size == 0)
                 continue;
             blocks.push_back(block);
@@ -98,10 +95,16 @@ public:
     }
 
 private:
-    // The longest common block in a[aLow, aHigh) and b[bLow, bHigh). Run lengths live in two rows
-    // over b's positions, told apart by row stamps, so no row is ever cleared.
-    MatchingBlock longestMatch(qsizetype aLow, qsizetype aHigh, qsizetype bLow, qsizetype bHigh)
+    // a[aLow, aHigh) against b[bLow, bHigh).
+    struct Range {
+        qsizetype aLow, aHigh, bLow, bHigh;
+    };
+
+    // The longest common block in the range. Run lengths live in two rows over b's positions, told
+    // apart by row stamps, so no row is ever cleared.
+    MatchingBlock longestMatch(const Range& range)
     {
+        const auto [aLow, aHigh, bLow, bHigh] = range;
         MatchingBlock best{aLow, bLow, 0};
         quint64 previousStamp = ++stamp_; // an empty previous row
         for (qsizetype i = aLow; i < aHigh; ++i) {

@@ -166,10 +166,10 @@ private:
 
     QString modelSpan(qsizetype start, qsizetype end) const { return model_.mid(start, end - start); }
 
-    void record(Edit edit, const QString& rule, const QString& original, const QString& model)
+    void record(Edit edit, TranscriptRepairReversion reversion)
     {
         edits_.push_back(std::move(edit));
-        reversions_.append({rule, original, model});
+        reversions_.append(std::move(reversion));
     }
 
     // The model added function words: remove them with the spaces on one side.
@@ -188,7 +188,7 @@ private:
             while (end < model_.size() && isLayoutSpace(model_[end]))
                 ++end;
         }
-        record({start, end, QString()}, QStringLiteral("R2"), QString(), modelSpan(runStart, runEnd));
+        record({start, end, QString()}, {.rule = QStringLiteral("R2"), .model = modelSpan(runStart, runEnd)});
     }
 
     // The model dropped function words: put the raw ones back before the next model word.
@@ -205,7 +205,7 @@ private:
             insertion.start = insertion.end = modelTokens_.back().end;
             insertion.replacement = u' ' + words;
         }
-        record(std::move(insertion), QStringLiteral("R2"), words, QString());
+        record(std::move(insertion), {.rule = QStringLiteral("R2"), .original = words});
     }
 
     void revertWordForWord(const SequenceOpcode& opcode, const QStringList& raw, const QStringList& model)
@@ -221,7 +221,8 @@ private:
                 continue;
             const WordToken& token = modelTokens_[opcode.modelStart + k];
             const QString original = rawSpan(opcode.rawStart + k, opcode.rawStart + k);
-            record({token.start, token.end, original}, rule, original, modelSpan(token.start, token.end));
+            record({token.start, token.end, original},
+                   {.rule = rule, .original = original, .model = modelSpan(token.start, token.end)});
         }
     }
 
@@ -233,7 +234,8 @@ private:
         const QString original = rawSpan(opcode.rawStart, opcode.rawEnd - 1);
         const qsizetype start = modelTokens_[opcode.modelStart].start;
         const qsizetype end = modelTokens_[opcode.modelEnd - 1].end;
-        record({start, end, original}, QStringLiteral("R3b"), original, modelSpan(start, end));
+        record({start, end, original},
+               {.rule = QStringLiteral("R3b"), .original = original, .model = modelSpan(start, end)});
     }
 
     const QString& raw_;

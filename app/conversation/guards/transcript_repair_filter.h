@@ -11,9 +11,9 @@ namespace kelmora {
 // stem), "R2" (inserted or deleted function words), "R3" (one function word for a dissimilar one)
 // or "R3b" (a run of function words for a run of another length).
 struct TranscriptRepairReversion {
-    QString rule;
-    QString original; // the raw transcript's text put back; empty when an inserted run was removed
-    QString model; // the model's text replaced or removed; empty when a dropped raw run was put back
+    QString rule{};
+    QString original{}; // the raw transcript's text put back; empty when an inserted run was removed
+    QString model{}; // the model's text replaced or removed; empty when a dropped raw run was put back
 
     // {"rule", "original", "model"}.
     nlohmann::ordered_json toJson() const;

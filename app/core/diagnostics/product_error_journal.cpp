@@ -56,16 +56,15 @@ QCoro::Task<void> ProductErrorJournal::record(const ErrorDescription& error, con
     return journal_.append(line);
 }
 
-QCoro::Task<void> ProductErrorJournal::recordPermissionRecovery(const QString& category, const QString& source,
-                                                                const QString& stage, const QString& platformStatus)
+QCoro::Task<void> ProductErrorJournal::recordPermissionRecovery(const PermissionRecoveryRecord& record)
 {
     json::Json line = json::Json::object();
     line["occurred_at_utc"] = utf8(timestampText(clock_->now()));
     line["event"] = utf8(permissionRecoveryEvent);
-    line["category"] = utf8(category);
-    line["macos_status"] = utf8(platformStatus);
-    line["stage"] = utf8(stage);
-    line["source"] = utf8(source);
+    line["category"] = utf8(record.category);
+    line["macos_status"] = utf8(record.platformStatus);
+    line["stage"] = utf8(record.stage);
+    line["source"] = utf8(record.source);
     return journal_.append(line);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/diagnostics/permission_recovery_record.h"
 #include "base/error_description.h"
 #include "base/json_lines_journal.h"
 
@@ -41,8 +42,7 @@ public:
 
     // A permission line: "occurred_at_utc", "event" "audio_permission_recovery", "category",
     // "macos_status", "stage", "source".
-    QCoro::Task<void> recordPermissionRecovery(const QString& category, const QString& source, const QString& stage,
-                                               const QString& platformStatus);
+    QCoro::Task<void> recordPermissionRecovery(const PermissionRecoveryRecord& record);
 
     // "2025-01-01T12:00:00.000Z".
     static QString timestampText(const QDateTime& time);

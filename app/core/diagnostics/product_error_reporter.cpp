@@ -94,14 +94,13 @@ void ProductErrorReporter::recordHandled(std::exception_ptr error, const QString
     recordLine(error, stack, voiceSettingsOpenFailedEvent, false);
 }
 
-QCoro::Task<void> ProductErrorReporter::recordPermissionRecovery(QString category, QString source, QString stage,
-                                                                 QString platformStatus)
+QCoro::Task<void> ProductErrorReporter::recordPermissionRecovery(PermissionRecoveryRecord record)
 {
     const std::shared_ptr<ProductErrorJournal> journal = journal_;
     if (!journal)
         co_return;
     try {
-        co_await journal->recordPermissionRecovery(category, source, stage, platformStatus);
+        co_await journal->recordPermissionRecovery(record);
     } catch (...) {
         printRecordFailure(std::current_exception());
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/diagnostics/permission_recovery_record.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -50,7 +52,7 @@ public:
     // "voice_settings_open_failed": journal only.
     void recordHandled(std::exception_ptr error, const QString& stack = {}) noexcept;
     // A lost audio permission; completes when the line is written or dropped, never fails.
-    QCoro::Task<void> recordPermissionRecovery(QString category, QString source, QString stage, QString platformStatus);
+    QCoro::Task<void> recordPermissionRecovery(PermissionRecoveryRecord record);
 
     void setScreen(const QString& name);
     const QString& currentScreenName() const noexcept { return screenName_; }

@@ -28,17 +28,16 @@ json::Json textList(const QStringList& items)
 
 } // namespace
 
-std::optional<TopicNotes> TopicNotes::tryDecode(const json::Json& mainMatter, const json::Json& explored,
-                                                const json::Json& earlierTopics, const json::Json& usedStories)
+std::optional<TopicNotes> TopicNotes::tryDecode(const LooseValues& values)
 {
-    std::optional<QString> matter = nonBlankTrimmedText(mainMatter);
+    std::optional<QString> matter = nonBlankTrimmedText(values.mainMatter);
     if (!matter)
         return std::nullopt;
     return TopicNotes{
         .mainMatter = std::move(*matter),
-        .explored = nonBlankTrimmedText(explored),
-        .earlierTopics = trimmedNonBlankItems(earlierTopics),
-        .usedStories = trimmedNonBlankItems(usedStories),
+        .explored = nonBlankTrimmedText(values.explored),
+        .earlierTopics = trimmedNonBlankItems(values.earlierTopics),
+        .usedStories = trimmedNonBlankItems(values.usedStories),
     };
 }
 

@@ -17,10 +17,17 @@ struct TopicNotes {
     QStringList earlierTopics{};
     QStringList usedStories{};
 
-    // Notes from loose values (a JSON null stands for an absent value): nothing unless the main
-    // matter is text that is not blank; list items that are not non-blank text are left out.
-    static std::optional<TopicNotes> tryDecode(const json::Json& mainMatter, const json::Json& explored,
-                                               const json::Json& earlierTopics, const json::Json& usedStories);
+    // The members as read, each of any kind; a JSON null stands for an absent value.
+    struct LooseValues {
+        json::Json mainMatter{};
+        json::Json explored{};
+        json::Json earlierTopics{};
+        json::Json usedStories{};
+    };
+
+    // Notes from loose values: nothing unless the main matter is text that is not blank; list
+    // items that are not non-blank text are left out.
+    static std::optional<TopicNotes> tryDecode(const LooseValues& values);
 
     // {"mainMatter", "explored" (null when absent), "earlierTopics", "usedStories"}.
     json::Json toJson() const;

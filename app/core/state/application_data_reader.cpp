@@ -409,9 +409,12 @@ TutorReply decodeReply(const Value& value, const Path& path)
     }
 
     if (const Value notes = value.member("topicNotes"); notes.isObject()) {
-        reply.topicNotes
-            = TopicNotes::tryDecode(looseJson(notes.member("mainMatter")), looseJson(notes.member("explored")),
-                                    looseJson(notes.member("earlierTopics")), looseJson(notes.member("usedStories")));
+        reply.topicNotes = TopicNotes::tryDecode({
+            .mainMatter = looseJson(notes.member("mainMatter")),
+            .explored = looseJson(notes.member("explored")),
+            .earlierTopics = looseJson(notes.member("earlierTopics")),
+            .usedStories = looseJson(notes.member("usedStories")),
+        });
     }
     reply.move = nonBlankTrimmedText(looseJson(value.member("move")));
     reply.errorScan = decodeErrorScan(value.member("errorScan"));

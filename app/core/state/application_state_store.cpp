@@ -126,9 +126,11 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
         const std::optional<ApplicationState> before = data_;
         co_await awaitUsageIdle();
         if (before && data_ && !before->isSameAs(*data_)) {
-            next = next.copyWith({.conversationLedgers = ledgersKeepingDrainedUsage(next.conversationLedgers(),
-                                                                                    before->conversationLedgers(),
-                                                                                    data_->conversationLedgers())});
+            next = next.copyWith({.conversationLedgers = ledgersKeepingDrainedUsage({
+                                      .changed = next.conversationLedgers(),
+                                      .before = before->conversationLedgers(),
+                                      .drained = data_->conversationLedgers(),
+                                  })});
         }
     }
     if (!data_)

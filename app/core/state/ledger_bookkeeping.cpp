@@ -45,13 +45,11 @@ ApplicationState withUsage(const ApplicationState& state, const ModelUsageReport
         {.conversationLedgers = state.conversationLedgers().with(entry.tutorId, ledger.copyWith(changes))});
 }
 
-OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const OrderedMap<ConversationLedger>& changed,
-                                                          const OrderedMap<ConversationLedger>& before,
-                                                          const OrderedMap<ConversationLedger>& drained)
+OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const LedgerVersions& versions)
 {
-    OrderedMap<ConversationLedger> merged = changed;
-    for (const auto& [tutorId, ledger] : drained) {
-        if (isSameLedger(changed.find(tutorId), before.find(tutorId)))
+    OrderedMap<ConversationLedger> merged = versions.changed;
+    for (const auto& [tutorId, ledger] : versions.drained) {
+        if (isSameLedger(versions.changed.find(tutorId), versions.before.find(tutorId)))
             merged.insertOrAssign(tutorId, ledger);
     }
     return merged;

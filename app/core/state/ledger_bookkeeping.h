@@ -31,11 +31,15 @@ ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tut
 // conversation-only.
 ApplicationState withUsage(const ApplicationState& state, const ModelUsageReport& entry);
 
+// The ledgers around a commit during which usage was drained.
+struct LedgerVersions {
+    OrderedMap<ConversationLedger> changed{}; // as the commit's change made them
+    OrderedMap<ConversationLedger> before{}; // of the state the change started from
+    OrderedMap<ConversationLedger> drained{}; // as the drain left them
+};
+
 // The ledgers a commit saves when usage was drained while its change was being made: a ledger the
-// change replaced itself stays; every other one takes what the drain left (`drained`), where
-// `before` is the state the change started from.
-OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const OrderedMap<ConversationLedger>& changed,
-                                                          const OrderedMap<ConversationLedger>& before,
-                                                          const OrderedMap<ConversationLedger>& drained);
+// change replaced itself stays; every other one takes what the drain left.
+OrderedMap<ConversationLedger> ledgersKeepingDrainedUsage(const LedgerVersions& versions);
 
 } // namespace kelmora

@@ -92,8 +92,9 @@ QCoro::Task<std::optional<QStringList>> LinuxUserDefaults::applicationLanguages(
 QCoro::Task<> LinuxUserDefaults::saveApplicationLanguages(QStringList languages)
 {
     if (settingsPath_.isEmpty())
-        throw FileError(QStringLiteral("file_folder_create_failed"), QStringLiteral("Kelmora/user-defaults.json"),
-                        QStringLiteral("no configuration folder to keep settings in"));
+        throw FileError({.code = QStringLiteral("file_folder_create_failed"),
+                         .path = QStringLiteral("Kelmora/user-defaults.json"),
+                         .osMessage = QStringLiteral("no configuration folder to keep settings in")});
     QString path = settingsPath_;
     QByteArray contents = encodeLanguages(languages);
     co_await replaceFileInBackground(std::move(path), std::move(contents));

@@ -73,8 +73,10 @@ TEST_F(ProductErrorJournalTest, ErrorLineHasItsKeysInOrderAndCompact)
 TEST_F(ProductErrorJournalTest, PermissionLineHasItsKeysInOrder)
 {
     const auto journal = open();
-    runCoroutine(journal->recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
+    runCoroutine(journal->recordPermissionRecovery({.category = QStringLiteral("microphone"),
+                                                    .source = QStringLiteral("startup"),
+                                                    .stage = QStringLiteral("microphone"),
+                                                    .platformStatus = QStringLiteral("denied")}));
     EXPECT_EQ(
         lines(),
         QList<QByteArray>{QByteArrayLiteral(
@@ -115,8 +117,10 @@ TEST_F(ProductErrorJournalTest, FailedAppendStopsNeitherErrorNorPermissionLines)
     ASSERT_TRUE(QFile::remove(support.dataHome() + QStringLiteral("/Kelmora")));
 
     // The permission line after the failed one is written, into a folder it creates itself.
-    runCoroutine(journal->recordPermissionRecovery(QStringLiteral("speech_recognition"), QStringLiteral("conversation"),
-                                                   QStringLiteral("speechRecognition"), QStringLiteral("restricted")));
+    runCoroutine(journal->recordPermissionRecovery({.category = QStringLiteral("speech_recognition"),
+                                                    .source = QStringLiteral("conversation"),
+                                                    .stage = QStringLiteral("speechRecognition"),
+                                                    .platformStatus = QStringLiteral("restricted")}));
     runCoroutine(journal->record(stateError, QStringLiteral("unhandled_exception")));
     const auto written = lines();
     ASSERT_EQ(written.size(), 2);

@@ -138,12 +138,16 @@ TEST_F(ProductErrorReporterTest, ScreenNameStartsWithTheInitialName)
 
 TEST_F(ProductErrorReporterTest, PermissionRecoveryLine)
 {
-    runCoroutine(reporter.recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
+    runCoroutine(reporter.recordPermissionRecovery({.category = QStringLiteral("microphone"),
+                                                    .source = QStringLiteral("startup"),
+                                                    .stage = QStringLiteral("microphone"),
+                                                    .platformStatus = QStringLiteral("denied")}));
     EXPECT_TRUE(lines().isEmpty()); // no journal yet
     initialize();
-    runCoroutine(reporter.recordPermissionRecovery(QStringLiteral("microphone"), QStringLiteral("startup"),
-                                                   QStringLiteral("microphone"), QStringLiteral("denied")));
+    runCoroutine(reporter.recordPermissionRecovery({.category = QStringLiteral("microphone"),
+                                                    .source = QStringLiteral("startup"),
+                                                    .stage = QStringLiteral("microphone"),
+                                                    .platformStatus = QStringLiteral("denied")}));
     ASSERT_EQ(lines().size(), 1);
     EXPECT_TRUE(lines()[0].contains(
         R"("event":"audio_permission_recovery","category":"microphone","macos_status":"denied","stage":"microphone","source":"startup"})"));

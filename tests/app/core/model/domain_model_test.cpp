@@ -112,11 +112,15 @@ TEST(SystemVoiceTest, DisplayNameDropsOneQualitySuffix)
 
 TEST(TopicNotesTest, DecodesLooseValues)
 {
-    EXPECT_FALSE(TopicNotes::tryDecode(Json("   "), Json(), Json(), Json()));
-    EXPECT_FALSE(TopicNotes::tryDecode(Json(5), Json("x"), Json(), Json()));
+    EXPECT_FALSE(TopicNotes::tryDecode({.mainMatter = Json("   ")}));
+    EXPECT_FALSE(TopicNotes::tryDecode({.mainMatter = Json(5), .explored = Json("x")}));
 
-    const std::optional<TopicNotes> notes
-        = TopicNotes::tryDecode(Json(" work "), Json("  "), Json::array({" a ", 3, "", "b"}), Json("not a list"));
+    const std::optional<TopicNotes> notes = TopicNotes::tryDecode({
+        .mainMatter = Json(" work "),
+        .explored = Json("  "),
+        .earlierTopics = Json::array({" a ", 3, "", "b"}),
+        .usedStories = Json("not a list"),
+    });
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->mainMatter, QStringLiteral("work"));
     EXPECT_EQ(notes->explored, std::nullopt);

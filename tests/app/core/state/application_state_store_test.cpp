@@ -544,7 +544,7 @@ TEST(LedgerMergeTest, AChangedLedgerWinsAndEveryOtherTakesTheDrainedOne)
     OrderedMap<ConversationLedger> drained{
         {u"a"_s, drainedA}, {u"b"_s, drainedB}, {u"d"_s, beforeD}, {u"c"_s, drainedC}};
 
-    const auto merged = ledgersKeepingDrainedUsage(changed, before, drained);
+    const auto merged = ledgersKeepingDrainedUsage({.changed = changed, .before = before, .drained = drained});
     EXPECT_EQ(merged.keys(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
     EXPECT_TRUE(merged.find(u"a"_s)->isSameAs(changedA));
     EXPECT_TRUE(merged.find(u"b"_s)->isSameAs(drainedB));
