@@ -1,10 +1,38 @@
 #include "host/audio_permissions/audio_permissions_bridge.h"
 
+#include "base/detached_task.h"
+
 namespace kelmora::host {
 
 using platform::AudioPermission;
 using platform::PermissionStatus;
 using platform::SettingsPane;
+
+namespace {
+
+// These coroutines hold only the reply and the platform service: the bridge may be gone by the
+// time the platform answers.
+
+QCoro::Task<void> answerAfterPrompt(std::shared_ptr<platform::AudioPermissions> permissions, AudioPermission permission,
+                                    engine::MethodReply reply)
+{
+    const PermissionStatus result = co_await permissions->request(permission);
+    reply.success(result == PermissionStatus::authorized);
+}
+
+QCoro::Task<void> relaunchThenTerminate(std::shared_ptr<platform::ApplicationRestarter> restarter, bool activates,
+                                        engine::MethodReply reply)
+{
+    const std::optional<QString> failure = co_await restarter->relaunch(activates);
+    if (failure) {
+        reply.error(AudioPermissionsBridge::restartUnavailableCode, failure);
+        co_return;
+    }
+    reply.success();
+    restarter->terminate();
+}
+
+} // namespace
 
 AudioPermissionsBridge::AudioPermissionsBridge(engine::Messenger& messenger,
                                                std::shared_ptr<platform::AudioPermissions> permissions,
@@ -66,8 +94,8 @@ void AudioPermissionsBridge::ensureAuthorized(AudioPermission permission, engine
         reply.success(true);
         return;
     case PermissionStatus::notDetermined:
-        permissions_->request(
-            permission, [reply](PermissionStatus result) { reply.success(result == PermissionStatus::authorized); });
+        runDetached(answerAfterPrompt(permissions_, permission, std::move(reply)),
+                    QStringLiteral("audio_permissions.ensure_authorized"));
         return;
     case PermissionStatus::denied:
     case PermissionStatus::restricted:
@@ -88,14 +116,8 @@ void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, Settin
 void AudioPermissionsBridge::restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter,
                                                 bool activates, engine::MethodReply reply)
 {
-    restarter->relaunch(activates, [restarter, reply](std::optional<QString> failure) {
-        if (failure) {
-            reply.error(restartUnavailableCode, failure);
-            return;
-        }
-        reply.success();
-        restarter->terminate();
-    });
+    runDetached(relaunchThenTerminate(restarter, activates, std::move(reply)),
+                QStringLiteral("audio_permissions.restart_application"));
 }
 
 } // namespace kelmora::host

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 namespace kelmora::platform {
@@ -13,10 +13,10 @@ public:
     virtual ~ApplicationRestarter() = default;
 
     // Starts a second, separate instance while this one keeps running; `activates` asks for the
-    // new instance to come to the front where the platform lets a program decide that. `done`
-    // gets nothing once it has started, or the platform's description of the failure; always on
-    // the main thread and never inside this call.
-    virtual void relaunch(bool activates, std::function<void(std::optional<QString> failure)> done) = 0;
+    // new instance to come to the front where the platform lets a program decide that. Completes,
+    // on the main thread, with nothing once it has started, or with the platform's description of
+    // the failure.
+    virtual QCoro::Task<std::optional<QString>> relaunch(bool activates) = 0;
 
     // Ends this process through the normal termination path, after the events already queued.
     virtual void terminate() = 0;

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QTimer>
 
 namespace kelmora::platform {
 
@@ -12,16 +11,14 @@ LinuxApplicationRestarter::LinuxApplicationRestarter(QString programPath)
 {
 }
 
-void LinuxApplicationRestarter::relaunch(bool /*activates*/, std::function<void(std::optional<QString> failure)> done)
+QCoro::Task<std::optional<QString>> LinuxApplicationRestarter::relaunch(bool /*activates*/)
 {
     QProcess process;
     process.setProgram(programPath_);
     process.setWorkingDirectory(QDir::homePath());
-    std::optional<QString> failure;
     if (!process.startDetached())
-        failure = process.errorString();
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [done = std::move(done), failure = std::move(failure)] { done(failure); });
+        co_return process.errorString();
+    co_return std::nullopt;
 }
 
 void LinuxApplicationRestarter::terminate()

@@ -11,7 +11,7 @@ public:
     // `programPath` is this process's own program unless a test names another.
     explicit LinuxApplicationRestarter(QString programPath = {});
 
-    void relaunch(bool activates, std::function<void(std::optional<QString> failure)> done) override;
+    QCoro::Task<std::optional<QString>> relaunch(bool activates) override;
     void terminate() override;
 
 private:

@@ -1,15 +1,12 @@
 #include "host/platform/application_restarter/scripted_application_restarter.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 namespace kelmora::platform {
 
-void ScriptedApplicationRestarter::relaunch(bool activates, std::function<void(std::optional<QString> failure)> done)
+QCoro::Task<std::optional<QString>> ScriptedApplicationRestarter::relaunch(bool activates)
 {
     relaunches_.push_back(activates);
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [done = std::move(done), failure = failure_] { done(failure); });
+    // A copy: returning the member itself would move it out.
+    co_return std::optional<QString>(failure_);
 }
 
 void ScriptedApplicationRestarter::terminate()

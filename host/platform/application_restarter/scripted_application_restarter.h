@@ -10,7 +10,7 @@ namespace kelmora::platform {
 // process is never really ended; the test reads what was asked.
 class ScriptedApplicationRestarter final : public ApplicationRestarter {
 public:
-    void relaunch(bool activates, std::function<void(std::optional<QString> failure)> done) override;
+    QCoro::Task<std::optional<QString>> relaunch(bool activates) override;
     void terminate() override;
 
     // The description the next relaunches fail with; none lets them succeed.

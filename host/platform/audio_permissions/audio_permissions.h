@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <QCoro/QCoroTask>
 
 namespace kelmora::platform {
 
@@ -19,9 +19,9 @@ public:
     // The current status; never asks the learner.
     virtual PermissionStatus status(AudioPermission permission) const = 0;
 
-    // Asks the learner for the permission (meaningful only while its status is not determined).
-    // `done` gets the resulting status, on the main thread and never inside this call.
-    virtual void request(AudioPermission permission, std::function<void(PermissionStatus)> done) = 0;
+    // Asks the learner for the permission (meaningful only while its status is not determined);
+    // completes with the resulting status, on the main thread.
+    virtual QCoro::Task<PermissionStatus> request(AudioPermission permission) = 0;
 };
 
 } // namespace kelmora::platform

@@ -1,8 +1,5 @@
 #include "host/platform/audio_permissions/linux_audio_permissions.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 namespace kelmora::platform {
 
 PermissionStatus LinuxAudioPermissions::status(AudioPermission /*permission*/) const
@@ -10,10 +7,9 @@ PermissionStatus LinuxAudioPermissions::status(AudioPermission /*permission*/) c
     return PermissionStatus::authorized;
 }
 
-void LinuxAudioPermissions::request(AudioPermission permission, std::function<void(PermissionStatus)> done)
+QCoro::Task<PermissionStatus> LinuxAudioPermissions::request(AudioPermission permission)
 {
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [done = std::move(done), result = status(permission)] { done(result); });
+    co_return status(permission);
 }
 
 } // namespace kelmora::platform

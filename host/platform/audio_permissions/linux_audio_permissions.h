@@ -9,7 +9,7 @@ namespace kelmora::platform {
 class LinuxAudioPermissions final : public AudioPermissions {
 public:
     PermissionStatus status(AudioPermission permission) const override;
-    void request(AudioPermission permission, std::function<void(PermissionStatus)> done) override;
+    QCoro::Task<PermissionStatus> request(AudioPermission permission) override;
 };
 
 } // namespace kelmora::platform

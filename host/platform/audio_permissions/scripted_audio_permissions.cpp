@@ -8,10 +8,12 @@ PermissionStatus ScriptedAudioPermissions::status(AudioPermission permission) co
     return found == statuses_.end() ? PermissionStatus::notDetermined : found->second;
 }
 
-void ScriptedAudioPermissions::request(AudioPermission permission, std::function<void(PermissionStatus)> done)
+QCoro::Task<PermissionStatus> ScriptedAudioPermissions::request(AudioPermission permission)
 {
     ++promptCounts_[permission];
-    pending_[permission].push_back(std::move(done));
+    const SharedCompletion<PermissionStatus> choice;
+    pending_[permission].push_back(choice);
+    co_return co_await choice;
 }
 
 void ScriptedAudioPermissions::setStatus(AudioPermission permission, PermissionStatus status)
@@ -36,8 +38,8 @@ void ScriptedAudioPermissions::answerPrompts(AudioPermission permission, Permiss
     statuses_[permission] = result;
     auto waiting = std::move(pending_[permission]);
     pending_[permission].clear();
-    for (auto& done : waiting)
-        done(result);
+    for (auto& choice : waiting)
+        choice.complete(result);
 }
 
 } // namespace kelmora::platform

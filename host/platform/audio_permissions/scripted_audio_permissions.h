@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/shared_completion.h"
 #include "host/platform/audio_permissions/audio_permissions.h"
 
 #include <map>
@@ -12,7 +13,7 @@ namespace kelmora::platform {
 class ScriptedAudioPermissions final : public AudioPermissions {
 public:
     PermissionStatus status(AudioPermission permission) const override;
-    void request(AudioPermission permission, std::function<void(PermissionStatus)> done) override;
+    QCoro::Task<PermissionStatus> request(AudioPermission permission) override;
 
     void setStatus(AudioPermission permission, PermissionStatus status);
     // Prompts shown so far for the permission, answered or not.
@@ -25,7 +26,7 @@ public:
 private:
     std::map<AudioPermission, PermissionStatus> statuses_;
     std::map<AudioPermission, int> promptCounts_;
-    std::map<AudioPermission, std::vector<std::function<void(PermissionStatus)>>> pending_;
+    std::map<AudioPermission, std::vector<SharedCompletion<PermissionStatus>>> pending_;
 };
 
 } // namespace kelmora::platform

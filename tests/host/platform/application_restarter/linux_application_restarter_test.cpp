@@ -1,4 +1,5 @@
 #include "host/platform/application_restarter/linux_application_restarter.h"
+#include "tests/support/run_coroutine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,15 +9,6 @@
 
 namespace kelmora::platform {
 namespace {
-
-std::optional<std::optional<QString>> relaunchOnce(LinuxApplicationRestarter& restarter)
-{
-    std::optional<std::optional<QString>> outcome;
-    restarter.relaunch(true, [&outcome](std::optional<QString> failure) { outcome = std::move(failure); });
-    EXPECT_FALSE(outcome.has_value()) << "answered inside the call";
-    EXPECT_TRUE(QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 10000));
-    return outcome;
-}
 
 TEST(LinuxApplicationRestarterTest, StartsTheProgramAgainWithoutArguments)
 {
@@ -30,9 +22,7 @@ TEST(LinuxApplicationRestarterTest, StartsTheProgramAgainWithoutArguments)
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     LinuxApplicationRestarter restarter(program);
-    const auto outcome = relaunchOnce(restarter);
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(*outcome, std::nullopt);
+    EXPECT_EQ(runCoroutine(restarter.relaunch(true)), std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&record] { return QFileInfo(record).size() > 0; }, 10000));
     QFile result(record);
     result.open(QIODevice::ReadOnly);
@@ -42,9 +32,9 @@ TEST(LinuxApplicationRestarterTest, StartsTheProgramAgainWithoutArguments)
 TEST(LinuxApplicationRestarterTest, AProgramThatCannotStartAnswersThePlatformsDescription)
 {
     LinuxApplicationRestarter restarter(QStringLiteral("/nonexistent/kelmora"));
-    const auto outcome = relaunchOnce(restarter);
-    ASSERT_TRUE(outcome.has_value() && outcome->has_value());
-    EXPECT_FALSE((*outcome)->isEmpty());
+    const std::optional<QString> failure = runCoroutine(restarter.relaunch(true));
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_FALSE(failure->isEmpty());
 }
 
 } // namespace
