@@ -1,5 +1,6 @@
 #include "app/channels/fixed_host_value.h"
 
+#include "base/detached_task.h"
 #include "base/ecma_regex.h"
 #include "base/errors.h"
 #include "base/shared_completion.h"
@@ -40,7 +41,7 @@ QCoro::Task<QString> FixedHostValue::read()
 {
     if (!state_->read) {
         state_->read = share(askHost(state_));
-        forgetIfFailed(state_, ++state_->readCount);
+        runDetached(forgetIfFailed(state_, ++state_->readCount), QStringLiteral("fixed_host_value.forget_failed_read"));
     }
     const SharedCompletion<QString> read = *state_->read;
     co_return co_await read;

@@ -1,6 +1,7 @@
 #include "app/conversation/client/http_post.h"
 
 #include "base/clock.h"
+#include "base/detached_task.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -73,7 +74,8 @@ QCoro::Task<HttpAnswer> postWithPhaseTimeouts(QNetworkAccessManager& network, QN
     const auto state = std::make_shared<ExchangeState>();
     const auto enter = [&clock, phaseTimeout, reply, state](Phase phase) {
         state->phase = phase;
-        abortWhenStuck(clock, phaseTimeout, reply, state, phase);
+        runDetached(abortWhenStuck(clock, phaseTimeout, reply, state, phase),
+                    QStringLiteral("http_post.phase_timeout"));
     };
     enter(Phase::request);
     QObject::connect(reply, &QNetworkReply::requestSent, reply, [enter] { enter(Phase::responseHead); });

@@ -5,6 +5,7 @@
 #include "app/conversation/client/http_post.h"
 #include "app/conversation/client/tutoring_service_request.h"
 #include "base/clock.h"
+#include "base/detached_task.h"
 #include "base/json.h"
 
 #include <QPointer>
@@ -65,7 +66,7 @@ void HttpQualityEventClient::report(const QualityEvent& event)
             return;
         // Kept before sending: a failed send is not repeated in this run.
         sentKeys_.insert(key);
-        send(std::move(sent));
+        runDetached(send(std::move(sent)), QStringLiteral("quality_event_client.send"));
     } catch (...) {
         // Reporting trouble must never become trouble of its own.
     }

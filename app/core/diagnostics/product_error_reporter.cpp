@@ -140,7 +140,8 @@ void ProductErrorReporter::recordLine(std::exception_ptr error, const QString& s
             }
         }
         if (journal_)
-            finishAppend(journal_->record(description, event));
+            runDetached(finishAppend(journal_->record(description, event)),
+                        QStringLiteral("product_error_reporter.append"));
     } catch (...) {
         printRecordFailure(std::current_exception());
     }
