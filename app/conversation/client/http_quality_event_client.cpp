@@ -45,10 +45,9 @@ HttpQualityEventClient::HttpQualityEventClient(QUrl baseUrl, HostAppVersionAdapt
 }
 
 std::unique_ptr<HttpQualityEventClient>
-HttpQualityEventClient::fromEnvironment(HostAppVersionAdapter& appVersion, ScreenNameQuery screenName,
+HttpQualityEventClient::fromEnvironment(Clock& clock, HostAppVersionAdapter& appVersion, ScreenNameQuery screenName,
                                         DeviceIdentifierSource& deviceIdentifier)
 {
-    static SystemClock clock;
     return std::make_unique<HttpQualityEventClient>(tutoringServiceBaseUrl(), appVersion, std::move(screenName),
                                                     deviceIdentifier, clock);
 }

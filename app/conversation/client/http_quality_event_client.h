@@ -32,8 +32,8 @@ public:
     HttpQualityEventClient(QUrl baseUrl, HostAppVersionAdapter& appVersion, ScreenNameQuery screenName,
                            DeviceIdentifierSource& deviceIdentifier, Clock& clock, QObject* parent = nullptr);
 
-    // On the deployment's tutoring service and the system clock.
-    static std::unique_ptr<HttpQualityEventClient> fromEnvironment(HostAppVersionAdapter& appVersion,
+    // On the deployment's tutoring service.
+    static std::unique_ptr<HttpQualityEventClient> fromEnvironment(Clock& clock, HostAppVersionAdapter& appVersion,
                                                                    ScreenNameQuery screenName,
                                                                    DeviceIdentifierSource& deviceIdentifier);
 

@@ -2,7 +2,6 @@
 
 #include "app/conversation/client/quality_event.h"
 #include "app/core/diagnostics/product_error_journal.h"
-#include "base/clock.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
 #include "base/errors.h"
@@ -41,10 +40,7 @@ QCoro::Task<void> finishAppend(QCoro::Task<void> append)
 
 } // namespace
 
-ProductErrorReporter::ProductErrorReporter(const Clock& clock)
-    : clock_(&clock)
-{
-}
+ProductErrorReporter::ProductErrorReporter() = default;
 
 ProductErrorReporter::~ProductErrorReporter()
 {
@@ -54,15 +50,14 @@ ProductErrorReporter::~ProductErrorReporter()
 
 ProductErrorReporter& ProductErrorReporter::instance()
 {
-    static const SystemClock clock;
-    static ProductErrorReporter reporter(clock);
+    static ProductErrorReporter reporter;
     return reporter;
 }
 
-QCoro::Task<void> ProductErrorReporter::initialize()
+QCoro::Task<void> ProductErrorReporter::initialize(const Clock& clock)
 {
     try {
-        journal_ = co_await ProductErrorJournal::openInSupportFolder(*clock_);
+        journal_ = co_await ProductErrorJournal::openInSupportFolder(clock);
     } catch (...) {
         printToConsole(QStringLiteral("Kelmora error journal unavailable: "), std::current_exception());
     }

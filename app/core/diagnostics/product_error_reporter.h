@@ -27,16 +27,17 @@ public:
     static inline const QString visibleErrorEvent = QStringLiteral("visible_error_widget");
     static inline const QString voiceSettingsOpenFailedEvent = QStringLiteral("voice_settings_open_failed");
 
-    explicit ProductErrorReporter(const Clock& clock);
+    ProductErrorReporter();
     ~ProductErrorReporter();
     ProductErrorReporter(const ProductErrorReporter&) = delete;
     ProductErrorReporter& operator=(const ProductErrorReporter&) = delete;
 
-    // The process's reporter, on the system clock.
+    // The process's reporter.
     static ProductErrorReporter& instance();
 
-    // Opens the journal; until then, and for good when that fails, nothing is journalled.
-    QCoro::Task<void> initialize();
+    // Opens the journal, whose lines are stamped by `clock` (it must outlive the recording);
+    // until then, and for good when that fails, nothing is journalled.
+    QCoro::Task<void> initialize(const Clock& clock);
     // From now on unhandled errors are also reported to the client (nullptr: to nobody). The
     // client must outlive its installation.
     void installQualityClient(QualityEventSink* client);
@@ -64,7 +65,6 @@ public:
 private:
     void recordLine(std::exception_ptr error, const QString& stack, const QString& event, bool report) noexcept;
 
-    const Clock* clock_;
     std::shared_ptr<ProductErrorJournal> journal_;
     QualityEventSink* qualityClient_ = nullptr;
     QString screenName_ = initialScreenName;

@@ -61,7 +61,7 @@ std::exception_ptr stateError(const char* message)
 
 class ProductErrorReporterTest : public ::testing::Test {
 protected:
-    void initialize() { runCoroutine(reporter.initialize()); }
+    void initialize() { runCoroutine(reporter.initialize(clock)); }
     QList<QByteArray> lines() const { return fileLines(support.kelmoraFile(ProductErrorJournal::fileName)); }
     bool waitForLines(qsizetype count) const
     {
@@ -71,7 +71,7 @@ protected:
     TemporaryAppSupport support;
     VirtualClock clock;
     RecordingQualitySink quality;
-    ProductErrorReporter reporter{clock};
+    ProductErrorReporter reporter;
 };
 
 TEST_F(ProductErrorReporterTest, BeforeTheJournalIsOpenErrorsOnlyReachTheQualityClient)
