@@ -89,7 +89,7 @@ protected:
     ApplicationState state = ApplicationState::empty();
     test::ScriptedStateSaver saver;
     ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return state; }, saver.saver()};
-    ProductErrorReporter errorReporter{*clock};
+    ProductErrorReporter errorReporter;
     VoiceSelectionService selection{{catalog, store, errorReporter, clock}};
     ChannelList installed;
     QList<VoiceSelectionState> states;
@@ -326,7 +326,7 @@ TEST_F(VoiceSelectionSessionTest, DisposeStopsWatchingAndEmittingButLeavesOtherS
 TEST_F(VoiceSelectionSessionTest, AFailedOpeningOfTheDownloadSettingsIsJournalledAsHandled)
 {
     TemporaryAppSupport support;
-    runCoroutine(errorReporter.initialize());
+    runCoroutine(errorReporter.initialize(*clock));
     const auto session = started();
     host.answer(channel, QStringLiteral("openDownloadSettings"));
     runCoroutine(session->openDownloadSettings());
