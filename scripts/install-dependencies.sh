@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config make git
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev
   qt6-qpa-plugins libgl1-mesa-dev libxkbcommon-dev
+  qt6-multimedia-dev libespeak-ng-dev espeak-ng-data flite1-dev
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core

@@ -7,6 +7,9 @@
 #include "host/microphone/audio_input_lease.h"
 #include "host/microphone/microphone_bridge.h"
 #include "host/speech_recognition/speech_recognition_bridge.h"
+#include "host/speech_synthesis/silent_voice_warmer.h"
+#include "host/speech_synthesis/speech_synthesis_bridge.h"
+#include "host/system_voice_catalog/system_voice_catalog_bridge.h"
 #include "host/ui_language/ui_language_bridge.h"
 
 #include <QGuiApplication>
@@ -66,11 +69,20 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
                                                          SpeechRecognitionHooks{});
 
     // Both runs, in this order.
-    // kelmora/speech_synthesis: the speech synthesis bridge's place.
+    speechSynthesis_ = std::make_unique<SpeechSynthesisBridge>(
+        messenger,
+        SpeechSynthesisBridgeParts{
+            .makeSynthesizer = services_.makeSpeechSynthesizer,
+            .voices = services_.voiceCatalog,
+            .trace = SpeechSynthesisTrace::production(services_.clock),
+            .voiceWarmer = std::make_shared<SilentVoiceWarmer>(services_.makeSpeechSynthesizer, services_.clock),
+            .clock = services_.clock,
+        });
     deviceIdentifier_ = std::make_unique<DeviceIdentifierBridge>(messenger, services_.platformIdentifier);
     appVersion_ = std::make_unique<AppVersionBridge>(messenger, services_.applicationInfo);
     uiLanguage_ = std::make_unique<UiLanguageBridge>(messenger, services_.userDefaults);
-    // kelmora/system_voice_catalog and its changes: the voice catalogue bridge's place.
+    systemVoiceCatalog_
+        = std::make_unique<SystemVoiceCatalogBridge>(messenger, services_.voiceCatalog, services_.clock, commandLine_);
 }
 
 void AppDelegate::applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger)

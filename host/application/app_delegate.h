@@ -21,6 +21,8 @@ class DeviceIdentifierBridge;
 class DiagnosticsChannel;
 class MicrophoneBridge;
 class SpeechRecognitionBridge;
+class SpeechSynthesisBridge;
+class SystemVoiceCatalogBridge;
 class UiLanguageBridge;
 
 // The host program's spine: installs every channel on the engine's messenger, once per process
@@ -58,9 +60,11 @@ private:
     std::unique_ptr<AudioPermissionsBridge> audioPermissions_;
     std::shared_ptr<MicrophoneBridge> microphone_;
     std::shared_ptr<SpeechRecognitionBridge> speechRecognition_;
+    std::unique_ptr<SpeechSynthesisBridge> speechSynthesis_;
     std::unique_ptr<DeviceIdentifierBridge> deviceIdentifier_;
     std::unique_ptr<AppVersionBridge> appVersion_;
     std::unique_ptr<UiLanguageBridge> uiLanguage_;
+    std::unique_ptr<SystemVoiceCatalogBridge> systemVoiceCatalog_;
 };
 
 } // namespace kelmora::host

@@ -9,7 +9,9 @@
 #include "host/platform/platform_identifier/linux_machine_id_source.h"
 #include "host/platform/settings_panes/linux_settings_panes.h"
 #include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
+#include "host/platform/speech_synthesis/linux_speech_synthesizer.h"
 #include "host/platform/user_defaults/linux_user_defaults.h"
+#include "host/platform/voice_catalog/linux_voice_catalog.h"
 
 #include <QtGlobal>
 
@@ -30,6 +32,7 @@ std::shared_ptr<AudioCapture> audioCapture()
 
 PlatformServices linuxPlatformServices()
 {
+    const auto speechEngines = std::make_shared<LinuxSpeechEngines>();
     return PlatformServices{
         .audioPermissions = std::make_shared<LinuxAudioPermissions>(),
         .settingsPanes = std::make_shared<LinuxSettingsPanes>(),
@@ -42,6 +45,8 @@ PlatformServices linuxPlatformServices()
         .audioCapture = audioCapture(),
         .speechRecognizer
         = std::make_shared<PocketsphinxSpeechRecognizer>(PocketsphinxSpeechRecognizer::debianEnglishModelFolder()),
+        .makeSpeechSynthesizer = linuxSpeechSynthesizerFactory(speechEngines),
+        .voiceCatalog = std::make_shared<LinuxVoiceCatalog>(speechEngines),
     };
 }
 

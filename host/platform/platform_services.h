@@ -9,7 +9,9 @@
 #include "host/platform/platform_identifier/platform_identifier_source.h"
 #include "host/platform/settings_panes/settings_panes.h"
 #include "host/platform/speech_recognizer/speech_recognizer.h"
+#include "host/platform/speech_synthesis/speech_synthesizing.h"
 #include "host/platform/user_defaults/user_defaults.h"
+#include "host/platform/voice_catalog/voice_catalog.h"
 
 #include <memory>
 
@@ -28,6 +30,8 @@ struct PlatformServices {
     std::shared_ptr<Clock> clock;
     std::shared_ptr<AudioCapture> audioCapture;
     std::shared_ptr<SpeechRecognizer> speechRecognizer;
+    SpeechSynthesizerFactory makeSpeechSynthesizer;
+    std::shared_ptr<VoiceCatalog> voiceCatalog;
 };
 
 // The services of this machine.

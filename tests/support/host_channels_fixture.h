@@ -13,7 +13,9 @@
 #include "host/platform/platform_identifier/scripted_platform_identifier_source.h"
 #include "host/platform/settings_panes/scripted_settings_panes.h"
 #include "host/platform/speech_recognizer/scripted_speech_recognizer.h"
+#include "host/platform/speech_synthesis/scripted_speech_synthesizer.h"
 #include "host/platform/user_defaults/scripted_user_defaults.h"
+#include "host/platform/voice_catalog/scripted_voice_catalog.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
@@ -45,6 +47,8 @@ struct ScriptedPlatform {
     std::shared_ptr<platform::ScriptedAudioCapture> audioCapture = std::make_shared<platform::ScriptedAudioCapture>();
     std::shared_ptr<platform::ScriptedSpeechRecognizer> speechRecognizer
         = std::make_shared<platform::ScriptedSpeechRecognizer>();
+    platform::ScriptedSpeechSynthesizers synthesizers;
+    std::shared_ptr<platform::ScriptedVoiceCatalog> voiceCatalog = std::make_shared<platform::ScriptedVoiceCatalog>();
 
     platform::PlatformServices services() const
     {
@@ -59,6 +63,8 @@ struct ScriptedPlatform {
             .clock = clock,
             .audioCapture = audioCapture,
             .speechRecognizer = speechRecognizer,
+            .makeSpeechSynthesizer = synthesizers.factory(),
+            .voiceCatalog = voiceCatalog,
         };
     }
 };

@@ -1,0 +1,118 @@
+#include "host/platform/speech_synthesis/flite_renderer.h"
+
+#include <QTextBoundaryFinder>
+
+#include <flite/flite.h>
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+cst_voice* register_cmu_us_slt(const char* voxdir);
+cst_voice* register_cmu_us_rms(const char* voxdir);
+cst_voice* register_cmu_us_awb(const char* voxdir);
+}
+
+namespace kelmora::platform {
+
+namespace {
+
+// Where each word begins, in seconds: the end of the segment before its first segment.
+float wordStart(const cst_item* word)
+{
+    return ffeature_float(word, "R:SylStructure.daughter1.daughter1.R:Segment.p.end");
+}
+
+// The words of the rendering with the text they came from, found in order in the text. A word
+// the engine made up (a number read out) names its whole token.
+std::vector<RenderedWord> wordsOf(cst_utterance* utterance, const QString& text, int sampleRate)
+{
+    std::vector<RenderedWord> words;
+    qsizetype cursor = 0;
+    const cst_item* lastToken = nullptr;
+    for (const cst_item* word = relation_head(utt_relation(utterance, "Word")); word; word = item_next(word)) {
+        const cst_item* token = item_parent(item_as(word, "Token"));
+        if (!token || token == lastToken)
+            continue;
+        lastToken = token;
+        const QString tokenText = QString::fromUtf8(item_feat_string(token, "name"));
+        const qsizetype found = tokenText.isEmpty() ? -1 : text.indexOf(tokenText, cursor, Qt::CaseInsensitive);
+        if (found < 0)
+            continue;
+        cursor = found + tokenText.size();
+        const float start = std::max(wordStart(word), 0.0F);
+        words.push_back(RenderedWord{.sampleOffset = qint64(std::lround(double(start) * sampleRate)),
+                                     .range = SpeechTextRange{found, tokenText.size()}});
+    }
+    return words;
+}
+
+} // namespace
+
+cst_voice* FliteRenderer::voiceNamed(const std::string& name)
+{
+    if (!initialised_) {
+        initialised_ = true;
+        flite_init();
+    }
+    if (const auto found = voices_.find(name); found != voices_.end())
+        return found->second;
+    cst_voice* voice = nullptr;
+    if (name == "slt")
+        voice = register_cmu_us_slt(nullptr);
+    else if (name == "rms")
+        voice = register_cmu_us_rms(nullptr);
+    else if (name == "awb")
+        voice = register_cmu_us_awb(nullptr);
+    voices_[name] = voice;
+    return voice;
+}
+
+bool FliteRenderer::hasVoice(const char* engineVoice)
+{
+    return voiceNamed(engineVoice) != nullptr;
+}
+
+bool FliteRenderer::render(const char* engineVoice, const QString& text, float volume,
+                           const RenderedChunkHandler& onChunk)
+{
+    cst_voice* voice = voiceNamed(engineVoice);
+    if (!voice)
+        return false;
+    // A sentence at a time, so that a long text starts as soon as its first sentence is ready.
+    const float gain = std::clamp(volume, 0.0F, 1.0F);
+    qint64 samplesBefore = 0;
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    qsizetype sentenceStart = 0;
+    while (sentenceStart < text.size()) {
+        qsizetype sentenceEnd = sentences.toNextBoundary();
+        if (sentenceEnd <= sentenceStart)
+            sentenceEnd = text.size();
+        const QString sentence = text.mid(sentenceStart, sentenceEnd - sentenceStart);
+        const QByteArray bytes = sentence.toUtf8();
+        cst_utterance* utterance = flite_synth_text(bytes.constData(), voice);
+        if (!utterance)
+            return false;
+        const cst_wave* wave = utt_wave(utterance);
+        RenderedChunk chunk;
+        chunk.sampleRate = wave ? wave->sample_rate : 16000;
+        if (wave && wave->num_samples > 0) {
+            chunk.samples.reserve(std::size_t(wave->num_samples));
+            for (int index = 0; index < wave->num_samples; ++index)
+                chunk.samples.push_back(std::int16_t(std::lround(float(wave->samples[index]) * gain)));
+        }
+        chunk.words = wordsOf(utterance, sentence, chunk.sampleRate);
+        delete_utterance(utterance);
+        for (RenderedWord& word : chunk.words) {
+            word.sampleOffset += samplesBefore;
+            word.range.location += sentenceStart;
+        }
+        samplesBefore += qint64(chunk.samples.size());
+        if (!onChunk(std::move(chunk)))
+            return true;
+        sentenceStart = sentenceEnd;
+    }
+    return true;
+}
+
+} // namespace kelmora::platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "host/platform/speech_synthesis/speech_rendering.h"
+
+#include <map>
+#include <string>
+
+struct cst_voice_struct;
+
+namespace kelmora::platform {
+
+// flite with the voices Debian ships (US female "slt", US male "rms", Scottish male "awb").
+// It renders an utterance whole; the word events come from the utterance's word timings. Use
+// it on one thread only.
+class FliteRenderer {
+public:
+    FliteRenderer() = default;
+    FliteRenderer(const FliteRenderer&) = delete;
+    FliteRenderer& operator=(const FliteRenderer&) = delete;
+
+    bool hasVoice(const char* engineVoice);
+    bool render(const char* engineVoice, const QString& text, float volume, const RenderedChunkHandler& onChunk);
+
+private:
+    cst_voice_struct* voiceNamed(const std::string& name);
+
+    bool initialised_ = false;
+    std::map<std::string, cst_voice_struct*> voices_;
+};
+
+} // namespace kelmora::platform
