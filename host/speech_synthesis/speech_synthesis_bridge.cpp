@@ -141,7 +141,7 @@ void SpeechSynthesisBridge::start(PendingReplacement request)
         return;
     }
     parts_.trace->record(QStringLiteral("delayed_start_scheduled"), activeTag_);
-    delayedStart_.arm(holdUntil_ - now, [this, utterance = activeUtterance_] {
+    delayedStart_.startOnce(holdUntil_ - now, [this, utterance = activeUtterance_] {
         if (isActive(utterance) && !submitted_)
             submit();
     });
@@ -159,7 +159,7 @@ void SpeechSynthesisBridge::schedulePreviewStartConfirmation()
 {
     if (!activeStartResult_)
         return;
-    previewStartTimeout_.arm(previewStartTimeout, [this, utterance = activeUtterance_] {
+    previewStartTimeout_.startOnce(previewStartTimeout, [this, utterance = activeUtterance_] {
         if (!isActive(utterance) || !activeStartResult_)
             return;
         std::optional<engine::MethodReply> startResult = std::exchange(activeStartResult_, std::nullopt);
@@ -184,7 +184,7 @@ void SpeechSynthesisBridge::requestCancellation()
         finishActiveUtterance(TerminalReason::stopRejected);
         return;
     }
-    stopWatchdog_.arm(parts_.stopCompletionTimeout, [this, utterance = activeUtterance_] {
+    stopWatchdog_.startOnce(parts_.stopCompletionTimeout, [this, utterance = activeUtterance_] {
         if (!isActive(utterance))
             return;
         replaceSynthesizer();
@@ -203,10 +203,10 @@ void SpeechSynthesisBridge::replaceSynthesizer()
 
 void SpeechSynthesisBridge::finishActiveUtterance(TerminalReason reason)
 {
-    idleWatchdog_.cancel();
-    previewStartTimeout_.cancel();
-    stopWatchdog_.cancel();
-    delayedStart_.cancel();
+    idleWatchdog_.stop();
+    previewStartTimeout_.stop();
+    stopWatchdog_.stop();
+    delayedStart_.stop();
 
     std::function<void()> result = std::move(activeResult_);
     std::optional<engine::MethodReply> startResult = std::exchange(activeStartResult_, std::nullopt);
@@ -286,10 +286,10 @@ void SpeechSynthesisBridge::didStart(const platform::SpeechUtterancePointer& utt
     if (!isActive(utterance))
         return;
     parts_.trace->record(QStringLiteral("didStart"), activeTag_);
-    previewStartTimeout_.cancel();
+    previewStartTimeout_.stop();
     if (std::optional<engine::MethodReply> startResult = std::exchange(activeStartResult_, std::nullopt))
         startResult->success();
-    idleWatchdog_.arm(idleCheckDelay, [this, utterance] {
+    idleWatchdog_.startOnce(idleCheckDelay, [this, utterance] {
         if (isActive(utterance) && !synthesizer_->isSpeaking())
             finishActiveUtterance(TerminalReason::idleRecovered);
     });

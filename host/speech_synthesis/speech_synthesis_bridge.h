@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/clock.h"
+#include "base/clock_timer.h"
 #include "base/enum_names.h"
 #include "engine/channel_names.h"
 #include "engine/host_method_channel.h"
 #include "host/platform/speech_synthesis/speech_synthesizing.h"
 #include "host/platform/voice_catalog/voice_catalog.h"
-#include "host/speech_synthesis/one_shot_timer.h"
 #include "host/speech_synthesis/speech_synthesis_trace.h"
 #include "host/speech_synthesis/speech_voice_warming.h"
 
@@ -110,10 +110,10 @@ private:
     std::optional<PendingReplacement> pendingReplacement_;
     std::vector<engine::MethodReply> pendingStopResults_;
 
-    OneShotTimer previewStartTimeout_;
-    OneShotTimer idleWatchdog_;
-    OneShotTimer delayedStart_;
-    OneShotTimer stopWatchdog_;
+    ClockTimer previewStartTimeout_;
+    ClockTimer idleWatchdog_;
+    ClockTimer delayedStart_;
+    ClockTimer stopWatchdog_;
     // Deferred notifications are queued to this object, so none outlives the bridge.
     QObject hopContext_;
 };
