@@ -16,6 +16,9 @@ namespace kelmora::platform {
 namespace {
 
 constexpr std::chrono::milliseconds pollInterval{15};
+// The device still holds the last moments of a finished utterance when the output counts them as
+// played; the output is kept this long so that they are heard.
+constexpr std::chrono::milliseconds drainTime{1500};
 // How long the output may lag behind the audio's own length before the utterance is ended anyway.
 constexpr qint64 outputLagAllowanceMilliseconds = 2000;
 // The engine thread rests while this much audio waits unplayed, so a very long text never
@@ -73,6 +76,8 @@ struct LinuxSpeechSynthesizer::State {
     bool speaking = false;
     std::shared_ptr<Playback> playback;
     QTimer poll;
+    std::unique_ptr<AudioOutput> draining;
+    QTimer drainEnd;
 
     void accept(const std::shared_ptr<Playback>& target, RenderedChunk&& chunk);
     void renderEnded(const std::shared_ptr<Playback>& target);
@@ -156,7 +161,12 @@ void LinuxSpeechSynthesizer::State::end(bool finished)
     if (!ended)
         return;
     ended->progress->cancelled.store(true);
-    ended->output->stop();
+    if (finished) {
+        draining = std::move(ended->output);
+        drainEnd.start(drainTime);
+    } else {
+        ended->output->stop();
+    }
     if (!delegate)
         return;
     if (finished)
@@ -171,6 +181,8 @@ LinuxSpeechSynthesizer::LinuxSpeechSynthesizer(std::shared_ptr<LinuxSpeechEngine
 {
     state_->engines = std::move(engines);
     state_->makeOutput = std::move(makeOutput);
+    state_->drainEnd.setSingleShot(true);
+    QObject::connect(&state_->drainEnd, &QTimer::timeout, [state = state_.get()] { state->draining.reset(); });
     state_->poll.setInterval(pollInterval);
     state_->poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&state_->poll, &QTimer::timeout, [state = state_.get()] {
