@@ -1,5 +1,7 @@
 #include "app/entry.h"
 
+#include "app/components/foundation/bundled_fonts.h"
+#include "app/components/foundation/kelmora_accessible.h"
 #include "base/detached_task.h"
 #include "engine/channel_names.h"
 #include "engine/method_channel.h"
@@ -27,6 +29,8 @@ QCoro::Task<> askWindowPresentationMode(engine::Messenger& messenger)
 
 void startApp(engine::Messenger& messenger, QWidget& view)
 {
+    ui::registerBundledFonts();
+    ui::installKelmoraAccessibility();
     auto* layout = new QVBoxLayout(&view);
     auto* placeholder = new QLabel(QStringLiteral("Kelmora"), &view);
     placeholder->setObjectName(QStringLiteral("application-placeholder"));

@@ -1,3 +1,6 @@
+#include "app/components/foundation/bundled_fonts.h"
+#include "app/components/foundation/kelmora_accessible.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,6 +11,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication application(argc, argv);
+    // Text measures the same on every machine with the app's own faces.
+    kelmora::ui::registerBundledFonts();
+    kelmora::ui::installKelmoraAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

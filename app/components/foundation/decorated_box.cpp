@@ -1,0 +1,238 @@
+#include "app/components/foundation/decorated_box.h"
+
+#include "base/detached_task.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmora::ui {
+
+namespace {
+
+int reachOf(const QList<Decoration>& layers)
+{
+    double reach = 0;
+    for (const Decoration& layer : layers)
+        reach = std::max(reach, shadowReach(layer));
+    return int(std::ceil(reach));
+}
+
+bool hasShadows(const QList<Decoration>& layers)
+{
+    return std::any_of(layers.begin(), layers.end(), [](const Decoration& layer) { return !layer.shadows.isEmpty(); });
+}
+
+// The nearest ancestor that paints (a window, a filled or opaque widget, another decorated
+// box): plain containers between it and the box paint nothing, so shadows painted there show
+// through them unclipped, as shadows of the design do.
+QWidget* shadowHostOf(const QWidget* box)
+{
+    QWidget* host = box->parentWidget();
+    while (host && !host->isWindow() && !host->autoFillBackground() && !host->testAttribute(Qt::WA_OpaquePaintEvent)
+           && !qobject_cast<DecoratedBox*>(host) && host->parentWidget())
+        host = host->parentWidget();
+    return host;
+}
+
+// The part of the host in which the box can be seen: scroll viewports between them clip it.
+QRect visibleAreaIn(const QWidget* host, const QWidget* box)
+{
+    QRect area = host->rect();
+    for (const QWidget* ancestor = box->parentWidget(); ancestor && ancestor != host;
+         ancestor = ancestor->parentWidget()) {
+        const auto* scrollArea = qobject_cast<const QAbstractScrollArea*>(ancestor->parentWidget());
+        if (scrollArea && scrollArea->viewport() == ancestor)
+            area &= QRect(ancestor->mapTo(host, QPoint()), ancestor->size());
+    }
+    return area;
+}
+
+// Lives on a shadow host and paints its decorated descendants' shadows right after the host's
+// own paint, before any child paints itself.
+class ShadowCaster : public QObject {
+public:
+    static QString casterName() { return QStringLiteral("qt_kelmora_shadow_caster"); }
+
+    explicit ShadowCaster(QWidget* host)
+        : QObject(host)
+        , host_(host)
+    {
+        setObjectName(casterName());
+        host->installEventFilter(this);
+    }
+
+    static void attach(DecoratedBox* box)
+    {
+        QWidget* host = shadowHostOf(box);
+        if (!host)
+            return;
+        auto* caster = dynamic_cast<ShadowCaster*>(host->findChild<QObject*>(casterName(), Qt::FindDirectChildrenOnly));
+        if (!caster)
+            caster = new ShadowCaster(host);
+        caster->add(box);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != host_ || event->type() != QEvent::Paint)
+            return false;
+        // The host paints itself first; the shadows go on top of that, under the children.
+        static_cast<QObject*>(host_)->event(event);
+        runGuarded(QStringLiteral("decorated_box.paint_shadows"),
+                   [&] { paintShadows(static_cast<QPaintEvent*>(event)->rect()); });
+        return true;
+    }
+
+private:
+    void add(DecoratedBox* box)
+    {
+        boxes_.removeAll(nullptr);
+        if (!boxes_.contains(box))
+            boxes_.append(box);
+    }
+
+    void paintShadows(const QRect& area)
+    {
+        QPainter painter(host_);
+        for (const QPointer<const DecoratedBox>& box : std::as_const(boxes_)) {
+            if (!box || shadowHostOf(box) != host_ || !box->isVisibleTo(host_))
+                continue;
+            const QImage& shadows = box->shadowImage();
+            if (shadows.isNull())
+                continue;
+            painter.setClipRect(area & visibleAreaIn(host_, box));
+            painter.drawImage(box->mapTo(host_, QPoint()) + box->shadowOrigin(), shadows);
+        }
+    }
+
+    QWidget* host_;
+    QList<QPointer<const DecoratedBox>> boxes_;
+};
+
+} // namespace
+
+DecoratedBox::DecoratedBox(QWidget* parent)
+    : QWidget(parent)
+{
+    attachToParent();
+}
+
+void DecoratedBox::setLayers(QList<Decoration> layers)
+{
+    if (layers == layers_)
+        return;
+    layers_ = std::move(layers);
+    shadowSize_ = QSize();
+    attachToParent();
+    update();
+    updateShadowArea();
+}
+
+void DecoratedBox::setContent(QWidget* child, const QMargins& padding)
+{
+    auto* box = qobject_cast<QVBoxLayout*>(layout());
+    if (!box) {
+        box = new QVBoxLayout(this);
+        box->setSpacing(0);
+    }
+    while (QLayoutItem* item = box->takeAt(0)) {
+        if (QWidget* old = item->widget(); old && old != child)
+            old->deleteLater();
+        delete item;
+    }
+    box->setContentsMargins(padding);
+    if (child)
+        box->addWidget(child);
+}
+
+const QImage& DecoratedBox::shadowImage() const
+{
+    if (shadowSize_ == size())
+        return shadowImage_;
+    shadowSize_ = size();
+    shadowImage_ = QImage();
+    if (!hasShadows(layers_) || size().isEmpty())
+        return shadowImage_;
+    const int reach = reachOf(layers_);
+    QImage image(size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return shadowImage_;
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (const Decoration& layer : layers_)
+        paintDecorationShadows(painter, QRectF(reach, reach, width(), height()), layer);
+    painter.end();
+    shadowImage_ = std::move(image);
+    return shadowImage_;
+}
+
+QPoint DecoratedBox::shadowOrigin() const
+{
+    const int reach = reachOf(layers_);
+    return {-reach, -reach};
+}
+
+void DecoratedBox::paintEvent(QPaintEvent*)
+{
+    runGuarded(QStringLiteral("decorated_box.paint"), [&] {
+        QPainter painter(this);
+        for (const Decoration& layer : layers_)
+            paintDecorationBody(painter, QRectF(rect()), layer);
+        paintContent(painter);
+    });
+}
+
+void DecoratedBox::paintContent(QPainter&)
+{
+}
+
+bool DecoratedBox::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        attachToParent();
+        break;
+    case QEvent::Show:
+        // An ancestor may have moved under another host since the box was made.
+        attachToParent();
+        updateShadowArea();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        updateShadowArea();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void DecoratedBox::attachToParent()
+{
+    if (hasShadows(layers_))
+        ShadowCaster::attach(this);
+}
+
+void DecoratedBox::updateShadowArea()
+{
+    // The old and the new place of the shadows both need the host's paint.
+    if (shadowHost_)
+        shadowHost_->update(previousArea_);
+    shadowHost_ = hasShadows(layers_) ? shadowHostOf(this) : nullptr;
+    if (shadowHost_) {
+        const int reach = reachOf(layers_);
+        previousArea_ = QRect(mapTo(shadowHost_, QPoint()), size()).adjusted(-reach, -reach, reach, reach);
+        shadowHost_->update(previousArea_);
+    }
+}
+
+} // namespace kelmora::ui

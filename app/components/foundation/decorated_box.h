@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/components/foundation/decoration.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+namespace kelmora::ui {
+
+// A box painted from decoration layers (bottom first). Its shadows and rings lie outside its
+// rect and are painted by the nearest ancestor that paints, before that ancestor's children, so
+// the widget's geometry is exactly the box.
+class DecoratedBox : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DecoratedBox(QWidget* parent = nullptr);
+
+    void setLayers(QList<Decoration> layers);
+    // Puts the child inside the box with the padding (replacing any earlier child).
+    void setContent(QWidget* child, const QMargins& padding = QMargins());
+    const QList<Decoration>& layers() const noexcept { return layers_; }
+
+    // The shadows of every layer for the current size, and where the image's corner lies
+    // relative to the box's corner.
+    const QImage& shadowImage() const;
+    QPoint shadowOrigin() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    // Paints over the layers, below the children.
+    virtual void paintContent(QPainter& painter);
+
+private:
+    void attachToParent();
+    void updateShadowArea();
+
+    QList<Decoration> layers_{};
+    mutable QImage shadowImage_;
+    mutable QSize shadowSize_;
+    QRect previousArea_;
+    QPointer<QWidget> shadowHost_;
+};
+
+} // namespace kelmora::ui

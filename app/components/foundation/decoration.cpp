@@ -1,0 +1,217 @@
+#include "app/components/foundation/decoration.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kelmora::ui {
+
+namespace {
+
+// The radii scaled down together until neighbouring corners fit along every side.
+CornerRadii fitted(const QRectF& box, const CornerRadii& radii)
+{
+    double scale = 1.0;
+    const auto limit = [&](double sum, double length) {
+        if (sum > length && sum > 0)
+            scale = std::min(scale, length / sum);
+    };
+    limit(radii.topLeft + radii.topRight, box.width());
+    limit(radii.bottomLeft + radii.bottomRight, box.width());
+    limit(radii.topLeft + radii.bottomLeft, box.height());
+    limit(radii.topRight + radii.bottomRight, box.height());
+    return {radii.topLeft * scale, radii.topRight * scale, radii.bottomRight * scale, radii.bottomLeft * scale};
+}
+
+QPointF alignmentPoint(const QRectF& box, const QPointF& alignment)
+{
+    return {box.center().x() + alignment.x() * box.width() / 2, box.center().y() + alignment.y() * box.height() / 2};
+}
+
+template<class Gradient>
+void setStops(Gradient& gradient, const QList<GradientStop>& stops)
+{
+    for (const GradientStop& stop : stops)
+        gradient.setColorAt(stop.position, stop.color);
+}
+
+std::optional<QBrush> gradientBrush(const QRectF& box, const GradientSpec& spec)
+{
+    if (const auto* linear = std::get_if<LinearGradientSpec>(&spec)) {
+        QLinearGradient gradient(alignmentPoint(box, linear->begin), alignmentPoint(box, linear->end));
+        setStops(gradient, linear->stops);
+        return QBrush(gradient);
+    }
+    if (const auto* radial = std::get_if<RadialGradientSpec>(&spec)) {
+        const double radius = radial->radius * std::min(box.width(), box.height());
+        QRadialGradient gradient(alignmentPoint(box, radial->center), radius);
+        setStops(gradient, radial->stops);
+        return QBrush(gradient);
+    }
+    return std::nullopt;
+}
+
+// The blur radius as a Gaussian's standard deviation, as the shadows were designed.
+double sigmaOf(double blur)
+{
+    return blur > 0 ? blur * 0.57735 + 0.5 : 0;
+}
+
+// One horizontal box-blur pass over an 8-bit alpha image, then the same over its columns.
+void boxBlurAlpha(QImage& image, int radius)
+{
+    if (radius <= 0)
+        return;
+    const int width = image.width();
+    const int height = image.height();
+    const int window = 2 * radius + 1;
+    std::vector<int> line(std::max(width, height));
+    for (int y = 0; y < height; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x] = row[x];
+        int sum = 0;
+        for (int x = -radius; x <= radius; ++x)
+            sum += (x >= 0 && x < width) ? line[x] : 0;
+        for (int x = 0; x < width; ++x) {
+            row[x] = uchar(sum / window);
+            const int out = x - radius;
+            const int in = x + radius + 1;
+            sum += (in < width ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y)
+            line[y] = image.scanLine(y)[x];
+        int sum = 0;
+        for (int y = -radius; y <= radius; ++y)
+            sum += (y >= 0 && y < height) ? line[y] : 0;
+        for (int y = 0; y < height; ++y) {
+            image.scanLine(y)[x] = uchar(sum / window);
+            const int out = y - radius;
+            const int in = y + radius + 1;
+            sum += (in < height ? line[in] : 0) - (out >= 0 ? line[out] : 0);
+        }
+    }
+}
+
+void paintBlurredShadow(QPainter& painter, const QRectF& shape, const CornerRadii& radii, const BoxShadow& shadow)
+{
+    const double sigma = sigmaOf(shadow.blur);
+    const int margin = int(std::ceil(sigma * 3)) + 1;
+    const QRect bounds = shape.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    QImage mask(bounds.size(), QImage::Format_Alpha8);
+    if (mask.isNull())
+        return;
+    mask.fill(0);
+    {
+        QPainter maskPainter(&mask);
+        maskPainter.setRenderHint(QPainter::Antialiasing);
+        maskPainter.setPen(Qt::NoPen);
+        maskPainter.setBrush(Qt::black);
+        maskPainter.drawPath(roundedBoxPath(shape.translated(-bounds.topLeft()), radii));
+    }
+    // Three box passes come close to a Gaussian of this deviation.
+    const int boxRadius = int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlurAlpha(mask, boxRadius);
+    QImage tinted(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(shadow.color);
+    {
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        tint.drawImage(0, 0, mask);
+    }
+    painter.drawImage(bounds.topLeft(), tinted);
+}
+
+} // namespace
+
+QPainterPath roundedBoxPath(const QRectF& box, const CornerRadii& radii)
+{
+    const CornerRadii r = fitted(box, radii);
+    QPainterPath path;
+    if (box.isEmpty())
+        return path;
+    path.moveTo(box.left() + r.topLeft, box.top());
+    path.lineTo(box.right() - r.topRight, box.top());
+    path.arcTo(QRectF(box.right() - 2 * r.topRight, box.top(), 2 * r.topRight, 2 * r.topRight), 90, -90);
+    path.lineTo(box.right(), box.bottom() - r.bottomRight);
+    path.arcTo(
+        QRectF(box.right() - 2 * r.bottomRight, box.bottom() - 2 * r.bottomRight, 2 * r.bottomRight, 2 * r.bottomRight),
+        0, -90);
+    path.lineTo(box.left() + r.bottomLeft, box.bottom());
+    path.arcTo(QRectF(box.left(), box.bottom() - 2 * r.bottomLeft, 2 * r.bottomLeft, 2 * r.bottomLeft), 270, -90);
+    path.lineTo(box.left(), box.top() + r.topLeft);
+    path.arcTo(QRectF(box.left(), box.top(), 2 * r.topLeft, 2 * r.topLeft), 180, -90);
+    path.closeSubpath();
+    return path;
+}
+
+void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration)
+{
+    if (box.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QPainterPath shape = roundedBoxPath(box, decoration.radii);
+    if (decoration.fill)
+        painter.fillPath(shape, *decoration.fill);
+    if (const std::optional<QBrush> brush = gradientBrush(box, decoration.gradient))
+        painter.fillPath(shape, *brush);
+    if (decoration.insetEdges.top)
+        painter.fillPath(shape.subtracted(roundedBoxPath(box.translated(0, 1), decoration.radii)),
+                         *decoration.insetEdges.top);
+    if (decoration.insetEdges.bottom)
+        painter.fillPath(shape.subtracted(roundedBoxPath(box.translated(0, -1), decoration.radii)),
+                         *decoration.insetEdges.bottom);
+    if (decoration.border && decoration.border->width > 0) {
+        const double inset = decoration.border->width;
+        const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
+        const CornerRadii innerRadii{
+            std::max(0.0, decoration.radii.topLeft - inset), std::max(0.0, decoration.radii.topRight - inset),
+            std::max(0.0, decoration.radii.bottomRight - inset), std::max(0.0, decoration.radii.bottomLeft - inset)};
+        painter.fillPath(shape.subtracted(roundedBoxPath(inner, innerRadii)), decoration.border->color);
+    }
+    painter.restore();
+}
+
+void paintDecorationShadows(QPainter& painter, const QRectF& box, const Decoration& decoration)
+{
+    if (box.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (const BoxShadow& shadow : decoration.shadows) {
+        const QRectF shape
+            = box.translated(shadow.offset).adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
+        if (shape.isEmpty())
+            continue;
+        const auto grown = [&](double radius) { return std::max(0.0, radius + shadow.spread); };
+        const CornerRadii radii{grown(decoration.radii.topLeft), grown(decoration.radii.topRight),
+                                grown(decoration.radii.bottomRight), grown(decoration.radii.bottomLeft)};
+        if (shadow.blur <= 0)
+            painter.fillPath(roundedBoxPath(shape, radii), shadow.color);
+        else
+            paintBlurredShadow(painter, shape, radii, shadow);
+    }
+    painter.restore();
+}
+
+double shadowReach(const Decoration& decoration)
+{
+    double reach = 0;
+    for (const BoxShadow& shadow : decoration.shadows) {
+        const double offset = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+        reach = std::max(reach, offset + shadow.spread + 3 * sigmaOf(shadow.blur) + 2);
+    }
+    return reach;
+}
+
+} // namespace kelmora::ui

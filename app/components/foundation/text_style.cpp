@@ -1,0 +1,87 @@
+#include "app/components/foundation/text_style.h"
+
+#include "app/texts/learner_typography.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kelmora::ui {
+
+namespace {
+
+// Qt sizes fonts in points for the screen's logical resolution; the styles are in pixels.
+double pointsPerPixel()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+// The typography's face rules read the size in whole pixels.
+QFont styleFont(const TextStyle& style)
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(style.fontSize + 0.5)));
+    font.setWeight(style.weight);
+    return font;
+}
+
+TextStyle withFamilies(TextStyle style, const QFont& typed)
+{
+    style.families = typed.families();
+    style.weight = QFont::Weight(typed.weight());
+    return style;
+}
+
+} // namespace
+
+TextStyle TextStyle::withColor(const QColor& newColor) const
+{
+    TextStyle style = *this;
+    style.color = newColor;
+    return style;
+}
+
+TextStyle TextStyle::withWeight(QFont::Weight newWeight) const
+{
+    TextStyle style = *this;
+    style.weight = newWeight;
+    return style;
+}
+
+QFont TextStyle::font(const QFont& base) const
+{
+    QFont font = base;
+    if (!families.isEmpty())
+        font.setFamilies(families);
+    font.setPointSizeF(fontSize * pointsPerPixel());
+    font.setWeight(weight);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+double TextStyle::lineHeight(const QFont& base) const
+{
+    if (height > 0)
+        return fontSize * height;
+    return QFontMetricsF(font(base)).lineSpacing();
+}
+
+TextStyle inSans(const QWidget* context, TextStyle style)
+{
+    return withFamilies(style, R12Typography::of(context).sans(styleFont(style)));
+}
+
+TextStyle inSerif(const QWidget* context, TextStyle style)
+{
+    return withFamilies(style, R12Typography::of(context).serif(styleFont(style)));
+}
+
+TextStyle inEnglish(TextStyle style, bool serif)
+{
+    return withFamilies(style, R12Typography::english(styleFont(style), serif));
+}
+
+} // namespace kelmora::ui

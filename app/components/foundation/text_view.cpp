@@ -1,0 +1,173 @@
+#include "app/components/foundation/text_view.h"
+
+#include "app/components/foundation/keep_all_korean.h"
+#include "base/detached_task.h"
+
+#include <QAccessibleEvent>
+#include <QEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kelmora::ui {
+
+TextView::TextView(QWidget* parent)
+    : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+TextView::TextView(const QString& text, const TextStyle& style, QWidget* parent)
+    : TextView(parent)
+{
+    style_ = style;
+    setText(text);
+}
+
+void TextView::setText(const QString& text)
+{
+    const bool samePlainText = given_.children.isEmpty() && !given_.slot && !given_.style && given_.text == text;
+    if (samePlainText)
+        return;
+    given_ = TextSpan::plain(text);
+    contentChanged();
+}
+
+void TextView::setSpan(const TextSpan& span)
+{
+    given_ = span;
+    contentChanged();
+}
+
+void TextView::setTextStyle(const TextStyle& style)
+{
+    if (style == style_)
+        return;
+    style_ = style;
+    contentChanged();
+}
+
+void TextView::setOptions(const TextLayoutOptions& options)
+{
+    if (options == options_)
+        return;
+    options_ = options;
+    contentChanged();
+}
+
+void TextView::setLocale(std::optional<Locale> locale)
+{
+    locale_ = std::move(locale);
+    contentChanged();
+}
+
+void TextView::setSemanticsLabel(std::optional<QString> label)
+{
+    if (label == semanticsLabel_)
+        return;
+    semanticsLabel_ = std::move(label);
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString TextView::plainText() const
+{
+    return given_.plainText();
+}
+
+QString TextView::shownText() const
+{
+    return shown_.plainText();
+}
+
+QString TextView::accessibleText() const
+{
+    return semanticsLabel_.value_or(given_.accessibleText());
+}
+
+bool TextView::isKorean() const
+{
+    if (locale_)
+        return locale_->languageCode() == u"ko";
+    return isKoreanContext(this);
+}
+
+void TextView::contentChanged()
+{
+    shown_ = isKorean() ? keepAllKoreanSpan(given_) : given_;
+    engine_.reset();
+    engineWidth_ = -1;
+    naturalSize_.reset();
+    lastHeightForWidth_.reset();
+    updateGeometry();
+    update();
+}
+
+TextLayoutEngine& TextView::engineFor(double width) const
+{
+    if (!engine_ || engineWidth_ != width) {
+        engine_ = std::make_unique<TextLayoutEngine>(shown_, style_, options_, font());
+        engine_->layout(width);
+        engineWidth_ = width;
+    }
+    return *engine_;
+}
+
+QSize TextView::sizeHint() const
+{
+    if (!naturalSize_) {
+        const QSizeF natural
+            = TextLayoutEngine::measure(shown_, style_, options_, TextLayoutEngine::unbounded, font()).size;
+        naturalSize_ = QSize(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
+    }
+    return *naturalSize_;
+}
+
+QSize TextView::minimumSizeHint() const
+{
+    return {0, heightForWidth(width() > 0 ? width() : sizeHint().width())};
+}
+
+bool TextView::hasHeightForWidth() const
+{
+    return true;
+}
+
+int TextView::heightForWidth(int width) const
+{
+    if (!lastHeightForWidth_ || lastHeightForWidth_->first != width) {
+        const double height = TextLayoutEngine::measure(shown_, style_, options_, width, font()).size.height();
+        lastHeightForWidth_ = std::pair(width, int(std::ceil(height)));
+    }
+    return lastHeightForWidth_->second;
+}
+
+void TextView::paintEvent(QPaintEvent*)
+{
+    runGuarded(QStringLiteral("text_view.paint"), [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (options_.overflow != TextOverflow::visible)
+            painter.setClipRect(rect());
+        engineFor(width()).paint(painter, width());
+    });
+}
+
+void TextView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        contentChanged();
+    QWidget::changeEvent(event);
+}
+
+bool TextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        contentChanged();
+    return QWidget::event(event);
+}
+
+} // namespace kelmora::ui

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/components/foundation/frame_scheduler.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <optional>
+
+class QWidget;
+
+namespace kelmora {
+class LearnerLanguageChoice;
+}
+
+namespace kelmora::ui {
+
+enum class ProductWindowMode { fill, fixed };
+
+// What an environment may provide to the widgets below its host.
+enum class UiScope { windowMode, surfaceWidth, dailyUsageBlocked, learnerLanguageChoice };
+
+// Values inherited by every widget below its host, as the toolkit's inherited scopes were: each
+// value is read from the nearest environment that sets it, with a default when none does. A
+// change emits its signal (the surface width never does); readers refresh on it.
+class UiEnvironment : public QObject {
+    Q_OBJECT
+
+public:
+    // A child of `host`.
+    explicit UiEnvironment(QWidget* host);
+
+    void setWindowMode(ProductWindowMode mode);
+    void setSurfaceWidth(double width);
+    void setDailyUsageBlocked(bool blocked);
+    // Identity decides a change.
+    void setLearnerLanguageChoice(LearnerLanguageChoice* choice);
+
+    bool provides(UiScope scope) const;
+
+    // Defaults: fill, 1440, not blocked, no choice.
+    static ProductWindowMode windowModeOf(const QWidget* context);
+    static double surfaceWidthOf(const QWidget* context);
+    static bool dailyUsageBlockedOf(const QWidget* context);
+    static LearnerLanguageChoice* learnerLanguageChoiceOf(const QWidget* context);
+
+    // The nearest environment at or above the widget; the one providing a scope, to listen to.
+    static UiEnvironment* of(const QWidget* context);
+    static UiEnvironment* providerOf(const QWidget* context, UiScope scope);
+
+    // The frames of the outermost environment above this one.
+    FrameScheduler& frames();
+
+    static constexpr double defaultSurfaceWidth = 1440;
+
+Q_SIGNALS:
+    void windowModeChanged();
+    void dailyUsageBlockedChanged();
+    void learnerLanguageChoiceChanged();
+
+private:
+    std::optional<ProductWindowMode> windowMode_{};
+    std::optional<double> surfaceWidth_{};
+    std::optional<bool> dailyUsageBlocked_{};
+    bool choiceSet_ = false;
+    LearnerLanguageChoice* choice_ = nullptr;
+    FrameScheduler* frames_ = nullptr;
+};
+
+} // namespace kelmora::ui

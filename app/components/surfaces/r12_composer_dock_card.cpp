@@ -1,0 +1,57 @@
+#include "app/components/surfaces/r12_composer_dock_card.h"
+
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/visual_element.h"
+
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+R12ComposerDockCard::R12ComposerDockCard(const ComposerDockCardProps& props, QWidget* parent)
+    : QWidget(parent)
+    , surface_(new R12PaperSurface(surfacePropsFor(props.highlighted), this))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(0);
+    outer->addWidget(surface_);
+    apply(props);
+}
+
+PaperSurfaceProps R12ComposerDockCard::surfacePropsFor(bool highlighted)
+{
+    PaperSurfaceProps props;
+    props.radius = R12Radius::control;
+    props.padding = QMargins(18, 18, 18, 18);
+    props.shadows = R12Tokens::composerDockShadows();
+    if (highlighted)
+        props.flatFill = R12Tokens::color(R12Palette::highlightGreen);
+    else
+        props.verticalGradient
+            = {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::paperShade)}};
+    return props;
+}
+
+void R12ComposerDockCard::apply(const ComposerDockCardProps& props)
+{
+    const int inset = int(props.sideInset);
+    layout()->setContentsMargins(inset, 0, inset, 16);
+    if (props.highlighted != props_.highlighted || !surface_->layers().size())
+        surface_->apply(surfacePropsFor(props.highlighted));
+    if (props.elementId != props_.elementId || props.elementRole != props_.elementRole) {
+        qDeleteAll(ui::elementTagsOf(surface_));
+        if (props.elementId) {
+            ui::VisualElementSpec spec;
+            spec.id = *props.elementId;
+            spec.role = props.elementRole.value_or(QStringLiteral("card"));
+            ui::markElement(surface_, spec);
+        }
+    }
+    props_ = props;
+}
+
+void R12ComposerDockCard::setChild(QWidget* child)
+{
+    surface_->setChild(child);
+}
+
+} // namespace kelmora

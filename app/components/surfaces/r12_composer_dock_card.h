@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/components/surfaces/r12_paper_surface.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace kelmora {
+
+struct ComposerDockCardProps {
+    std::optional<QString> elementId{};
+    // "card" when absent.
+    std::optional<QString> elementRole{};
+    bool highlighted = false;
+    double sideInset = 0;
+    bool operator==(const ComposerDockCardProps&) const = default;
+};
+
+// The paper card the composer sits in: side inset left and right, 16 below, a full-width paper
+// surface (radius 24, padding 18, the dock shadows; paper gradient, or flat highlight green).
+// With an element id the full-width box is that element; without one it adds no element.
+class R12ComposerDockCard : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit R12ComposerDockCard(const ComposerDockCardProps& props = {}, QWidget* parent = nullptr);
+    void apply(const ComposerDockCardProps& props);
+    void setChild(QWidget* child);
+    R12PaperSurface* surface() const noexcept { return surface_; }
+
+    static PaperSurfaceProps surfacePropsFor(bool highlighted);
+
+private:
+    ComposerDockCardProps props_;
+    R12PaperSurface* surface_;
+};
+
+} // namespace kelmora

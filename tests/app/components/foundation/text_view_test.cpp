@@ -1,0 +1,136 @@
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/qt_printers.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+using ui::TextLayoutEngine;
+using ui::TextLayoutOptions;
+using ui::TextSpan;
+using ui::TextStyle;
+
+TextStyle sansStyle(double size, double height)
+{
+    TextStyle style;
+    style.fontSize = size;
+    style.height = height;
+    style.families = {QStringLiteral("Instrument Sans")};
+    return style;
+}
+
+TEST(TextLayout, EachLineBoxIsExactlySizeTimesHeight)
+{
+    const TextStyle style = sansStyle(13.5, 1.5);
+    const auto one = TextLayoutEngine::measure(TextSpan::plain(QStringLiteral("One line")), style, {}, 400);
+    EXPECT_DOUBLE_EQ(one.size.height(), 20.25);
+    const auto three = TextLayoutEngine::measure(TextSpan::plain(QStringLiteral("One\nTwo\nThree")), style, {}, 400);
+    EXPECT_EQ(three.lineCount, 3);
+    EXPECT_DOUBLE_EQ(three.size.height(), 60.75);
+}
+
+TEST(TextLayout, WrapsAtTheWidthAndStopsAtMaxLines)
+{
+    const TextStyle style = sansStyle(14, 1.4);
+    const TextSpan text
+        = TextSpan::plain(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    const auto wrapped = TextLayoutEngine::measure(text, style, {}, 80);
+    EXPECT_GT(wrapped.lineCount, 3);
+    EXPECT_LE(wrapped.size.width(), 80);
+    TextLayoutOptions limited;
+    limited.maxLines = 2;
+    limited.overflow = ui::TextOverflow::ellipsis;
+    const auto capped = TextLayoutEngine::measure(text, style, limited, 80);
+    EXPECT_EQ(capped.lineCount, 2);
+    EXPECT_TRUE(capped.didExceedMaxLines);
+    EXPECT_DOUBLE_EQ(capped.size.height(), 2 * 14 * 1.4);
+    EXPECT_LE(capped.size.width(), 80);
+}
+
+TEST(TextLayout, LetterSpacingWidensEveryCharacter)
+{
+    TextStyle style = sansStyle(14, 1.4);
+    const TextSpan text = TextSpan::plain(QStringLiteral("abcd"));
+    const double plain = TextLayoutEngine::measure(text, style, {}, TextLayoutEngine::unbounded).size.width();
+    style.letterSpacing = 2;
+    const double spaced = TextLayoutEngine::measure(text, style, {}, TextLayoutEngine::unbounded).size.width();
+    EXPECT_NEAR(spaced - plain, 8, 0.5);
+}
+
+TEST(TextLayout, ScaleToFitShrinksOneLineToTheWidth)
+{
+    TextLayoutOptions fit;
+    fit.scaleDownToFit = true;
+    const TextSpan text = TextSpan::plain(QStringLiteral("A rather long single line of text"));
+    const auto natural = TextLayoutEngine::measure(text, sansStyle(20, 1.4), fit, TextLayoutEngine::unbounded);
+    const auto fitted = TextLayoutEngine::measure(text, sansStyle(20, 1.4), fit, natural.size.width() / 2);
+    EXPECT_EQ(fitted.lineCount, 1);
+    EXPECT_NEAR(fitted.scale, 0.5, 0.001);
+    EXPECT_NEAR(fitted.size.width(), natural.size.width() / 2, 0.01);
+    const auto roomy = TextLayoutEngine::measure(text, sansStyle(20, 1.4), fit, natural.size.width() * 2);
+    EXPECT_DOUBLE_EQ(roomy.scale, 1);
+}
+
+TEST(TextLayout, AnInlineSlotTakesItsWidthAndIsPaintedOnItsLine)
+{
+    const TextStyle style = sansStyle(14, 1.4);
+    QList<QRectF> painted;
+    TextSpan withSlot = TextSpan::plain(QStringLiteral("press "));
+    withSlot.children.append(
+        TextSpan::embedded({QSizeF(30, 12), [&](QPainter&, const QRectF& box) { painted.append(box); }}));
+    withSlot.children.append(TextSpan::plain(QStringLiteral(" now")));
+    const TextSpan without = TextSpan::plain(QStringLiteral("press  now"));
+    const double slotWidth = TextLayoutEngine::measure(withSlot, style, {}, TextLayoutEngine::unbounded).size.width()
+        - TextLayoutEngine::measure(without, style, {}, TextLayoutEngine::unbounded).size.width();
+    EXPECT_NEAR(slotWidth, 30, 0.5);
+
+    TextLayoutEngine engine(withSlot, style, {});
+    engine.layout(400);
+    QImage image(400, 40, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    engine.paint(painter, 400);
+    ASSERT_EQ(painted.size(), 1);
+    const double pressWidth
+        = TextLayoutEngine::measure(TextSpan::plain(QStringLiteral("press ")), style, {}, TextLayoutEngine::unbounded)
+              .size.width();
+    EXPECT_NEAR(painted[0].left(), pressWidth, 1);
+    EXPECT_NEAR(painted[0].center().y(), 14 * 1.4 / 2, 0.01);
+}
+
+TEST(TextView, ShowsMarkupAsPlainText)
+{
+    ui::TextView markup(QStringLiteral("<b>x</b>"), sansStyle(14, 1.4));
+    ui::TextView letter(QStringLiteral("x"), sansStyle(14, 1.4));
+    EXPECT_EQ(markup.shownText(), QStringLiteral("<b>x</b>"));
+    EXPECT_GT(markup.sizeHint().width(), 3 * letter.sizeHint().width());
+}
+
+TEST(TextView, SizesToItsTextAndWrapsForAWidth)
+{
+    ui::TextView view(QStringLiteral("one two three four five six"), sansStyle(13.5, 1.5));
+    EXPECT_EQ(view.sizeHint().height(), 21);
+    EXPECT_TRUE(view.hasHeightForWidth());
+    const auto narrow = TextLayoutEngine::measure(TextSpan::plain(view.plainText()), view.textStyle(), {}, 40);
+    EXPECT_GT(narrow.lineCount, 1);
+    EXPECT_EQ(view.heightForWidth(40), int(std::ceil(narrow.lineCount * 20.25)));
+}
+
+TEST(TextView, ReadsItsTextOrItsLabelToAccessibility)
+{
+    ui::TextView view(QStringLiteral("Shown"), {});
+    AccessibleReading reading = readAccessible(&view);
+    EXPECT_EQ(reading.role, QAccessible::StaticText);
+    EXPECT_EQ(reading.name, QStringLiteral("Shown"));
+    view.setSemanticsLabel(QStringLiteral("Read instead"));
+    EXPECT_EQ(readAccessible(&view).name, QStringLiteral("Read instead"));
+}
+
+} // namespace
+} // namespace kelmora

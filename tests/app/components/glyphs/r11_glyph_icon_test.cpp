@@ -1,0 +1,113 @@
+#include "app/components/glyphs/r11_glyph_icon.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/pending_events.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kelmora {
+namespace {
+
+QImage renderGlyph(R11Glyph glyph, double size, double strokeWidth)
+{
+    const int side = int(size);
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintR11Glyph(painter, QRectF(0, 0, size, size), glyph, Qt::black, strokeWidth);
+    return image;
+}
+
+// Ink across one row, in pixels of full coverage.
+double inkAcrossRow(const QImage& image, int y)
+{
+    double ink = 0;
+    for (int x = 0; x < image.width(); ++x)
+        ink += image.pixelColor(x, y).alphaF();
+    return ink;
+}
+
+TEST(R11Glyph, EveryGlyphDrawsSomethingInsideItsBox)
+{
+    for (int index = 0; index < r11GlyphCount; ++index) {
+        const R11GlyphPaths paths = r11GlyphPaths(R11Glyph(index));
+        const QRectF bounds = paths.stroked.boundingRect().united(paths.filled.boundingRect());
+        EXPECT_FALSE(bounds.isEmpty()) << index;
+        EXPECT_TRUE(QRectF(0, 0, 24, 24).adjusted(-0.5, -0.5, 0.5, 0.5).contains(bounds)) << index;
+    }
+    EXPECT_EQ(int(R11Glyph::translate), 14);
+    EXPECT_EQ(int(R11Glyph::mic), 3);
+}
+
+TEST(R11Glyph, StrokesScaleWithTheBox)
+{
+    // The fork's stem is a vertical stroke at x = 12 from y = 13 to 21.
+    EXPECT_NEAR(inkAcrossRow(renderGlyph(R11Glyph::forkedArrow, 24, 2), 18), 2.0, 0.15);
+    EXPECT_NEAR(inkAcrossRow(renderGlyph(R11Glyph::forkedArrow, 12, 2), 9), 1.0, 0.15);
+}
+
+TEST(R11Glyph, FilledGlyphsIgnoreTheStrokeWidth)
+{
+    for (const R11Glyph glyph : {R11Glyph::stop, R11Glyph::practice, R11Glyph::play}) {
+        EXPECT_TRUE(r11GlyphPaths(glyph).stroked.isEmpty());
+        EXPECT_EQ(renderGlyph(glyph, 24, 2), renderGlyph(glyph, 24, 6));
+    }
+    const R11GlyphPaths target = r11GlyphPaths(R11Glyph::target);
+    EXPECT_FALSE(target.stroked.isEmpty());
+    EXPECT_FALSE(target.filled.isEmpty());
+}
+
+TEST(R11Glyph, TheInfoDotShowsThroughItsRoundCaps)
+{
+    const QImage info = renderGlyph(R11Glyph::info, 24, 2);
+    // The dot covers y 7 to 9, the stem's cap starts at 10.
+    EXPECT_GT(info.pixelColor(12, 7).alpha(), 100);
+    EXPECT_GT(info.pixelColor(12, 8).alpha(), 100);
+    EXPECT_EQ(info.pixelColor(12, 9).alpha(), 0);
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST(R11GlyphIcon, RepaintsOnlyWhenGlyphColourOrStrokeChange)
+{
+    QWidget window;
+    window.resize(60, 60);
+    auto* icon = new R11GlyphIcon({R11Glyph::check, 24, Qt::black, 2}, &window);
+    window.show();
+    runPendingEvents();
+    PaintCounter counter;
+    icon->installEventFilter(&counter);
+    icon->apply({R11Glyph::check, 24, Qt::black, 2});
+    runPendingEvents();
+    EXPECT_EQ(counter.paints, 0);
+    icon->apply({R11Glyph::check, 24, Qt::red, 2});
+    runPendingEvents();
+    EXPECT_EQ(counter.paints, 1);
+    EXPECT_EQ(icon->size(), QSize(24, 24));
+}
+
+TEST(R11GlyphIcon, IsHiddenFromAccessibility)
+{
+    R11GlyphIcon icon({R11Glyph::mic, 20, Qt::black, 2});
+    EXPECT_TRUE(readAccessible(&icon).state.invisible);
+    EXPECT_EQ(icon.size(), QSize(20, 20));
+}
+
+} // namespace
+} // namespace kelmora

@@ -1,0 +1,160 @@
+#include "app/components/foundation/grain_tile.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/surfaces/host_frame_semantics.h"
+#include "app/components/surfaces/porcelain_backdrop.h"
+#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/r12_paper_surface.h"
+#include "app/components/surfaces/r12_recording_surface.h"
+#include "app/components/surfaces/r12_send_button.h"
+#include "app/components/surfaces/r12_sound_circle.h"
+#include "tests/support/qt_printers.h"
+
+#include <QImage>
+#include <QLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+QImage renderOf(QWidget& widget, const QSize& size)
+{
+    widget.resize(size);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    widget.render(&image);
+    return image;
+}
+
+bool near(const QColor& actual, QRgb expected, int tolerance = 6)
+{
+    const QColor want = QColor::fromRgba(expected);
+    return std::abs(actual.red() - want.red()) <= tolerance && std::abs(actual.green() - want.green()) <= tolerance
+        && std::abs(actual.blue() - want.blue()) <= tolerance;
+}
+
+TEST(SoundCircle, TranslateIsFlatGreenWithAPaperGlyphAndAnyOtherAGoldBead)
+{
+    R12SoundCircle translate({R11Glyph::translate, 20, std::nullopt, 28});
+    R12SoundCircle play({R11Glyph::play, 20, QStringLiteral("replay-glyph"), 28});
+    EXPECT_EQ(translate.size(), QSize(28, 28));
+    EXPECT_EQ(translate.glyphIcon()->props().color, R12Tokens::color(R12Palette::paper));
+    EXPECT_EQ(play.glyphIcon()->props().color, R12Tokens::color(R12Palette::ink));
+    EXPECT_TRUE(translate.layers().front().shadows.isEmpty());
+    EXPECT_EQ(play.layers().front().shadows, R12Tokens::soundCircleShadows());
+    EXPECT_EQ(play.layers().front().border->color, R12Tokens::color(R12Palette::goldBorder));
+    for (R12SoundCircle* circle : {&translate, &play}) {
+        const QList<ui::PaintOwnerTag*> owners = ui::paintOwnerTagsOf(circle->glyphIcon());
+        ASSERT_EQ(owners.size(), 1);
+        EXPECT_EQ(owners[0]->visualPartId(), QStringLiteral("glyph"));
+        EXPECT_EQ(owners[0]->colors(),
+                  (QList<std::pair<ui::VisualPaintAspect, QColor>>{
+                      {ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}}));
+    }
+    EXPECT_EQ(ui::find(&play, QStringLiteral("replay-glyph")), play.glyphIcon());
+    const QImage green = renderOf(translate, QSize(28, 28));
+    EXPECT_TRUE(near(green.pixelColor(5, 14), R12Palette::translationGreen));
+    const QImage bead = renderOf(play, QSize(28, 28));
+    EXPECT_TRUE(near(bead.pixelColor(14, 3), 0xFFF6E2AE, 40));
+}
+
+TEST(ComposerDockCard, AddsAnElementOnlyWithAnId)
+{
+    R12ComposerDockCard plain({.sideInset = 24});
+    EXPECT_TRUE(ui::elementTagsOf(plain.surface()).isEmpty());
+    EXPECT_TRUE(plain.findChildren<ui::ElementTag*>().isEmpty());
+    EXPECT_EQ(plain.layout()->contentsMargins(), QMargins(24, 0, 24, 16));
+
+    R12ComposerDockCard identified({.elementId = QStringLiteral("chat-composer")});
+    ASSERT_EQ(ui::elementTagsOf(identified.surface()).size(), 1);
+    EXPECT_EQ(ui::elementTagsOf(identified.surface()).front()->spec().role, QStringLiteral("card"));
+    identified.apply({.elementId = QStringLiteral("chat-composer"), .elementRole = QStringLiteral("voice_composer")});
+    ASSERT_EQ(ui::elementTagsOf(identified.surface()).size(), 1);
+    EXPECT_EQ(ui::elementTagsOf(identified.surface()).front()->spec().role, QStringLiteral("voice_composer"));
+}
+
+TEST(ComposerDockCard, HighlightedIsFlatHighlightGreen)
+{
+    R12ComposerDockCard highlighted({.highlighted = true});
+    const QImage image = renderOf(highlighted, QSize(300, 116));
+    EXPECT_TRUE(near(image.pixelColor(150, 60), R12Palette::highlightGreen, 1));
+    R12ComposerDockCard paper(ComposerDockCardProps{});
+    const QImage plain = renderOf(paper, QSize(300, 116));
+    EXPECT_TRUE(near(plain.pixelColor(150, 3), R12Palette::paperBright, 2));
+    EXPECT_TRUE(near(plain.pixelColor(150, 97), R12Palette::paperShade, 2));
+    // The white line inside the top edge.
+    EXPECT_EQ(plain.pixelColor(150, 0), QColor(Qt::white));
+}
+
+TEST(SendButton, IsGoldWithAnActionAndDisabledWithoutOne)
+{
+    R12SendButton button;
+    button.setLabel(QStringLiteral("Send"));
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(button.label()->textStyle().color, R12Tokens::color(R12Palette::softInk));
+    EXPECT_EQ(button.sizeHint().height(), 52);
+    EXPECT_GE(button.sizeHint().width(), 94);
+    const QImage disabled = renderOf(button, button.sizeHint());
+    EXPECT_TRUE(near(disabled.pixelColor(button.sizeHint().width() / 2, 4), R12Palette::disabledFill, 1));
+
+    int presses = 0;
+    button.setPressAction([&] { ++presses; });
+    EXPECT_TRUE(button.isEnabled());
+    EXPECT_EQ(button.label()->textStyle().color, R12Tokens::color(R12Palette::ink));
+    button.resize(button.sizeHint());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(button.label()->plainText(), QStringLiteral("Send"));
+    EXPECT_EQ(button.label()->textStyle().fontSize, 14.5);
+}
+
+TEST(RecordingSurface, HasALightTopEdgeAndADarkBottomEdge)
+{
+    R12RecordingSurface surface;
+    const QImage image = renderOf(surface, QSize(200, 52));
+    EXPECT_GT(image.pixelColor(100, 0).lightness(), image.pixelColor(100, 2).lightness());
+    EXPECT_LT(image.pixelColor(100, 51).lightness(), image.pixelColor(100, 49).lightness());
+}
+
+TEST(PorcelainBackdrop, TwoBackdropsShowTheSameGrain)
+{
+    PorcelainBackdrop first;
+    PorcelainBackdrop second;
+    EXPECT_EQ(renderOf(first, QSize(400, 300)), renderOf(second, QSize(400, 300)));
+}
+
+TEST(PorcelainBackdrop, WithoutATileItStillPaintsFillAndGlowAndTriesAgain)
+{
+    int attempts = 0;
+    ui::GrainTile failing([&] {
+        ++attempts;
+        return QImage();
+    });
+    PorcelainBackdrop plain;
+    plain.setGrainTile(&failing);
+    const QImage image = renderOf(plain, QSize(400, 300));
+    EXPECT_TRUE(near(image.pixelColor(399, 299), R12Palette::porcelain, 0));
+    EXPECT_GT(image.pixelColor(2, 2).lightness(), image.pixelColor(399, 299).lightness());
+    renderOf(plain, QSize(400, 300));
+    EXPECT_EQ(attempts, 2);
+    PorcelainBackdrop grained;
+    EXPECT_NE(renderOf(grained, QSize(400, 300)).pixelColor(399, 299), image.pixelColor(399, 299));
+}
+
+TEST(HostFrameSemantics, AddsANodeOnlyWhenSomethingIsSet)
+{
+    QWidget bare;
+    HostFrameSemantics{}.wrap(&bare);
+    EXPECT_EQ(ui::semanticsTagOf(&bare), nullptr);
+    QWidget labelled;
+    HostFrameSemantics{std::nullopt, QStringLiteral("Card"), std::nullopt}.wrap(&labelled);
+    ASSERT_NE(ui::semanticsTagOf(&labelled), nullptr);
+    EXPECT_FALSE(ui::semanticsTagOf(&labelled)->spec().container);
+    EXPECT_EQ(ui::semanticsTagOf(&labelled)->spec().label, QStringLiteral("Card"));
+}
+
+} // namespace
+} // namespace kelmora

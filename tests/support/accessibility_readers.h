@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kelmora {
+
+// What accessibility reads of a widget, through the installed factories.
+struct AccessibleReading {
+    QString identifier;
+    QString name;
+    QString value;
+    QAccessible::Role role = QAccessible::NoRole;
+    QAccessible::State state;
+    int childCount = 0;
+    QStringList actions;
+};
+
+AccessibleReading readAccessible(QWidget* widget);
+
+} // namespace kelmora
