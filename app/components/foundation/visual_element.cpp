@@ -61,21 +61,6 @@ void collect(const QWidget* widget, const QString& id, QList<QWidget*>& found, b
 
 } // namespace
 
-QString visualPaintAspectName(VisualPaintAspect aspect)
-{
-    switch (aspect) {
-    case VisualPaintAspect::surface:
-        return QStringLiteral("surface");
-    case VisualPaintAspect::border:
-        return QStringLiteral("border");
-    case VisualPaintAspect::foreground:
-        return QStringLiteral("foreground");
-    case VisualPaintAspect::glyph:
-        return QStringLiteral("glyph");
-    }
-    return {};
-}
-
 std::optional<QString> VisualElementSpec::publicId() const
 {
     if (!exposeSemanticsIdentifier)
@@ -148,19 +133,6 @@ KeyTag::KeyTag(QString key, QWidget* host)
     setObjectName(key_);
 }
 
-QString materialComponentName(MaterialComponent component)
-{
-    switch (component) {
-    case MaterialComponent::actionButton:
-        return QStringLiteral("actionButton");
-    case MaterialComponent::surfaceCard:
-        return QStringLiteral("surfaceCard");
-    case MaterialComponent::choiceTag:
-        return QStringLiteral("choiceTag");
-    }
-    return {};
-}
-
 QString materialComponentRole(MaterialComponent component)
 {
     switch (component) {
@@ -199,7 +171,7 @@ VisualElementSpec sharedMaterialElementSpec(MaterialComponent component, const Q
                                             std::optional<QString> semanticPublicId, bool exposeSemanticsIdentifier)
 {
     VisualElementSpec spec;
-    spec.id = semanticPublicId.value_or(materialComponentName(component) + u':' + publicKey);
+    spec.id = semanticPublicId.value_or(memberName(component) + u':' + publicKey);
     spec.role = materialComponentRole(component);
     spec.semanticPublicId = semanticPublicId.value_or(publicKey);
     spec.exposeSemanticsIdentifier = exposeSemanticsIdentifier;

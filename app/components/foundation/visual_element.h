@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/enum_names.h"
+
 #include <QAccessible>
 #include <QColor>
 #include <QList>
@@ -18,7 +20,6 @@ class QWidget;
 namespace kelmora::ui {
 
 enum class VisualPaintAspect { surface, border, foreground, glyph };
-QString visualPaintAspectName(VisualPaintAspect aspect);
 
 // A stable public id and role of a part of the interface (for accessibility, automated runs and
 // the frame capture).
@@ -130,7 +131,6 @@ private:
 using ElementKey = std::variant<std::monostate, QString, qint64>;
 
 enum class MaterialComponent { actionButton, surfaceCard, choiceTag };
-QString materialComponentName(MaterialComponent component);
 QString materialComponentRole(MaterialComponent component);
 
 // Adds an element to the widget (after those it has); names the widget after the outermost
@@ -171,3 +171,19 @@ QWidget* find(const QWidget* root, const QString& id);
 QList<QWidget*> findAll(const QWidget* root, const QString& id);
 
 } // namespace kelmora::ui
+
+namespace kelmora {
+
+template<>
+struct EnumNames<ui::VisualPaintAspect> {
+    static constexpr std::string_view type = "VisualPaintAspect";
+    static constexpr std::array<std::string_view, 4> members{"surface", "border", "foreground", "glyph"};
+};
+
+template<>
+struct EnumNames<ui::MaterialComponent> {
+    static constexpr std::string_view type = "MaterialComponent";
+    static constexpr std::array<std::string_view, 3> members{"actionButton", "surfaceCard", "choiceTag"};
+};
+
+} // namespace kelmora

@@ -4,6 +4,7 @@
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/r11_glyph_icon.h"
 #include "base/errors.h"
+#include "base/text.h"
 
 #include <QColor>
 #include <QHash>
@@ -263,8 +264,8 @@ private:
         QStringList texts;
         collectTexts(chain, position, texts);
         QStringList kept;
-        for (const QString& text : texts) {
-            const QString trimmed = text.trimmed();
+        for (const QString& piece : texts) {
+            const QString trimmed = text::trim(piece);
             if (!trimmed.isEmpty() && !kept.contains(trimmed))
                 kept.append(trimmed);
         }
@@ -289,7 +290,7 @@ private:
         }
         if (const auto* text = qobject_cast<const ui::TextView*>(node.widget))
             texts.append(text->plainText());
-        if (!node.widget->toolTip().trimmed().isEmpty())
+        if (!text::trim(node.widget->toolTip()).isEmpty())
             texts.append(node.widget->toolTip());
         for (const QWidget* child : shownChildWidgets(node.widget)) {
             const std::vector<Node> childChain = chainOf(child);
@@ -336,8 +337,8 @@ private:
         candidate.nodeRef = nodeRef;
         engine::ChannelList aspects;
         for (const auto& [aspect, color] : colors) {
-            candidate.aspects.append(ui::visualPaintAspectName(aspect));
-            aspects.append(ui::visualPaintAspectName(aspect));
+            candidate.aspects.append(memberName(aspect));
+            aspects.append(memberName(aspect));
         }
         for (VisualPaintAspect aspect : allAspects) {
             std::optional<QColor> painted;
@@ -350,7 +351,7 @@ private:
             signal.insert(QStringLiteral("style"),
                           painted ? engine::ChannelMap{{QStringLiteral("color"), colorHex(*painted)}}
                                   : engine::ChannelMap());
-            candidate.signalsMap.insert(ui::visualPaintAspectName(aspect), signal);
+            candidate.signalsMap.insert(memberName(aspect), signal);
         }
         candidate.value.insert(QStringLiteral("node_ref"), nodeRef);
         candidate.value.insert(QStringLiteral("visual_part_id"), candidate.partId);
@@ -503,8 +504,8 @@ private:
         for (const QString& part : partOrder) {
             engine::ChannelList ordered;
             for (VisualPaintAspect aspect : allAspects) {
-                if (aspects[part].contains(ui::visualPaintAspectName(aspect)))
-                    ordered.append(ui::visualPaintAspectName(aspect));
+                if (aspects[part].contains(memberName(aspect)))
+                    ordered.append(memberName(aspect));
             }
             parts.insert(part, ordered);
         }
