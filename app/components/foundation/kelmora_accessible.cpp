@@ -37,10 +37,21 @@ QAccessible::Role roleOf(SemanticsRole role)
     return QAccessible::Client;
 }
 
+bool hasHiddenChild(const QWidget* widget)
+{
+    for (const QObject* child : widget->children()) {
+        const auto* childWidget = qobject_cast<const QWidget*>(child);
+        if (childWidget && isHiddenFromAccessibility(childWidget))
+            return true;
+    }
+    return false;
+}
+
+// Our node for every widget that says something of its own or must skip a hidden child.
 bool wantsNode(const QWidget* widget)
 {
     return semanticsTagOf(widget) || accessibilityIdentifierOf(widget) || isHiddenFromAccessibility(widget)
-        || dynamic_cast<const AccessibleTextSource*>(widget);
+        || dynamic_cast<const AccessibleTextSource*>(widget) || hasHiddenChild(widget);
 }
 
 QAccessibleInterface* kelmoraFactory(const QString&, QObject* object)

@@ -1,5 +1,6 @@
 #include "app/components/surfaces/r12_send_button.h"
 
+#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/surfaces/r12_gold_surface.h"
@@ -25,7 +26,7 @@ R12SendButton::R12SendButton(QWidget* parent)
     setFixedHeight(buttonHeight);
     setEnabled(false);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, guardQtCallback(QStringLiteral("send_button.press"), [this] {
+    connect(this, &QAbstractButton::clicked, this, ui::guarded(QStringLiteral("send_button.press"), [this] {
                 if (press_)
                     press_();
             }));

@@ -100,7 +100,7 @@ void ProductWorkArea::listenToEnvironment()
     disconnect(modeConnection_);
     if (ui::UiEnvironment* provider = ui::UiEnvironment::providerOf(parentWidget(), ui::UiScope::windowMode))
         modeConnection_ = connect(provider, &ui::UiEnvironment::windowModeChanged, this,
-                                  guardQtCallback(QStringLiteral("work_area.mode"), [this] { relayout(); }));
+                                  ui::guarded(QStringLiteral("work_area.mode"), [this] { relayout(); }));
 }
 
 void ProductWorkArea::resizeEvent(QResizeEvent*)

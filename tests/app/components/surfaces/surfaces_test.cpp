@@ -9,6 +9,8 @@
 #include "app/components/surfaces/r12_recording_surface.h"
 #include "app/components/surfaces/r12_send_button.h"
 #include "app/components/surfaces/r12_sound_circle.h"
+#include "base/detached_task.h"
+#include "tests/support/accessibility_readers.h"
 #include "tests/support/qt_printers.h"
 
 #include <QImage>
@@ -109,6 +111,31 @@ TEST(SendButton, IsGoldWithAnActionAndDisabledWithoutOne)
     EXPECT_EQ(presses, 1);
     EXPECT_EQ(button.label()->plainText(), QStringLiteral("Send"));
     EXPECT_EQ(button.label()->textStyle().fontSize, 14.5);
+}
+
+TEST(SendButton, AFailingPressIsReportedOnceAndTheButtonKeepsWorking)
+{
+    QStringList reports;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reports.append(context); });
+    R12SendButton button;
+    button.setLabel(QStringLiteral("Send"));
+    int presses = 0;
+    button.setPressAction([&] {
+        if (++presses == 1)
+            throw std::runtime_error("send failed");
+    });
+    button.resize(button.sizeHint());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    setDetachedErrorSink({});
+    EXPECT_EQ(reports, QStringList{QStringLiteral("send_button.press")});
+    EXPECT_EQ(presses, 2);
+}
+
+TEST(SoundCircle, ItsGlyphIsSkippedByAccessibility)
+{
+    R12SoundCircle circle(SoundCircleProps{});
+    EXPECT_EQ(readAccessible(&circle).childCount, 0);
 }
 
 TEST(RecordingSurface, HasALightTopEdgeAndADarkBottomEdge)
