@@ -46,7 +46,6 @@ public:
 
     // Lays out for a width (infinity: one line per paragraph as long as it needs).
     TextMeasurement layout(double maxWidth);
-    const TextMeasurement& measurement() const noexcept { return measurement_; }
     // Paints the last layout into the box of the given width at the origin.
     void paint(QPainter& painter, double boxWidth) const;
 

@@ -29,7 +29,6 @@ public:
     void setWide(bool wide);
     // The screen shown in the content box.
     void setChild(QWidget* child);
-    QWidget* contentBox() const noexcept { return content_; }
     HostWorkSurface* surface() const noexcept { return surface_; }
 
     static constexpr double fixedSurfaceWidth = 1440;
