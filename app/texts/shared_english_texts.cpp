@@ -1,5 +1,6 @@
 #include "app/texts/shared_english_texts.h"
 
+#include "app/texts/text_placeholders.h"
 #include "base/errors.h"
 #include "base/json.h"
 #include "base/loose_json_values.h"
@@ -12,59 +13,6 @@ namespace kelmora {
 namespace {
 
 using json::Json;
-
-bool isPlaceholderNameUnit(QChar unit)
-{
-    const char16_t u = unit.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-}
-
-// Calls `onPlaceholder(start, length, name)` for every {name} of the text, left to right; braces
-// around anything else are plain text.
-template<typename Visitor>
-void forEachPlaceholder(QStringView text, Visitor&& onPlaceholder)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        if (text[i] != u'{') {
-            ++i;
-            continue;
-        }
-        qsizetype end = i + 1;
-        while (end < text.size() && isPlaceholderNameUnit(text[end]))
-            ++end;
-        if (end > i + 1 && end < text.size() && text[end] == u'}') {
-            onPlaceholder(i, end + 1 - i, text.sliced(i + 1, end - i - 1));
-            i = end + 1;
-        } else {
-            ++i;
-        }
-    }
-}
-
-// The placeholder names of a text, each once, in order of first occurrence.
-QStringList placeholderNames(QStringView text)
-{
-    QStringList names;
-    forEachPlaceholder(text, [&names](qsizetype, qsizetype, QStringView name) {
-        if (!names.contains(name))
-            names.append(name.toString());
-    });
-    return names;
-}
-
-QString fillPlaceholders(QStringView text, const TextParameters& parameters)
-{
-    QString filled;
-    qsizetype copiedUpTo = 0;
-    forEachPlaceholder(text, [&](qsizetype start, qsizetype length, QStringView name) {
-        filled += text.sliced(copiedUpTo, start - copiedUpTo);
-        filled += *parameters.find(name.toString());
-        copiedUpTo = start + length;
-    });
-    filled += text.sliced(copiedUpTo);
-    return filled;
-}
 
 bool sameNames(const QStringList& names, const QStringList& others)
 {

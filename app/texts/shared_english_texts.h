@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/texts/text_placeholders.h"
 #include "base/enum_names.h"
 #include "base/ordered_map.h"
 
@@ -83,9 +84,6 @@ struct EnumNames<SharedText> {
         "voicePreviewSample",
     };
 };
-
-// Values of a text's {name} placeholders, by name.
-using TextParameters = OrderedMap<QString>;
 
 // The shared English texts as the asset holds them (not trimmed, placeholders intact).
 class SharedEnglishTexts {
