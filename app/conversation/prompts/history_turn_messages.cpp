@@ -1,6 +1,5 @@
 #include "app/conversation/prompts/history_turn_messages.h"
 
-#include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/prompts/prompt_message.h"
 
 namespace kelmora {

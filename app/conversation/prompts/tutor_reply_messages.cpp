@@ -1,6 +1,5 @@
 #include "app/conversation/prompts/tutor_reply_messages.h"
 
-#include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/guards/learner_message_limit.h"
 #include "app/conversation/guards/reply_form_hint.h"
 #include "app/conversation/prompts/history_turn_messages.h"
