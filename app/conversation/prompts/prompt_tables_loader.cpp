@@ -19,7 +19,9 @@ QCoro::Task<void> loadPromptTables(QDir bundle)
         auto read = [&source, &path] { source = readWholeFileIfPresent(path); };
         co_await runFileWork(path, std::move(read));
         if (!source)
-            throw FileError(QStringLiteral("file_open_failed"), path, QStringLiteral("No such file or directory"));
+            throw FileError({.code = QStringLiteral("file_open_failed"),
+                             .path = path,
+                             .osMessage = QStringLiteral("No such file or directory")});
         sources.insert(name, *source);
     }
     QStringList tutorIds;
