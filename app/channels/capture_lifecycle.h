@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/errors.h"
 #include "engine/channel_errors.h"
 #include "engine/channel_value.h"
 
@@ -18,11 +19,22 @@ class MethodChannel;
 
 namespace kelmora {
 
+// A host call of a capture was still unanswered when the capture ended (a cancel or a stop
+// finished first, or the adapter went away); its waiter is released with this.
+class CaptureEnded : public Error {
+public:
+    CaptureEnded();
+};
+
 // The life cycle that the capture adapters (microphone, recognition) share. A start
 // subscribes to the host's events before it asks the host to start, so that no early event
 // is lost, and cleans up when the host refuses; events are parsed only while active, and a
 // malformed one becomes an error on the adapter's output rather than an exception; a finish
 // always ends the capture before it answers.
+//
+// Each start begins a capture of its own. Ending a capture releases the calls of that capture
+// the host has not answered with CaptureEnded, so that no caller waits for ever on a host that
+// dropped a call; an answer or failure that arrives for an ended capture never touches a newer one.
 class CaptureLifecycle {
 public:
     // Parses one host event; a FormatError it throws goes to the error handler instead.
@@ -35,23 +47,31 @@ public:
     CaptureLifecycle(const engine::MethodChannel& methods, const engine::EventChannel& events,
                      QString alreadyActiveMessage, EventHandler onEvent, ErrorHandler onError);
     ~CaptureLifecycle();
+    CaptureLifecycle(const CaptureLifecycle&) = delete;
+    CaptureLifecycle& operator=(const CaptureLifecycle&) = delete;
 
-    bool isActive() const noexcept { return active_; }
+    bool isActive() const noexcept { return current_ != nullptr; }
 
     // Raises a state error while active, without a channel call. Otherwise runs `reset`, becomes
     // active, subscribes and invokes the host method; when that fails it becomes inactive,
     // cancels the subscription (awaited) and throws the mapped failure.
     QCoro::Task<void> start(std::function<void()> reset, QString method, engine::ChannelValue arguments = {});
 
-    // Invokes the host method and reads its answer with `readAnswer`; whether that succeeds or
-    // fails, becomes inactive and cancels the subscription (awaited) before it answers. Channel
-    // errors go through `mapError` (by default the platform failure mapping).
+    // While active (else a state error): invokes the host method and reads its answer with
+    // `readAnswer`; whether that succeeds or fails, becomes inactive and cancels the subscription
+    // (awaited) before it answers. Channel errors go through `mapError` (by default the platform
+    // failure mapping).
     QCoro::Task<engine::ChannelValue> finish(QString method,
                                              std::function<void(const engine::ChannelValue&)> readAnswer = {},
                                              FinishErrorMapper mapError = {});
 
 private:
-    QCoro::Task<void> endCapture();
+    struct Capture;
+
+    QCoro::Task<engine::ChannelValue> invokeDuring(std::shared_ptr<Capture> capture, QString method,
+                                                   engine::ChannelValue arguments);
+    // Ends the capture if it is still the current one.
+    QCoro::Task<void> endCapture(std::shared_ptr<Capture> capture);
     void receive(const engine::ChannelValue& event);
 
     const engine::MethodChannel* methods_;
@@ -59,8 +79,7 @@ private:
     QString alreadyActiveMessage_;
     EventHandler onEvent_;
     ErrorHandler onError_;
-    bool active_ = false;
-    std::shared_ptr<engine::EventSubscription> subscription_;
+    std::shared_ptr<Capture> current_;
 };
 
 } // namespace kelmora

@@ -32,4 +32,19 @@ public:
     virtual QCoro::Task<void> restartApplication() = 0;
 };
 
+// Authorisation requests; each prompts the user while the permission is not determined yet
+// and completes with whether it is granted.
+class AudioAuthorization {
+public:
+    virtual ~AudioAuthorization() = default;
+    virtual QCoro::Task<bool> ensureMicrophoneAuthorized() = 0;
+    virtual QCoro::Task<bool> ensureSpeechRecognitionAuthorized() = 0;
+};
+
+// Everything the host offers about audio permissions; one adapter implements it all.
+class AudioPermissions : public AudioPermissionStatusReader,
+                         public AudioReadinessSettings,
+                         public ApplicationRestarter,
+                         public AudioAuthorization { };
+
 } // namespace kelmora

@@ -16,17 +16,17 @@ namespace kelmora {
 
 // One live update while recognising.
 struct SpeechRecognitionSnapshot {
-    QString transcript; // trimmed partial text
+    QString transcript{}; // trimmed partial text
     std::chrono::milliseconds elapsed{0};
     MicrophoneReading reading = MicrophoneReading::silent();
 };
 
 // What a recognition stop returns.
 struct SpeechRecognitionResult {
-    QString transcript; // trimmed, may be empty
+    QString transcript{}; // trimmed, may be empty
     // The last snapshot's levels with the larger of its peak and the recording's peak.
     MicrophoneReading reading = MicrophoneReading::silent();
-    QList<SpeechRecognitionAttemptRecord> retryAttempts; // empty when the host did not replay
+    QList<SpeechRecognitionAttemptRecord> retryAttempts{}; // empty when the host did not replay
 };
 
 // Dictation in the host. While recognising, every snapshot is broadcast; a malformed host

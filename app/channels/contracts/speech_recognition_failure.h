@@ -27,6 +27,13 @@ struct SpeechRecognitionFailure {
     QString stage{};
     SpeechRecognitionFailureKind kind = SpeechRecognitionFailureKind::unknown;
     std::optional<QString> reason{};
+
+    // Classifies a host or library failure code for diagnostics and the screens' decisions:
+    // time-outs are transient, "speech_native_error.<domain>.<number>" goes by the native
+    // domain and number, anything else is unknown.
+    static SpeechRecognitionFailure fromNativeCode(const QString& code, const QString& stage);
+
+    bool operator==(const SpeechRecognitionFailure&) const = default;
 };
 
 } // namespace kelmora

@@ -1,11 +1,23 @@
 #include "app/conversation/diagnostics/speech_recognition_failure_diagnostic_store.h"
 
+#include "app/channels/external_capability_failure.h"
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
 
 #include <QDir>
 
 namespace kelmora {
+
+SpeechRecognitionFailureDiagnostic
+SpeechRecognitionFailureDiagnostic::fromCapabilityFailure(const ExternalCapabilityFailure& failure,
+                                                          const QString& stage)
+{
+    const auto* attemptFailure = dynamic_cast<const SpeechRecognitionAttemptFailure*>(&failure);
+    return SpeechRecognitionFailureDiagnostic{
+        .failure = SpeechRecognitionFailure::fromNativeCode(failure.code(), stage),
+        .attempt = attemptFailure ? std::optional(attemptFailure->attempt()) : std::nullopt,
+    };
+}
 
 json::Json SpeechRecognitionFailureDiagnostic::toJson() const
 {

@@ -10,6 +10,7 @@
 
 namespace kelmora {
 
+class ExternalCapabilityFailure;
 class QualityEventSink;
 
 // One speech recognition failure, with the native attempt and the bound that expired when known.
@@ -17,6 +18,10 @@ struct SpeechRecognitionFailureDiagnostic {
     SpeechRecognitionFailure failure{};
     std::optional<qint64> attempt{};
     std::optional<std::chrono::microseconds> waited{};
+
+    // The failure's code classified for the stage; the attempt only of a failed native attempt.
+    static SpeechRecognitionFailureDiagnostic fromCapabilityFailure(const ExternalCapabilityFailure& failure,
+                                                                    const QString& stage);
 
     // "domain", "code", "stage", "variant", then "reason", "waited_ms" and "attempt" only when known.
     json::Json toJson() const;

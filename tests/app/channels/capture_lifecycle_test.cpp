@@ -7,6 +7,7 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/task_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,30 @@ TEST_F(CaptureLifecycleTest, FinishErrorsCanBeMappedOtherwise)
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->attempt(), 2);
     EXPECT_FALSE(lifecycle.isActive());
+}
+
+} // namespace
+} // namespace kelmora
+
+namespace kelmora {
+namespace {
+
+TEST_F(CaptureLifecycleTest, EndingACaptureReleasesItsUnansweredCalls)
+{
+    host.hold(methods, QStringLiteral("start"));
+    TaskProbe<void> starting(lifecycle.start([] {}, QStringLiteral("start")));
+    runPendingEvents();
+    ASSERT_FALSE(starting.isDone());
+    runCoroutine(lifecycle.finish(QStringLiteral("stop")));
+    EXPECT_TRUE(starting.failedWith<CaptureEnded>());
+    EXPECT_FALSE(lifecycle.isActive());
+    EXPECT_FALSE(host.isListening(events));
+}
+
+TEST_F(CaptureLifecycleTest, FinishWithoutACaptureIsAStateErrorWithoutAChannelCall)
+{
+    EXPECT_TRUE(failureOf<StateError>(lifecycle.finish(QStringLiteral("stop"))));
+    EXPECT_TRUE(host.calls().isEmpty());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/channels/external_capability_failure.h"
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
 #include "app/conversation/diagnostics/question_paragraph_guard_diagnostic_store.h"
@@ -297,6 +298,33 @@ TEST_F(DiagnosticStoresTest, JournalWriteFailureReachesTheCallerAndReportsNothin
     ReportingSpeechRecognitionFailureDiagnosticStore store(file, quality);
     EXPECT_TRUE(failureOf<FileError>(store.save({SpeechRecognitionFailure{}})));
     EXPECT_TRUE(quality.events.isEmpty());
+}
+
+} // namespace
+} // namespace kelmora
+
+namespace kelmora {
+namespace {
+
+TEST(SpeechRecognitionFailureDiagnostic, FromACapabilityFailureTakesTheAttemptOnlyOfAFailedNativeAttempt)
+{
+    const engine::ChannelError hostError(QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1107"));
+    const auto attemptFailure = SpeechRecognitionFailureDiagnostic::fromCapabilityFailure(
+        SpeechRecognitionAttemptFailure(hostError, 4, {}), QStringLiteral("stop"));
+    EXPECT_EQ(attemptFailure.failure.kind, SpeechRecognitionFailureKind::transient);
+    EXPECT_EQ(attemptFailure.failure.stage, QStringLiteral("stop"));
+    EXPECT_EQ(attemptFailure.attempt, 4);
+    EXPECT_FALSE(attemptFailure.waited);
+
+    const auto plain = SpeechRecognitionFailureDiagnostic::fromCapabilityFailure(
+        ExternalCapabilityFailure(QStringLiteral("audio_input_busy")), QStringLiteral("start"));
+    EXPECT_EQ(plain.failure, (SpeechRecognitionFailure{.stage = QStringLiteral("start")}));
+    EXPECT_FALSE(plain.attempt);
+
+    const auto timeout = SpeechRecognitionFailureDiagnostic::fromCapabilityFailure(
+        SpeechRecognitionTimeout(QStringLiteral("recognizer_start"), std::chrono::seconds(6)), QStringLiteral("start"));
+    EXPECT_EQ(timeout.failure.reason, QStringLiteral("recognizer_start"));
+    EXPECT_FALSE(timeout.waited);
 }
 
 } // namespace

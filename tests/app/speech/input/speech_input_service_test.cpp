@@ -1,0 +1,107 @@
+#include "app/channels/external_capability_failure.h"
+#include "app/speech/input/speech_input_service.h"
+#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_coroutine.h"
+#include "tests/support/speech_input_fakes.h"
+#include "tests/support/task_probe.h"
+#include "tests/support/virtual_clock.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SpeechInputServiceTest : public ::testing::Test {
+protected:
+    ScriptedAudioPermissions permissions;
+    ScriptedMicrophone microphone;
+    ScriptedSpeechRecognition recognition;
+    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
+    VirtualClock& clock = *sharedClock;
+    HostedSpeechOutput speechOutput{sharedClock};
+    RecordingDiagnosticStore diagnostics;
+    SpeechInputService service{{.permissions = permissions,
+                                .microphone = microphone,
+                                .recognition = recognition,
+                                .speechOutput = speechOutput.output,
+                                .diagnostics = diagnostics,
+                                .clock = clock}};
+};
+
+TEST_F(SpeechInputServiceTest, InterruptingAConfirmedStopCompletesAndRecordsNothing)
+{
+    const TaskProbe<void> speaking = speechOutput.speakUntilStopped();
+    runCoroutine(service.interruptTutorSpeech());
+    EXPECT_TRUE(speechOutput.host.methods(speechOutput.channel).contains(QStringLiteral("stop")));
+    EXPECT_TRUE(speaking.isDone());
+    EXPECT_TRUE(diagnostics.saved.isEmpty());
+}
+
+TEST_F(SpeechInputServiceTest, AStopTheHostNeverConfirmsFailsTheHandOffAfterASecondAndRecordsIt)
+{
+    const TaskProbe<void> speaking = speechOutput.speakUntilStopped();
+    speechOutput.host.hold(speechOutput.channel, QStringLiteral("stop"));
+    TaskProbe<void> interrupting(service.interruptTutorSpeech());
+    runPendingEvents();
+    clock.advance(999ms);
+    runPendingEvents();
+    EXPECT_FALSE(interrupting.isDone());
+    clock.advance(1ms);
+    runPendingEvents();
+    ASSERT_TRUE(interrupting.failedWith<SpeechRecognitionTimeout>());
+    EXPECT_EQ(interrupting.failureText(),
+              QStringLiteral("ExternalCapabilityFailure(speech_recognition_timeout.tts_handoff)"));
+    ASSERT_EQ(diagnostics.saved.size(), 1);
+    const SpeechRecognitionFailureDiagnostic& diagnostic = diagnostics.saved.first();
+    EXPECT_EQ(diagnostic.failure.stage, QStringLiteral("start"));
+    EXPECT_EQ(diagnostic.failure.domain, QStringLiteral("speech_recognition_timeout"));
+    EXPECT_EQ(diagnostic.failure.reason, QStringLiteral("tts_handoff"));
+    EXPECT_EQ(diagnostic.waited, 1s);
+}
+
+TEST_F(SpeechInputServiceTest, ConversationAuthorisationAsksForBothInOrder)
+{
+    const std::tuple<bool, bool, bool> cases[]{
+        {true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    for (const auto& [microphoneGranted, recognitionGranted, expected] : cases) {
+        permissions.microphoneGranted = microphoneGranted;
+        permissions.speechRecognitionGranted = recognitionGranted;
+        permissions.calls.clear();
+        EXPECT_EQ(runCoroutine(service.ensureConversationAuthorized()), expected);
+        EXPECT_EQ(permissions.calls,
+                  (QStringList{QStringLiteral("ensureMicrophoneAuthorized"),
+                               QStringLiteral("ensureSpeechRecognitionAuthorized")}));
+    }
+}
+
+TEST_F(SpeechInputServiceTest, ForwardsStatusReadsSettingsAndRestart)
+{
+    permissions.microphone = AudioPermissionStatus::denied;
+    permissions.speechRecognition = AudioPermissionStatus::restricted;
+    EXPECT_EQ(runCoroutine(service.microphonePermissionStatus()), AudioPermissionStatus::denied);
+    EXPECT_EQ(runCoroutine(service.speechRecognitionPermissionStatus()), AudioPermissionStatus::restricted);
+    runCoroutine(service.openMicrophoneSettings());
+    runCoroutine(service.openSpeechRecognitionSettings());
+    runCoroutine(service.openDictationSettings());
+    runCoroutine(service.restartApplication());
+    EXPECT_EQ(permissions.calls.mid(2),
+              (QStringList{QStringLiteral("openMicrophoneSettings"), QStringLiteral("openSpeechRecognitionSettings"),
+                           QStringLiteral("openDictationSettings"), QStringLiteral("restartApplication")}));
+}
+
+TEST_F(SpeechInputServiceTest, RecognitionGoesThroughTheBoundedSteps)
+{
+    recognition.transcript = QStringLiteral("hello");
+    runCoroutine(service.startRecognition(EnglishDialect::uk));
+    EXPECT_EQ(runCoroutine(service.stopRecognition()).transcript, QStringLiteral("hello"));
+    runCoroutine(service.cancelRecognition());
+    EXPECT_EQ(recognition.dialects, QList<EnglishDialect>{EnglishDialect::uk});
+    EXPECT_EQ(&service.recognitionSnapshots(), &recognition);
+}
+
+} // namespace
+} // namespace kelmora
