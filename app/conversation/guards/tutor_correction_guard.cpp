@@ -1,5 +1,6 @@
 #include "app/conversation/guards/tutor_correction_guard.h"
 
+#include "app/conversation/guards/correction_window_alignment.h"
 #include "app/conversation/guards/sentence_comparison.h"
 #include "base/ecma_regex.h"
 #include "base/text.h"
@@ -131,16 +132,8 @@ std::vector<qsizetype> sentenceBreaks(const QString& text, const std::vector<Wor
     return breaks;
 }
 
-struct Window {
-    qsizetype start;
-    qsizetype end;
-};
-
-// Semi-global alignment of the correction (rows) with the learner's tokens (columns): the
-// correction may begin and end at any learner token. Equal costs prefer more equal words, then
-// the diagonal, then the step from above. Two rows suffice: each cell carries the column where
-// its path leaves row 0, which is where walking back along the steps would end.
-Window alignWindow(const std::vector<WordToken>& correction, const std::vector<WordToken>& learner)
+// The span of learner tokens the correction stands for.
+CorrectionWindow alignWindow(const std::vector<WordToken>& correction, const std::vector<WordToken>& learner)
 {
     QHash<QString, int> learnerIds;
     std::vector<int> columns;
@@ -153,44 +146,7 @@ Window alignWindow(const std::vector<WordToken>& correction, const std::vector<W
     std::vector<int> rows;
     for (const WordToken& token : correction)
         rows.push_back(learnerIds.value(token.text, -1));
-
-    // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
-    // the cost above, the ties plus a bias below, so one comparison decides.
-    constexpr quint64 costUnit = quint64(1) << 32;
-    constexpr quint64 noTies = quint64(1) << 31;
-    struct Cell {
-        quint64 key;
-        qsizetype start;
-    };
-    const qsizetype n = columns.size();
-    std::vector<Cell> previous(n + 1);
-    std::vector<Cell> current(n + 1);
-    for (qsizetype j = 0; j <= n; ++j)
-        previous[j] = {noTies, j};
-    for (qsizetype i = 1; i <= qsizetype(rows.size()); ++i) {
-        const int row = rows[i - 1];
-        Cell left = {quint64(i) * costUnit + noTies, 0};
-        current[0] = left;
-        for (qsizetype j = 1; j <= n; ++j) {
-            Cell best = previous[j - 1];
-            best.key = columns[j - 1] == row ? best.key - 1 : best.key + costUnit;
-            const Cell above{previous[j].key + costUnit, previous[j].start};
-            if (above.key < best.key)
-                best = above;
-            left.key += costUnit;
-            if (left.key < best.key)
-                best = left;
-            current[j] = best;
-            left = best;
-        }
-        std::swap(previous, current);
-    }
-    qsizetype end = 0;
-    for (qsizetype j = 1; j <= n; ++j) {
-        if (previous[j].key < previous[end].key)
-            end = j;
-    }
-    return {previous[end].start, end};
+    return alignCorrectionWindow(rows, columns);
 }
 
 } // namespace
@@ -251,7 +207,7 @@ TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correctio
     }
     if (breaks.empty())
         return TutorCorrectionGuardVerdict::keep;
-    const Window window = alignWindow(correctionTokens, learnerTokens);
+    const CorrectionWindow window = alignWindow(correctionTokens, learnerTokens);
     for (const qsizetype i : breaks) {
         if (window.start + windowMargin <= i && i <= window.end - windowMargin)
             return TutorCorrectionGuardVerdict::multiSentence;

@@ -33,8 +33,8 @@ struct TutorCorrectionGuardResult {
 // reply without its correction (and without dialect notes, which a fresh reply has none of).
 TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& reply, const QString& learnerMessage);
 
-// Memory grows with the two texts' lengths; the alignment's time with their product, and only
-// when the learner message has a sentence end with three words on either side.
+// Memory grows with the two texts' lengths; the alignment (correction_window_alignment.h) runs
+// only when the learner message has a sentence end with three words on either side.
 TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage);
 
 } // namespace kelmora
