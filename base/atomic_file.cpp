@@ -16,10 +16,10 @@ namespace kelmora {
 
 namespace {
 
-void writeDurably(const QString& path, QByteArrayView bytes)
+void writeDurably(const QString& path, std::span<const QByteArrayView> pieces)
 {
     PosixFile file(path, O_WRONLY | O_CREAT | O_EXCL);
-    file.writeAll(bytes);
+    file.writeAll(pieces);
     file.sync();
     file.close();
 }
@@ -35,12 +35,17 @@ void renameOver(const QString& from, const QString& to)
 
 void replaceFileAtomically(const QString& path, QByteArrayView bytes)
 {
+    replaceFileAtomically(path, std::span<const QByteArrayView>(&bytes, 1));
+}
+
+void replaceFileAtomically(const QString& path, std::span<const QByteArrayView> pieces)
+{
     const QString folder = QFileInfo(path).absolutePath();
     const QString nextPath = path + QStringLiteral(".next");
     createFolder(folder);
     try {
         removeFileIfPresent(nextPath);
-        writeDurably(nextPath, bytes);
+        writeDurably(nextPath, pieces);
         renameOver(nextPath, path);
     } catch (const FileError&) {
         try {

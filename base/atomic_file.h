@@ -8,6 +8,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <span>
+
 namespace kelmora {
 
 // Replaces the file whole, so that a crash leaves either the old or the new content: creates
@@ -18,6 +20,8 @@ namespace kelmora {
 // "file_sync_failed", "file_rename_failed". Owner-only access limits the file and its folder to
 // the owner. Blocking: never call it on the UI thread.
 void replaceFileAtomically(const QString& path, QByteArrayView bytes);
+// The same with the file's bytes given as pieces, written one after another.
+void replaceFileAtomically(const QString& path, std::span<const QByteArrayView> pieces);
 
 // replaceFileAtomically on a worker thread; replacements of one file run in call order, each
 // caller getting its own result. Call from the UI thread.

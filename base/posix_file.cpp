@@ -7,10 +7,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <utility>
+#include <vector>
 
 namespace kelmora {
 
@@ -75,6 +79,33 @@ void PosixFile::writeAll(QByteArrayView bytes)
         }
         data += written;
         left -= written;
+    }
+}
+
+void PosixFile::writeAll(std::span<const QByteArrayView> pieces)
+{
+    std::vector<iovec> vectors;
+    vectors.reserve(pieces.size());
+    for (const QByteArrayView piece : pieces) {
+        if (!piece.isEmpty())
+            vectors.push_back({const_cast<char*>(piece.data()), std::size_t(piece.size())});
+    }
+    std::size_t next = 0;
+    while (next < vectors.size()) {
+        const int count = int(std::min<std::size_t>(vectors.size() - next, IOV_MAX));
+        ssize_t written = ::writev(descriptor_, vectors.data() + next, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError::fromErrno(QStringLiteral("file_write_failed"), path_, errno);
+        }
+        // A short write ends inside a piece: skip what went out and resume in that piece.
+        while (next < vectors.size() && std::size_t(written) >= vectors[next].iov_len)
+            written -= ssize_t(vectors[next++].iov_len);
+        if (next < vectors.size()) {
+            vectors[next].iov_base = static_cast<char*>(vectors[next].iov_base) + written;
+            vectors[next].iov_len -= std::size_t(written);
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <span>
+
 namespace kelmora {
 
 // A file descriptor for the few file operations Qt does not expose: fsync with its error,
@@ -19,6 +21,8 @@ public:
 
     // Writes every byte, resuming after interruptions and short writes.
     void writeAll(QByteArrayView bytes);
+    // The pieces one after another, gathered by writev.
+    void writeAll(std::span<const QByteArrayView> pieces);
     // Flushes the file's data and metadata to the disk.
     void sync();
     qint64 size() const;

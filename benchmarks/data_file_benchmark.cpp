@@ -79,7 +79,6 @@ ApplicationState longUsedState()
     qint64 number = 0;
     for (int tutor = 0; tutor < tutorCount; ++tutor) {
         TurnList turns;
-        turns.reserve(turnsPerTutor);
         for (int i = 0; i < turnsPerTutor; ++i)
             turns.append(exchange(++number));
         const QString id = QStringLiteral("tutor-%1").arg(tutor);

@@ -2,7 +2,10 @@
 // 24,000 turns with one tutor): the UI thread's own time (CPU time of the thread from the call until
 // the turn is on disk, so the time the worker spends encoding and writing is not in it), the time of
 // the call itself, and the time until the new state is durable. A second benchmark sends 100 commits
-// in a row and waits for the last; a third encodes the whole state, the largest part of a save.
+// in a row and waits for the last; a third encodes the whole state, the largest part of a save. A
+// bare write + fsync + rename of the same file's bytes is what a commit until durable compares with,
+// and the first benchmark loads the file and reports the memory the load peaked at (run it alone,
+// as it comes first, so the heap is fresh).
 // Writes under the system's temporary folder ($TMPDIR, else /tmp). /tmp may be a RAM disk, where
 // fsync costs nothing: point TMPDIR at a folder on the disk to measure.
 
@@ -17,11 +20,18 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace kelmora {
 namespace {
@@ -82,7 +92,6 @@ ApplicationState longHistory(int tutorCount, int turnsPerTutor)
     qint64 number = 0;
     for (int tutor = 0; tutor < tutorCount; ++tutor) {
         TurnList turns;
-        turns.reserve(turnsPerTutor);
         for (int turn = 0; turn < turnsPerTutor; ++turn) {
             ++number;
             turns.append(ConversationTurn{
@@ -100,17 +109,67 @@ ApplicationState longHistory(int tutorCount, int turnsPerTutor)
     return ApplicationState(std::move(values));
 }
 
+QString historyPath(int tutorCount, int turnsPerTutor)
+{
+    return benchmarkFolder->filePath(u"application-data-%1x%2.json"_s.arg(tutorCount).arg(turnsPerTutor));
+}
+
+void writeHistoryFile(const QString& path, int tutorCount, int turnsPerTutor)
+{
+    if (!QFileInfo::exists(path))
+        QCoro::waitFor(saveApplicationData(path, longHistory(tutorCount, turnsPerTutor)));
+}
+
+// A line of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double statusMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
+// Resets the process's peak resident size to its current one.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Peak and steady memory of one load, above what the process held before it.
+void loadApplicationDataMemory(benchmark::State& state)
+{
+    const QString path = historyPath(int(state.range(0)), int(state.range(1)));
+    writeHistoryFile(path, int(state.range(0)), int(state.range(1)));
+    double peak = 0;
+    double steady = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double before = statusMegabytes("VmRSS");
+        resetPeakMemory();
+        const ApplicationState loaded = QCoro::waitFor(loadApplicationData(path));
+        steady = statusMegabytes("VmRSS") - before;
+        peak = statusMegabytes("VmHWM") - before;
+        benchmark::DoNotOptimize(loaded.completedTurnCount());
+    }
+    state.counters["data_file_mb"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["peak_mb"] = peak;
+    state.counters["steady_mb"] = steady;
+}
+
 // A store on a data file that holds the history; one per history shape, made once. The file's
 // size goes into the benchmark's counters.
 ApplicationStateStore& storeWith(benchmark::State& state)
 {
     const int tutorCount = int(state.range(0));
     const int turnsPerTutor = int(state.range(1));
-    const QString path = benchmarkFolder->filePath(u"application-data-%1x%2.json"_s.arg(tutorCount).arg(turnsPerTutor));
+    const QString path = historyPath(tutorCount, turnsPerTutor);
     static std::map<QString, std::unique_ptr<ApplicationStateStore>> stores;
     auto& store = stores[path];
     if (!store) {
-        QCoro::waitFor(saveApplicationData(path, longHistory(tutorCount, turnsPerTutor)));
+        writeHistoryFile(path, tutorCount, turnsPerTutor);
         store = ApplicationStateStore::fromFile(path, true);
         QCoro::waitFor(store->load());
     }
@@ -173,6 +232,26 @@ void hundredCommitsInARow(benchmark::State& state)
         = benchmark::Counter(uiSeconds * 1e3 / 100, benchmark::Counter::kAvgIterations);
 }
 
+// What a commit's save is compared with: the store's file as it is now, written with no encoding.
+void bareWriteSyncRename(benchmark::State& state)
+{
+    const QString path = historyPath(int(state.range(0)), int(state.range(1)));
+    storeWith(state);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QByteArray bytes = file.readAll();
+    const QByteArray target = QFile::encodeName(path + u".bare"_s);
+    const QByteArray next = target + ".next";
+    for (auto _ : state) {
+        const int descriptor = ::open(next.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (descriptor < 0 || ::write(descriptor, bytes.constData(), std::size_t(bytes.size())) != bytes.size()
+            || ::fsync(descriptor) != 0 || ::close(descriptor) != 0
+            || std::rename(next.constData(), target.constData()) != 0)
+            std::abort();
+    }
+}
+
 void encodeApplicationData(benchmark::State& state)
 {
     const ApplicationState history = *storeWith(state).data();
@@ -191,12 +270,22 @@ int main(int argc, char** argv)
     if (!folder.isValid())
         return 1;
     benchmarkFolder = &folder;
+    benchmark::RegisterBenchmark("LoadApplicationDataMemory", loadApplicationDataMemory)
+        ->Args({12, 2000})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::RegisterBenchmark("CommitTutorReply", commitTutorReply)
         ->Args({12, 2000})
         ->Args({1, 24000})
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
         ->Iterations(50);
+    benchmark::RegisterBenchmark("BareWriteSyncRename", bareWriteSyncRename)
+        ->Args({12, 2000})
+        ->Args({1, 24000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(20);
     benchmark::RegisterBenchmark("HundredCommitsInARow", hundredCommitsInARow)
         ->Args({12, 2000})
         ->Unit(benchmark::kMillisecond)

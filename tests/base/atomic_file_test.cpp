@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <variant>
+#include <vector>
 
 namespace kelmora {
 namespace {
@@ -114,6 +115,24 @@ TEST(ReplaceEmptyTest, WritesAnEmptyFile)
     folder.write(QStringLiteral("data.json"), "old");
     replaceFileAtomically(folder.path(QStringLiteral("data.json")), QByteArrayView());
     EXPECT_EQ(folder.read(QStringLiteral("data.json")), QByteArray());
+}
+
+// More pieces than one writev takes, empty ones among them, make the file in their order.
+TEST(ReplaceFromPiecesTest, WritesThePiecesOneAfterAnother)
+{
+    const FileTestFolder folder;
+    std::vector<QByteArray> own;
+    for (int i = 0; i < 2500; ++i)
+        own.push_back(i % 7 == 0 ? QByteArray() : QByteArray::number(i) + ',');
+    const std::vector<QByteArrayView> pieces(own.begin(), own.end());
+    QByteArray expected;
+    for (const QByteArray& piece : own)
+        expected += piece;
+
+    replaceFileAtomically(folder.path(QStringLiteral("data.json")), pieces);
+
+    EXPECT_EQ(folder.read(QStringLiteral("data.json")), expected);
+    EXPECT_FALSE(folder.exists(QStringLiteral("data.json.next")));
 }
 
 struct FailureCase {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/model/domain_enumerations.h"
+#include "app/core/model/turn_list.h"
 #include "app/core/model/tutor_reply.h"
 
-#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,8 +24,6 @@ struct ConversationTurn {
 
     static ConversationTurn dialectChangeMarker(QString id, QString markerText);
 };
-
-using TurnList = QList<ConversationTurn>;
 
 // Exchange turns of a conversation, markers not counted.
 qsizetype exchangeTurnCount(const TurnList& turns) noexcept;

@@ -25,8 +25,8 @@ QCoro::Task<ApplicationState> loadApplicationData(QString path)
 {
     std::optional<ApplicationState> state;
     std::function<void()> read = [&state, &path] {
-        const std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
-        state = bytes ? decodeApplicationData(*bytes) : ApplicationState::empty();
+        std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
+        state = bytes ? decodeApplicationDataReleasing(std::move(*bytes)) : ApplicationState::empty();
     };
     co_await runFileWork(path, std::move(read));
     co_return std::move(*state);
@@ -41,8 +41,10 @@ QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)
 QCoro::Task<void> saveApplicationData(QString path, ApplicationState state,
                                       std::shared_ptr<EncodedConversations> conversations)
 {
-    std::function<void()> write
-        = [&state, &path, &conversations] { replaceFileAtomically(path, applicationDataBytes(state, *conversations)); };
+    std::function<void()> write = [&state, &path, &conversations] {
+        const ApplicationDataPieces pieces = applicationDataPieces(state, *conversations);
+        replaceFileAtomically(path, pieces.pieces);
+    };
     co_await runFileWork(path, std::move(write));
 }
 

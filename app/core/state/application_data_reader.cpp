@@ -447,7 +447,6 @@ ConversationTurn decodeTurn(const Value& value, const Path& path)
 TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
     TurnList turns;
-    turns.reserve(list.itemCount());
     list.forEachItem(
         [&](qsizetype index, const Value& turn) { turns.append(decodeTurn(turn, indexed ? path.item(index) : path)); });
     return turns;
@@ -623,17 +622,27 @@ ApplicationState decodeRoot(const Value& root)
     return ApplicationState(std::move(values));
 }
 
-} // namespace
-
-ApplicationState decodeApplicationData(QByteArrayView bytes)
+std::unique_ptr<FastJsonDocument> parsed(QByteArrayView bytes)
 {
-    std::optional<FastJsonDocument> document;
     try {
-        document.emplace(bytes);
+        return std::make_unique<FastJsonDocument>(bytes);
     } catch (const json::ParseError& error) {
         throw json::ParseError(QStringLiteral("Application data is not valid JSON: ") + error.message(),
                                error.byteOffset());
     }
+}
+
+} // namespace
+
+ApplicationState decodeApplicationData(QByteArrayView bytes)
+{
+    return decodeRoot(Value(parsed(bytes)->root()));
+}
+
+ApplicationState decodeApplicationDataReleasing(QByteArray bytes)
+{
+    const std::unique_ptr<FastJsonDocument> document = parsed(bytes);
+    bytes = QByteArray(); // the parser holds its own copy of the text
     return decodeRoot(Value(document->root()));
 }
 

@@ -3,7 +3,10 @@
 #include "app/core/state/application_state.h"
 #include "base/json.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
+
+#include <memory>
 
 namespace kelmora {
 
@@ -13,5 +16,8 @@ namespace kelmora {
 // reason. A number too large for a double reads as a value that no check accepts (a cost of 0.0
 // where costs are lenient), not as broken JSON.
 ApplicationState decodeApplicationData(QByteArrayView bytes);
+// The same, letting the bytes go as soon as they are parsed, so that a large file's text is never
+// held beside the state it decodes to.
+ApplicationState decodeApplicationDataReleasing(QByteArray bytes);
 
 } // namespace kelmora

@@ -20,6 +20,8 @@ using json::Json;
 class FileWriter {
 public:
     QByteArray take() { return std::move(out_); }
+    // The line feed after the file's object.
+    void endOfFile() { out_ += '\n'; }
 
     void openObject()
     {
@@ -43,11 +45,21 @@ public:
         out_ += ']';
         first_ = false;
     }
-    // A value written by another FileWriter.
-    void encoded(QByteArrayView json)
+    // A value (or values) written by another FileWriter, kept apart as a piece of `pieces`: what
+    // this writer wrote so far becomes a piece of its own first.
+    void encodedPiece(QByteArrayView json, ApplicationDataPieces& pieces)
     {
         separate();
-        out_ += json;
+        takePiece(pieces);
+        pieces.pieces.push_back(json);
+    }
+    // What this writer wrote since the last piece, as a piece of `pieces`.
+    void takePiece(ApplicationDataPieces& pieces)
+    {
+        if (out_.isEmpty())
+            return;
+        pieces.own.push_back(std::exchange(out_, QByteArray()));
+        pieces.pieces.push_back(pieces.own.back());
     }
 
     // A key of the file's own (plain ASCII, nothing to escape).
@@ -383,21 +395,25 @@ void writeReply(FileWriter& writer, const TutorReply& reply)
     writer.closeObject();
 }
 
+void writeTurn(FileWriter& writer, const ConversationTurn& turn)
+{
+    writer.openObject();
+    writer.field("id", turn.id);
+    writer.field("variantChange", turn.variantChange);
+    writer.field("userMessage", turn.userMessage);
+    if (turn.inputChannel == LearnerInputChannel::speech) {
+        writer.field("inputChannel", LearnerInputChannel::speech);
+    }
+    writer.key("tutorReply");
+    writeReply(writer, turn.tutorReply);
+    writer.closeObject();
+}
+
 void writeTurns(FileWriter& writer, const TurnList& turns)
 {
     writer.openList();
-    for (const ConversationTurn& turn : turns) {
-        writer.openObject();
-        writer.field("id", turn.id);
-        writer.field("variantChange", turn.variantChange);
-        writer.field("userMessage", turn.userMessage);
-        if (turn.inputChannel == LearnerInputChannel::speech) {
-            writer.field("inputChannel", LearnerInputChannel::speech);
-        }
-        writer.key("tutorReply");
-        writeReply(writer, turn.tutorReply);
-        writer.closeObject();
-    }
+    for (const ConversationTurn& turn : turns)
+        writeTurn(writer, turn);
     writer.closeList();
 }
 
@@ -422,11 +438,10 @@ void writeMap(FileWriter& writer, const OrderedMap<V>& map, Write&& write)
     writer.closeObject();
 }
 
-// The whole file, each conversation written by `writeConversation`.
+// The whole file into `writer`, each conversation written by `writeConversation`.
 template<typename WriteConversation>
-QByteArray stateBytes(const ApplicationState& state, WriteConversation&& writeConversation)
+void writeState(FileWriter& writer, const ApplicationState& state, WriteConversation&& writeConversation)
 {
-    FileWriter writer;
     writer.openObject();
     writer.field("version", applicationDataVersion);
     writer.key("userConfiguration");
@@ -460,34 +475,54 @@ QByteArray stateBytes(const ApplicationState& state, WriteConversation&& writeCo
     writeMap(writer, state.trainingConversations(),
              [](FileWriter& w, const TrainingsBySourceTurn& trainings) { writeMap(w, trainings, writeTraining); });
     writer.closeObject();
-    QByteArray bytes = writer.take();
-    bytes.append('\n');
-    return bytes;
 }
 
 } // namespace
 
 QByteArray applicationDataBytes(const ApplicationState& state)
 {
-    return stateBytes(state, writeTurns);
+    FileWriter writer;
+    writeState(writer, state, writeTurns);
+    writer.endOfFile();
+    return writer.take();
 }
 
-QByteArray applicationDataBytes(const ApplicationState& state, EncodedConversations& conversations)
+ApplicationDataPieces applicationDataPieces(const ApplicationState& state, EncodedConversations& conversations)
 {
-    QByteArray bytes = stateBytes(state, [&conversations](FileWriter& writer, const TurnList& turns) {
-        writer.encoded(conversations.bytesFor(turns));
+    ApplicationDataPieces pieces;
+    FileWriter writer;
+    writeState(writer, state, [&](FileWriter& w, const TurnList& turns) {
+        w.openList();
+        for (const auto& chunk : turns.chunks())
+            w.encodedPiece(conversations.bytesFor(chunk), pieces);
+        w.closeList();
     });
+    writer.endOfFile();
+    writer.takePiece(pieces);
     conversations.keepOnlyUsed();
+    return pieces;
+}
+
+QByteArray ApplicationDataPieces::joined() const
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    bytes.reserve(size);
+    for (const QByteArrayView piece : pieces)
+        bytes.append(piece);
     return bytes;
 }
 
-QByteArrayView EncodedConversations::bytesFor(const TurnList& turns)
+QByteArrayView EncodedConversations::bytesFor(const std::shared_ptr<const TurnList::Chunk>& chunk)
 {
-    Encoded& entry = encoded_[turns.constData()];
-    if (entry.turns.constData() != turns.constData() || entry.turns.size() != turns.size() || entry.bytes.isEmpty()) {
+    Encoded& entry = encoded_[chunk.get()];
+    if (entry.chunk != chunk) {
         FileWriter writer;
-        writeTurns(writer, turns);
-        entry.turns = turns;
+        for (const ConversationTurn& turn : *chunk)
+            writeTurn(writer, turn);
+        entry.chunk = chunk;
         entry.bytes = writer.take();
     }
     entry.used = true;

@@ -6,33 +6,46 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <memory>
+#include <vector>
+
 namespace kelmora {
 
 // The file's bytes: the compact object and "\n", exactly as json::encode writes the same values.
 // Costs that are not finite are written as 0.0, so that a file the app wrote always loads again.
 QByteArray applicationDataBytes(const ApplicationState& state);
 
-// The turn lists of a file's last save with their encoded text. States share the lists they did
-// not change, so the next save of that file encodes only the conversations that changed. Not for
-// concurrent use: one file's saves run one after another.
+// The chunks of turn lists (TurnList::chunks) of a file's last save with their encoded text.
+// States share the chunks they did not change, so the next save of that file encodes only the
+// chunks that changed: one for an appended or replaced turn. Not for concurrent use: one file's
+// saves run one after another.
 class EncodedConversations {
 public:
-    // The list as the file writes it (a JSON array): the text of the last save when it is that
-    // very list, otherwise encoded now.
-    QByteArrayView bytesFor(const TurnList& turns);
-    // Forgets the lists not asked for since the last call.
+    // The chunk's turns as the file writes them inside their list, separated by commas: the
+    // text of an earlier save while the chunk is held here, otherwise encoded now.
+    QByteArrayView bytesFor(const std::shared_ptr<const TurnList::Chunk>& chunk);
+    // Forgets the chunks not asked for since the last call.
     void keepOnlyUsed();
 
 private:
     struct Encoded {
-        TurnList turns; // holds the list, so its address names it while it is here
+        std::shared_ptr<const TurnList::Chunk> chunk; // holds the chunk, so its address names it while here
         QByteArray bytes;
         bool used = false;
     };
-    QHash<const ConversationTurn*, Encoded> encoded_;
+    QHash<const TurnList::Chunk*, Encoded> encoded_;
 };
 
-// The same bytes as applicationDataBytes(state), taking the conversations' text from `conversations`.
-QByteArray applicationDataBytes(const ApplicationState& state, EncodedConversations& conversations);
+// A file's bytes as pieces to be written one after another: the ones the writer made itself and
+// views of chunk texts held by an EncodedConversations, valid until its next save.
+struct ApplicationDataPieces {
+    std::vector<QByteArray> own;
+    std::vector<QByteArrayView> pieces;
+
+    QByteArray joined() const;
+};
+
+// The same bytes as applicationDataBytes(state), the conversations' chunks taken from `conversations`.
+ApplicationDataPieces applicationDataPieces(const ApplicationState& state, EncodedConversations& conversations);
 
 } // namespace kelmora

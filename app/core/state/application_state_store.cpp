@@ -7,7 +7,10 @@
 #include "base/errors.h"
 #include "base/text.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <utility>
 
 namespace kelmora {
 
@@ -38,6 +41,14 @@ UserConfiguration withVoice(const UserConfiguration& configuration, EnglishDiale
 QCoro::Task<ApplicationState> startEmpty()
 {
     co_return ApplicationState::empty();
+}
+
+// A state replaced by a change shares most of itself with the new one; what it holds alone (a
+// cleared conversation, say) may be large, so it is freed on a worker thread.
+void releaseOffUiThread(std::optional<ApplicationState> previous)
+{
+    if (previous)
+        QThreadPool::globalInstance()->start([released = std::move(*previous)] {});
 }
 
 SharedCompletion<void> completed()
@@ -153,7 +164,7 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
     }
     if (!alive)
         co_return;
-    data_ = std::move(next);
+    releaseOffUiThread(std::exchange(data_, std::move(next)));
     finishSave();
 }
 

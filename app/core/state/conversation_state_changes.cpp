@@ -3,6 +3,7 @@
 #include "app/core/model/dialect_card_rules.h"
 #include "app/core/state/ledger_bookkeeping.h"
 #include "base/errors.h"
+#include "base/saturating_integer.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace kelmora {
 
 StateWithTurn withCommittedTutorReply(const ApplicationState& state, const TutorReplyCommit& commit)
 {
-    const qint64 count = state.completedTurnCount() + 1;
+    const qint64 count = saturatingAdd(state.completedTurnCount(), 1);
     const ConversationTurn turn{
         .id = QStringLiteral("turn-%1").arg(count),
         .userMessage = commit.learnerMessage,
@@ -69,7 +70,7 @@ ApplicationState withClearedConversation(const ApplicationState& state, const QS
     return state.copyWith({
         .conversations = std::move(conversations),
         .trainingConversations = std::move(trainings),
-        .greetingIndexes = state.greetingIndexes().with(tutorId, state.greetingIndexFor(tutorId) + 1),
+        .greetingIndexes = state.greetingIndexes().with(tutorId, saturatingAdd(state.greetingIndexFor(tutorId), 1)),
         .preConversationActivities = std::move(activities),
         .conversationLedgers = std::move(ledgers),
     });
@@ -88,10 +89,9 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
     if (std::none_of(turns.cbegin(), turns.cend(),
                      [&](const ConversationTurn& turn) { return turn.id == detection.turnId; }))
         return std::nullopt;
-    const ConversationTurn* newest = lastExchangeTurn(turns);
+    const std::optional<qsizetype> newest = lastExchangeTurn(turns);
     if (!newest)
         return std::nullopt;
-    const qsizetype target = newest - turns.constData();
 
     const QList<DialectPairVerdict> verdicts
         = applyDialectPacket(state.dialectCardWordKeys(), detection.learnerMessages, detection.pairs);
@@ -108,7 +108,9 @@ std::optional<StateWithCardCount> withDialectDetection(const ApplicationState& s
     if (cards.isEmpty())
         return std::nullopt;
 
-    turns[target].tutorReply.dialectDifferences.append(cards);
+    ConversationTurn withCards = turns[*newest];
+    withCards.tutorReply.dialectDifferences.append(cards);
+    turns.replace(*newest, std::move(withCards));
     return StateWithCardCount{
         state.copyWith({
             .conversations = state.conversations().with(tutorId, std::move(turns)),
@@ -126,9 +128,10 @@ std::optional<TurnList> withTranslatedTurn(const TurnList& turns, const ReplyTra
         return std::nullopt;
     if (found->isDialectChangeMarker() || found->tutorReply.learnerTranslations.contains(translation.languageTag))
         return turns;
-    TurnList translated = turns;
-    ConversationTurn& turn = translated[std::distance(turns.cbegin(), found)];
+    ConversationTurn turn = *found;
     turn.tutorReply = turn.tutorReply.withTranslation(translation.languageTag, translation.translation);
+    TurnList translated = turns;
+    translated.replace(std::distance(turns.cbegin(), found), std::move(turn));
     return translated;
 }
 

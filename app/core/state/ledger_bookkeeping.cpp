@@ -15,11 +15,13 @@ bool isSameLedger(const ConversationLedger* left, const ConversationLedger* righ
 
 } // namespace
 
-const ConversationTurn* lastExchangeTurn(const TurnList& turns)
+std::optional<qsizetype> lastExchangeTurn(const TurnList& turns)
 {
     const auto found = std::find_if(turns.crbegin(), turns.crend(),
                                     [](const ConversationTurn& turn) { return !turn.isDialectChangeMarker(); });
-    return found == turns.crend() ? nullptr : &*found;
+    if (found == turns.crend())
+        return std::nullopt;
+    return std::distance(found, turns.crend()) - 1;
 }
 
 ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tutorId)
@@ -35,8 +37,8 @@ ApplicationState withUsage(const ApplicationState& state, const ModelUsageReport
     ConversationLedger::Changes changes{.usageTotal = ledger.usageTotal() + entry.usage};
     if (entry.turnId) {
         const TurnList* turns = state.conversations().find(entry.tutorId);
-        const ConversationTurn* last = turns ? lastExchangeTurn(*turns) : nullptr;
-        if (last && last->id == *entry.turnId)
+        const std::optional<qsizetype> last = turns ? lastExchangeTurn(*turns) : std::nullopt;
+        if (last && (*turns)[*last].id == *entry.turnId)
             changes.usageLastTurn = ledger.usageLastTurn() + entry.usage;
     } else if (!entry.conversationOnly) {
         changes.usageOpenExchange = ledger.usageOpenExchange() + entry.usage;

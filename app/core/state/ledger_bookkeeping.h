@@ -20,8 +20,8 @@ struct ModelUsageReport {
     bool conversationOnly = false; // counts in the total only
 };
 
-// The last turn that is not a dialect-change marker, or nullptr.
-const ConversationTurn* lastExchangeTurn(const TurnList& turns);
+// The index of the last turn that is not a dialect-change marker, if any.
+std::optional<qsizetype> lastExchangeTurn(const TurnList& turns);
 
 // The tutor's ledger, or the new one its conversation would get now.
 ConversationLedger ledgerOrNew(const ApplicationState& state, const QString& tutorId);

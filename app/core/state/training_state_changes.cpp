@@ -1,6 +1,7 @@
 #include "app/core/state/training_state_changes.h"
 
 #include "base/errors.h"
+#include "base/saturating_integer.h"
 
 #include <algorithm>
 
@@ -46,7 +47,7 @@ TrainingStart resumedOrNewTraining(const ApplicationState& state, const Training
 StateWithTurn withCommittedTrainingReply(const ApplicationState& state, const TrainingReplyCommit& commit)
 {
     const TrainingConversation training = requireTraining(state, commit.tutorId, commit.sourceTurnId);
-    const qint64 count = state.completedTurnCount() + 1;
+    const qint64 count = saturatingAdd(state.completedTurnCount(), 1);
     const ConversationTurn turn{
         .id = QStringLiteral("turn-%1").arg(count), .userMessage = commit.learnerMessage, .tutorReply = commit.reply};
     TurnList turns = training.turns;

@@ -1,5 +1,10 @@
 #include "app/core/state/application_data_codec.h"
+#include "app/core/state/application_data_file.h"
 #include "app/core/state/conversation_state_changes.h"
+#include "tests/support/file_test_folder.h"
+#include "tests/support/run_coroutine.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -67,11 +72,11 @@ TEST(EncodedConversationsTest, SavesThroughTheCacheWriteTheSameBytes)
     };
 
     EncodedConversations conversations;
-    EXPECT_EQ(applicationDataBytes(state, conversations), applicationDataBytes(state));
+    EXPECT_EQ(applicationDataPieces(state, conversations).joined(), applicationDataBytes(state));
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
         state = change(state);
-        EXPECT_EQ(applicationDataBytes(state, conversations), applicationDataBytes(state));
+        EXPECT_EQ(applicationDataPieces(state, conversations).joined(), applicationDataBytes(state));
     }
 }
 
@@ -81,9 +86,49 @@ TEST(EncodedConversationsTest, UnrelatedStatesAreEncodedInFull)
     EncodedConversations conversations;
     const ApplicationState first = committed(ApplicationState(), u"maya"_s, 1).state;
     const ApplicationState second = committed(ApplicationState(), u"maya"_s, 2).state;
-    EXPECT_EQ(applicationDataBytes(first, conversations), applicationDataBytes(first));
-    EXPECT_EQ(applicationDataBytes(second, conversations), applicationDataBytes(second));
-    EXPECT_EQ(applicationDataBytes(first, conversations), applicationDataBytes(first));
+    EXPECT_EQ(applicationDataPieces(first, conversations).joined(), applicationDataBytes(first));
+    EXPECT_EQ(applicationDataPieces(second, conversations).joined(), applicationDataBytes(second));
+    EXPECT_EQ(applicationDataPieces(first, conversations).joined(), applicationDataBytes(first));
+}
+
+// A long random history of appends, replacements, markers and clears over several tutors, saved
+// through one cache after every change: each save writes what the full encoder writes, on disk too.
+TEST(EncodedConversationsTest, ARandomHistoryIsWrittenAsTheFullEncoderWritesIt)
+{
+    const QStringList tutors{u"maya"_s, u"oliver"_s, u"zoe"_s};
+    QRandomGenerator random(7);
+    const FileTestFolder folder;
+    const QString path = folder.path(u"application-data.json"_s);
+    auto conversations = std::make_shared<EncodedConversations>();
+    ApplicationState state;
+    for (int step = 1; step <= 600; ++step) {
+        const QString tutor = tutors[random.bounded(int(tutors.size()))];
+        const TurnList turns = state.conversationFor(tutor);
+        const int roll = int(random.bounded(100));
+        if (roll < 80 || turns.isEmpty()) {
+            state = committed(state, tutor, step).state;
+        } else if (roll < 92) {
+            const QString turnId = turns[random.bounded(int(turns.size()))].id;
+            state = withTutorReplyTranslation(state, {.tutorId = tutor,
+                                                      .turnId = turnId,
+                                                      .languageTag = u"de%1"_s.arg(step),
+                                                      .translation = u"Antwort %1"_s.arg(step)});
+        } else if (roll < 98) {
+            state = withDialectChange(
+                state, UserConfiguration{},
+                {.tutorId = tutor, .dialect = EnglishDialect::us, .markerText = u"Now American"_s});
+        } else {
+            state = withClearedConversation(state, tutor, std::nullopt);
+        }
+        const QByteArray expected = applicationDataBytes(state);
+        if (step % 50 == 0) {
+            runCoroutine(saveApplicationData(path, state, conversations));
+            ASSERT_EQ(folder.read(u"application-data.json"_s), expected) << "step " << step;
+        } else {
+            ASSERT_EQ(applicationDataPieces(state, *conversations).joined(), expected) << "step " << step;
+        }
+    }
+    EXPECT_GT(state.conversations().size(), 0);
 }
 
 } // namespace

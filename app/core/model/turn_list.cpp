@@ -1,0 +1,52 @@
+#include "app/core/model/turn_list.h"
+
+#include "app/core/model/conversation_turn.h"
+
+namespace kelmora {
+
+TurnList::TurnList(std::initializer_list<ConversationTurn> turns)
+{
+    for (const ConversationTurn& turn : turns)
+        append(turn);
+}
+
+const ConversationTurn& TurnList::operator[](qsizetype index) const
+{
+    Q_ASSERT(index >= 0 && index < size_);
+    return (*chunks_[index / chunkCapacity])[std::size_t(index % chunkCapacity)];
+}
+
+TurnList::Chunk& TurnList::ownLastChunk()
+{
+    std::shared_ptr<const Chunk>& last = chunks_.last();
+    if (last.use_count() > 1) {
+        auto copy = std::make_shared<Chunk>();
+        copy->reserve(chunkCapacity);
+        copy->insert(copy->end(), last->begin(), last->end());
+        last = std::move(copy);
+    }
+    // Every chunk is made here as a mutable vector, and this list is its only holder now.
+    return const_cast<Chunk&>(*last);
+}
+
+void TurnList::append(ConversationTurn turn)
+{
+    if (size_ % chunkCapacity == 0) {
+        auto chunk = std::make_shared<Chunk>();
+        chunk->reserve(chunkCapacity);
+        chunks_.append(std::move(chunk));
+    }
+    ownLastChunk().push_back(std::move(turn));
+    ++size_;
+}
+
+void TurnList::replace(qsizetype index, ConversationTurn turn)
+{
+    Q_ASSERT(index >= 0 && index < size_);
+    std::shared_ptr<const Chunk>& chunk = chunks_[index / chunkCapacity];
+    auto copy = std::make_shared<Chunk>(*chunk);
+    (*copy)[std::size_t(index % chunkCapacity)] = std::move(turn);
+    chunk = std::move(copy);
+}
+
+} // namespace kelmora
