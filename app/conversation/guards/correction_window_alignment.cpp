@@ -7,12 +7,33 @@
 
 namespace kelmora {
 
-// Only cells that cost at most a limit are computed, column by column (Ukkonen's cut-off): a
-// cell's cost never falls along a path, so cells within the limit depend only on cells within
-// it and come out exactly as in the whole table, and the cost never falls along a diagonal, so
-// a column's cells within the limit end at most one row below the previous column's. When the
-// best end costs more than the limit, the limit grows and the table is computed again; at the
-// correction's length it covers every cell.
+namespace {
+
+// Rows [first, last] of one column.
+struct RowRun {
+    qsizetype first;
+    qsizetype last;
+};
+
+// Adds row i to the runs, which end at row i - 1 or before.
+void addRow(std::vector<RowRun>& runs, qsizetype i)
+{
+    if (!runs.empty() && runs.back().last == i - 1)
+        runs.back().last = i;
+    else
+        runs.push_back({i, i});
+}
+
+} // namespace
+
+// Only cells that cost at most a limit are computed, column by column: a cell's cost never falls
+// along a path, so cells within the limit depend only on cells within it and come out exactly as
+// in the whole table. A cell within the limit is in the top `limit` rows, or one row below or
+// level with a cell within it in the previous column, or just below one in its own column; so
+// each column computes the runs of rows the previous column's runs give, and continues down
+// while its cells stay within. Cells not computed in their column hold a cost over any limit.
+// When the best end costs more than the limit, the limit doubles and the table is computed again;
+// from a quarter of the correction's length on, it covers every cell.
 CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
 {
     // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
@@ -28,45 +49,75 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
     const qsizetype n = columns.size();
     std::vector<Cell> previous(m + 1);
     std::vector<Cell> current(m + 1);
-    for (qsizetype limit = std::min<qsizetype>(64, m);; limit = std::min(limit * 4, m)) {
+    // Per column: the runs of rows within the limit, and of rows computed.
+    std::vector<RowRun> within;
+    std::vector<RowRun> nextWithin;
+    std::vector<RowRun> computedPrevious;
+    std::vector<RowRun> computedCurrent;
+    std::vector<RowRun> computedNext;
+    // Every correction word the learner never wrote costs one, and so does every one beyond the
+    // learner's length; the first limit starts above that.
+    const qsizetype unmatchable = std::count(rows.begin(), rows.end(), -1);
+    const auto fittingLimit = [m](qsizetype limit) { return limit * 4 >= m ? m : limit; };
+    for (qsizetype limit = fittingLimit(std::max(unmatchable, m - n) + 32);; limit = fittingLimit(limit * 2)) {
         const quint64 limitKey = quint64(limit) * costUnit + noTies;
         const auto withinLimit = [&](const Cell& cell) { return cell.key < limitKey + costUnit; };
-        // Rows within the limit in the previous column (column 0 costs the row), and rows filled
-        // in each buffer; the rows after those hold beyondLimit.
-        qsizetype previousRows = limit;
-        qsizetype previousFilled = limit;
-        qsizetype currentFilled = m;
-        for (qsizetype i = 0; i <= m; ++i)
-            previous[i] = {i <= limit ? quint64(i) * costUnit + noTies : beyondLimit, 0};
+        for (qsizetype i = 0; i <= m; ++i) {
+            previous[i] = {quint64(i) * costUnit + noTies, 0};
+            current[i] = {beyondLimit, 0};
+        }
+        within.assign({RowRun{0, limit}});
+        computedPrevious.assign({RowRun{0, m}});
+        computedCurrent.clear();
         Cell bestEnd = previous[m];
         qsizetype end = 0;
         for (qsizetype j = 1; j <= n; ++j) {
+            // At the whole table's limit every row is computed in every column: no runs to keep.
+            const bool wholeTable = limit == m;
+            for (const RowRun& stale : computedCurrent) {
+                for (qsizetype i = stale.first; i <= stale.last; ++i)
+                    current[i].key = beyondLimit;
+            }
             const int column = columns[j - 1];
-            const qsizetype rowsHere = std::min(m, previousRows + 1);
             current[0] = {noTies, j};
-            qsizetype lastWithin = 0;
-            for (qsizetype i = 1; i <= rowsHere; ++i) {
+            nextWithin.assign({RowRun{0, 0}});
+            computedNext.assign({RowRun{0, 0}});
+            std::size_t run = 0;
+            bool aboveWithin = true;
+            for (qsizetype i = 1; i <= m;) {
+                while (!wholeTable && run < within.size() && within[run].last + 1 < i)
+                    ++run;
+                if (!wholeTable && !aboveWithin && (run == within.size() || within[run].first > i)) {
+                    if (run == within.size())
+                        break;
+                    i = within[run].first;
+                    continue;
+                }
                 Cell best = previous[i - 1];
                 best.key = column == rows[i - 1] ? best.key - 1 : best.key + costUnit;
-                const Cell above{current[i - 1].key + costUnit, current[i - 1].start};
-                if (above.key < best.key)
-                    best = above;
-                const Cell left{previous[i].key + costUnit, previous[i].start};
-                if (left.key < best.key)
-                    best = left;
+                const Cell& up = current[i - 1];
+                if (up.key + costUnit < best.key)
+                    best = {up.key + costUnit, up.start};
+                const Cell& back = previous[i];
+                if (back.key + costUnit < best.key)
+                    best = {back.key + costUnit, back.start};
                 current[i] = best;
-                if (withinLimit(best))
-                    lastWithin = i;
+                if (!wholeTable) {
+                    addRow(computedNext, i);
+                    aboveWithin = withinLimit(best);
+                    if (aboveWithin)
+                        addRow(nextWithin, i);
+                }
+                ++i;
             }
-            for (qsizetype i = rowsHere + 1; i <= currentFilled; ++i)
-                current[i].key = beyondLimit;
-            if (rowsHere == m && current[m].key < bestEnd.key) {
+            if (current[m].key < bestEnd.key) {
                 bestEnd = current[m];
                 end = j;
             }
-            previousRows = lastWithin;
-            currentFilled = std::exchange(previousFilled, rowsHere);
             std::swap(previous, current);
+            std::swap(within, nextWithin);
+            std::swap(computedCurrent, computedPrevious);
+            std::swap(computedPrevious, computedNext);
         }
         if (withinLimit(bestEnd) || limit == m)
             return {bestEnd.start, end};

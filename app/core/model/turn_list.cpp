@@ -10,9 +10,14 @@ TurnList::TurnList(std::initializer_list<ConversationTurn> turns)
         append(turn);
 }
 
+qsizetype TurnList::size() const noexcept
+{
+    return chunks_.isEmpty() ? 0 : (chunks_.size() - 1) * chunkCapacity + qsizetype(chunks_.last()->size());
+}
+
 const ConversationTurn& TurnList::operator[](qsizetype index) const
 {
-    Q_ASSERT(index >= 0 && index < size_);
+    Q_ASSERT(index >= 0 && index < size());
     return (*chunks_[index / chunkCapacity])[std::size_t(index % chunkCapacity)];
 }
 
@@ -31,18 +36,17 @@ TurnList::Chunk& TurnList::ownLastChunk()
 
 void TurnList::append(ConversationTurn turn)
 {
-    if (size_ % chunkCapacity == 0) {
+    if (chunks_.isEmpty() || qsizetype(chunks_.last()->size()) == chunkCapacity) {
         auto chunk = std::make_shared<Chunk>();
         chunk->reserve(chunkCapacity);
         chunks_.append(std::move(chunk));
     }
     ownLastChunk().push_back(std::move(turn));
-    ++size_;
 }
 
 void TurnList::replace(qsizetype index, ConversationTurn turn)
 {
-    Q_ASSERT(index >= 0 && index < size_);
+    Q_ASSERT(index >= 0 && index < size());
     std::shared_ptr<const Chunk>& chunk = chunks_[index / chunkCapacity];
     auto copy = std::make_shared<Chunk>(*chunk);
     (*copy)[std::size_t(index % chunkCapacity)] = std::move(turn);

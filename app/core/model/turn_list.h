@@ -64,19 +64,19 @@ public:
     TurnList() = default;
     TurnList(std::initializer_list<ConversationTurn> turns);
 
-    qsizetype size() const noexcept { return size_; }
-    bool isEmpty() const noexcept { return size_ == 0; }
-    bool empty() const noexcept { return size_ == 0; }
+    qsizetype size() const noexcept;
+    bool isEmpty() const noexcept { return chunks_.isEmpty(); }
+    bool empty() const noexcept { return chunks_.isEmpty(); }
 
     const ConversationTurn& operator[](qsizetype index) const;
     const ConversationTurn& at(qsizetype index) const { return (*this)[index]; }
     const ConversationTurn& front() const { return (*this)[0]; }
     const ConversationTurn& first() const { return front(); }
-    const ConversationTurn& back() const { return (*this)[size_ - 1]; }
+    const ConversationTurn& back() const { return (*this)[size() - 1]; }
     const ConversationTurn& last() const { return back(); }
 
     const_iterator begin() const noexcept { return {this, 0}; }
-    const_iterator end() const noexcept { return {this, size_}; }
+    const_iterator end() const noexcept { return {this, size()}; }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
@@ -96,8 +96,7 @@ private:
     // The last chunk, made this list's own first when another list holds it too.
     Chunk& ownLastChunk();
 
-    QList<std::shared_ptr<const Chunk>> chunks_;
-    qsizetype size_ = 0;
+    QList<std::shared_ptr<const Chunk>> chunks_; // never an empty chunk
 };
 
 } // namespace kelmora
