@@ -26,14 +26,15 @@ void addRow(std::vector<RowRun>& runs, qsizetype i)
 
 } // namespace
 
-// Only cells that cost at most a limit are computed, column by column: a cell's cost never falls
-// along a path, so cells within the limit depend only on cells within it and come out exactly as
-// in the whole table. A cell within the limit is in the top `limit` rows, or one row below or
-// level with a cell within it in the previous column, or just below one in its own column; so
-// each column computes the runs of rows the previous column's runs give, and continues down
-// while its cells stay within. Cells not computed in their column hold a cost over any limit.
-// When the best end costs more than the limit, the limit doubles and the table is computed again;
-// from a quarter of the correction's length on, it covers every cell.
+// Only cells whose cost, plus the least their path still costs to the last row, is at most a
+// limit are computed, column by column (an A* bound on the table): that sum never falls along a
+// path, so cells within the limit depend only on cells within it and come out exactly as in the
+// whole table. A cell within the limit is in row 0, or one row below or level with a cell within
+// it in the previous column, or just below one in its own column; so each column computes the
+// runs of rows the previous column's runs give, and continues down while its cells stay within.
+// Cells not computed in their column hold a cost over any limit. When the best end costs more
+// than the limit, the limit doubles and the table is computed again; from a quarter of the
+// correction's length on, it covers every cell.
 CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
 {
     // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
@@ -61,12 +62,19 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
     const auto fittingLimit = [m](qsizetype limit) { return limit * 4 >= m ? m : limit; };
     for (qsizetype limit = fittingLimit(std::max(unmatchable, m - n) + 32);; limit = fittingLimit(limit * 2)) {
         const quint64 limitKey = quint64(limit) * costUnit + noTies;
-        const auto withinLimit = [&](const Cell& cell) { return cell.key < limitKey + costUnit; };
+        // The cell's cost and the least its path still costs to the last row (rows left beyond the
+        // columns left), within the limit.
+        const auto withinLimit = [&](const Cell& cell, qsizetype i, qsizetype j) {
+            const qsizetype rest = std::max<qsizetype>(0, (m - i) - (n - j));
+            return cell.key + quint64(rest) * costUnit < limitKey + costUnit;
+        };
         for (qsizetype i = 0; i <= m; ++i) {
             previous[i] = {quint64(i) * costUnit + noTies, 0};
             current[i] = {beyondLimit, 0};
         }
-        within.assign({RowRun{0, limit}});
+        within.clear();
+        for (qsizetype i = 0; i <= m && withinLimit(previous[i], i, 0); ++i)
+            addRow(within, i);
         computedPrevious.assign({RowRun{0, m}});
         computedCurrent.clear();
         Cell bestEnd = previous[m];
@@ -80,10 +88,12 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
             }
             const int column = columns[j - 1];
             current[0] = {noTies, j};
-            nextWithin.assign({RowRun{0, 0}});
             computedNext.assign({RowRun{0, 0}});
+            nextWithin.clear();
+            bool aboveWithin = wholeTable || withinLimit(current[0], 0, j);
+            if (aboveWithin)
+                addRow(nextWithin, 0);
             std::size_t run = 0;
-            bool aboveWithin = true;
             for (qsizetype i = 1; i <= m;) {
                 while (!wholeTable && run < within.size() && within[run].last + 1 < i)
                     ++run;
@@ -104,7 +114,7 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
                 current[i] = best;
                 if (!wholeTable) {
                     addRow(computedNext, i);
-                    aboveWithin = withinLimit(best);
+                    aboveWithin = withinLimit(best, i, j);
                     if (aboveWithin)
                         addRow(nextWithin, i);
                 }
@@ -119,7 +129,7 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
             std::swap(computedCurrent, computedPrevious);
             std::swap(computedPrevious, computedNext);
         }
-        if (withinLimit(bestEnd) || limit == m)
+        if (withinLimit(bestEnd, m, n) || limit == m)
             return {bestEnd.start, end};
     }
 }
