@@ -15,8 +15,8 @@ struct RowRun {
     qsizetype last;
 };
 
-// Adds row i to the runs, which end at row i - 1 or before.
-void addRow(std::vector<RowRun>& runs, qsizetype i)
+// Adds row i to the runs, which end at row i - 1 or before. Called for every cell: inlined.
+Q_ALWAYS_INLINE void addRow(std::vector<RowRun>& runs, qsizetype i)
 {
     if (!runs.empty() && runs.back().last == i - 1)
         runs.back().last = i;
