@@ -44,6 +44,15 @@ void TurnList::append(ConversationTurn turn)
     ownLastChunk().push_back(std::move(turn));
 }
 
+TurnList TurnList::sliced(qsizetype start) const
+{
+    Q_ASSERT(start >= 0 && start <= size());
+    TurnList tail;
+    for (qsizetype index = start; index < size(); ++index)
+        tail.append((*this)[index]);
+    return tail;
+}
+
 void TurnList::replace(qsizetype index, ConversationTurn turn)
 {
     Q_ASSERT(index >= 0 && index < size());

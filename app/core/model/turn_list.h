@@ -85,6 +85,8 @@ public:
     const_reverse_iterator crend() const noexcept { return rend(); }
 
     void append(ConversationTurn turn);
+    // The turns from `start` (0 <= start <= size()) to the end, as a list of their own.
+    TurnList sliced(qsizetype start) const;
     // The turn at `index` replaced (0 <= index < size()).
     void replace(qsizetype index, ConversationTurn turn);
 

@@ -184,8 +184,10 @@ TEST(HistoryWindowTest, MainConversationStartEqualsTheRuleOnAllEstimates)
         TurnList turns;
         qint64 storedStart;
     };
-    TurnList withMarker = turnsOfSize(45, 300);
-    withMarker.insert(20, ConversationTurn::dialectChangeMarker(u"variant-21"_s, u"British English"_s));
+    TurnList withMarker = turnsOfSize(20, 300);
+    withMarker.append(ConversationTurn::dialectChangeMarker(u"variant-21"_s, u"British English"_s));
+    for (const ConversationTurn& turn : turnsOfSize(25, 300))
+        withMarker.append(turn);
     const std::vector<Case> cases{
         {turnsOfSize(30, 10), 0},
         {turnsOfSize(45, 10), 0},

@@ -9,6 +9,7 @@
 #include "app/conversation/prompts/tutor_free_prompt.h"
 #include "app/conversation/prompts/tutor_reply_messages.h"
 #include "app/texts/tutor_catalog.h"
+#include "tests/support/edited_turn.h"
 #include "tests/support/prompt_tables_loaded.h"
 #include "tests/support/qt_printers.h"
 
@@ -183,7 +184,9 @@ TEST_F(TutorReplyMessagesTest, HistoryWindowChoosesTheTurnsSent)
 TEST_F(TutorReplyMessagesTest, EverySixthExchangeCarriesTheAnalogyNoteInsteadOfAFormHint)
 {
     TurnList five = exchanges(5);
-    five[4].tutorReply.topicNotes = TopicNotes{u"the park"_s, std::nullopt, {}, {u"the flood"_s}};
+    editTurn(five, 4, [](ConversationTurn& turn) {
+        turn.tutorReply.topicNotes = TopicNotes{u"the park"_s, std::nullopt, {}, {u"the flood"_s}};
+    });
     const PromptMessages sixth = build(mainRequest(five)).messages;
     EXPECT_TRUE(containsContent(sixth, characterAnalogyNote({u"the flood"_s})));
     EXPECT_FALSE(containsStart(sixth, u"Your last three replies all had the same shape"_s));
@@ -204,9 +207,13 @@ TEST_F(TutorReplyMessagesTest, EverySixthExchangeCarriesTheAnalogyNoteInsteadOfA
 TEST_F(TutorReplyMessagesTest, NewestNotesAndGoalComeFromTheWholeConversation)
 {
     TurnList turns = exchanges(4);
-    turns[0].tutorReply.topicNotes = TopicNotes{u"old"_s, u"old side"_s, {}, {}};
-    turns[1].tutorReply.topicNotes = TopicNotes{u"the park"_s, words(250), {u"work"_s}, {u"the flood"_s}};
-    turns[1].tutorReply.learnerGoal = LearnerGoal::decide;
+    editTurn(turns, 0, [](ConversationTurn& turn) {
+        turn.tutorReply.topicNotes = TopicNotes{u"old"_s, u"old side"_s, {}, {}};
+    });
+    editTurn(turns, 1, [](ConversationTurn& turn) {
+        turn.tutorReply.topicNotes = TopicNotes{u"the park"_s, words(250), {u"work"_s}, {u"the flood"_s}};
+        turn.tutorReply.learnerGoal = LearnerGoal::decide;
+    });
     TutorReplyRequest request = mainRequest(turns);
     std::get<MainConversationPromptContext>(request.promptContext).historyWindowStart = 3;
 
@@ -217,7 +224,7 @@ TEST_F(TutorReplyMessagesTest, NewestNotesAndGoalComeFromTheWholeConversation)
     EXPECT_FALSE(containsStart(messages, u"Your explored note has"_s));
     EXPECT_TRUE(containsStart(messages, u"Current goal from your last reply: decide. Serve it now as described: "_s));
 
-    turns[1].tutorReply.topicNotes->explored = words(251);
+    editTurn(turns, 1, [](ConversationTurn& turn) { turn.tutorReply.topicNotes->explored = words(251); });
     std::get<MainConversationPromptContext>(request.promptContext).historyTurns = turns;
     messages = build(request).messages;
     const auto notes = std::find_if(messages.cbegin(), messages.cend(), [](const LanguageModelMessage& m) {
@@ -330,8 +337,9 @@ TEST_F(TutorReplyMessagesTest, BlankInputsFailBeforeAnythingIsBuilt)
         {"history message",
          [](TutorReplyRequest& r) {
              auto& context = std::get<MainConversationPromptContext>(r.promptContext);
-             context.historyTurns = {exchange(1)};
-             context.historyTurns[0].userMessage = u" "_s;
+             ConversationTurn blankMessage = exchange(1);
+             blankMessage.userMessage = u" "_s;
+             context.historyTurns = {blankMessage};
          }},
     };
     for (const auto& [what, blank] : blanks) {
@@ -345,7 +353,8 @@ TEST_F(TutorReplyMessagesTest, BlankInputsFailBeforeAnythingIsBuilt)
         }
     }
     TutorReplyRequest training = trainingRequest();
-    std::get<TrainingConversationPromptContext>(training.promptContext).backgroundTurns[0].tutorReply.reply = u""_s;
+    editTurn(std::get<TrainingConversationPromptContext>(training.promptContext).backgroundTurns, 0,
+             [](ConversationTurn& turn) { turn.tutorReply.reply = u""_s; });
     EXPECT_THROW(build(training), LanguageModelException);
 
     try {
