@@ -19,10 +19,12 @@
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -96,6 +98,36 @@ protected:
     engine::ChannelValue call(const QString& channel, const QString& method, engine::ChannelValue arguments = {})
     {
         return runCoroutine(invoke(channel, method, std::move(arguments)));
+    }
+
+    // A call left waiting for its answer, once the events it set off have run.
+    TaskProbe<engine::ChannelValue> begin(const QString& channel, const QString& method,
+                                          engine::ChannelValue arguments = {})
+    {
+        TaskProbe<engine::ChannelValue> probe(invoke(channel, method, std::move(arguments)));
+        runPendingEvents();
+        return probe;
+    }
+
+    // Moves the virtual clock on and runs what fell due.
+    void advance(std::chrono::milliseconds duration)
+    {
+        platform.clock->advance(duration);
+        runPendingEvents();
+    }
+
+    // The channel error the finished call failed with; fails the test on any other ending.
+    static engine::ChannelError errorOf(const TaskProbe<engine::ChannelValue>& probe)
+    {
+        try {
+            if (probe.failure())
+                std::rethrow_exception(probe.failure());
+        } catch (const engine::ChannelError& error) {
+            return error;
+        } catch (...) {
+        }
+        ADD_FAILURE() << "no channel error: " << probe.failureText().toStdString();
+        return engine::ChannelError(QStringLiteral("<none>"));
     }
 
     // The channel error the call is answered with; fails the test on any other answer.

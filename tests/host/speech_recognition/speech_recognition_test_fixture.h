@@ -56,29 +56,7 @@ protected:
     // A call that is left waiting for its answer.
     TaskProbe<engine::ChannelValue> begin(const char* method, engine::ChannelValue arguments = {})
     {
-        TaskProbe<engine::ChannelValue> probe(invoke(channel, method, std::move(arguments)));
-        runPendingEvents();
-        return probe;
-    }
-
-    void advance(std::chrono::milliseconds duration)
-    {
-        platform.clock->advance(duration);
-        runPendingEvents();
-    }
-
-    // The channel error the finished call failed with.
-    static engine::ChannelError errorOf(const TaskProbe<engine::ChannelValue>& probe)
-    {
-        try {
-            if (probe.failure())
-                std::rethrow_exception(probe.failure());
-        } catch (const engine::ChannelError& error) {
-            return error;
-        } catch (...) {
-        }
-        ADD_FAILURE() << "the call did not fail with a channel error";
-        return engine::ChannelError(QStringLiteral("<none>"));
+        return HostChannelsTest::begin(channel, QString::fromLatin1(method), std::move(arguments));
     }
 
     TemporaryAppSupport appSupport;

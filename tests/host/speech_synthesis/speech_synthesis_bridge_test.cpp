@@ -53,21 +53,7 @@ protected:
 
     Call request(const QString& method, ChannelValue arguments = {})
     {
-        Call call(invoke(SpeechSynthesisBridge::channelName, method, std::move(arguments)));
-        runPendingEvents();
-        return call;
-    }
-
-    engine::ChannelError errorOf(const Call& call) const
-    {
-        try {
-            std::rethrow_exception(call.failure());
-        } catch (const engine::ChannelError& error) {
-            return error;
-        } catch (...) {
-        }
-        ADD_FAILURE() << "no channel error: " << call.failureText().toStdString();
-        return engine::ChannelError(QStringLiteral("<none>"));
+        return begin(SpeechSynthesisBridge::channelName, method, std::move(arguments));
     }
 
     // The synthesizer the bridge speaks with now (warm-up renderers never get a delegate).
@@ -82,12 +68,6 @@ protected:
     }
 
     platform::SpeechUtterancePointer spoken() const { return synthesizer().lastSpoken(); }
-
-    void advance(std::chrono::milliseconds duration)
-    {
-        platform.clock->advance(duration);
-        runPendingEvents();
-    }
 
     void finishSpoken()
     {

@@ -78,27 +78,7 @@ protected:
 
     Call request(const QString& method, ChannelValue arguments = {})
     {
-        Call call(invoke(SystemVoiceCatalogBridge::channelName, method, std::move(arguments)));
-        runPendingEvents();
-        return call;
-    }
-
-    engine::ChannelError errorOf(const Call& call) const
-    {
-        try {
-            std::rethrow_exception(call.failure());
-        } catch (const engine::ChannelError& error) {
-            return error;
-        } catch (...) {
-        }
-        ADD_FAILURE() << "no channel error: " << call.failureText().toStdString();
-        return engine::ChannelError(QStringLiteral("<none>"));
-    }
-
-    void advance(std::chrono::milliseconds duration)
-    {
-        platform.clock->advance(duration);
-        runPendingEvents();
+        return begin(SystemVoiceCatalogBridge::channelName, method, std::move(arguments));
     }
 
     // Runs the loop until the platform has been asked `count` times for its voices.
