@@ -3,6 +3,7 @@
 #include "base/file_error.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -13,5 +14,9 @@ namespace kelmora {
 // when there is no file at that path. A file that cannot be opened or read is a FileError
 // ("file_open_failed", "file_read_failed"). Blocking: call it through runFileWork on the UI thread.
 std::optional<QByteArray> readWholeFileIfPresent(const QString& path);
+
+// The whole content of a file that must be there, read through runFileWork; a missing file is a
+// FileError "file_open_failed" naming the path. Call from the UI thread.
+QCoro::Task<QByteArray> readRequiredFile(QString path);
 
 } // namespace kelmora

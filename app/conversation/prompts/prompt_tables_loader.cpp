@@ -2,11 +2,7 @@
 
 #include "app/conversation/prompts/prompt_tables.h"
 #include "app/texts/tutor_catalog.h"
-#include "base/file_error.h"
 #include "base/file_read.h"
-#include "base/file_work_queue.h"
-
-#include <optional>
 
 namespace kelmora {
 
@@ -15,14 +11,8 @@ QCoro::Task<void> loadPromptTables(QDir bundle)
     PromptTables::Sources sources;
     for (const QString& name : PromptTables::fileNames()) {
         const QString path = bundle.filePath(QStringLiteral("assets/prompts/") + name);
-        std::optional<QByteArray> source;
-        auto read = [&source, &path] { source = readWholeFileIfPresent(path); };
-        co_await runFileWork(path, std::move(read));
-        if (!source)
-            throw FileError({.code = QStringLiteral("file_open_failed"),
-                             .path = path,
-                             .osMessage = QStringLiteral("No such file or directory")});
-        sources.insert(name, *source);
+        QByteArray source = co_await readRequiredFile(path);
+        sources.insert(name, std::move(source));
     }
     QStringList tutorIds;
     for (const Tutor& tutor : tutorCatalog())
