@@ -2,8 +2,8 @@
 
 #include "app/channels/channel_failure_mapping.h"
 #include "base/detached_task.h"
-#include "base/text.h"
 #include "engine/channel_names.h"
+#include "engine/channel_text.h"
 
 #include <QSet>
 
@@ -15,17 +15,6 @@ namespace {
 
 const QStringList changeTriggers{channels::system_voice_catalog::didBecomeActive,
                                  channels::system_voice_catalog::availableVoicesDidChange};
-
-std::optional<QString> nonBlankText(const engine::ChannelValue& entry, const QString& key)
-{
-    const engine::ChannelValue value = entry.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    QString trimmed = text::trim(value.toString());
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
 
 std::optional<TutorVoiceGender> genderOf(const engine::ChannelValue& value)
 {
@@ -52,9 +41,9 @@ std::optional<SystemVoice> voiceOf(const engine::ChannelValue& entry)
 {
     if (!entry.isMap())
         return std::nullopt;
-    const auto id = nonBlankText(entry, QStringLiteral("id"));
-    const auto name = nonBlankText(entry, QStringLiteral("name"));
-    const auto locale = nonBlankText(entry, QStringLiteral("locale"));
+    const auto id = engine::nonBlankText(entry, QStringLiteral("id"));
+    const auto name = engine::nonBlankText(entry, QStringLiteral("name"));
+    const auto locale = engine::nonBlankText(entry, QStringLiteral("locale"));
     const auto gender = genderOf(entry.value(QStringLiteral("gender")));
     const auto quality = qualityOf(entry.value(QStringLiteral("quality")));
     if (!id || !name || !locale || !gender || !quality)

@@ -1,6 +1,7 @@
 #include "host/speech_synthesis/speech_synthesis_bridge.h"
 
 #include "base/detached_task.h"
+#include "engine/channel_text.h"
 #include "host/speech_synthesis/speech_synthesis_request.h"
 
 #include <QLoggingCategory>
@@ -40,7 +41,7 @@ void SpeechSynthesisBridge::handle(const engine::MethodCall& call, engine::Metho
     if (call.method == names::speak) {
         begin(call.arguments, std::move(reply), std::nullopt);
     } else if (call.method == names::preview) {
-        std::optional<QString> previewId = nonEmptyText(call.arguments, QStringLiteral("previewId"));
+        std::optional<QString> previewId = engine::nonBlankText(call.arguments, QStringLiteral("previewId"));
         if (previewId)
             begin(call.arguments, std::move(reply), std::move(previewId));
         else
@@ -67,8 +68,8 @@ void SpeechSynthesisBridge::begin(const engine::ChannelValue& arguments, engine:
         reply.error(previewId ? invalidPreviewCode : invalidRequestCode);
         return;
     }
-    const std::optional<QString> text = nonEmptyText(arguments, QStringLiteral("text"));
-    const std::optional<QString> voiceId = nonEmptyText(arguments, QStringLiteral("voiceId"));
+    const std::optional<QString> text = engine::nonBlankText(arguments, QStringLiteral("text"));
+    const std::optional<QString> voiceId = engine::nonBlankText(arguments, QStringLiteral("voiceId"));
     if (!text || !voiceId) {
         reply.error(invalidRequestCode);
         return;
@@ -262,7 +263,7 @@ void SpeechSynthesisBridge::stop(engine::MethodReply reply)
 
 void SpeechSynthesisBridge::prepareVoice(const engine::ChannelValue& arguments)
 {
-    const std::optional<QString> voiceId = nonEmptyText(arguments, QStringLiteral("voiceId"));
+    const std::optional<QString> voiceId = engine::nonBlankText(arguments, QStringLiteral("voiceId"));
     if (!voiceId)
         return;
     const std::optional<platform::InstalledVoice> voice = parts_.voices->voiceWithIdentifier(*voiceId);

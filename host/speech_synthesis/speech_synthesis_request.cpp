@@ -1,7 +1,5 @@
 #include "host/speech_synthesis/speech_synthesis_request.h"
 
-#include "base/text.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -24,19 +22,6 @@ std::chrono::milliseconds clamped(double milliseconds, std::chrono::milliseconds
 }
 
 } // namespace
-
-std::optional<QString> nonEmptyText(const engine::ChannelValue& arguments, const QString& key)
-{
-    if (!arguments.isMap())
-        return std::nullopt;
-    const engine::ChannelValue value = arguments.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    QString trimmed = text::trim(value.toString());
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
 
 SpeechOperationTag operationTagOf(const engine::ChannelValue& arguments)
 {

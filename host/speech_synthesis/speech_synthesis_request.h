@@ -8,9 +8,6 @@
 
 namespace kelmora::host {
 
-// The text under `key` of a map, trimmed, when it is a text that is not empty after trimming.
-std::optional<QString> nonEmptyText(const engine::ChannelValue& arguments, const QString& key);
-
 // The operation id and part index as the caller gave them, whatever else the arguments hold.
 SpeechOperationTag operationTagOf(const engine::ChannelValue& arguments);
 
