@@ -1,7 +1,7 @@
 #include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
 
+#include "app/conversation/diagnostics/diagnostic_record_file.h"
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
-#include "base/atomic_file.h"
 
 #include <QDir>
 
@@ -28,7 +28,7 @@ FileProfileExtractionFailureDiagnosticStore::FileProfileExtractionFailureDiagnos
 
 QCoro::Task<void> FileProfileExtractionFailureDiagnosticStore::save(ProfileExtractionFailureDiagnostic diagnostic)
 {
-    auto replacing = replace(diagnostic.toJson());
+    auto replacing = replaceWithRecord(path_, diagnostic.toJson());
     co_await std::move(replacing);
 }
 
@@ -47,14 +47,7 @@ QCoro::Task<void> FileProfileExtractionFailureDiagnosticStore::saveAttempt(Profi
     record["operationId"] = json::toUtf8(attempt.operationId);
     record["attempt"] = attempt.attempt;
     record["maxAttempts"] = attempt.maxAttempts;
-    auto replacing = replace(std::move(record));
-    co_await std::move(replacing);
-}
-
-QCoro::Task<void> FileProfileExtractionFailureDiagnosticStore::replace(json::Json record)
-{
-    QByteArray bytes = json::encode(record);
-    auto replacing = replaceFileInBackground(path_, std::move(bytes));
+    auto replacing = replaceWithRecord(path_, std::move(record));
     co_await std::move(replacing);
 }
 
@@ -64,39 +57,42 @@ void FileProfileExtractionFailureDiagnosticStore::recordAccepted(ProfileExtracti
     accepted_.insert(field, std::move(accepted));
 }
 
-const ProfileExtractionAccepted* FileProfileExtractionFailureDiagnosticStore::acceptedFor(ProfileExtractionField field,
-                                                                                          const QString& input) const
+namespace {
+
+// The member of the extraction accepted for this field and input, nothing when none was.
+template<typename T>
+std::optional<T> acceptedMember(const QHash<ProfileExtractionField, ProfileExtractionAccepted>& accepted,
+                                ProfileExtractionField field, const QString& input,
+                                std::optional<T> ProfileExtractionAccepted::*member)
 {
-    const auto found = accepted_.constFind(field);
-    return found != accepted_.cend() && found->input == input ? &*found : nullptr;
+    const auto found = accepted.constFind(field);
+    return found != accepted.cend() && found->input == input ? (*found).*member : std::nullopt;
 }
+
+} // namespace
 
 std::optional<QString> FileProfileExtractionFailureDiagnosticStore::rawModelResponseFor(ProfileExtractionField field,
                                                                                         const QString& input) const
 {
-    const ProfileExtractionAccepted* accepted = acceptedFor(field, input);
-    return accepted ? accepted->rawModelResponse : std::nullopt;
+    return acceptedMember(accepted_, field, input, &ProfileExtractionAccepted::rawModelResponse);
 }
 
 std::optional<QString> FileProfileExtractionFailureDiagnosticStore::rawProviderResponseFor(ProfileExtractionField field,
                                                                                            const QString& input) const
 {
-    const ProfileExtractionAccepted* accepted = acceptedFor(field, input);
-    return accepted ? accepted->rawProviderResponse : std::nullopt;
+    return acceptedMember(accepted_, field, input, &ProfileExtractionAccepted::rawProviderResponse);
 }
 
 std::optional<int> FileProfileExtractionFailureDiagnosticStore::gatewayResponseStatusFor(ProfileExtractionField field,
                                                                                          const QString& input) const
 {
-    const ProfileExtractionAccepted* accepted = acceptedFor(field, input);
-    return accepted ? accepted->gatewayResponseStatus : std::nullopt;
+    return acceptedMember(accepted_, field, input, &ProfileExtractionAccepted::gatewayResponseStatus);
 }
 
 std::optional<QString> FileProfileExtractionFailureDiagnosticStore::llmStageFor(ProfileExtractionField field,
                                                                                 const QString& input) const
 {
-    const ProfileExtractionAccepted* accepted = acceptedFor(field, input);
-    return accepted ? accepted->llmStage : std::nullopt;
+    return acceptedMember(accepted_, field, input, &ProfileExtractionAccepted::llmStage);
 }
 
 } // namespace kelmora

@@ -77,9 +77,6 @@ public:
     std::optional<QString> llmStageFor(ProfileExtractionField field, const QString& input) const override;
 
 private:
-    QCoro::Task<void> replace(json::Json record);
-    const ProfileExtractionAccepted* acceptedFor(ProfileExtractionField field, const QString& input) const;
-
     QString path_;
     QHash<ProfileExtractionField, ProfileExtractionAccepted> accepted_;
 };

@@ -1,8 +1,8 @@
 #include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 
 #include "app/conversation/client/quality_event.h"
+#include "app/conversation/diagnostics/diagnostic_record_file.h"
 #include "app/conversation/diagnostics/diagnostic_record_values.h"
-#include "base/atomic_file.h"
 
 #include <QDir>
 
@@ -38,8 +38,7 @@ FileTutorReplyFailureDiagnosticStore::FileTutorReplyFailureDiagnosticStore(QStri
 
 QCoro::Task<void> FileTutorReplyFailureDiagnosticStore::save(TutorReplyFailureDiagnostic diagnostic)
 {
-    QByteArray bytes = json::encode(diagnostic.toJson());
-    auto replacing = replaceFileInBackground(path_, std::move(bytes));
+    auto replacing = replaceWithRecord(path_, diagnostic.toJson());
     co_await std::move(replacing);
 }
 
