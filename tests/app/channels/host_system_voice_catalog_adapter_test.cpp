@@ -2,10 +2,12 @@
 #include "app/channels/host_system_voice_catalog_adapter.h"
 #include "engine/channel_names.h"
 #include "engine/messenger.h"
+#include "tests/support/capability_failure_code.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/system_voice_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -31,29 +33,13 @@ ChannelMap with(ChannelMap map, const char* key, ChannelValue value)
     return map;
 }
 
-QStringList idsOf(const QList<SystemVoice>& voices)
-{
-    QStringList ids;
-    for (const SystemVoice& voice : voices)
-        ids.append(voice.id);
-    return ids;
-}
-
 class HostSystemVoiceCatalogAdapterTest : public ::testing::Test {
 protected:
     std::shared_ptr<VoiceListWatch> watch()
     {
         SystemVoiceCatalog::WatchHandlers handlers;
         handlers.onVoices = [this](const QList<SystemVoice>& voices) { lists.append(idsOf(voices)); };
-        handlers.onFailure = [this](std::exception_ptr failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const ExternalCapabilityFailure& capabilityFailure) {
-                failures.append(capabilityFailure.code());
-            } catch (...) {
-                failures.append(describeCurrentException());
-            }
-        };
+        handlers.onFailure = [this](std::exception_ptr failure) { failures.append(capabilityFailureCode(failure)); };
         handlers.onDone = [this] { ++doneCount; };
         auto started = adapter.watchInstalledVoices(std::move(handlers));
         runPendingEvents();
@@ -161,9 +147,7 @@ TEST_F(HostSystemVoiceCatalogAdapterTest, HostErrorsBecomeCapabilityFailures)
 
 TEST_F(HostSystemVoiceCatalogAdapterTest, AWatchLoadsTheCachedListThenAFreshListPerChange)
 {
-    host.serveEvents(changes);
-    host.answer(channel, QStringLiteral("loadInstalledVoices"), ChannelList{entry("cached")});
-    host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{entry("fresh")});
+    serveVoiceLists(host, ChannelList{entry("cached")}, ChannelList{entry("fresh")});
 
     const auto watching = watch();
     host.pushEvent(changes, "didBecomeActive");
@@ -182,9 +166,7 @@ TEST_F(HostSystemVoiceCatalogAdapterTest, AWatchLoadsTheCachedListThenAFreshList
 
 TEST_F(HostSystemVoiceCatalogAdapterTest, ChangesArrivingDuringALoadAreReadOneAfterAnother)
 {
-    host.serveEvents(changes);
-    host.answer(channel, QStringLiteral("loadInstalledVoices"), ChannelList{entry("cached")});
-    host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{entry("fresh")});
+    serveVoiceLists(host, ChannelList{entry("cached")}, ChannelList{entry("fresh")});
     const auto watching = watch();
     host.hold(channel, QStringLiteral("refreshInstalledVoices"));
 
@@ -200,9 +182,7 @@ TEST_F(HostSystemVoiceCatalogAdapterTest, ChangesArrivingDuringALoadAreReadOneAf
 
 TEST_F(HostSystemVoiceCatalogAdapterTest, AnUnknownChangeFailsAndEndsTheWatch)
 {
-    host.serveEvents(changes);
-    host.answer(channel, QStringLiteral("loadInstalledVoices"), ChannelList{entry("cached")});
-    host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{entry("fresh")});
+    serveVoiceLists(host, ChannelList{entry("cached")}, ChannelList{entry("fresh")});
     const auto watching = watch();
 
     host.pushEvent(changes, "unknown");
@@ -247,9 +227,7 @@ TEST_F(HostSystemVoiceCatalogAdapterTest, AnEventChannelErrorOrEndEndsTheWatch)
 
 TEST_F(HostSystemVoiceCatalogAdapterTest, NothingArrivesAfterCancel)
 {
-    host.serveEvents(changes);
-    host.answer(channel, QStringLiteral("loadInstalledVoices"), ChannelList{entry("cached")});
-    host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{entry("fresh")});
+    serveVoiceLists(host, ChannelList{entry("cached")}, ChannelList{entry("fresh")});
     const auto watching = watch();
     host.hold(channel, QStringLiteral("refreshInstalledVoices"));
     host.pushEvent(changes, "didBecomeActive");

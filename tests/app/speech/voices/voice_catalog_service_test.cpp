@@ -3,11 +3,13 @@
 #include "app/speech/voices/voice_catalog_service.h"
 #include "engine/channel_names.h"
 #include "engine/messenger.h"
+#include "tests/support/capability_failure_code.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/system_voice_lists.h"
 #include "tests/support/task_probe.h"
 
 #include <gtest/gtest.h>
@@ -27,38 +29,15 @@ ChannelMap entry(const char* id, const char* locale = "en-US", const char* gende
     return ChannelMap{{"id", id}, {"name", id}, {"locale", locale}, {"gender", gender}, {"quality", "premium"}};
 }
 
-QString errorText(std::exception_ptr error)
-{
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const ExternalCapabilityFailure& failure) {
-        return failure.code();
-    } catch (...) {
-        return describeCurrentException();
-    }
-}
-
 class VoiceCatalogServiceTest : public ::testing::Test {
 protected:
     VoiceCatalogServiceTest()
     {
-        host.serveEvents(changes);
-        host.answer(channel, QStringLiteral("loadInstalledVoices"), ChannelList{entry("cached")});
-        host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{entry("fresh")});
+        serveVoiceLists(host, ChannelList{entry("cached")}, ChannelList{entry("fresh")});
         QObject::connect(&service, &VoiceCatalogService::changed, [this] { ++notifications; });
     }
 
-    QStringList voiceIds() const
-    {
-        QStringList ids;
-        if (service.voices()) {
-            for (const SystemVoice& voice : *service.voices())
-                ids.append(voice.id);
-        }
-        return ids;
-    }
+    QStringList voiceIds() const { return service.voices() ? idsOf(*service.voices()) : QStringList(); }
 
     engine::Messenger messenger;
     FakeHost host{messenger};
@@ -77,7 +56,7 @@ TEST_F(VoiceCatalogServiceTest, EachOutcomeReplacesTheListOrTheError)
     host.answerError(channel, QStringLiteral("refreshInstalledVoices"), QStringLiteral("system_voice_catalog_timeout"));
     runCoroutine(service.refresh());
     EXPECT_FALSE(service.voices());
-    EXPECT_EQ(errorText(service.error()), QStringLiteral("system_voice_catalog_timeout"));
+    EXPECT_EQ(capabilityFailureCode(service.error()), QStringLiteral("system_voice_catalog_timeout"));
 
     host.answer(channel, QStringLiteral("refreshInstalledVoices"), ChannelList{});
     runCoroutine(service.refresh());
@@ -115,7 +94,7 @@ TEST_F(VoiceCatalogServiceTest, AnUnknownChangeFailsThenTheEndedWatchIsReportedA
 {
     std::vector<QString> errors;
     QObject::connect(&service, &VoiceCatalogService::changed,
-                     [this, &errors] { errors.push_back(errorText(service.error())); });
+                     [this, &errors] { errors.push_back(capabilityFailureCode(service.error())); });
     service.start();
     runPendingEvents();
     host.pushEvent(changes, "unknown");

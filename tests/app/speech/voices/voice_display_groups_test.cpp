@@ -1,5 +1,6 @@
 #include "app/speech/voices/voice_display_groups.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/system_voice_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@ SystemVoice voice(const char* id, const char* locale, VoiceQuality quality = Voi
 {
     return SystemVoice{QString::fromUtf8(id), QString::fromUtf8(name ? name : id), QString::fromUtf8(locale),
                        TutorVoiceGender::male, quality};
-}
-
-QStringList idsOf(const QList<SystemVoice>& voices)
-{
-    QStringList ids;
-    for (const SystemVoice& each : voices)
-        ids.append(each.id);
-    return ids;
 }
 
 QStringList localesOf(const VoiceDisplayGroups& display)

@@ -14,6 +14,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/scripted_state_saver.h"
+#include "tests/support/system_voice_lists.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/temporary_app_support.h"
 #include "tests/support/virtual_clock.h"
@@ -36,14 +37,6 @@ ChannelMap entry(const char* id, const char* name, const char* quality, const ch
                  const char* gender = "female")
 {
     return ChannelMap{{"id", id}, {"name", name}, {"locale", locale}, {"gender", gender}, {"quality", quality}};
-}
-
-QStringList idsOf(const QList<SystemVoice>& voices)
-{
-    QStringList ids;
-    for (const SystemVoice& voice : voices)
-        ids.append(voice.id);
-    return ids;
 }
 
 class VoiceSelectionSessionTest : public ::testing::Test {
