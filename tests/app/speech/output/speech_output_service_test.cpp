@@ -1,15 +1,12 @@
 #include "app/channels/external_capability_failure.h"
-#include "app/channels/host_speech_synthesis_adapter.h"
 #include "app/speech/output/speech_output_service.h"
 #include "engine/channel_names.h"
-#include "engine/messenger.h"
-#include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/speech_output_over_fake_host.h"
 #include "tests/support/task_probe.h"
-#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +21,7 @@ const QString voice = QStringLiteral("voice.ava");
 
 // The host side as the speech output sees it: an utterance speaks until the test ends it or a
 // stop ends it; a stop answers after the utterance it ended.
-class SpeechOutputServiceTest : public ::testing::Test {
+class SpeechOutputServiceTest : public ::testing::Test, protected SpeechOutputOverFakeHost {
 protected:
     SpeechOutputServiceTest()
     {
@@ -83,17 +80,11 @@ protected:
             texts.append(arguments.value(QStringLiteral("text")).toString());
         return texts;
     }
-
-    engine::Messenger messenger;
-    FakeHost host{messenger};
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostSpeechSynthesisAdapter adapter{messenger, *clock};
-    SpeechOutputService service{SpeechOutputSynthesis::of(adapter), clock};
 };
 
 TEST_F(SpeechOutputServiceTest, APlanSpeaksItsTextsAsPartsOfOneOperationWithoutLeadInFirst)
 {
-    TaskProbe<void> playing(service.playPlan(
+    TaskProbe<void> playing(speechOutput.playPlan(
         SpeechPlan::texts({QStringLiteral("Hello"), QStringLiteral("  "), QStringLiteral("World")}), voice));
     runPendingEvents();
     EXPECT_EQ(host.methods(channel), (QStringList{"mark", "speak"}));
@@ -118,8 +109,8 @@ TEST_F(SpeechOutputServiceTest, APlanSpeaksItsTextsAsPartsOfOneOperationWithoutL
 
 TEST_F(SpeechOutputServiceTest, ACorrectionPlanSpeaksTheTitleThenTheForm)
 {
-    TaskProbe<void> playing(
-        service.playPlan(SpeechPlan::correction(QStringLiteral("  I went home. "), CorrectionKind::natural), voice));
+    TaskProbe<void> playing(speechOutput.playPlan(
+        SpeechPlan::correction(QStringLiteral("  I went home. "), CorrectionKind::natural), voice));
     runPendingEvents();
     finishSpeaking();
     finishSpeaking();
@@ -130,9 +121,9 @@ TEST_F(SpeechOutputServiceTest, ACorrectionPlanSpeaksTheTitleThenTheForm)
 
 TEST_F(SpeechOutputServiceTest, PlansGetIncreasingIdsWhileTheClockStandsStill)
 {
-    TaskProbe<void> first(service.playPlan(SpeechPlan::texts({QStringLiteral("One")}), voice));
+    TaskProbe<void> first(speechOutput.playPlan(SpeechPlan::texts({QStringLiteral("One")}), voice));
     runPendingEvents();
-    TaskProbe<void> second(service.playPlan(SpeechPlan::texts({QStringLiteral("Two")}), voice));
+    TaskProbe<void> second(speechOutput.playPlan(SpeechPlan::texts({QStringLiteral("Two")}), voice));
     runPendingEvents();
     finishSpeaking();
 
@@ -147,12 +138,12 @@ TEST_F(SpeechOutputServiceTest, PlansGetIncreasingIdsWhileTheClockStandsStill)
 
 TEST_F(SpeechOutputServiceTest, OfTwoReplacementsDuringSpeechOnlyTheLaterSpeaks)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("A long reply."), voice, 550ms));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("A long reply."), voice, 550ms));
     runPendingEvents();
     host.hold(channel, QStringLiteral("stop"));
-    TaskProbe<void> first(service.replace(QStringLiteral("First"), voice));
-    TaskProbe<void> second(service.replace(QStringLiteral("Second"), voice));
-    EXPECT_EQ(service.stopGeneration(), 2);
+    TaskProbe<void> first(speechOutput.replace(QStringLiteral("First"), voice));
+    TaskProbe<void> second(speechOutput.replace(QStringLiteral("Second"), voice));
+    EXPECT_EQ(speechOutput.stopGeneration(), 2);
     host.release(channel, QStringLiteral("stop"));
     runPendingEvents();
 
@@ -168,9 +159,10 @@ TEST_F(SpeechOutputServiceTest, OfTwoReplacementsDuringSpeechOnlyTheLaterSpeaks)
 
 TEST_F(SpeechOutputServiceTest, EnqueueDuringAPlanWaitsBehindIt)
 {
-    TaskProbe<void> plan(service.playPlan(SpeechPlan::texts({QStringLiteral("One"), QStringLiteral("Two")}), voice));
+    TaskProbe<void> plan(
+        speechOutput.playPlan(SpeechPlan::texts({QStringLiteral("One"), QStringLiteral("Two")}), voice));
     runPendingEvents();
-    TaskProbe<void> after(service.enqueue(QStringLiteral("Three"), voice, std::nullopt));
+    TaskProbe<void> after(speechOutput.enqueue(QStringLiteral("Three"), voice, std::nullopt));
     finishSpeaking();
     finishSpeaking();
     EXPECT_TRUE(plan.succeeded());
@@ -186,19 +178,19 @@ TEST_F(SpeechOutputServiceTest, StopAndClearReleasesEveryQueuedCallerAndCallersD
     QList<std::shared_ptr<TaskProbe<void>>> callers;
     for (const char* text : {"One", "Two", "Three", "Four"})
         callers.append(
-            std::make_shared<TaskProbe<void>>(service.enqueue(QString::fromUtf8(text), voice, std::nullopt)));
+            std::make_shared<TaskProbe<void>>(speechOutput.enqueue(QString::fromUtf8(text), voice, std::nullopt)));
     runPendingEvents();
     host.hold(channel, QStringLiteral("stop"));
 
-    TaskProbe<void> firstStop(service.stopAndClear());
-    EXPECT_EQ(service.stopGeneration(), 1);
+    TaskProbe<void> firstStop(speechOutput.stopAndClear());
+    EXPECT_EQ(speechOutput.stopGeneration(), 1);
     for (qsizetype queued = 1; queued < callers.size(); ++queued)
         EXPECT_TRUE(callers[queued]->succeeded()) << queued;
     EXPECT_FALSE(callers[0]->isDone());
-    EXPECT_TRUE(service.isBusy());
+    EXPECT_TRUE(speechOutput.isBusy());
 
-    TaskProbe<void> secondStop(service.stopAndClear());
-    EXPECT_EQ(service.stopGeneration(), 2);
+    TaskProbe<void> secondStop(speechOutput.stopAndClear());
+    EXPECT_EQ(speechOutput.stopGeneration(), 2);
     host.release(channel, QStringLiteral("stop"));
     runPendingEvents();
 
@@ -206,34 +198,34 @@ TEST_F(SpeechOutputServiceTest, StopAndClearReleasesEveryQueuedCallerAndCallersD
     EXPECT_TRUE(secondStop.succeeded());
     EXPECT_TRUE(callers[0]->succeeded());
     EXPECT_EQ(host.methods(channel).count(QStringLiteral("stop")), 1);
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
     EXPECT_EQ(spokenTexts(), QStringList{"One"});
 }
 
 TEST_F(SpeechOutputServiceTest, StopWhileIdleCallsNoHost)
 {
-    TaskProbe<void> stopping(service.stopAndClear());
+    TaskProbe<void> stopping(speechOutput.stopAndClear());
     EXPECT_TRUE(stopping.succeeded());
-    EXPECT_EQ(service.stopGeneration(), 1);
+    EXPECT_EQ(speechOutput.stopGeneration(), 1);
     runPendingEvents();
     EXPECT_TRUE(host.calls().isEmpty());
 }
 
 TEST_F(SpeechOutputServiceTest, AStopTheHostNeverConfirmsCountsAsDoneAfterOneSecond)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
     runPendingEvents();
     host.hold(channel, QStringLiteral("stop"));
     host.answer(channel, QStringLiteral("speak"));
     host.hold(channel, QStringLiteral("speak"));
-    TaskProbe<void> greeting(service.playPlan(SpeechPlan::texts({QStringLiteral("Greeting")}), voice));
+    TaskProbe<void> greeting(speechOutput.playPlan(SpeechPlan::texts({QStringLiteral("Greeting")}), voice));
     runPendingEvents();
     clock->advance(999ms);
     EXPECT_FALSE(reply.isDone());
-    EXPECT_EQ(service.stopTimeouts(), 0);
+    EXPECT_EQ(speechOutput.stopTimeouts(), 0);
 
     clock->advance(1ms);
-    EXPECT_EQ(service.stopTimeouts(), 1);
+    EXPECT_EQ(speechOutput.stopTimeouts(), 1);
     EXPECT_TRUE(reply.succeeded());
     EXPECT_EQ(spokenTexts(), (QStringList{"Reply", "Greeting"}));
     finishSpeaking();
@@ -242,34 +234,34 @@ TEST_F(SpeechOutputServiceTest, AStopTheHostNeverConfirmsCountsAsDoneAfterOneSec
 
 TEST_F(SpeechOutputServiceTest, APlanOfBlankTextsStopsMarksAndSpeaksNothing)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
     runPendingEvents();
-    TaskProbe<void> playing(service.playPlan(SpeechPlan::texts({QStringLiteral(" "), QString()}), voice));
+    TaskProbe<void> playing(speechOutput.playPlan(SpeechPlan::texts({QStringLiteral(" "), QString()}), voice));
     runPendingEvents();
     EXPECT_TRUE(playing.succeeded());
     EXPECT_TRUE(reply.succeeded());
     EXPECT_EQ(host.methods(channel), (QStringList{"speak", "stop", "mark"}));
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 TEST_F(SpeechOutputServiceTest, ASpeakingFailureFailsOnlyItsCaller)
 {
     answerSpeakFailingFor(QStringLiteral("One"));
-    TaskProbe<void> failing(service.enqueue(QStringLiteral("One"), voice, std::nullopt));
-    TaskProbe<void> blank(service.enqueue(QStringLiteral("  "), voice, std::nullopt));
-    TaskProbe<void> next(service.enqueue(QStringLiteral("Two"), voice, std::nullopt));
+    TaskProbe<void> failing(speechOutput.enqueue(QStringLiteral("One"), voice, std::nullopt));
+    TaskProbe<void> blank(speechOutput.enqueue(QStringLiteral("  "), voice, std::nullopt));
+    TaskProbe<void> next(speechOutput.enqueue(QStringLiteral("Two"), voice, std::nullopt));
     runPendingEvents();
 
     EXPECT_TRUE(failing.failedWith<ExternalCapabilityFailure>());
     EXPECT_TRUE(blank.failedWith<ArgumentError>());
     EXPECT_TRUE(next.succeeded());
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 TEST_F(SpeechOutputServiceTest, APlanFailsWithItsFirstFailureAfterEveryPartPlayed)
 {
     answerSpeakFailingFor(QStringLiteral("Two"));
-    TaskProbe<void> playing(service.playPlan(
+    TaskProbe<void> playing(speechOutput.playPlan(
         SpeechPlan::texts({QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")}), voice));
     runPendingEvents();
     EXPECT_TRUE(playing.failedWith<ExternalCapabilityFailure>());
@@ -278,54 +270,54 @@ TEST_F(SpeechOutputServiceTest, APlanFailsWithItsFirstFailureAfterEveryPartPlaye
 
 TEST_F(SpeechOutputServiceTest, AFailedHostStopFailsItsCallersButTheQueueGoesOn)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
     runPendingEvents();
     host.answerError(channel, QStringLiteral("stop"), QStringLiteral("speech_synthesis_stop_failed"));
-    TaskProbe<void> stopping(service.stopAndClear());
-    TaskProbe<void> replacing(service.replace(QStringLiteral("Again"), voice));
+    TaskProbe<void> stopping(speechOutput.stopAndClear());
+    TaskProbe<void> replacing(speechOutput.replace(QStringLiteral("Again"), voice));
     runPendingEvents();
 
     EXPECT_TRUE(stopping.failedWith<ExternalCapabilityFailure>());
     EXPECT_TRUE(replacing.failedWith<ExternalCapabilityFailure>());
     EXPECT_TRUE(reply.succeeded());
-    EXPECT_FALSE(service.isBusy());
-    TaskProbe<void> after(service.enqueue(QStringLiteral("After"), voice, std::nullopt));
+    EXPECT_FALSE(speechOutput.isBusy());
+    TaskProbe<void> after(speechOutput.enqueue(QStringLiteral("After"), voice, std::nullopt));
     runPendingEvents();
     EXPECT_EQ(spokenTexts(), (QStringList{"Reply", "After"}));
 }
 
 TEST_F(SpeechOutputServiceTest, PrepareVoicesWarmsEachDistinctVoiceOnce)
 {
-    service.prepareVoices({QStringLiteral("voice.ava"), QStringLiteral("  voice.ava "), QString(), std::nullopt,
-                           QStringLiteral("voice.tom")});
+    speechOutput.prepareVoices({QStringLiteral("voice.ava"), QStringLiteral("  voice.ava "), QString(), std::nullopt,
+                                QStringLiteral("voice.tom")});
     runPendingEvents();
     EXPECT_EQ(
         host.calls(),
         (QList<FakeHost::Call>{{channel, QStringLiteral("prepareVoice"), ChannelValue{{"voiceId", "voice.ava"}}},
                                {channel, QStringLiteral("prepareVoice"), ChannelValue{{"voiceId", "voice.tom"}}}}));
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 TEST_F(SpeechOutputServiceTest, TheReadinessHookSeesStartsAndNaturalEndsButNotStops)
 {
     int activity = 0;
-    service.setReadinessHook([&activity] { ++activity; });
-    TaskProbe<void> first(service.enqueue(QStringLiteral("One"), voice, std::nullopt));
+    speechOutput.setReadinessHook([&activity] { ++activity; });
+    TaskProbe<void> first(speechOutput.enqueue(QStringLiteral("One"), voice, std::nullopt));
     EXPECT_EQ(activity, 1);
     runPendingEvents();
     finishSpeaking();
     EXPECT_EQ(activity, 2);
 
     host.hold(channel, QStringLiteral("stop"));
-    TaskProbe<void> second(service.enqueue(QStringLiteral("Two"), voice, std::nullopt));
+    TaskProbe<void> second(speechOutput.enqueue(QStringLiteral("Two"), voice, std::nullopt));
     runPendingEvents();
-    TaskProbe<void> stopping(service.stopAndClear());
+    TaskProbe<void> stopping(speechOutput.stopAndClear());
     runPendingEvents();
     host.release(channel, QStringLiteral("stop"));
     runPendingEvents();
     EXPECT_TRUE(stopping.succeeded());
     EXPECT_EQ(activity, 3);
-    service.setReadinessHook({});
+    speechOutput.setReadinessHook({});
 }
 
 class SpeechOutputPreviewTest : public SpeechOutputServiceTest {
@@ -349,39 +341,42 @@ protected:
 
 TEST_F(SpeechOutputPreviewTest, APreviewStopsTheTutorAndEndsWhenTheHostSaysSo)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
     runPendingEvents();
-    TaskProbe<VoicePreviewPlayback> start(service.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.tom")));
+    TaskProbe<VoicePreviewPlayback> start(
+        speechOutput.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.tom")));
     runPendingEvents();
     EXPECT_TRUE(reply.succeeded());
     ASSERT_TRUE(start.succeeded());
-    EXPECT_TRUE(service.isBusy());
+    EXPECT_TRUE(speechOutput.isBusy());
     EXPECT_FALSE(start.value().finished.isCompleted());
 
     hostFinishesPreview();
     EXPECT_TRUE(start.value().finished.isCompleted());
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 TEST_F(SpeechOutputPreviewTest, AStopEndsAStartedPreview)
 {
-    TaskProbe<VoicePreviewPlayback> start(service.startPreview(QStringLiteral("Sample."), voice));
+    TaskProbe<VoicePreviewPlayback> start(speechOutput.startPreview(QStringLiteral("Sample."), voice));
     runPendingEvents();
     ASSERT_TRUE(start.succeeded());
-    TaskProbe<void> stopping(service.stopAndClear());
+    TaskProbe<void> stopping(speechOutput.stopAndClear());
     runPendingEvents();
     EXPECT_TRUE(stopping.succeeded());
     EXPECT_TRUE(start.value().finished.isCompleted());
     hostFinishesPreview();
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 TEST_F(SpeechOutputPreviewTest, APreviewStoppedBeforeTheHostConfirmedItsStartIsSuperseded)
 {
     host.hold(channel, QStringLiteral("preview"));
-    TaskProbe<VoicePreviewPlayback> first(service.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.a")));
+    TaskProbe<VoicePreviewPlayback> first(
+        speechOutput.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.a")));
     runPendingEvents();
-    TaskProbe<VoicePreviewPlayback> second(service.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.b")));
+    TaskProbe<VoicePreviewPlayback> second(
+        speechOutput.startPreview(QStringLiteral("Sample."), QStringLiteral("voice.b")));
     runPendingEvents();
     EXPECT_TRUE(first.failedWith<VoicePreviewSuperseded>());
 
@@ -392,18 +387,18 @@ TEST_F(SpeechOutputPreviewTest, APreviewStoppedBeforeTheHostConfirmedItsStartIsS
 
 TEST_F(SpeechOutputPreviewTest, APreviewDroppedFromTheQueueIsSuperseded)
 {
-    TaskProbe<void> reply(service.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
+    TaskProbe<void> reply(speechOutput.enqueue(QStringLiteral("Reply"), voice, std::nullopt));
     runPendingEvents();
     host.hold(channel, QStringLiteral("stop"));
-    TaskProbe<VoicePreviewPlayback> preview(service.startPreview(QStringLiteral("Sample."), voice));
+    TaskProbe<VoicePreviewPlayback> preview(speechOutput.startPreview(QStringLiteral("Sample."), voice));
     // The preview is queued behind an utterance appended while its stop ran; the next stop drops it.
-    TaskProbe<void> queued(service.enqueue(QStringLiteral("Queued"), voice, std::nullopt));
+    TaskProbe<void> queued(speechOutput.enqueue(QStringLiteral("Queued"), voice, std::nullopt));
     runPendingEvents();
     host.release(channel, QStringLiteral("stop"));
     host.hold(channel, QStringLiteral("stop"));
     runPendingEvents();
     EXPECT_EQ(spokenTexts(), (QStringList{"Reply", "Queued"}));
-    TaskProbe<void> stopping(service.stopAndClear());
+    TaskProbe<void> stopping(speechOutput.stopAndClear());
     host.release(channel, QStringLiteral("stop"));
     runPendingEvents();
 
@@ -415,10 +410,10 @@ TEST_F(SpeechOutputPreviewTest, APreviewDroppedFromTheQueueIsSuperseded)
 TEST_F(SpeechOutputPreviewTest, AFailedPreviewStartFailsTheStartAndFreesTheQueue)
 {
     host.answerError(channel, QStringLiteral("preview"), QStringLiteral("speech_synthesis_did_not_start"));
-    TaskProbe<VoicePreviewPlayback> start(service.startPreview(QStringLiteral("Sample."), voice));
+    TaskProbe<VoicePreviewPlayback> start(speechOutput.startPreview(QStringLiteral("Sample."), voice));
     runPendingEvents();
     EXPECT_TRUE(start.failedWith<ExternalCapabilityFailure>());
-    EXPECT_FALSE(service.isBusy());
+    EXPECT_FALSE(speechOutput.isBusy());
 }
 
 } // namespace

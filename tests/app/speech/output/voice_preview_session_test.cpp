@@ -1,16 +1,13 @@
 #include "app/channels/external_capability_failure.h"
-#include "app/channels/host_speech_synthesis_adapter.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/speech/output/voice_preview_session.h"
 #include "engine/channel_names.h"
-#include "engine/messenger.h"
-#include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/speech_output_over_fake_host.h"
 #include "tests/support/task_probe.h"
-#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +24,7 @@ SystemVoice voiceWithId(const char* id)
                        VoiceQuality::premium};
 }
 
-class VoicePreviewSessionTest : public ::testing::Test {
+class VoicePreviewSessionTest : public ::testing::Test, protected SpeechOutputOverFakeHost {
 protected:
     VoicePreviewSessionTest()
     {
@@ -59,11 +56,6 @@ protected:
         runPendingEvents();
     }
 
-    engine::Messenger messenger;
-    FakeHost host{messenger};
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostSpeechSynthesisAdapter adapter{messenger, *clock};
-    SpeechOutputService speechOutput{SpeechOutputSynthesis::of(adapter), clock};
     std::shared_ptr<VoicePreviewSession> session = speechOutput.startVoicePreviewSession();
     int notifications = 0;
     QStringList outcomes;

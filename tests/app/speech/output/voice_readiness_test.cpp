@@ -1,13 +1,10 @@
-#include "app/channels/host_speech_synthesis_adapter.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/speech/output/voice_readiness.h"
 #include "engine/channel_names.h"
-#include "engine/messenger.h"
-#include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/speech_output_over_fake_host.h"
 #include "tests/support/task_probe.h"
-#include "tests/support/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +27,7 @@ UserConfiguration configurationWith(EnglishDialect dialect)
     return configuration;
 }
 
-class VoiceReadinessTest : public ::testing::Test {
+class VoiceReadinessTest : public ::testing::Test, protected SpeechOutputOverFakeHost {
 protected:
     VoiceReadinessTest()
     {
@@ -60,11 +57,6 @@ protected:
         runPendingEvents();
     }
 
-    engine::Messenger messenger;
-    FakeHost host{messenger};
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostSpeechSynthesisAdapter adapter{messenger, *clock};
-    SpeechOutputService speechOutput{SpeechOutputSynthesis::of(adapter), clock};
     std::optional<UserConfiguration> configuration;
     VoiceReadiness readiness{speechOutput, [this] { return configuration; }, clock, 120s};
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/channels/host_speech_synthesis_adapter.h"
+#include "app/speech/output/speech_output_service.h"
+#include "engine/messenger.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/virtual_clock.h"
+
+#include <memory>
+
+namespace kelmora {
+
+// The speech output speaking through the speech synthesis adapter to a fake host, on a virtual
+// clock. A test fixture derives from it after ::testing::Test and scripts the host's answers.
+struct SpeechOutputOverFakeHost {
+    engine::Messenger messenger;
+    FakeHost host{messenger};
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    HostSpeechSynthesisAdapter adapter{messenger, *clock};
+    SpeechOutputService speechOutput{SpeechOutputSynthesis::of(adapter), clock};
+};
+
+} // namespace kelmora
