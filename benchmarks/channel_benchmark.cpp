@@ -1,3 +1,4 @@
+#include "benchmarks/benchmark_main.h"
 #include "engine/host_method_channel.h"
 #include "engine/messenger.h"
 #include "engine/method_channel.h"
@@ -49,9 +50,5 @@ BENCHMARK(methodCallRoundTrip);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runBenchmarksInApplication(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "app/conversation/client/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
 #include "base/clock.h"
+#include "benchmarks/benchmark_main.h"
 #include "tests/support/loopback_tutoring_service.h"
 
 #include <QCoreApplication>
@@ -101,9 +102,5 @@ BENCHMARK(completionOverLoopback)->Unit(benchmark::kMicrosecond)->MeasureProcess
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runBenchmarksInApplication(argc, argv);
 }

@@ -6,9 +6,8 @@
 #include "app/conversation/prompts/history_window.h"
 #include "app/conversation/prompts/tutor_reply_messages.h"
 #include "app/texts/tutor_catalog.h"
+#include "benchmarks/benchmark_main.h"
 #include "tests/support/prompt_tables_loaded.h"
-
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -92,10 +91,5 @@ BENCHMARK(tutorReplySendPreparationOf2000Turns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    kelmora::loadAppPromptTables();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runBenchmarksInApplication(argc, argv, [] { kelmora::loadAppPromptTables(); });
 }

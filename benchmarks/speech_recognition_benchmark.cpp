@@ -1,3 +1,4 @@
+#include "benchmarks/benchmark_main.h"
 #include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
 #include "tests/support/flite_speech.h"
 
@@ -101,9 +102,5 @@ BENCHMARK(finalTranscriptLatency)->UseManualTime()->Iterations(3)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runBenchmarksInApplication(argc, argv);
 }

@@ -1,3 +1,4 @@
+#include "benchmarks/benchmark_main.h"
 #include "host/platform/speech_synthesis/linux_speech_synthesizer.h"
 #include "host/platform/voice_catalog/linux_voice_catalog.h"
 
@@ -79,9 +80,5 @@ BENCHMARK_CAPTURE(firstAudioBuffer, flite, "flite.cmu_us_slt")->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runBenchmarksInApplication(argc, argv);
 }
