@@ -2,8 +2,11 @@
 
 #include "host/app_version/app_version_bridge.h"
 #include "host/audio_permissions/audio_permissions_bridge.h"
+#include "host/capture_control/current_capture_control.h"
 #include "host/device_identifier/device_identifier_bridge.h"
 #include "host/diagnostics/diagnostics_channel.h"
+#include "host/e2e_setup_boundary/scripted_audio_twins.h"
+#include "host/e2e_setup_boundary/setup_e2e_boundary_adapter.h"
 #include "host/microphone/audio_input_lease.h"
 #include "host/microphone/microphone_bridge.h"
 #include "host/speech_recognition/speech_recognition_bridge.h"
@@ -18,8 +21,14 @@
 namespace kelmora::host {
 
 AppDelegate::AppDelegate(CommandLine commandLine, platform::PlatformServices services)
+    : AppDelegate(std::move(commandLine), services, SetupE2EDebugState::inSupportFolder(services.clock))
+{
+}
+
+AppDelegate::AppDelegate(CommandLine commandLine, platform::PlatformServices services, SetupE2EDebugState debugState)
     : commandLine_(std::move(commandLine))
     , services_(std::move(services))
+    , debugState_(std::make_shared<SetupE2EDebugState>(std::move(debugState)))
     , audioInputLease_(std::make_shared<AudioInputLease>())
 {
     QGuiApplication::setQuitOnLastWindowClosed(true); // closing the main window quits
@@ -32,13 +41,15 @@ void AppDelegate::installDiagnosticsHandler(engine::Messenger& messenger)
     if (diagnostics_)
         return;
     installProductBridges(messenger);
-    // No end-to-end setup boundary exists in this build, so every run is an ordinary one.
-    const bool hasControlledSetupBoundary = false;
-    windowPresentationMode_ = MainWindowPresentation::resolveMode(commandLine_, hasControlledSetupBoundary);
-    diagnostics_ = std::make_unique<DiagnosticsChannel>(messenger, commandLine_, windowPresentationMode_,
-                                                        services_.accessibilityHooks);
-    // The file-driven capture control, when it exists, is created here and installed on
-    // diagnostics_->channel().
+    windowPresentationMode_ = MainWindowPresentation::resolveMode(commandLine_, controlledSetupBoundary_ != nullptr);
+    diagnostics_ = std::make_unique<DiagnosticsChannel>(
+        messenger, commandLine_, windowPresentationMode_, services_.accessibilityHooks,
+        controlledSetupBoundary_ && controlledSetupBoundary_->inheritsAccessibilityBridge());
+    currentCaptureControl_ = CurrentCaptureControl::fromCommandLine(commandLine_, services_.clock);
+    if (currentCaptureControl_) {
+        diagnostics_->setCaptureControl(currentCaptureControl_);
+        currentCaptureControl_->install(diagnostics_->channel());
+    }
 }
 
 void AppDelegate::installProductBridges(engine::Messenger& messenger)
@@ -47,26 +58,38 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
         return;
     productBridgesInstalled_ = true;
 
-    // Ordinary run, in this order. An end-to-end run replaces the first three places with
-    // its scripted twins once the end-to-end boundary exists.
-    audioPermissions_ = std::make_unique<AudioPermissionsBridge>(
-        messenger, services_.audioPermissions, services_.settingsPanes, services_.applicationRestarter);
-    microphone_ = MicrophoneBridge::create(messenger,
-                                           MicrophoneBridge::Services{
-                                               .capture = services_.audioCapture,
-                                               .permissions = services_.audioPermissions,
-                                               .lease = audioInputLease_,
-                                               .clock = services_.clock,
-                                           });
-    speechRecognition_ = SpeechRecognitionBridge::create(messenger,
-                                                         SpeechRecognitionBridge::Services{
-                                                             .capture = services_.audioCapture,
-                                                             .recognizer = services_.speechRecognizer,
-                                                             .permissions = services_.audioPermissions,
-                                                             .lease = audioInputLease_,
-                                                             .clock = services_.clock,
-                                                         },
-                                                         SpeechRecognitionHooks{});
+    // Start-up, before the event loop: the pending recovery is taken here once.
+    controlledSetupBoundary_ = SetupE2EBoundaryAdapter::fromCommandLine(commandLine_, *debugState_, services_.clock);
+    if (!controlledSetupBoundary_) {
+        // Ordinary run, in this order.
+        audioPermissions_ = std::make_unique<AudioPermissionsBridge>(
+            messenger, services_.audioPermissions, services_.settingsPanes, services_.applicationRestarter);
+        microphone_ = MicrophoneBridge::create(messenger,
+                                               MicrophoneBridge::Services{
+                                                   .capture = services_.audioCapture,
+                                                   .permissions = services_.audioPermissions,
+                                                   .lease = audioInputLease_,
+                                                   .clock = services_.clock,
+                                               });
+        installSpeechRecognitionBridge(messenger, SpeechRecognitionHooks{});
+    } else {
+        // End-to-end run: the scripted twins, and speech recognition by profile.
+        audioPermissionsTwin_
+            = std::make_unique<ScriptedAudioPermissionsTwin>(messenger,
+                                                             ScriptedAudioPermissionsTwin::Parts{
+                                                                 .adapter = controlledSetupBoundary_,
+                                                                 .settingsPanes = services_.settingsPanes,
+                                                                 .restarter = services_.applicationRestarter,
+                                                                 .debugState = debugState_,
+                                                                 .commandLine = commandLine_,
+                                                             });
+        microphoneTwin_ = std::make_unique<ScriptedMicrophoneTwin>(messenger, controlledSetupBoundary_);
+        if (speechChannelServerOf(controlledSetupBoundary_->profile()) == SpeechChannelServer::scriptedTwin)
+            speechRecognitionTwin_
+                = std::make_unique<ScriptedSpeechRecognitionTwin>(messenger, controlledSetupBoundary_);
+        else
+            installSpeechRecognitionBridge(messenger, controlledSetupBoundary_->speechRecognitionHooks());
+    }
 
     // Both runs, in this order.
     speechSynthesis_ = std::make_unique<SpeechSynthesisBridge>(
@@ -81,8 +104,24 @@ void AppDelegate::installProductBridges(engine::Messenger& messenger)
     deviceIdentifier_ = std::make_unique<DeviceIdentifierBridge>(messenger, services_.platformIdentifier);
     appVersion_ = std::make_unique<AppVersionBridge>(messenger, services_.applicationInfo);
     uiLanguage_ = std::make_unique<UiLanguageBridge>(messenger, services_.userDefaults);
+    std::shared_ptr<platform::VoiceCatalog> catalog = controlledSetupBoundary_
+        ? controlledSetupBoundary_->voiceCatalog(services_.voiceCatalog)
+        : services_.voiceCatalog;
     systemVoiceCatalog_
-        = std::make_unique<SystemVoiceCatalogBridge>(messenger, services_.voiceCatalog, services_.clock, commandLine_);
+        = std::make_unique<SystemVoiceCatalogBridge>(messenger, std::move(catalog), services_.clock, commandLine_);
+}
+
+void AppDelegate::installSpeechRecognitionBridge(engine::Messenger& messenger, SpeechRecognitionHooks hooks)
+{
+    speechRecognition_ = SpeechRecognitionBridge::create(messenger,
+                                                         SpeechRecognitionBridge::Services{
+                                                             .capture = services_.audioCapture,
+                                                             .recognizer = services_.speechRecognizer,
+                                                             .permissions = services_.audioPermissions,
+                                                             .lease = audioInputLease_,
+                                                             .clock = services_.clock,
+                                                         },
+                                                         std::move(hooks));
 }
 
 void AppDelegate::applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger)

@@ -2,7 +2,9 @@
 
 #include "host/application/command_line.h"
 #include "host/application/main_window_presentation.h"
+#include "host/e2e_setup_boundary/setup_e2e_debug_state.h"
 #include "host/platform/platform_services.h"
+#include "host/speech_recognition/speech_recognition_bridge.h"
 
 #include <memory>
 
@@ -15,6 +17,11 @@ class Messenger;
 namespace kelmora::host {
 
 class AudioInputLease;
+class CurrentCaptureControl;
+class ScriptedAudioPermissionsTwin;
+class ScriptedMicrophoneTwin;
+class ScriptedSpeechRecognitionTwin;
+class SetupE2EBoundaryAdapter;
 class AudioPermissionsBridge;
 class AppVersionBridge;
 class DeviceIdentifierBridge;
@@ -31,6 +38,9 @@ class UiLanguageBridge;
 class AppDelegate {
 public:
     AppDelegate(CommandLine commandLine, platform::PlatformServices services);
+    // The debug state that carries an automated run over a permission-recovery relaunch is
+    // given apart, so that tests keep it in their own folder.
+    AppDelegate(CommandLine commandLine, platform::PlatformServices services, SetupE2EDebugState debugState);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -48,9 +58,14 @@ public:
 
 private:
     void installProductBridges(engine::Messenger& messenger);
+    void installSpeechRecognitionBridge(engine::Messenger& messenger, SpeechRecognitionHooks hooks);
 
     CommandLine commandLine_;
     platform::PlatformServices services_;
+    std::shared_ptr<SetupE2EDebugState> debugState_;
+    // Made before the twins, which refer to it, so that it outlives them.
+    std::shared_ptr<SetupE2EBoundaryAdapter> controlledSetupBoundary_;
+    std::shared_ptr<CurrentCaptureControl> currentCaptureControl_;
     std::unique_ptr<DiagnosticsChannel> diagnostics_;
     bool productBridgesInstalled_ = false;
     MainWindowPresentation::Mode windowPresentationMode_ = MainWindowPresentation::Mode::fillScreen;
@@ -60,6 +75,9 @@ private:
     std::unique_ptr<AudioPermissionsBridge> audioPermissions_;
     std::shared_ptr<MicrophoneBridge> microphone_;
     std::shared_ptr<SpeechRecognitionBridge> speechRecognition_;
+    std::unique_ptr<ScriptedAudioPermissionsTwin> audioPermissionsTwin_;
+    std::unique_ptr<ScriptedMicrophoneTwin> microphoneTwin_;
+    std::unique_ptr<ScriptedSpeechRecognitionTwin> speechRecognitionTwin_;
     std::unique_ptr<SpeechSynthesisBridge> speechSynthesis_;
     std::unique_ptr<DeviceIdentifierBridge> deviceIdentifier_;
     std::unique_ptr<AppVersionBridge> appVersion_;

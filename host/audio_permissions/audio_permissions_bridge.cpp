@@ -21,10 +21,12 @@ QCoro::Task<void> answerAfterPrompt(std::shared_ptr<platform::AudioPermissions> 
 }
 
 QCoro::Task<void> relaunchThenTerminate(std::shared_ptr<platform::ApplicationRestarter> restarter, bool activates,
-                                        engine::MethodReply reply)
+                                        engine::MethodReply reply, std::function<void()> afterFailure)
 {
     const std::optional<QString> failure = co_await restarter->relaunch(activates);
     if (failure) {
+        if (afterFailure)
+            afterFailure();
         reply.error(AudioPermissionsBridge::restartUnavailableCode, failure);
         co_return;
     }
@@ -82,7 +84,7 @@ void AudioPermissionsBridge::handle(const engine::MethodCall& call, engine::Meth
     else if (method == channels::audio_permissions::openSoundInputSettings)
         openSettings(*settingsPanes_, SettingsPane::soundInput, reply);
     else if (method == channels::audio_permissions::restartApplication)
-        restartApplication(restarter_, true, std::move(reply));
+        restartApplication(restarter_, true, std::move(reply), {});
     else
         reply.notImplemented();
 }
@@ -114,9 +116,10 @@ void AudioPermissionsBridge::openSettings(platform::SettingsPanes& panes, Settin
 }
 
 void AudioPermissionsBridge::restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter,
-                                                bool activates, engine::MethodReply reply)
+                                                bool activates, engine::MethodReply reply,
+                                                std::function<void()> afterFailure)
 {
-    runDetached(relaunchThenTerminate(restarter, activates, std::move(reply)),
+    runDetached(relaunchThenTerminate(restarter, activates, std::move(reply), std::move(afterFailure)),
                 QStringLiteral("audio_permissions.restart_application"));
 }
 

@@ -6,6 +6,7 @@
 #include "host/platform/audio_permissions/audio_permissions.h"
 #include "host/platform/settings_panes/settings_panes.h"
 
+#include <functional>
 #include <memory>
 
 namespace kelmora::host {
@@ -32,9 +33,10 @@ public:
                              const engine::MethodReply& reply);
 
     // Starts a new instance; answers null and then ends this process, or answers the
-    // restart-unavailable error with the platform's description and keeps running.
+    // restart-unavailable error with the platform's description and keeps running, after
+    // `afterFailure` (when given) has run.
     static void restartApplication(const std::shared_ptr<platform::ApplicationRestarter>& restarter, bool activates,
-                                   engine::MethodReply reply);
+                                   engine::MethodReply reply, std::function<void()> afterFailure);
 
 private:
     void handle(const engine::MethodCall& call, engine::MethodReply reply);

@@ -1,15 +1,20 @@
 #include "host/diagnostics/diagnostics_channel.h"
 
+#include "base/detached_task.h"
+#include "host/capture_control/current_capture_control.h"
+
 namespace kelmora::host {
 
 Q_LOGGING_CATEGORY(diagnosticsLog, "kelmora.host.diagnostics", QtInfoMsg)
 
 DiagnosticsChannel::DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine,
                                        MainWindowPresentation::Mode windowPresentationMode,
-                                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks)
+                                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks,
+                                       bool inheritsAccessibilityBridge)
     : commandLine_(std::move(commandLine))
     , windowPresentationMode_(windowPresentationMode)
     , accessibilityHooks_(std::move(accessibilityHooks))
+    , inheritsAccessibilityBridge_(inheritsAccessibilityBridge)
     , channel_(messenger, channelName)
 {
     channel_.setHandler([this](const engine::MethodCall& call, engine::MethodReply reply) {
@@ -41,8 +46,18 @@ void DiagnosticsChannel::handle(const engine::MethodCall& call, const engine::Me
         else
             reply.error(repeatedPersistentDataModeCode, repeatedPersistentDataModeMessage);
     } else if (method == channels::diagnostics::captureCurrentReady) {
-        reply.success(false); // no capture control in this process: nothing to acknowledge
+        if (!captureControl_) {
+            reply.success(false); // no capture control in this process: nothing to acknowledge
+            return;
+        }
+        auto acknowledge = [control = captureControl_, arguments = call.arguments, reply]() -> QCoro::Task<void> {
+            const bool accepted = co_await control->acknowledge(arguments);
+            reply.success(accepted);
+        };
+        runDetached(std::move(acknowledge), QStringLiteral("diagnostics.capture_current_ready"));
     } else if (method == channels::diagnostics::captureCurrentBridgeReady) {
+        if (captureControl_)
+            captureControl_->confirmAppCaptureHandlerReady();
         reply.success(true);
     } else {
         reply.notImplemented();
@@ -51,7 +66,7 @@ void DiagnosticsChannel::handle(const engine::MethodCall& call, const engine::Me
 
 bool DiagnosticsChannel::e2eAccessibilityMode()
 {
-    const bool enabled = commandLine_.contains(switches::e2eAccessibilityBridge);
+    const bool enabled = inheritsAccessibilityBridge_ || commandLine_.contains(switches::e2eAccessibilityBridge);
     if (enabled && !accessibilityHooksInstalled_) {
         accessibilityHooksInstalled_ = true;
         accessibilityHooks_->enable();

@@ -12,6 +12,8 @@
 
 namespace kelmora::host {
 
+class CurrentCaptureControl;
+
 // Each call and whether it was answered, at debug level (QT_LOGGING_RULES="kelmora.host.diagnostics.debug=true").
 Q_DECLARE_LOGGING_CATEGORY(diagnosticsLog)
 
@@ -27,7 +29,12 @@ public:
 
     DiagnosticsChannel(engine::Messenger& messenger, CommandLine commandLine,
                        MainWindowPresentation::Mode windowPresentationMode,
-                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks);
+                       std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks,
+                       bool inheritsAccessibilityBridge);
+
+    // The capture control that answers the app's capture calls; without one "captureCurrentReady"
+    // answers false.
+    void setCaptureControl(std::shared_ptr<CurrentCaptureControl> control) { captureControl_ = std::move(control); }
 
     // The value of "--persistent-data-mode=", unchecked; "default" without it; none when it was
     // given more than once.
@@ -44,7 +51,10 @@ private:
     CommandLine commandLine_;
     MainWindowPresentation::Mode windowPresentationMode_;
     std::shared_ptr<platform::AccessibilityHooks> accessibilityHooks_;
+    // A relaunch of an automated run keeps the accessibility switch of the instance before it.
+    bool inheritsAccessibilityBridge_;
     bool accessibilityHooksInstalled_ = false;
+    std::shared_ptr<CurrentCaptureControl> captureControl_;
     engine::HostMethodChannel channel_;
 };
 

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs the real program headless for one automated flow: a chosen end-to-end profile, private
+# XDG folders, a gate file and the capture control in a temporary run folder; asks for one
+# capture of the current screen and waits for the app's result.
+#
+#   scripts/e2e-harness.sh <program> [--profile=<name>] [--scenario=<id>] [--timeout=<seconds>]
+#                                    [--display=offscreen|xvfb] [--keep]
+#
+# Exit status: 0 when "ready.json" answered the request (its path is printed on stdout and
+# the run folder is kept for it),
+# 2 on bad usage, 3 when the host never installed its capture control, 4 when the app gave no
+# result in time (the events of the control are printed on stderr).
+set -euo pipefail
+
+usage() { sed -n '5,6p' "$0" | sed 's/^# \{0,3\}//' >&2; exit 2; }
+[ $# -ge 1 ] || usage
+program="$1"; shift
+[ -x "$program" ] || { echo "not an executable program: $program" >&2; exit 2; }
+
+profile="speech-conversation-transcript"
+scenario=""
+timeout_seconds=30
+display_mode="offscreen"
+keep=0
+for argument in "$@"; do
+  case "$argument" in
+    --profile=*) profile="${argument#--profile=}" ;;
+    --scenario=*) scenario="${argument#--scenario=}" ;;
+    --timeout=*) timeout_seconds="${argument#--timeout=}" ;;
+    --display=*) display_mode="${argument#--display=}" ;;
+    --keep) keep=1 ;;
+    *) usage ;;
+  esac
+done
+case "$timeout_seconds" in ''|*[!0-9]*) usage ;; esac
+case "$display_mode" in offscreen|xvfb) ;; *) usage ;; esac
+# The scenario id goes into JSON: plain identifier characters only.
+case "$scenario" in *[!A-Za-z0-9._-]*) echo "scenario ids are letters, digits, '.', '_' and '-'" >&2; exit 2 ;; esac
+
+run_folder="$(mktemp -d "${TMPDIR:-/tmp}/kelmora-e2e-XXXXXX")"
+mkdir -m 0700 "$run_folder/runtime" "$run_folder/data" "$run_folder/config" "$run_folder/capture"
+: > "$run_folder/gate"
+program_pid=""
+xvfb_pid=""
+finish() {
+  for pid in "$program_pid" "$xvfb_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  [ "$keep" = 1 ] || rm -rf "$run_folder"
+}
+trap finish EXIT
+
+environment=(XDG_RUNTIME_DIR="$run_folder/runtime" XDG_DATA_HOME="$run_folder/data"
+             XDG_CONFIG_HOME="$run_folder/config")
+if [ "$display_mode" = xvfb ]; then
+  command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$run_folder/display" 2>"$run_folder/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$run_folder/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$run_folder/xvfb.log" >&2; exit 3; }
+    sleep 0.1
+  done
+  [ -s "$run_folder/display" ] || { echo "Xvfb did not start" >&2; exit 3; }
+  environment+=(DISPLAY=":$(head -n 1 "$run_folder/display")" QT_QPA_PLATFORM=xcb)
+else
+  environment+=(QT_QPA_PLATFORM=offscreen)
+fi
+
+env "${environment[@]}" "$program" \
+  "--e2e-setup-boundary=$profile" \
+  "--e2e-stt-gate=$run_folder/gate" \
+  "--capture-current-control=$run_folder/capture" \
+  "--presentation=background" >"$run_folder/program.log" 2>&1 &
+program_pid=$!
+
+events="$run_folder/capture/events.jsonl"
+ready="$run_folder/capture/ready.json"
+wait_for() { # condition, limit in tenths of a second
+  for _ in $(seq "$2"); do
+    eval "$1" && return 0
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+if ! wait_for 'grep -q "\"native_control_installed\"" "$events" 2>/dev/null' 300; then
+  echo "the host did not install its capture control; its output:" >&2
+  cat "$run_folder/program.log" >&2
+  exit 3
+fi
+echo "host started with profile $profile in $run_folder" >&2
+
+request='{"request_id":1,"action":"capture_current"'
+[ -z "$scenario" ] || request="$request,\"capture_scenario_id\":\"$scenario\""
+printf '%s}' "$request" > "$run_folder/capture/request.json.next"
+mv "$run_folder/capture/request.json.next" "$run_folder/capture/request.json"
+
+if ! wait_for 'grep -Eq "\"request_id\":1[,}]" "$ready" 2>/dev/null' $((timeout_seconds * 10)); then
+  echo "no capture result within $timeout_seconds s; the control's events:" >&2
+  cat "$events" >&2
+  exit 4
+fi
+keep=1
+echo "$ready"
