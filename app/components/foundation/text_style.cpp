@@ -58,6 +58,7 @@ QFont TextStyle::font(const QFont& base) const
     font.setPointSizeF(fontSize * pointsPerPixel());
     font.setWeight(weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    font.setUnderline(underline);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

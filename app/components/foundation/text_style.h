@@ -15,6 +15,7 @@ struct TextStyle {
     // Line height as a factor of the size; 0 keeps the font's own line spacing.
     double height = 0;
     double letterSpacing = 0;
+    bool underline = false;
     QColor color = QColor(0xFF1D1A16);
     // The face; empty takes the families of the widget's font.
     QStringList families{};

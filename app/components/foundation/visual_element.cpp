@@ -1,5 +1,6 @@
 #include "app/components/foundation/visual_element.h"
 
+#include "app/components/foundation/kelmora_accessible.h"
 #include "base/errors.h"
 
 #include <QAccessibleEvent>
@@ -8,6 +9,15 @@
 namespace kelmora::ui {
 
 namespace {
+
+// A node asked for before the widget had anything to say is Qt's plain one; drop it so that the
+// next query builds ours.
+void dropPlainNode(QWidget* host)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(host);
+    if (node && !dynamic_cast<KelmoraAccessible*>(node))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(node));
+}
 
 constexpr char hiddenProperty[] = "kelmoraHiddenFromAccessibility";
 
@@ -152,6 +162,7 @@ ElementTag* markElement(QWidget* host, VisualElementSpec spec)
     auto* tag = new ElementTag(std::move(spec), host);
     if (outermost)
         nameAfter(host, tag->spec().id);
+    dropPlainNode(host);
     return tag;
 }
 
@@ -203,6 +214,7 @@ SemanticsTag* setSemantics(QWidget* host, SemanticsSpec spec)
     auto* tag = new SemanticsTag(std::move(spec), host);
     if (tag->spec().identifier)
         nameAfter(host, *tag->spec().identifier);
+    dropPlainNode(host);
     return tag;
 }
 
@@ -218,6 +230,11 @@ KeyTag* setKey(QWidget* host, const QString& key)
 void hideFromAccessibility(QWidget* widget)
 {
     widget->setProperty(hiddenProperty, true);
+}
+
+void showToAccessibility(QWidget* widget)
+{
+    widget->setProperty(hiddenProperty, false);
 }
 
 bool isHiddenFromAccessibility(const QWidget* widget)

@@ -154,6 +154,8 @@ SemanticsTag* setSemantics(QWidget* host, SemanticsSpec spec);
 KeyTag* setKey(QWidget* host, const QString& key);
 // Keeps the widget out of accessibility (its parent's node skips it).
 void hideFromAccessibility(QWidget* widget);
+// Undoes hideFromAccessibility.
+void showToAccessibility(QWidget* widget);
 bool isHiddenFromAccessibility(const QWidget* widget);
 
 QList<ElementTag*> elementTagsOf(const QWidget* widget);

@@ -1,0 +1,205 @@
+#include "app/components/actions/check_result_screen.h"
+
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/glyphs/r11_glyph_icon.h"
+
+#include <QBoxLayout>
+
+#include <cmath>
+
+namespace kelmora {
+
+namespace {
+
+constexpr int badgeSide = 60;
+constexpr int badgeGap = 18;
+constexpr int bodyGap = 12;
+constexpr int rowActionGap = 8;
+
+ui::VisualElementSpec elementSpec(const std::optional<QString>& id, const QString& fallback, const QString& role)
+{
+    return {.id = id.value_or(fallback), .role = role, .semanticPublicId = id};
+}
+
+void replaceElement(QWidget* host, const ui::VisualElementSpec& spec)
+{
+    const QList<ui::ElementTag*> tags = ui::elementTagsOf(host);
+    if (tags.isEmpty())
+        ui::markElement(host, spec);
+    else
+        tags.first()->update(spec);
+    host->setObjectName(spec.id);
+}
+
+void replaceKey(QWidget* host, const std::optional<QString>& key)
+{
+    delete ui::keyTagOf(host);
+    if (key)
+        ui::setKey(host, *key);
+}
+
+} // namespace
+
+R11CtaProps resultActionCta(const R11ResultAction& action, const CheckResultProps& panel)
+{
+    R11CtaProps cta;
+    cta.label = action.label;
+    cta.press = action.press;
+    cta.variant = action.secondary ? R11CtaVariant::secondary : R11CtaVariant::primary;
+    cta.semanticsIdentifier = action.semanticsIdentifier;
+    cta.key = action.key;
+    if (const std::optional<double> height = action.height ? action.height : panel.actionHeight)
+        cta.minimumSize = QSizeF(0, *height);
+    cta.textStyle = action.textStyle;
+    cta.padding = action.padding;
+    cta.compact = panel.compactActions;
+    cta.ring = action.ring;
+    return cta;
+}
+
+CheckResultScreen::CheckResultScreen(const CheckResultProps& props, QWidget* parent)
+    : QWidget(parent)
+    , badge_(new ui::DecoratedBox(this))
+    , glyph_(new R11GlyphIcon({R11Glyph::info, 28, R12Tokens::color(R12Palette::errorRed), 2}, badge_))
+    , title_(new ui::TextView(this))
+    , body_(new ui::TextView(this))
+    , actionBox_(new QWidget(this))
+{
+    ui::Decoration circle;
+    circle.radii = ui::CornerRadii::all(R12Radius::pill);
+    circle.fill = R12Tokens::color(R12Palette::errorTint);
+    badge_->setLayers({circle});
+    badge_->setFixedSize(badgeSide, badgeSide);
+    badge_->setContent(glyph_);
+    badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+    apply(props);
+}
+
+void CheckResultScreen::setIconView(QWidget* icon)
+{
+    delete iconView_;
+    iconView_ = icon;
+    if (icon) {
+        badge_->setContent(icon);
+        badge_->layout()->setAlignment(icon, Qt::AlignCenter);
+    } else {
+        glyph_ = new R11GlyphIcon({R11Glyph::info, 28, R12Tokens::color(R12Palette::errorRed), 2}, badge_);
+        badge_->setContent(glyph_);
+        badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+    }
+    apply(props_);
+}
+
+void CheckResultScreen::apply(const CheckResultProps& props)
+{
+    props_ = props;
+    badge_->setVisible(props.showBadge);
+    replaceKey(badge_, props.badgeKey);
+    replaceElement(badge_, elementSpec(props.badgeId, QStringLiteral("r11-result-icon"), QStringLiteral("icon_badge")));
+    if (!iconView_ && glyph_) {
+        glyph_->setVisible(props.iconGlyph.has_value());
+        if (props.iconGlyph)
+            glyph_->apply({*props.iconGlyph, 28, R12Tokens::color(R12Palette::errorRed), 2});
+        replaceKey(glyph_, props.iconKey);
+    }
+
+    ui::TextStyle titleStyle = props.titleStyle.value_or([] {
+        ui::TextStyle style;
+        style.weight = QFont::Bold;
+        style.height = 1.4;
+        return style;
+    }());
+    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    title_->setTextStyle(ui::inSans(this, titleStyle));
+    title_->setOptions({.alignment = props.centred ? Qt::AlignHCenter : Qt::AlignLeft});
+    title_->setText(props.title);
+    replaceKey(title_, props.titleKey);
+    replaceElement(title_, elementSpec(props.titleId, QStringLiteral("r11-result-title"), QStringLiteral("text")));
+
+    ui::TextStyle bodyStyle = props.bodyStyle.value_or([] {
+        ui::TextStyle style;
+        style.height = 1.45;
+        style.color = R12Tokens::color(R12Palette::mutedInk);
+        return style;
+    }());
+    body_->setTextStyle(ui::inSans(this, bodyStyle));
+    body_->setOptions({.alignment = props.centred ? Qt::AlignHCenter : Qt::AlignLeft});
+    body_->setText(props.body);
+    body_->setVisible(!props.body.isEmpty());
+    replaceElement(body_, elementSpec(props.bodyId, QStringLiteral("r11-result-body"), QStringLiteral("text")));
+
+    while (actions_.size() > props.actions.size())
+        delete actions_.takeLast();
+    for (qsizetype i = 0; i < props.actions.size(); ++i) {
+        const R11CtaProps cta = resultActionCta(props.actions[i], props);
+        if (i < actions_.size())
+            actions_[i]->apply(cta);
+        else
+            actions_.append(new R11Cta(cta, actionBox_));
+    }
+    rebuildLayout();
+}
+
+void CheckResultScreen::rebuildLayout()
+{
+    delete layout();
+    delete actionBox_->layout();
+    const Qt::Alignment alignment = props_.centred ? Qt::AlignHCenter : Qt::AlignLeft;
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (props_.showBadge) {
+        column->addWidget(badge_, 0, alignment);
+        column->addSpacing(badgeGap);
+    }
+    column->addWidget(title_);
+    if (!props_.body.isEmpty()) {
+        column->addSpacing(bodyGap);
+        column->addWidget(body_);
+    }
+    column->addSpacing(int(std::round(props_.gapBeforeActions)));
+
+    QBoxLayout* actions = props_.verticalActions ? static_cast<QBoxLayout*>(new QVBoxLayout(actionBox_))
+                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(actionBox_));
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(props_.verticalActions ? int(std::round(props_.actionSpacing)) : rowActionGap);
+    for (R11Cta* action : actions_)
+        actions->addWidget(action, 0, alignment);
+    column->addWidget(actionBox_, 0, alignment);
+}
+
+R11ErrorCard::R11ErrorCard(const R11ErrorCardProps& props, QWidget* parent)
+    : QWidget(parent)
+    , card_(new ui::DecoratedBox(this))
+    , panel_(new CheckResultScreen(props.panel))
+{
+    card_->setContent(panel_, QMargins(18, 18, 18, 18));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card_);
+    apply(props);
+}
+
+void R11ErrorCard::apply(const R11ErrorCardProps& props)
+{
+    CheckResultProps panel = props.panel;
+    panel.severity = R11Severity::error;
+    panel_->apply(panel);
+    ui::Decoration tint;
+    if (props.tinted) {
+        tint.radii = ui::CornerRadii::all(R12Radius::card);
+        tint.fill = R12Tokens::color(R12Palette::errorTint);
+        tint.border = ui::BorderSide{R12Tokens::color(R12Palette::errorBorder), 1};
+    }
+    card_->setLayers(props.tinted ? QList<ui::Decoration>{tint} : QList<ui::Decoration>{});
+    card_->layout()->setContentsMargins(props.tinted ? QMargins(18, 18, 18, 18) : QMargins());
+    replaceKey(card_, props.cardKey);
+    setMaximumWidth(props.maximumWidth ? int(std::floor(*props.maximumWidth)) : QWIDGETSIZE_MAX);
+}
+
+} // namespace kelmora

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "app/components/actions/r11_cta_look.h"
+#include "app/components/glyphs/r11_glyph.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QBoxLayout;
+
+namespace kelmora {
+
+namespace ui {
+class DecoratedBox;
+class TextView;
+} // namespace ui
+class R11Cta;
+class R11GlyphIcon;
+
+enum class R11Severity { error };
+
+// One action of a result panel.
+struct R11ResultAction {
+    bool ring = false;
+    QString label{};
+    std::function<void()> press{};
+    // False: the primary action.
+    bool secondary = false;
+    std::optional<QString> key{};
+    std::optional<QString> semanticsIdentifier{};
+    std::optional<double> height{};
+    std::optional<QMargins> padding{};
+    std::optional<ui::TextStyle> textStyle{};
+};
+
+struct CheckResultProps {
+    QString title{};
+    QString body{};
+    R11Severity severity = R11Severity::error;
+    // Drawn in error red in the badge unless an icon view is set.
+    std::optional<R11Glyph> iconGlyph{};
+    QList<R11ResultAction> actions{};
+    std::optional<QString> titleKey{};
+    std::optional<QString> titleId{};
+    std::optional<QString> bodyId{};
+    std::optional<QString> iconKey{};
+    std::optional<QString> badgeKey{};
+    std::optional<QString> badgeId{};
+    bool centred = true;
+    bool showBadge = true;
+    std::optional<ui::TextStyle> titleStyle{};
+    std::optional<ui::TextStyle> bodyStyle{};
+    double gapBeforeActions = 0;
+    double actionSpacing = 0;
+    bool verticalActions = false;
+    bool compactActions = false;
+    std::optional<double> actionHeight{};
+};
+
+// The call to action a result action becomes in a panel.
+R11CtaProps resultActionCta(const R11ResultAction& action, const CheckResultProps& panel);
+
+// The result panel: an error-tint badge, the title, the body when it is not empty, then the
+// actions in a column or a row.
+class CheckResultScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CheckResultScreen(const CheckResultProps& props, QWidget* parent = nullptr);
+
+    void apply(const CheckResultProps& props);
+    // Shown in the badge instead of the glyph; the panel takes it over.
+    void setIconView(QWidget* icon);
+
+    ui::TextView* title() const noexcept { return title_; }
+    ui::TextView* body() const noexcept { return body_; }
+    ui::DecoratedBox* badge() const noexcept { return badge_; }
+    const QList<R11Cta*>& actions() const noexcept { return actions_; }
+
+private:
+    void rebuildLayout();
+
+    CheckResultProps props_{};
+    ui::DecoratedBox* badge_;
+    R11GlyphIcon* glyph_;
+    QPointer<QWidget> iconView_;
+    ui::TextView* title_;
+    ui::TextView* body_;
+    QList<R11Cta*> actions_{};
+    QWidget* actionBox_;
+};
+
+struct R11ErrorCardProps {
+    CheckResultProps panel{};
+    std::optional<QString> cardKey{};
+    bool tinted = false;
+    std::optional<double> maximumWidth{};
+};
+
+// The result panel as an error, on an error-tint card when tinted.
+class R11ErrorCard : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit R11ErrorCard(const R11ErrorCardProps& props, QWidget* parent = nullptr);
+    void apply(const R11ErrorCardProps& props);
+    CheckResultScreen* panel() const noexcept { return panel_; }
+    ui::DecoratedBox* card() const noexcept { return card_; }
+
+private:
+    ui::DecoratedBox* card_;
+    CheckResultScreen* panel_;
+};
+
+} // namespace kelmora

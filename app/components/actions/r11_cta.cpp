@@ -1,0 +1,180 @@
+#include "app/components/actions/r11_cta.h"
+
+#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+
+#include <QGraphicsOpacityEffect>
+
+#include <cmath>
+
+namespace kelmora {
+
+R11Cta::R11Cta(const R11CtaProps& props, QWidget* parent)
+    : QAbstractButton(parent)
+    , background_(new ui::DecoratedBox(this))
+    , label_(new ui::TextView(this))
+{
+    background_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    connect(this, &QAbstractButton::clicked, this, ui::guarded(QStringLiteral("cta.press"), [this] {
+                // A copy: the action may replace this button's props.
+                if (const std::function<void()> press = props_.press)
+                    press();
+            }));
+    apply(props);
+}
+
+R11Cta::~R11Cta()
+{
+    delete outline_;
+}
+
+void R11Cta::apply(const R11CtaProps& props)
+{
+    props_ = props;
+    setEnabled(props.enabled());
+    if (!props.enabled())
+        hovered_ = false;
+    if (props.key && (!ui::keyTagOf(this) || ui::keyTagOf(this)->key() != *props.key)) {
+        delete ui::keyTagOf(this);
+        ui::setKey(this, *props.key);
+    }
+    label_->setText(props.label);
+    refreshLook();
+}
+
+void R11Cta::setIcon(QWidget* icon)
+{
+    delete icon_;
+    icon_ = icon;
+    if (icon) {
+        icon->setParent(this);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui::hideFromAccessibility(icon);
+    }
+    refreshLook();
+}
+
+void R11Cta::refreshLook()
+{
+    look_ = r11CtaLook(props_, hovered_);
+    background_->setLayers(look_.background);
+    label_->setTextStyle(look_.labelInSans ? ui::inSans(this, look_.labelStyle) : look_.labelStyle);
+    if (icon_)
+        icon_->setVisible(look_.showsIcon);
+    setCursor(props_.enabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+
+    if (look_.opacity < 1) {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(look_.opacity);
+    } else if (graphicsEffect()) {
+        setGraphicsEffect(nullptr);
+    }
+
+    if (look_.showsFocusOutline && !outline_ && parentWidget())
+        outline_ = new R11FocusOutline(this);
+    if (outline_) {
+        outline_->setRadius(r11CtaFocusRadius);
+        outline_->setShown(look_.showsFocusOutline);
+    }
+
+    ui::SemanticsSpec semantics;
+    semantics.identifier = props_.semanticsIdentifier;
+    semantics.label = props_.label;
+    if (look_.exposesValue)
+        semantics.value = props_.semanticsValue;
+    semantics.role = ui::SemanticsRole::button;
+    semantics.excludeChildren = true;
+    semantics.enabled = props_.enabled();
+    ui::setSemantics(this, semantics);
+
+    if (props_.fixedSize)
+        setFixedSize(int(std::ceil(props_.fixedSize->width())), int(std::ceil(props_.fixedSize->height())));
+    else
+        setMinimumSize(int(std::ceil(look_.minimumSize.width())), int(std::ceil(look_.minimumSize.height())));
+    updateGeometry();
+    placeContent();
+    update();
+}
+
+QSize R11Cta::contentSize() const
+{
+    const QSize text = label_->sizeHint();
+    if (!icon_ || !look_.showsIcon)
+        return text;
+    const QSize icon = icon_->sizeHint();
+    return {icon.width() + int(std::ceil(props_.iconGap)) + text.width(), std::max(icon.height(), text.height())};
+}
+
+QSize R11Cta::sizeHint() const
+{
+    if (props_.fixedSize)
+        return {int(std::ceil(props_.fixedSize->width())), int(std::ceil(props_.fixedSize->height()))};
+    const QSize content = contentSize();
+    const QMargins& padding = look_.padding;
+    return {std::max(int(std::ceil(look_.minimumSize.width())), content.width() + padding.left() + padding.right()),
+            std::max(int(std::ceil(look_.minimumSize.height())), content.height() + padding.top() + padding.bottom())};
+}
+
+QSize R11Cta::minimumSizeHint() const
+{
+    return {int(std::ceil(look_.minimumSize.width())), int(std::ceil(look_.minimumSize.height()))};
+}
+
+void R11Cta::placeContent()
+{
+    background_->setGeometry(rect());
+    background_->lower();
+    const QMargins& padding = look_.padding;
+    const QRect inner = rect().marginsRemoved(padding);
+    const QSize content = contentSize();
+    const int width = std::min(content.width(), std::max(0, inner.width()));
+    int x = inner.left() + (inner.width() - width) / 2;
+    const int textHeight = label_->sizeHint().height();
+    if (icon_ && look_.showsIcon) {
+        const QSize icon = icon_->sizeHint();
+        icon_->setGeometry(x, (height() - icon.height()) / 2, icon.width(), icon.height());
+        x += icon.width() + int(std::ceil(props_.iconGap));
+    }
+    // The label shrinks first and ends in an ellipsis.
+    const int labelWidth = std::max(0, inner.left() + (inner.width() + width) / 2 - x);
+    label_->setGeometry(x, (height() - textHeight) / 2, labelWidth, textHeight);
+}
+
+void R11Cta::resizeEvent(QResizeEvent*)
+{
+    placeContent();
+}
+
+void R11Cta::enterEvent(QEnterEvent*)
+{
+    if (!props_.enabled())
+        return;
+    hovered_ = true;
+    refreshLook();
+}
+
+void R11Cta::leaveEvent(QEvent*)
+{
+    if (!hovered_)
+        return;
+    hovered_ = false;
+    refreshLook();
+}
+
+void R11Cta::paintEvent(QPaintEvent*)
+{
+    // The background and label are children; the button itself paints nothing.
+}
+
+} // namespace kelmora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/components/foundation/decoration.h"
+#include "app/components/foundation/text_style.h"
+
+#include <QMargins>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kelmora {
+
+enum class R11CtaVariant { primary, secondary, text };
+// How a secondary action shows hover.
+enum class R11SecondaryCtaHover { surface, border, borderAndForeground };
+// How a text action shows hover.
+enum class R11TextCtaHover { link, surface };
+
+// The inputs of a call to action. No press action disables it.
+struct R11CtaProps {
+    QString label{};
+    std::function<void()> press{};
+    R11CtaVariant variant = R11CtaVariant::primary;
+    std::optional<QString> semanticsIdentifier{};
+    // Primary and secondary only.
+    std::optional<QString> semanticsValue{};
+    // Opacity of the whole control while disabled; primary and secondary only.
+    std::optional<double> disabledOpacity{};
+    std::optional<QString> key{};
+    // Exact size; on a text action it also selects the bordered form.
+    std::optional<QSizeF> fixedSize{};
+    std::optional<QSizeF> minimumSize{};
+    std::optional<QColor> textColor{};
+    std::optional<ui::TextStyle> textStyle{};
+    std::optional<QMargins> padding{};
+    bool compact = false;
+    bool focused = false;
+    bool expand = false;
+    bool forcedHover = false;
+    R11SecondaryCtaHover secondaryHover = R11SecondaryCtaHover::border;
+    R11TextCtaHover textHover = R11TextCtaHover::surface;
+    double iconGap = 8;
+    bool ring = false;
+    bool goldWhenDisabled = false;
+    std::optional<QColor> secondaryBackground{};
+    std::optional<QColor> secondaryForeground{};
+
+    bool enabled() const { return bool(press); }
+};
+
+// How a call to action is drawn in one interaction state.
+struct R11CtaLook {
+    QList<ui::Decoration> background{};
+    QColor labelColor{};
+    // The label style before its face is chosen; `inSans` applies when it names no family.
+    ui::TextStyle labelStyle{};
+    bool labelInSans = true;
+    QMargins padding{};
+    QSizeF minimumSize{};
+    bool hoverLook = false;
+    bool showsIcon = true;
+    bool exposesValue = true;
+    double opacity = 1;
+    bool showsFocusOutline = false;
+};
+
+R11CtaLook r11CtaLook(const R11CtaProps& props, bool hovered);
+
+inline constexpr double r11CtaFocusRadius = 100;
+
+} // namespace kelmora

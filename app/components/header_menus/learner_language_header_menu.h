@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/texts/learner_language_autonyms.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <functional>
+
+namespace kelmora {
+
+namespace ui {
+class TextView;
+}
+class AnchoredPopover;
+class LearnerLanguageChoice;
+class LearnerLanguageSource;
+class MenuStrokeIcon;
+
+// "ui-language-option-" and the code's slug ("pt-pt", "zh-hant").
+QString uiLanguageOptionId(const LearnerLanguageAutonym& entry);
+
+struct LearnerLanguageMenuProps {
+    LearnerLanguageChoice* choice = nullptr;
+    // The source the choice switches; the pill follows it.
+    LearnerLanguageSource* source = nullptr;
+    bool open = false;
+    std::function<void(bool)> openChanged{};
+};
+
+// The pill of the headers: globe, the current language's own name, a chevron. Escape closes.
+class UiLanguagePill : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit UiLanguagePill(QWidget* parent = nullptr);
+    void show(const LearnerLanguageAutonym& entry, bool open);
+    ui::TextView* autonym() const noexcept { return autonym_; }
+    MenuStrokeIcon* chevron() const noexcept { return chevron_; }
+    std::function<void()> onEscape{};
+
+    QSize sizeHint() const override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ui::TextView* autonym_;
+    MenuStrokeIcon* chevron_;
+};
+
+// One language of the grid.
+class UiLanguageOption : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    UiLanguageOption(const LearnerLanguageAutonym& entry, bool selected, double minimumHeight, QWidget* parent);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool selected_;
+    bool hovered_ = false;
+};
+
+// The UI-language menu: the pill and, while open, the popover with all 31 languages in a grid.
+// A choice closes it, switches the interface at once (saving in the background) and gives the
+// pill the focus back.
+class LearnerLanguageHeaderMenu : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LearnerLanguageHeaderMenu(const LearnerLanguageMenuProps& props, QWidget* parent = nullptr);
+
+    void apply(const LearnerLanguageMenuProps& props);
+    const LearnerLanguageAutonym& current() const;
+    UiLanguagePill* pill() const noexcept { return pill_; }
+    AnchoredPopover* popover() const noexcept { return popover_; }
+
+    void toggle();
+    void select(const LearnerLanguageAutonym& entry);
+    void close();
+
+private:
+    void refresh();
+    QWidget* buildPopover(QWidget* parent);
+
+    LearnerLanguageMenuProps props_;
+    QPointer<LearnerLanguageSource> source_;
+    QMetaObject::Connection sourceConnection_;
+    UiLanguagePill* pill_;
+    AnchoredPopover* popover_;
+};
+
+} // namespace kelmora

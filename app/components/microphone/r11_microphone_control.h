@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/components/microphone/r11_microphone_look.h"
+
+#include <QAbstractButton>
+
+#include <functional>
+#include <optional>
+
+namespace kelmora {
+
+namespace ui {
+class DecoratedBox;
+class TextView;
+} // namespace ui
+class R11GlyphIcon;
+class R11ProcessingIndicator;
+class R11RecordingIndicator;
+
+struct R11MicrophoneProps {
+    R11MicrophoneState state = R11MicrophoneState::ready;
+    R11MicrophonePlacement placement = R11MicrophonePlacement::composer;
+    QString label{};
+    std::function<void()> press{};
+    std::optional<QString> semanticsIdentifier{};
+    std::optional<QString> key{};
+    bool forcedHover = false;
+    double glyphSize = 20;
+};
+
+// The pill with which the learner starts and stops recording: 60 high, a 52-unit leading disc
+// (or, while recording, the recording indicator laid over its place), 12 units, the label.
+class R11MicrophoneControl : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit R11MicrophoneControl(const R11MicrophoneProps& props, QWidget* parent = nullptr);
+
+    void apply(const R11MicrophoneProps& props);
+    const R11MicrophoneLook& look() const noexcept { return look_; }
+    ui::TextView* label() const noexcept { return label_; }
+    // The "r11-microphone-ring" box, shown while recording.
+    QWidget* ring() const noexcept { return ring_; }
+    R11RecordingIndicator* recordingIndicator() const noexcept { return recording_; }
+    R11ProcessingIndicator* processingIndicator() const noexcept { return processing_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr int controlHeight = 60;
+    static constexpr int discSide = 52;
+    static constexpr int leadingGap = 12;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshLook();
+    void placeContent();
+
+    R11MicrophoneProps props_;
+    R11MicrophoneLook look_;
+    bool hovered_ = false;
+    QWidget* surfaceHolder_;
+    ui::DecoratedBox* surface_ = nullptr;
+    std::optional<MicrophoneSurface> surfaceKind_{};
+    ui::DecoratedBox* disc_;
+    R11GlyphIcon* glyph_;
+    R11ProcessingIndicator* processing_;
+    ui::TextView* label_;
+    QWidget* ring_;
+    R11RecordingIndicator* recording_;
+};
+
+} // namespace kelmora

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/pills/pill_button_look.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace kelmora {
+
+namespace ui {
+class TextView;
+}
+class HostControlFrame;
+
+struct PillButtonProps {
+    QString label{};
+    // Absent: disabled.
+    std::function<void()> press{};
+    PillButtonAppearance appearance = PillButtonAppearance::action;
+    std::optional<QString> publicId{};
+    std::optional<QString> semanticsIdentifier{};
+    std::optional<QString> key{};
+    bool focused = false;
+    bool forcedHover = false;
+    bool dimWhenDisabled = false;
+    std::optional<QColor> borderColor{};
+};
+
+// The 32-unit pill of the headers: a control frame (radius 24, 14 at the sides) around the
+// label row or a given content, declaring its colours to the capture. The element is the
+// outer button; the accessibility identifier sits on the inner frame's node only.
+class PillButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit PillButton(const PillButtonProps& props, QWidget* parent = nullptr);
+    ~PillButton() override;
+
+    void apply(const PillButtonProps& props);
+    // Replaces the label row (the pill takes the view over); nullptr brings the label back.
+    void setContent(QWidget* content);
+    // Shown 6 units after the label.
+    void setTrailing(QWidget* trailing);
+
+    const PillButtonProps& props() const noexcept { return props_; }
+    const PillButtonColors& colors() const noexcept { return colors_; }
+    HostControlFrame* frame() const noexcept { return frame_; }
+    ui::TextView* label() const noexcept { return label_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr double pillHeight = 32;
+    static constexpr double dimOpacity = 0.55;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refreshLook();
+    void rebuildRow();
+
+    PillButtonProps props_;
+    PillButtonColors colors_;
+    bool hovered_ = false;
+    HostControlFrame* frame_;
+    QWidget* row_;
+    ui::TextView* label_;
+    QPointer<QWidget> trailing_;
+    QPointer<QWidget> content_;
+    QPointer<R11FocusOutline> outline_;
+};
+
+} // namespace kelmora

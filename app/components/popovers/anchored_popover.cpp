@@ -1,0 +1,161 @@
+#include "app/components/popovers/anchored_popover.h"
+
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/texts/learner_typography.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kelmora {
+
+namespace {
+
+// The part of the anchor its ancestors let show, in window coordinates (empty when clipped away).
+QRect visibleRectIn(const QWidget* window, const QWidget* anchor)
+{
+    QRect visible(anchor->mapTo(window, QPoint()), anchor->size());
+    for (const QWidget* ancestor = anchor->parentWidget(); ancestor && ancestor != window;
+         ancestor = ancestor->parentWidget())
+        visible &= QRect(ancestor->mapTo(window, QPoint()), ancestor->size());
+    return visible;
+}
+
+} // namespace
+
+AnchoredPopover::AnchoredPopover(QWidget* anchor, AnchoredPopoverProps props)
+    : QObject(anchor)
+    , anchor_(anchor)
+    , props_(std::move(props))
+{
+    if (props_.open)
+        scheduleSync();
+}
+
+AnchoredPopover::~AnchoredPopover()
+{
+    delete entry_;
+}
+
+void AnchoredPopover::apply(AnchoredPopoverProps props)
+{
+    const bool wasOpen = props_.open;
+    props_ = std::move(props);
+    if (props_.open || wasOpen)
+        scheduleSync();
+    // While closing the content says nothing to accessibility.
+    if (entry_ && !props_.open)
+        ui::hideFromAccessibility(entry_);
+}
+
+void AnchoredPopover::scheduleSync()
+{
+    if (syncScheduled_ || !anchor_)
+        return;
+    ui::FrameScheduler* frames = ui::FrameScheduler::of(anchor_);
+    if (!frames)
+        return;
+    syncScheduled_ = true;
+    frames->afterFrame(this, ui::guarded(QStringLiteral("anchored_popover.sync"), [this] {
+                           syncScheduled_ = false;
+                           sync();
+                       }));
+}
+
+void AnchoredPopover::sync()
+{
+    if (!anchor_)
+        return;
+    if (props_.open)
+        showOrRefresh();
+    else
+        remove();
+}
+
+void AnchoredPopover::showOrRefresh()
+{
+    QWidget* window = anchor_->window();
+    if (window == anchor_)
+        return; // no overlay above the anchor; a later sync tries again
+    if (!entry_) {
+        entry_ = new QWidget(window);
+        entry_->setObjectName(QStringLiteral("anchored-popover-entry"));
+        auto* layout = new QVBoxLayout(entry_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        watchAncestors();
+    }
+    // Styled as if it lay next to the anchor.
+    R12Typography::setFor(entry_, R12Typography::of(anchor_));
+    delete content_;
+    content_ = props_.builder ? props_.builder(entry_) : nullptr;
+    if (content_)
+        entry_->layout()->addWidget(content_);
+    ui::showToAccessibility(entry_);
+    entry_->adjustSize();
+    follow();
+    entry_->raise();
+    if (content_) {
+        // Tab goes from the anchor into the popover.
+        QList<QWidget*> candidates{content_};
+        candidates.append(content_->findChildren<QWidget*>());
+        const auto first = std::find_if(candidates.begin(), candidates.end(),
+                                        [](const QWidget* widget) { return widget->focusPolicy() & Qt::TabFocus; });
+        if (first != candidates.end())
+            QWidget::setTabOrder(anchor_, *first);
+    }
+}
+
+void AnchoredPopover::remove()
+{
+    for (const QPointer<QWidget>& widget : watched_)
+        if (widget)
+            widget->removeEventFilter(this);
+    watched_.clear();
+    delete entry_;
+}
+
+void AnchoredPopover::watchAncestors()
+{
+    for (QWidget* widget = anchor_; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        widget->installEventFilter(this);
+        watched_.append(widget);
+    }
+}
+
+bool AnchoredPopover::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::LayoutRequest:
+        follow();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void AnchoredPopover::follow()
+{
+    if (!entry_ || !anchor_)
+        return;
+    QWidget* window = entry_->parentWidget();
+    const QRect visible = visibleRectIn(window, anchor_);
+    const bool shown = anchor_->isVisibleTo(window) && !visible.isEmpty();
+    if (shown) {
+        const QRectF anchorBox(anchor_->mapTo(window, QPoint()), anchor_->size());
+        const QPointF origin
+            = popoverOrigin(anchorBox, entry_->size(), props_.alignment, props_.placement, props_.offset);
+        entry_->move(int(std::round(origin.x())), int(std::round(origin.y())));
+    }
+    entry_->setVisible(shown);
+}
+
+} // namespace kelmora

@@ -1,0 +1,249 @@
+#include "app/components/profile/profile_level_choices.h"
+
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/placeholder_pieces.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/profile/profile_level_texts.h"
+#include "app/texts/app_localizations.h"
+#include "base/detached_task.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kelmora {
+
+namespace {
+
+constexpr int buttonHeight = 50;
+constexpr int choiceGap = 8;
+constexpr double outlineWidth = 1.5;
+constexpr QRgb hoveredOutline = 0xFF877F74;
+constexpr int legendMaximumWidth = 900;
+constexpr int legendPadding = 16;
+
+ui::TextStyle legendStyle()
+{
+    ui::TextStyle style;
+    style.fontSize = 13;
+    style.height = 1.6;
+    style.color = R12Tokens::color(R12Palette::mutedInk);
+    return style;
+}
+
+} // namespace
+
+ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishLevel level)
+{
+    const ui::PlaceholderPieces pieces = ui::splitAtPlaceholder(lineWithPlaceholder);
+    ui::TextSpan line;
+    if (!pieces.before.isEmpty())
+        line.children.append(ui::TextSpan::plain(pieces.before));
+    ui::TextStyle bold = legendStyle();
+    bold.color = R12Tokens::color(R12Palette::ink);
+    bold.weight = QFont::Bold;
+    line.children.append(ui::TextSpan::plain(profileLevelEnglishLabel(level), bold));
+    if (pieces.after && !pieces.after->isEmpty())
+        line.children.append(ui::TextSpan::plain(*pieces.after));
+    return line;
+}
+
+ProfileLevelLook profileLevelLook(bool selected, bool hoveredWhileEnabled, const QColor& selectedBackground)
+{
+    return {.fill = selected || hoveredWhileEnabled ? selectedBackground : R12Tokens::color(R12Palette::paper),
+            .outline = hoveredWhileEnabled ? QColor::fromRgba(hoveredOutline)
+                : selected                 ? R12Tokens::color(R12Palette::selectedBorder)
+                                           : R12Tokens::color(R12Palette::controlBorder)};
+}
+
+ProfileLevelButton::ProfileLevelButton(EnglishLevel level, QWidget* parent)
+    : QAbstractButton(parent)
+    , level_(level)
+    , label_(new ui::TextView(this))
+{
+    const QString id = profileLevelId(level);
+    ui::setKey(this, id);
+    ui::markElement(this, {.id = id, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
+    ui::TextStyle style = R12Tokens::actionLabel();
+    style.color = R12Tokens::color(R12Palette::ink);
+    label_->setTextStyle(ui::inSans(this, style));
+    label_->setOptions({.alignment = Qt::AlignHCenter, .softWrap = false, .maxLines = 1, .scaleDownToFit = true});
+    label_->setText(profileLevelEnglishLabel(level));
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_Hover);
+    connect(this, &QAbstractButton::clicked, this, ui::guarded(QStringLiteral("profile_level.press"), [this] {
+                if (props_.enabled && props_.onSelected)
+                    props_.onSelected(level_);
+            }));
+}
+
+void ProfileLevelButton::apply(const ProfileLevelChoicesProps& props)
+{
+    props_ = props;
+    if (!props.enabled)
+        hovered_ = false;
+    setEnabled(props.enabled);
+    setCursor(props.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const double width = props.choiceWidth ? props.choiceWidth(level_) : profileLevelChoiceWidth(level_);
+    setFixedSize(int(std::round(width)), buttonHeight);
+    ui::SemanticsSpec node;
+    node.identifier = profileLevelId(level_);
+    node.label = profileLevelEnglishLabel(level_);
+    node.role = ui::SemanticsRole::button;
+    node.enabled = props.enabled;
+    node.excludeChildren = true;
+    ui::setSemantics(this, node);
+    refreshLook();
+}
+
+void ProfileLevelButton::refreshLook()
+{
+    look_ = profileLevelLook(props_.selected == level_, hovered_ && props_.enabled, props_.selectedBackground);
+    update();
+}
+
+void ProfileLevelButton::enterEvent(QEnterEvent*)
+{
+    if (!props_.enabled)
+        return;
+    hovered_ = true;
+    refreshLook();
+}
+
+void ProfileLevelButton::leaveEvent(QEvent*)
+{
+    hovered_ = false;
+    refreshLook();
+}
+
+void ProfileLevelButton::resizeEvent(QResizeEvent*)
+{
+    const int textHeight = label_->sizeHint().height();
+    label_->setGeometry(8, (height() - textHeight) / 2, width() - 16, textHeight);
+}
+
+void ProfileLevelButton::paintEvent(QPaintEvent*)
+{
+    runGuarded(QStringLiteral("profile_level.paint"), [&] {
+        QPainter painter(this);
+        ui::Decoration box;
+        box.radii = ui::CornerRadii::all(R12Radius::pill);
+        box.fill = look_.fill;
+        box.border = ui::BorderSide{look_.outline, outlineWidth};
+        ui::paintDecorationBody(painter, QRectF(rect()), box);
+    });
+}
+
+ProfileLevelChoices::ProfileLevelChoices(const ProfileLevelChoicesProps& props, QWidget* parent)
+    : QWidget(parent)
+{
+    for (EnglishLevel level : profileLevels)
+        buttons_.append(new ProfileLevelButton(level, this));
+    ui::markElement(this, {.id = QStringLiteral("profile-level-options"), .role = QStringLiteral("list")});
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    apply(props);
+}
+
+void ProfileLevelChoices::apply(const ProfileLevelChoicesProps& props)
+{
+    for (ProfileLevelButton* button : buttons_)
+        button->apply(props);
+    updateGeometry();
+    place(width(), true);
+}
+
+int ProfileLevelChoices::place(int width, bool move) const
+{
+    // Runs of buttons that fit the width, each run centred.
+    int top = 0;
+    qsizetype start = 0;
+    while (start < buttons_.size()) {
+        int runWidth = buttons_[start]->width();
+        qsizetype end = start + 1;
+        while (end < buttons_.size() && runWidth + choiceGap + buttons_[end]->width() <= width)
+            runWidth += choiceGap + buttons_[end++]->width();
+        if (move) {
+            int x = (width - runWidth) / 2;
+            for (qsizetype i = start; i < end; ++i) {
+                buttons_[i]->move(x, top);
+                x += buttons_[i]->width() + choiceGap;
+            }
+        }
+        top += buttonHeight + (end < buttons_.size() ? choiceGap : 0);
+        start = end;
+    }
+    return top;
+}
+
+bool ProfileLevelChoices::hasHeightForWidth() const
+{
+    return true;
+}
+
+int ProfileLevelChoices::heightForWidth(int width) const
+{
+    return place(width, false);
+}
+
+QSize ProfileLevelChoices::sizeHint() const
+{
+    int width = 0;
+    for (const ProfileLevelButton* button : buttons_)
+        width += button->width();
+    width += choiceGap * int(buttons_.size() - 1);
+    return {width, buttonHeight};
+}
+
+void ProfileLevelChoices::resizeEvent(QResizeEvent*)
+{
+    place(width(), true);
+}
+
+ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
+    : QWidget(parent)
+    , text_(new QWidget(this))
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(parent);
+    auto* column = new QVBoxLayout(text_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* intro = new ui::TextView(texts->profileLevelLegendIntro(), ui::inSans(parent, legendStyle()));
+    column->addWidget(intro);
+    column->addSpacing(8 - 4);
+    for (EnglishLevel level : profileLevels) {
+        auto* line = new ui::TextView;
+        line->setTextStyle(ui::inSans(parent, legendStyle()));
+        line->setSpan(
+            profileLevelLegendSpan(profileLevelLegendLine(*texts, level, QString(ui::placeholderCharacter)), level));
+        column->addWidget(line);
+    }
+    ui::setKey(text_, QStringLiteral("profile-level-legend"));
+    ui::SemanticsSpec node;
+    node.label = profileLevelLegendLabel(*texts);
+    node.role = ui::SemanticsRole::text;
+    node.excludeChildren = true;
+    ui::setSemantics(text_, node);
+
+    auto* box = new QHBoxLayout(this);
+    box->setContentsMargins(legendPadding, legendPadding, legendPadding, legendPadding);
+    box->addWidget(text_);
+    setMaximumWidth(legendMaximumWidth);
+}
+
+void ProfileLevelLegend::paintEvent(QPaintEvent*)
+{
+    runGuarded(QStringLiteral("profile_level_legend.paint"), [&] {
+        QPainter painter(this);
+        ui::Decoration box;
+        box.radii = ui::CornerRadii::all(R12Radius::card);
+        box.fill = R12Tokens::color(R12Palette::hoverTint);
+        ui::paintDecorationBody(painter, QRectF(rect()), box);
+    });
+}
+
+} // namespace kelmora

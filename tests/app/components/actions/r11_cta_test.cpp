@@ -1,0 +1,335 @@
+#include "app/components/actions/check_result_screen.h"
+#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "base/detached_task.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+QColor role(QRgb value)
+{
+    return R12Tokens::color(value);
+}
+
+std::optional<QColor> borderOf(const R11CtaLook& look)
+{
+    if (look.background.isEmpty() || !look.background.last().border)
+        return std::nullopt;
+    return look.background.last().border->color;
+}
+
+R11CtaProps cta(R11CtaVariant variant, bool enabled)
+{
+    R11CtaProps props;
+    props.label = QStringLiteral("Continue");
+    props.variant = variant;
+    if (enabled)
+        props.press = [] {};
+    return props;
+}
+
+TEST(R11CtaLook, PrimaryByState)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        bool goldWhenDisabled;
+        bool hovered;
+        bool gold;
+        QRgb label;
+        bool highlight;
+    };
+    const Case cases[] = {
+        {"enabled", true, false, false, true, R12Palette::ink, false},
+        {"enabled hovered", true, false, true, true, R12Palette::ink, true},
+        {"disabled", false, false, true, false, R12Palette::paper, false},
+        {"disabled gold", false, true, true, true, R12Palette::ink, false},
+    };
+    for (const Case& c : cases) {
+        R11CtaProps props = cta(R11CtaVariant::primary, c.enabled);
+        props.goldWhenDisabled = c.goldWhenDisabled;
+        const R11CtaLook look = r11CtaLook(props, c.hovered);
+        EXPECT_EQ(look.labelColor, role(c.label)) << c.name;
+        EXPECT_EQ(look.hoverLook, c.highlight) << c.name;
+        if (c.gold) {
+            EXPECT_FALSE(look.background.first().fill.has_value()) << c.name;
+            EXPECT_EQ(look.background.first().gradient.index(), 1u) << c.name;
+        } else {
+            ASSERT_EQ(look.background.size(), 1) << c.name;
+            EXPECT_EQ(look.background.first().fill, role(R12Palette::disabledGrey)) << c.name;
+        }
+        EXPECT_EQ(look.minimumSize, QSizeF(160, 52)) << c.name;
+        EXPECT_EQ(look.padding, QMargins(32, 16, 32, 16)) << c.name;
+    }
+}
+
+TEST(R11CtaLook, SecondaryHoverStyles)
+{
+    struct Case {
+        R11SecondaryCtaHover hover;
+        QRgb fill;
+        QRgb border;
+        QRgb label;
+    };
+    const Case cases[] = {
+        {R11SecondaryCtaHover::surface, R12Palette::hoverTint, R12Palette::controlBorder, R12Palette::mutedInk},
+        {R11SecondaryCtaHover::border, R12Palette::paper, R12Palette::ink, R12Palette::mutedInk},
+        {R11SecondaryCtaHover::borderAndForeground, R12Palette::paper, R12Palette::ink, R12Palette::ink},
+    };
+    for (const Case& c : cases) {
+        R11CtaProps props = cta(R11CtaVariant::secondary, true);
+        props.secondaryHover = c.hover;
+        const R11CtaLook hovered = r11CtaLook(props, true);
+        EXPECT_EQ(hovered.background.first().fill, role(c.fill));
+        EXPECT_EQ(borderOf(hovered), role(c.border));
+        EXPECT_EQ(hovered.labelColor, role(c.label));
+        const R11CtaLook rest = r11CtaLook(props, false);
+        EXPECT_EQ(rest.background.first().fill, role(R12Palette::paper));
+        EXPECT_EQ(borderOf(rest), role(R12Palette::controlBorder));
+        EXPECT_EQ(rest.labelColor, role(R12Palette::mutedInk));
+        EXPECT_EQ(rest.background.first().border->width, 1.5);
+    }
+}
+
+TEST(R11CtaLook, ForcedHoverNeverOnADisabledAction)
+{
+    for (R11CtaVariant variant : {R11CtaVariant::primary, R11CtaVariant::secondary, R11CtaVariant::text}) {
+        R11CtaProps props = cta(variant, false);
+        props.forcedHover = true;
+        props.focused = true;
+        EXPECT_FALSE(r11CtaLook(props, true).hoverLook);
+        EXPECT_FALSE(r11CtaLook(props, true).showsFocusOutline);
+        props.press = [] {};
+        EXPECT_TRUE(r11CtaLook(props, false).hoverLook);
+        EXPECT_TRUE(r11CtaLook(props, false).showsFocusOutline);
+    }
+}
+
+TEST(R11CtaLook, DisabledOpacityOnlyOnPillsWhileDisabled)
+{
+    for (R11CtaVariant variant : {R11CtaVariant::primary, R11CtaVariant::secondary, R11CtaVariant::text}) {
+        R11CtaProps props = cta(variant, false);
+        props.disabledOpacity = 0.45;
+        EXPECT_EQ(r11CtaLook(props, false).opacity, variant == R11CtaVariant::text ? 1 : 0.45);
+        props.press = [] {};
+        EXPECT_EQ(r11CtaLook(props, false).opacity, 1);
+    }
+}
+
+TEST(R11CtaLook, CompactAndGivenSizes)
+{
+    R11CtaProps compact = cta(R11CtaVariant::primary, true);
+    compact.compact = true;
+    EXPECT_EQ(r11CtaLook(compact, false).minimumSize, QSizeF(0, 36));
+    EXPECT_EQ(r11CtaLook(compact, false).padding, QMargins(20, 0, 20, 0));
+    R11CtaProps secondary = cta(R11CtaVariant::secondary, true);
+    EXPECT_EQ(r11CtaLook(secondary, false).minimumSize, QSizeF(0, 48));
+    EXPECT_EQ(r11CtaLook(secondary, false).padding, QMargins(26, 14, 26, 14));
+    secondary.fixedSize = QSizeF(200, 40);
+    EXPECT_EQ(r11CtaLook(secondary, false).minimumSize, QSizeF(200, 40));
+}
+
+TEST(R11CtaLook, FixedSizeMakesATextActionTheBorderedPill)
+{
+    R11CtaProps props = cta(R11CtaVariant::text, true);
+    ui::TextStyle ignored;
+    ignored.fontSize = 30;
+    props.textStyle = ignored;
+    const R11CtaLook plain = r11CtaLook(props, false);
+    EXPECT_TRUE(plain.background.isEmpty());
+    EXPECT_EQ(plain.labelStyle.fontSize, 30);
+    EXPECT_EQ(plain.padding, QMargins());
+
+    props.fixedSize = QSizeF(180, 44);
+    const R11CtaLook bordered = r11CtaLook(props, true);
+    EXPECT_EQ(bordered.labelStyle.fontSize, 13.5);
+    EXPECT_EQ(bordered.labelStyle.weight, QFont::Bold);
+    EXPECT_EQ(bordered.padding, QMargins(20, 12, 20, 12));
+    // The border does not change on hover.
+    EXPECT_EQ(borderOf(bordered), role(R12Palette::controlBorder));
+    EXPECT_EQ(bordered.background.first().fill, role(R12Palette::hoverTint));
+}
+
+TEST(R11CtaLook, LinkHoverUnderlinesInDeepInk)
+{
+    R11CtaProps props = cta(R11CtaVariant::text, true);
+    props.textHover = R11TextCtaHover::link;
+    props.textColor = role(R12Palette::warmAccent);
+    const R11CtaLook rest = r11CtaLook(props, false);
+    EXPECT_EQ(rest.labelColor, role(R12Palette::warmAccent));
+    EXPECT_FALSE(rest.labelStyle.underline);
+    const R11CtaLook hovered = r11CtaLook(props, true);
+    EXPECT_EQ(hovered.labelColor, role(R12Palette::deepInk));
+    EXPECT_TRUE(hovered.labelStyle.underline);
+    EXPECT_TRUE(hovered.background.isEmpty());
+}
+
+class R11CtaWidget : public ::testing::Test {
+protected:
+    ComponentStage stage;
+};
+
+TEST_F(R11CtaWidget, PressesOnceAndSpeaksItsNode)
+{
+    int presses = 0;
+    R11CtaProps props = cta(R11CtaVariant::primary, true);
+    props.press = [&] { ++presses; };
+    props.semanticsIdentifier = QStringLiteral("welcome-continue");
+    props.semanticsValue = QStringLiteral("ready");
+    props.key = QStringLiteral("welcome-continue-key");
+    auto* button = new R11Cta(props, stage.window());
+    stage.show();
+    button->move(40, 40);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(ui::find(stage.window(), QStringLiteral("welcome-continue-key")), button);
+    const AccessibleReading reading = readAccessible(button);
+    EXPECT_EQ(reading.identifier, QStringLiteral("welcome-continue"));
+    EXPECT_EQ(reading.name, QStringLiteral("Continue"));
+    EXPECT_EQ(reading.value, QStringLiteral("ready"));
+    EXPECT_EQ(reading.role, QAccessible::Button);
+    EXPECT_EQ(reading.childCount, 0);
+    EXPECT_GE(button->width(), 160);
+    EXPECT_GE(button->height(), 52);
+}
+
+TEST_F(R11CtaWidget, WithoutAnActionItIsDisabledAndIgnoresClicks)
+{
+    auto* button = new R11Cta(cta(R11CtaVariant::primary, false), stage.window());
+    stage.show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(readAccessible(button).state.disabled);
+}
+
+TEST_F(R11CtaWidget, AThrowingActionIsReportedAndTheButtonStays)
+{
+    int presses = 0;
+    R11CtaProps props = cta(R11CtaVariant::secondary, true);
+    props.press = [&] {
+        ++presses;
+        throw std::runtime_error("navigator state");
+    };
+    auto* button = new R11Cta(props, stage.window());
+    stage.show();
+    QStringList reported;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    setDetachedErrorSink({});
+    EXPECT_EQ(presses, 2);
+    EXPECT_EQ(reported.size(), 2);
+    EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(R11CtaWidget, FocusOutlineLiesFourUnitsOutsideOnlyWhileEnabled)
+{
+    R11CtaProps props = cta(R11CtaVariant::secondary, true);
+    props.focused = true;
+    auto* button = new R11Cta(props, stage.window());
+    button->setGeometry(100, 100, 200, 48);
+    stage.show();
+    R11FocusOutline* outline = button->focusOutline();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_TRUE(outline->isVisible());
+    EXPECT_EQ(outline->geometry(), QRect(94, 94, 212, 60));
+    EXPECT_TRUE(outline->testAttribute(Qt::WA_TransparentForMouseEvents));
+    button->move(50, 60);
+    EXPECT_EQ(outline->geometry().topLeft(), QPoint(44, 54));
+
+    props.press = {};
+    button->apply(props);
+    EXPECT_FALSE(outline->isVisible());
+}
+
+TEST_F(R11CtaWidget, LongLabelIsCutOnOneLine)
+{
+    R11CtaProps props = cta(R11CtaVariant::primary, true);
+    props.label = QStringLiteral("A very long call to action label that cannot fit");
+    props.fixedSize = QSizeF(180, 52);
+    auto* button = new R11Cta(props, stage.window());
+    stage.show();
+    EXPECT_EQ(button->size(), QSize(180, 52));
+    EXPECT_LE(button->label()->geometry().right(), 180 - 32);
+    EXPECT_LT(button->label()->width(), button->label()->sizeHint().width());
+}
+
+TEST(ResultActionCta, TakesThePanelsHeightAndCompactness)
+{
+    CheckResultProps panel;
+    panel.actionHeight = 44;
+    panel.compactActions = true;
+    R11ResultAction action{.ring = true, .label = QStringLiteral("Retry"), .secondary = true};
+    const R11CtaProps props = resultActionCta(action, panel);
+    EXPECT_EQ(props.variant, R11CtaVariant::secondary);
+    EXPECT_EQ(props.minimumSize, QSizeF(0, 44));
+    EXPECT_TRUE(props.compact);
+    EXPECT_TRUE(props.ring);
+    action.height = 50;
+    EXPECT_EQ(resultActionCta(action, panel).minimumSize, QSizeF(0, 50));
+}
+
+class ResultPanel : public ::testing::Test {
+protected:
+    ComponentStage stage;
+};
+
+TEST_F(ResultPanel, DefaultIdsAndNoBodyGapWhenTheBodyIsEmpty)
+{
+    CheckResultProps props;
+    props.title = QStringLiteral("Microphone blocked");
+    props.body = QStringLiteral("Allow it in the settings.");
+    props.iconGlyph = R11Glyph::mic;
+    auto* panel = new CheckResultScreen(props, stage.window());
+    stage.show();
+    panel->adjustSize();
+    for (const char* id : {"r11-result-icon", "r11-result-title", "r11-result-body"}) {
+        QWidget* element = findElement(stage.window(), QString::fromLatin1(id));
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(ui::accessibilityIdentifierOf(element), QString::fromLatin1(id));
+    }
+    EXPECT_EQ(panel->badge()->size(), QSize(60, 60));
+    EXPECT_EQ(panel->title()->geometry().top(), 60 + 18);
+    const int withBody = panel->sizeHint().height();
+
+    props.body.clear();
+    panel->apply(props);
+    panel->adjustSize();
+    EXPECT_FALSE(panel->body()->isVisibleTo(panel));
+    EXPECT_EQ(withBody - panel->sizeHint().height(), 12 + panel->body()->heightForWidth(panel->width()));
+}
+
+TEST_F(ResultPanel, VerticalActionsHaveOneSpacingBetweenThem)
+{
+    CheckResultProps props;
+    props.title = QStringLiteral("Try again");
+    props.actions = {R11ResultAction{.label = QStringLiteral("Retry"), .press = [] {}},
+                     R11ResultAction{.label = QStringLiteral("Skip"), .press = [] {}, .secondary = true}};
+    props.verticalActions = true;
+    props.actionSpacing = 10;
+    auto* panel = new CheckResultScreen(props, stage.window());
+    stage.show();
+    panel->adjustSize();
+    ASSERT_EQ(panel->actions().size(), 2);
+    EXPECT_EQ(panel->actions()[1]->geometry().top() - panel->actions()[0]->geometry().bottom() - 1, 10);
+
+    props.verticalActions = false;
+    panel->apply(props);
+    panel->adjustSize();
+    EXPECT_EQ(panel->actions()[1]->geometry().left() - panel->actions()[0]->geometry().right() - 1, 8);
+}
+
+} // namespace
+} // namespace kelmora

@@ -1,0 +1,30 @@
+#include "tests/support/component_stage.h"
+
+#include "app/components/foundation/ui_environment.h"
+#include "app/texts/localization_scope.h"
+#include "tests/support/frame_pump.h"
+
+#include <QApplication>
+
+namespace kelmora {
+
+ComponentStage::ComponentStage(QSize size)
+    : scope_(new LocalizationScope(Locale(QStringLiteral("en")), &window_))
+    , environment_(new ui::UiEnvironment(&window_))
+{
+    window_.resize(size);
+}
+
+ui::FrameScheduler& ComponentStage::frames()
+{
+    return environment_->frames();
+}
+
+void ComponentStage::show()
+{
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    pumpFrames(frames());
+}
+
+} // namespace kelmora
