@@ -66,15 +66,16 @@ void AudioLevelMeter::apply(const AudioLevelMeterProps& props)
 
 void AudioLevelMeter::rekey()
 {
-    const AudioLevelMeterProps& props = props_;
-    {
-        delete ui::keyTagOf(this);
-        ui::setKey(this, props.key.value_or(QStringLiteral("audio-level-meter")));
-        for (ui::ElementTag* tag : ui::elementTagsOf(this))
-            delete tag;
-        if (props.key)
-            ui::markElement(this, {.id = *props.key, .role = QStringLiteral("meter"), .semanticPublicId = *props.key});
-    }
+    delete ui::keyTagOf(this);
+    ui::setKey(this, props_.key.value_or(QStringLiteral("audio-level-meter")));
+    for (ui::ElementTag* tag : ui::elementTagsOf(this))
+        delete tag;
+    if (props_.key)
+        ui::markElement(this, {.id = *props_.key, .role = QStringLiteral("meter"), .semanticPublicId = *props_.key});
+    ui::SemanticsSpec semantics;
+    semantics.label = AppLocalizations::of(this)->audioLevelMeterAccessibility(accessibleReadings);
+    semantics.excludeChildren = true;
+    ui::setSemantics(this, semantics);
 }
 
 void AudioLevelMeter::placeBars()
@@ -90,11 +91,6 @@ void AudioLevelMeter::placeBars()
                          barHeight);
         bars_[i]->setGeometry(box.toAlignedRect());
     }
-
-    ui::SemanticsSpec semantics;
-    semantics.label = AppLocalizations::of(this)->audioLevelMeterAccessibility(accessibleReadings);
-    semantics.excludeChildren = true;
-    ui::setSemantics(this, semantics);
 }
 
 void AudioLevelMeter::rebuildBars()

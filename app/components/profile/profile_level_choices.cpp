@@ -121,8 +121,10 @@ void ProfileLevelButton::leaveEvent(QEvent*)
 
 void ProfileLevelButton::resizeEvent(QResizeEvent*)
 {
-    const int textHeight = label_->sizeHint().height();
-    label_->setGeometry(8, (height() - textHeight) / 2, width() - 16, textHeight);
+    // Centred; a name wider than the button shrinks inside it.
+    const QSize text = label_->sizeHint();
+    const int textWidth = std::min(text.width(), width() - 16);
+    label_->setGeometry((width() - textWidth) / 2, (height() - text.height()) / 2, textWidth, text.height());
 }
 
 void ProfileLevelButton::paintEvent(QPaintEvent*)

@@ -226,7 +226,7 @@ public:
         for (int i = 0; i < 2; ++i)
             at(new TutorArchAvatar(
                    {.assetPath = tutorAssetForId(tutor.id), .initial = tutor.name, .highlight = double(i)}, this),
-               {800 + i * 150, 740});
+               {60 + i * 150, 770});
         at(new TrainingModeBadge(QStringLiteral("badge"), this), {1110, 740});
         int y = 770;
         for (VoiceQuality quality : {VoiceQuality::premium, VoiceQuality::enhanced, VoiceQuality::basic}) {
@@ -241,7 +241,7 @@ public:
                                                  .onSelected = [](EnglishLevel) {},
                                                  .choiceWidth = profileLevelChoiceWidth},
                                                 this);
-        choices->setGeometry(40, 880, 560, 50);
+        choices->setGeometry(40, 940, 560, 50);
         auto* legend = new ProfileLevelLegend(this);
         legend->setGeometry(620, 864, 780, legend->sizeHint().height());
     }
