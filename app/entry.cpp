@@ -1,12 +1,19 @@
 #include "app/entry.h"
 
+#include "app/channels/host_ui_language_adapter.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
+#include "app/components/foundation/ui_environment.h"
+#include "app/core/composition/product_startup.h"
+#include "app/core/diagnostics/product_error_reporter.h"
+#include "app/texts/app_localizations.h"
+#include "app/texts/app_localizations_lookup.h"
+#include "base/clock.h"
 #include "base/detached_task.h"
-#include "engine/channel_names.h"
-#include "engine/method_channel.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -14,15 +21,29 @@ namespace kelmora {
 
 namespace {
 
-// The first thing start-up asks the host: how it shows the window ("fixed" or "fill").
-QCoro::Task<> askWindowPresentationMode(engine::Messenger& messenger)
-{
-    const engine::MethodChannel diagnostics(messenger, channels::diagnostics::channel);
-    try {
-        co_await diagnostics.invoke(channels::diagnostics::windowPresentationMode);
-    } catch (const Error&) {
-        // Any failure means the ordinary window.
+// What the start needs for the rest of the process: the reporter's journal keeps the clock.
+class ProcessStart : public QObject {
+public:
+    ProcessStart(engine::Messenger& messenger, QObject* parent)
+        : QObject(parent)
+        , uiLanguage(messenger)
+        , startup({.messenger = &messenger,
+                   .reporter = &ProductErrorReporter::instance(),
+                   .clock = &clock,
+                   .uiLanguage = &uiLanguage,
+                   .bundle = QDir(QStringLiteral(":/"))})
+    {
     }
+
+    SystemClock clock;
+    HostUiLanguageAdapter uiLanguage;
+    ProductStartup startup;
+};
+
+QString failureText(const std::optional<LearnerLanguageStart>& learnerLanguage, const QString& error)
+{
+    const Locale locale = learnerLanguage ? learnerLanguage->learnerLanguage.locale() : Locale(QStringLiteral("en"));
+    return lookupAppLocalizations(locale)->startupFailure(error);
 }
 
 } // namespace
@@ -31,13 +52,27 @@ void startApp(engine::Messenger& messenger, QWidget& view)
 {
     ui::registerBundledFonts();
     ui::installKelmoraAccessibility();
+    auto* environment = new ui::UiEnvironment(&view);
     auto* layout = new QVBoxLayout(&view);
-    auto* placeholder = new QLabel(QStringLiteral("Kelmora"), &view);
-    placeholder->setObjectName(QStringLiteral("application-placeholder"));
-    placeholder->setTextFormat(Qt::PlainText);
-    placeholder->setAlignment(Qt::AlignCenter);
-    layout->addWidget(placeholder);
-    runDetached(askWindowPresentationMode(messenger), QStringLiteral("entry.windowPresentationMode"));
+    auto* status = new QLabel(QStringLiteral("Kelmora"), &view);
+    status->setObjectName(QStringLiteral("application-placeholder"));
+    status->setTextFormat(Qt::PlainText);
+    status->setAlignment(Qt::AlignCenter);
+    status->setWordWrap(true);
+    layout->addWidget(status);
+
+    auto* start = new ProcessStart(messenger, QCoreApplication::instance());
+    auto run = [start, shown = QPointer(status), environment = QPointer(environment)]() -> QCoro::Task<void> {
+        StartupSteps steps = start->startup.steps();
+        const StartupOutcome outcome = co_await runStartupSequence(std::move(steps));
+        if (environment)
+            environment->setWindowMode(outcome.windowMode);
+        if (shown && outcome.failure) {
+            shown->setObjectName(QStringLiteral("application-startup-failure"));
+            shown->setText(failureText(start->startup.learnerLanguage(), *outcome.failure));
+        }
+    };
+    runDetached(std::move(run), QStringLiteral("entry.startup"));
 }
 
 } // namespace kelmora

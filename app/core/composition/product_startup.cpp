@@ -1,0 +1,74 @@
+#include "app/core/composition/product_startup.h"
+
+#include "app/conversation/prompts/prompt_tables_loader.h"
+#include "app/core/composition/startup_mode_queries.h"
+#include "app/core/diagnostics/product_error_reporter.h"
+#include "app/texts/shared_english_texts_loader.h"
+#include "base/detached_task.h"
+#include "base/error_description.h"
+
+#include <QDebug>
+
+namespace kelmora {
+
+ProductStartup::ProductStartup(Services services)
+    : services_(std::move(services))
+{
+}
+
+StartupSteps ProductStartup::steps()
+{
+    return {
+        .loadSharedTexts = [this] { return loadTexts(); },
+        .installErrorHooks = [this] { services_.reporter->installAsDetachedErrorSink(); },
+        .startErrorJournal = [this] { startJournal(); },
+        .resolveWindowMode = [this] { return resolveProductWindowMode(*services_.messenger); },
+        .chooseLearnerLanguage = [this] { return chooseLearnerLanguage(); },
+        .resolvePersistentDataMode = [this] { return resolvePersistentDataMode(*services_.messenger); },
+        .reportFailure = [this](std::exception_ptr failure) { return reportFailure(std::move(failure)); },
+    };
+}
+
+QCoro::Task<void> ProductStartup::loadTexts()
+{
+    co_await loadSharedEnglishTexts(services_.bundle);
+    // The prompt tables read the shared texts.
+    co_await loadPromptTables(services_.bundle);
+}
+
+void ProductStartup::startJournal()
+{
+    if (journalOpened_)
+        return;
+    journalOpened_.emplace();
+    auto open = [reporter = services_.reporter, clock = services_.clock,
+                 opened = *journalOpened_]() mutable -> QCoro::Task<void> {
+        co_await reporter->initialize(*clock);
+        opened.complete();
+    };
+    runDetached(std::move(open), QStringLiteral("startup.errorJournal"));
+}
+
+QCoro::Task<void> ProductStartup::chooseLearnerLanguage()
+{
+    ProductErrorReporter* reporter = services_.reporter;
+    LearnerLanguageChoice::ErrorRecorder recordError
+        = [reporter](std::exception_ptr error) { reporter->record(error); };
+    LearnerLanguageStart start = co_await LearnerLanguageStart::read(*services_.uiLanguage, std::move(recordError));
+    learnerLanguage_.emplace(std::move(start));
+}
+
+QCoro::Task<void> ProductStartup::reportFailure(std::exception_ptr failure)
+{
+    try {
+        startJournal();
+        const SharedCompletion<void> opened = *journalOpened_;
+        co_await opened;
+        services_.reporter->record(failure, QStringLiteral("startup"));
+        qCritical().noquote() << QStringLiteral("Kelmora could not start: ") + ErrorDescription::of(failure).error;
+    } catch (...) {
+        // Reporting a failed start must not fail it again.
+    }
+}
+
+} // namespace kelmora

@@ -1,0 +1,98 @@
+#include "app/channels/host_ui_language_adapter.h"
+#include "app/core/composition/product_startup.h"
+#include "app/core/diagnostics/product_error_journal.h"
+#include "app/core/diagnostics/product_error_reporter.h"
+#include "engine/channel_names.h"
+#include "engine/messenger.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/file_lines.h"
+#include "tests/support/run_coroutine.h"
+#include "tests/support/temporary_app_support.h"
+#include "tests/support/virtual_clock.h"
+#include "tests/support/wait_until.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+using engine::ChannelList;
+using engine::ChannelValue;
+
+const QString diagnostics = QString(channels::diagnostics::channel);
+const QString uiLanguage = QString(channels::ui_language::channel);
+
+class ProductStartupTest : public ::testing::Test {
+protected:
+    ProductStartupTest()
+    {
+        host.answer(diagnostics, QStringLiteral("windowPresentationMode"), QStringLiteral("fixed"));
+        host.answer(diagnostics, QStringLiteral("persistentDataMode"), QStringLiteral("personal"));
+        host.answer(uiLanguage, QStringLiteral("systemLanguages"), ChannelList{"pl-PL"});
+        host.answer(uiLanguage, QStringLiteral("preferredLanguages"), ChannelList{"de-DE"});
+    }
+
+    StartupOutcome run(QDir bundle = QDir(QStringLiteral(":/")))
+    {
+        ProductStartup startup({.messenger = &messenger,
+                                .reporter = &reporter,
+                                .clock = &clock,
+                                .uiLanguage = &languages,
+                                .bundle = std::move(bundle)});
+        StartupOutcome outcome = runCoroutine(runStartupSequence(startup.steps()));
+        learnerLanguageChosen = startup.learnerLanguage().has_value();
+        return outcome;
+    }
+
+    QList<QByteArray> journal() const { return fileLines(support.kelmoraFile(ProductErrorJournal::fileName)); }
+
+    TemporaryAppSupport support;
+    VirtualClock clock;
+    engine::Messenger messenger;
+    FakeHost host{messenger};
+    HostUiLanguageAdapter languages{messenger};
+    ProductErrorReporter reporter;
+    bool learnerLanguageChosen = false;
+};
+
+TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
+{
+    const StartupOutcome outcome = run();
+    ASSERT_FALSE(outcome.failure) << outcome.failure->toStdString();
+    EXPECT_EQ(outcome.windowMode, ui::ProductWindowMode::fixed);
+    EXPECT_EQ(outcome.persistentDataMode, PersistentDataMode::personal);
+    EXPECT_TRUE(learnerLanguageChosen);
+    QStringList methods;
+    for (const FakeHost::Call& call : host.calls())
+        methods.append(call.method);
+    EXPECT_EQ(methods,
+              (QStringList{"windowPresentationMode", "systemLanguages", "preferredLanguages", "persistentDataMode"}));
+    EXPECT_TRUE(waitUntil([&] { return reporter.hasJournal(); }));
+}
+
+TEST_F(ProductStartupTest, MissingTextsAreJournalledBeforeTheHostIsAsked)
+{
+    QTemporaryDir emptyBundle;
+    const StartupOutcome outcome = run(QDir(emptyBundle.path()));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_TRUE(host.calls().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
+    EXPECT_TRUE(journal()[0].contains(R"("event":"unhandled_exception")"));
+    EXPECT_TRUE(journal()[0].contains(R"("stack_trace":"startup")"));
+}
+
+TEST_F(ProductStartupTest, ARepeatedDataModeSwitchIsTheFailureAndIsJournalled)
+{
+    host.answerError(diagnostics, QStringLiteral("persistentDataMode"), QStringLiteral("persistent-data-mode"),
+                     QStringLiteral("repeated"));
+    const StartupOutcome outcome = run();
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_TRUE(outcome.failure->contains(QStringLiteral("persistent-data-mode"))) << outcome.failure->toStdString();
+    ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
+    EXPECT_TRUE(journal()[0].contains("persistent-data-mode"));
+}
+
+} // namespace
+} // namespace kelmora
