@@ -125,6 +125,11 @@ public:
     }
     QCoro::Task<SpeechRecognitionResult> stop() override
     {
+        if (holdStops) {
+            const SharedCompletion<void> answer;
+            heldStops.append(answer);
+            co_await answer;
+        }
         active = false;
         if (stopFailure)
             throw ExternalCapabilityFailure(*stopFailure);
@@ -146,6 +151,9 @@ public:
     // While set, every start waits until the test completes its confirmation.
     bool holdStarts = false;
     QList<SharedCompletion<void>> heldStarts;
+    // While set, every stop waits until the test completes its answer.
+    bool holdStops = false;
+    QList<SharedCompletion<void>> heldStops;
     QList<EnglishDialect> dialects;
     bool active = false;
     // Cancels that ended an active recognition, and every cancel asked for.

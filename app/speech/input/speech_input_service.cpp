@@ -3,6 +3,7 @@
 #include "app/channels/external_capability_failure.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/speech/output/speech_output_service.h"
+#include "app/speech/profile/profile_speech_input_session.h"
 
 namespace kelmora {
 
@@ -102,6 +103,16 @@ std::shared_ptr<SpeechInputSetupSession> SpeechInputService::startSetup(Applicat
         .store = store,
         .dialect = dialect,
         .diagnostics = *diagnostics_,
+    });
+}
+
+std::shared_ptr<ProfileSpeechInputSession> SpeechInputService::startProfileInput()
+{
+    return std::make_shared<ProfileSpeechInputSession>(ProfileSpeechInputDependencies{
+        .permissions = *permissions_,
+        .recognition = recognition_,
+        .speechOutput = *speechOutput_,
+        .interruptTutorSpeech = [this] { return interruptTutorSpeech(); },
     });
 }
 

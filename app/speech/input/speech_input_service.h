@@ -14,6 +14,7 @@ namespace kelmora {
 class ApplicationStateStore;
 class Clock;
 class Microphone;
+class ProfileSpeechInputSession;
 class SpeechInputSetupSession;
 class SpeechRecognitionFailureDiagnosticStore;
 class SpeechOutputService;
@@ -64,6 +65,8 @@ public:
     // A new set-up session checking the dialect, or the configuration's current dialect when none.
     std::shared_ptr<SpeechInputSetupSession> startSetup(ApplicationStateStore& store,
                                                         std::optional<EnglishDialect> dialect);
+    // A new dictation of profile answers, which silences the tutor through this service.
+    std::shared_ptr<ProfileSpeechInputSession> startProfileInput();
 
 private:
     AudioPermissions* permissions_;
