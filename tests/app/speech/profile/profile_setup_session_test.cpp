@@ -305,6 +305,21 @@ TEST_F(ProfileSetupSessionTest, aSavedProfileCompletesTheDraft)
     EXPECT_EQ(profile->englishLevel, EnglishLevel::elementary);
 }
 
+TEST_F(ProfileSetupSessionTest, oddNamesAreSavedExactlyAsTheModelGaveThem)
+{
+    const QString names[] = {QStringLiteral("<b>Ana</b>"), QStringLiteral("{tutor}"), QStringLiteral("Zoë-Ł 李"),
+                             QString(600, u'a')};
+    for (const QString& name : names) {
+        auto session = started();
+        session->setNameText(QStringLiteral("I'm ") + name);
+        TaskProbe<void> extraction(session->extractName());
+        this->names.answers.answer(name);
+        session->selectEnglishLevel(EnglishLevel::beginner);
+        runCoroutine(session->save());
+        EXPECT_EQ(store.data()->userConfiguration()->userProfile->name, name);
+    }
+}
+
 TEST_F(ProfileSetupSessionTest, aFailedSaveOfAnExtractedNameLeavesItsDiagnostic)
 {
     diagnostics.accepted = ProfileExtractionAccepted{.input = QStringLiteral("I'm Ana"),
