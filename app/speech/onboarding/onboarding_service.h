@@ -10,13 +10,12 @@ class ApplicationStateStore;
 class VoiceCatalogService;
 enum class SpeechInputSetupStatus;
 
-// Which step of the dialect wizard a learner is at. Both the store and the
-// catalogue must outlive it.
+// Which step of the dialect wizard a learner is at. Both the store and the catalogue must
+// outlive it.
 class OnboardingService {
 public:
     struct StageQuery {
-        // The learner has moved on from a successful microphone check in this
-        // wizard.
+        // The learner has moved on from a successful microphone check in this wizard.
         bool microphoneResultAcknowledged = false;
         // The status of the wizard's set-up session.
         SpeechInputSetupStatus setupStatus{};
@@ -30,10 +29,9 @@ public:
 
     OnboardingService(ApplicationStateStore& store, VoiceCatalogService& voices);
 
-    // The first check not passed, keeping a check's success page until the
-    // learner moves on, then the first saved voice not installed, else the
-    // summary. Apart from voice-change-only mode, fails with a StateError when no
-    // configuration is saved.
+    // The first check not passed, keeping a check's success page until the learner moves on,
+    // then the first saved voice not installed, else the summary. Apart from voice-change-only
+    // mode, fails with a StateError when no configuration is saved.
     OnboardingStage resolveStage(const StageQuery& query) const;
 
 private:

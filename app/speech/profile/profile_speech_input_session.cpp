@@ -71,8 +71,7 @@ QCoro::Task<void> ProfileSpeechInputSession::start(EnglishDialect dialect)
         co_return;
     }
     unsubscribe(token);
-    // A late start is released unless a newer attempt owns the recognition by
-    // now.
+    // A late start is released unless a newer attempt owns the recognition by now.
     if (recognitionStarted && latestStart_ == token)
         co_await dependencies_.recognition.cancel();
 }

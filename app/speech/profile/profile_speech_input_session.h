@@ -42,12 +42,11 @@ struct ProfileSpeechInputDependencies {
     std::function<QCoro::Task<void>()> interruptTutorSpeech;
 };
 
-// Dictation of one profile answer with live levels, and the tutor's question
-// spoken or replayed. A start, stop or cancel overtaken by a newer one is
-// dropped without touching the newer one; a start still asking for permissions
-// counts as under way, so a second tap does nothing. Made through make_shared:
-// running work keeps the session alive. stateChanged() is not emitted after the
-// disposed state. UI thread only.
+// Dictation of one profile answer with live levels, and the tutor's question spoken or
+// replayed. A start, stop or cancel overtaken by a newer one is dropped without touching the
+// newer one; a start still asking for permissions counts as under way, so a second tap does
+// nothing. Made through make_shared: running work keeps the session alive. stateChanged() is
+// not emitted after the disposed state. UI thread only.
 class ProfileSpeechInputSession : public QObject, public std::enable_shared_from_this<ProfileSpeechInputSession> {
     Q_OBJECT
 
