@@ -1,6 +1,6 @@
 #include "app/core/composition/application_screen_host_navigator.h"
-#include "app/core/composition/language_variants.h"
 #include "app/core/state/application_state_store.h"
+#include "app/speech/onboarding/language_variants.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/shared_english_texts.h"
 #include "app/texts/tutor_catalog.h"

@@ -15,7 +15,7 @@ struct LanguageVariantSelection {
 };
 
 // What the navigator asks of the dialects: whether one is ready for conversation, and the two
-// ways of switching the current one. The language variant service is the real one.
+// ways of switching the current one. `LanguageVariantService` is the real one.
 class LanguageVariants {
 public:
     virtual ~LanguageVariants() = default;
