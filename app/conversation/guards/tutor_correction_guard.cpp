@@ -174,6 +174,11 @@ TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& rep
         = tutorCorrectionGuardVerdict(*reply.correctionEnglishForm, learnerMessage);
     if (verdict == TutorCorrectionGuardVerdict::keep)
         return {reply, verdict};
+    return {tutorReplyWithoutCorrection(reply), verdict};
+}
+
+TutorReply tutorReplyWithoutCorrection(const TutorReply& reply)
+{
     TutorReply withoutCorrection;
     withoutCorrection.reply = reply.reply;
     withoutCorrection.learnerTranslations = reply.learnerTranslations;
@@ -183,7 +188,7 @@ TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& rep
     withoutCorrection.learnerGoal = reply.learnerGoal;
     withoutCorrection.goalEvidence = reply.goalEvidence;
     withoutCorrection.topicChanged = reply.topicChanged;
-    return {withoutCorrection, verdict};
+    return withoutCorrection;
 }
 
 TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)

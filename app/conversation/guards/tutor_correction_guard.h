@@ -30,8 +30,12 @@ struct TutorCorrectionGuardResult {
 };
 
 // The reply unchanged when it has no correction or the correction is kept; otherwise the same
-// reply without its correction (and without dialect notes, which a fresh reply has none of).
+// reply without its correction.
 TutorCorrectionGuardResult tutorReplyWithGuardedCorrection(const TutorReply& reply, const QString& learnerMessage);
+
+// The reply as a dropped correction leaves it: its text and notes without the correction (and
+// without dialect notes, which a fresh reply has none of).
+TutorReply tutorReplyWithoutCorrection(const TutorReply& reply);
 
 // Memory grows with the two texts' lengths; the alignment (correction_window_alignment.h) runs
 // only when the learner message has a sentence end with three words on either side.

@@ -6,17 +6,8 @@ TutorCorrectionGuardResult tutorReplyWithBoundedCorrectionGuard(const TutorReply
 {
     if (!reply.correctionEnglishForm || reply.correctionEnglishForm->size() <= guardedCorrectionLimit)
         return tutorReplyWithGuardedCorrection(reply, learnerMessage);
-    // As the guard drops a correction: the reply and its notes without correction or dialect notes.
-    TutorReply dropped;
-    dropped.reply = reply.reply;
-    dropped.learnerTranslations = reply.learnerTranslations;
-    dropped.topicNotes = reply.topicNotes;
-    dropped.move = reply.move;
-    dropped.errorScan = reply.errorScan;
-    dropped.learnerGoal = reply.learnerGoal;
-    dropped.goalEvidence = reply.goalEvidence;
-    dropped.topicChanged = reply.topicChanged;
-    return TutorCorrectionGuardResult{std::move(dropped), TutorCorrectionGuardVerdict::multiSentence};
+    // Too long to align in bounded time: dropped as the guard drops a correction across sentences.
+    return TutorCorrectionGuardResult{tutorReplyWithoutCorrection(reply), TutorCorrectionGuardVerdict::multiSentence};
 }
 
 } // namespace kelmora
