@@ -12,6 +12,7 @@
 #include "engine/messenger.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/speech_output_over_fake_host.h"
 #include "tests/support/task_probe.h"
 
 #include <QStringList>
@@ -163,11 +164,10 @@ public:
 
 // The speech output on the real synthesis adapter, against a fake host whose stop and speak
 // answer at once unless the test holds them.
-class HostedSpeechOutput {
+class HostedSpeechOutput : public SpeechOutputOverFakeHost {
 public:
-    explicit HostedSpeechOutput(const std::shared_ptr<Clock>& clock)
-        : adapter(messenger, *clock)
-        , output(SpeechOutputSynthesis::of(adapter), clock)
+    explicit HostedSpeechOutput(std::shared_ptr<VirtualClock> clock)
+        : SpeechOutputOverFakeHost(std::move(clock))
     {
         host.answer(channel, QStringLiteral("stop"));
         host.answer(channel, QStringLiteral("speak"));
@@ -177,16 +177,13 @@ public:
     TaskProbe<void> speakUntilStopped()
     {
         host.hold(channel, QStringLiteral("speak"));
-        TaskProbe<void> speaking(output.enqueue(QStringLiteral("Hello."), QStringLiteral("voice.ava"), std::nullopt));
+        TaskProbe<void> speaking(
+            speechOutput.enqueue(QStringLiteral("Hello."), QStringLiteral("voice.ava"), std::nullopt));
         runPendingEvents();
         return speaking;
     }
 
     const QString channel = QString(channels::speech_synthesis::channel);
-    engine::Messenger messenger;
-    FakeHost host{messenger};
-    HostSpeechSynthesisAdapter adapter;
-    SpeechOutputService output;
 };
 
 } // namespace kelmora

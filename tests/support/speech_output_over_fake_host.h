@@ -13,9 +13,14 @@ namespace kelmora {
 // The speech output speaking through the speech synthesis adapter to a fake host, on a virtual
 // clock. A test fixture derives from it after ::testing::Test and scripts the host's answers.
 struct SpeechOutputOverFakeHost {
+    explicit SpeechOutputOverFakeHost(std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>())
+        : clock(std::move(sharedClock))
+    {
+    }
+
+    std::shared_ptr<VirtualClock> clock;
     engine::Messenger messenger;
     FakeHost host{messenger};
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     HostSpeechSynthesisAdapter adapter{messenger, *clock};
     SpeechOutputService speechOutput{SpeechOutputSynthesis::of(adapter), clock};
 };

@@ -48,12 +48,12 @@ protected:
     ScriptedAudioPermissions permissions;
     ScriptedMicrophone microphone;
     ScriptedSpeechRecognition recognition;
-    HostedSpeechOutput speechOutput{sharedClock};
+    HostedSpeechOutput hostedOutput{sharedClock};
     RecordingDiagnosticStore diagnostics;
     SpeechInputService speechInput{{.permissions = permissions,
                                     .microphone = microphone,
                                     .recognition = recognition,
-                                    .speechOutput = speechOutput.output,
+                                    .speechOutput = hostedOutput.speechOutput,
                                     .diagnostics = diagnostics,
                                     .clock = clock}};
 };

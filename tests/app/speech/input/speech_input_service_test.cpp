@@ -22,29 +22,29 @@ protected:
     ScriptedSpeechRecognition recognition;
     std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
     VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput speechOutput{sharedClock};
+    HostedSpeechOutput hostedOutput{sharedClock};
     RecordingDiagnosticStore diagnostics;
     SpeechInputService service{{.permissions = permissions,
                                 .microphone = microphone,
                                 .recognition = recognition,
-                                .speechOutput = speechOutput.output,
+                                .speechOutput = hostedOutput.speechOutput,
                                 .diagnostics = diagnostics,
                                 .clock = clock}};
 };
 
 TEST_F(SpeechInputServiceTest, InterruptingAConfirmedStopCompletesAndRecordsNothing)
 {
-    const TaskProbe<void> speaking = speechOutput.speakUntilStopped();
+    const TaskProbe<void> speaking = hostedOutput.speakUntilStopped();
     runCoroutine(service.interruptTutorSpeech());
-    EXPECT_TRUE(speechOutput.host.methods(speechOutput.channel).contains(QStringLiteral("stop")));
+    EXPECT_TRUE(hostedOutput.host.methods(hostedOutput.channel).contains(QStringLiteral("stop")));
     EXPECT_TRUE(speaking.isDone());
     EXPECT_TRUE(diagnostics.saved.isEmpty());
 }
 
 TEST_F(SpeechInputServiceTest, AStopTheHostNeverConfirmsFailsTheHandOffAfterASecondAndRecordsIt)
 {
-    const TaskProbe<void> speaking = speechOutput.speakUntilStopped();
-    speechOutput.host.hold(speechOutput.channel, QStringLiteral("stop"));
+    const TaskProbe<void> speaking = hostedOutput.speakUntilStopped();
+    hostedOutput.host.hold(hostedOutput.channel, QStringLiteral("stop"));
     TaskProbe<void> interrupting(service.interruptTutorSpeech());
     runPendingEvents();
     clock.advance(999ms);

@@ -67,12 +67,12 @@ protected:
     ScriptedSpeechRecognition recognition;
     std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
     VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput speechOutput{sharedClock};
+    HostedSpeechOutput hostedOutput{sharedClock};
     RecordingDiagnosticStore diagnostics;
     SpeechInputService service{{.permissions = permissions,
                                 .microphone = microphone,
                                 .recognition = recognition,
-                                .speechOutput = speechOutput.output,
+                                .speechOutput = hostedOutput.speechOutput,
                                 .diagnostics = diagnostics,
                                 .clock = clock}};
     test::ScriptedStateSaver saver;

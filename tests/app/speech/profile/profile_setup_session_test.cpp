@@ -307,8 +307,8 @@ TEST_F(ProfileSetupSessionTest, aSavedProfileCompletesTheDraft)
 
 TEST_F(ProfileSetupSessionTest, oddNamesAreSavedExactlyAsTheModelGaveThem)
 {
-    const QString names[] = {QStringLiteral("<b>Ana</b>"), QStringLiteral("{tutor}"), QStringLiteral("Zoë-Ł 李"),
-                             QString(600, u'a')};
+    const QString names[]
+        = {QStringLiteral("<b>Ana</b>"), QStringLiteral("{tutor}"), QStringLiteral("Zoë-Ł 李"), QString(600, u'a')};
     for (const QString& name : names) {
         auto session = started();
         session->setNameText(QStringLiteral("I'm ") + name);

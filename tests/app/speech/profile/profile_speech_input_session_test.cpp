@@ -23,7 +23,7 @@ protected:
         session = std::make_shared<ProfileSpeechInputSession>(
             ProfileSpeechInputDependencies{.permissions = permissions,
                                            .recognition = bounded,
-                                           .speechOutput = speechOutput.output,
+                                           .speechOutput = hostedOutput.speechOutput,
                                            .interruptTutorSpeech = [this]() -> QCoro::Task<void> {
                                                ++interruptions;
                                                if (interruptFailure)
@@ -46,7 +46,7 @@ protected:
     RecordingDiagnosticStore diagnostics;
     std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     BoundedSpeechRecognition bounded{{.recognition = recognition, .diagnostics = diagnostics, .clock = *clock}};
-    HostedSpeechOutput speechOutput{clock};
+    HostedSpeechOutput hostedOutput{clock};
     std::optional<QString> interruptFailure;
     int interruptions = 0;
     std::shared_ptr<ProfileSpeechInputSession> session;
@@ -238,7 +238,7 @@ TEST_F(ProfileSpeechInputSessionTest, disposingCancelsTheRecordingOnce)
 TEST_F(ProfileSpeechInputSessionTest, theQuestionIsReplayedOnTheSpeechOutput)
 {
     runCoroutine(session->replayCurrentQuestion(QStringLiteral("What's your name?"), QStringLiteral("voice.ava")));
-    EXPECT_EQ(speechOutput.host.methods(speechOutput.channel).count(QStringLiteral("speak")), 1);
+    EXPECT_EQ(hostedOutput.host.methods(hostedOutput.channel).count(QStringLiteral("speak")), 1);
 }
 
 } // namespace
