@@ -87,7 +87,7 @@ QString dialectDisplayName(const QObject* context, EnglishDialect dialect)
 }
 
 LanguageVariantOption::LanguageVariantOption(const Props& props, QWidget* parent)
-    : QAbstractButton(parent)
+    : MenuOptionRow(props.selected, 8, QStringLiteral("variant_menu.option.paint"), parent)
     , props_(props)
 {
     const QString id = optionId();
@@ -143,31 +143,6 @@ QString LanguageVariantOption::optionId() const
 QSize LanguageVariantOption::sizeHint() const
 {
     return layout()->sizeHint();
-}
-
-void LanguageVariantOption::enterEvent(QEnterEvent*)
-{
-    hovered_ = true;
-    update();
-}
-
-void LanguageVariantOption::leaveEvent(QEvent*)
-{
-    hovered_ = false;
-    update();
-}
-
-void LanguageVariantOption::paintEvent(QPaintEvent*)
-{
-    runGuarded(QStringLiteral("variant_menu.option.paint"), [&] {
-        if (!props_.selected && !hovered_)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(props_.selected ? R12Palette::stateFill : R12Palette::hoverTint));
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    });
 }
 
 LanguageVariantHeaderMenu::LanguageVariantHeaderMenu(const LanguageVariantMenuProps& props, QWidget* parent)

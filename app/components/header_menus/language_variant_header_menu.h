@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/header_menus/menu_option_row.h"
 #include "app/core/model/domain_enumerations.h"
 
 #include <QAbstractButton>
@@ -34,7 +35,7 @@ struct LanguageVariantMenuProps {
 };
 
 // One dialect in the menu: flag, name, the check when selected, "Needs setup" when not ready.
-class LanguageVariantOption : public QAbstractButton {
+class LanguageVariantOption : public MenuOptionRow {
     Q_OBJECT
 
 public:
@@ -51,14 +52,8 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     Props props_;
-    bool hovered_ = false;
     QWidget* tag_ = nullptr;
 };
 

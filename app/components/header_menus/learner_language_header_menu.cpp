@@ -172,8 +172,7 @@ void UiLanguagePill::paintEvent(QPaintEvent*)
 
 UiLanguageOption::UiLanguageOption(const LearnerLanguageAutonym& entry, bool selected, double minimumHeight,
                                    QWidget* parent)
-    : QAbstractButton(parent)
-    , selected_(selected)
+    : MenuOptionRow(selected, 10, QStringLiteral("ui_language_option.paint"), parent)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 10, 8);
@@ -209,31 +208,6 @@ UiLanguageOption::UiLanguageOption(const LearnerLanguageAutonym& entry, bool sel
     ui::setSemantics(this, node);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-}
-
-void UiLanguageOption::enterEvent(QEnterEvent*)
-{
-    hovered_ = true;
-    update();
-}
-
-void UiLanguageOption::leaveEvent(QEvent*)
-{
-    hovered_ = false;
-    update();
-}
-
-void UiLanguageOption::paintEvent(QPaintEvent*)
-{
-    runGuarded(QStringLiteral("ui_language_option.paint"), [&] {
-        if (!selected_ && !hovered_)
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(selected_ ? R12Palette::stateFill : R12Palette::hoverTint));
-        painter.drawRoundedRect(QRectF(rect()), 10, 10);
-    });
 }
 
 LearnerLanguageHeaderMenu::LearnerLanguageHeaderMenu(const LearnerLanguageMenuProps& props, QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/header_menus/menu_option_row.h"
 #include "app/texts/learner_language_autonyms.h"
 
 #include <QAbstractButton>
@@ -51,20 +52,11 @@ private:
 };
 
 // One language of the grid.
-class UiLanguageOption : public QAbstractButton {
+class UiLanguageOption : public MenuOptionRow {
     Q_OBJECT
 
 public:
     UiLanguageOption(const LearnerLanguageAutonym& entry, bool selected, double minimumHeight, QWidget* parent);
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool selected_;
-    bool hovered_ = false;
 };
 
 // The UI-language menu: the pill and, while open, the popover with all 31 languages in a grid.
