@@ -27,6 +27,8 @@ public:
 
     const Locale& current() const;
     const Locale& suggestedSystemLanguage() const noexcept { return suggestedSystemLanguage_; }
+    // The source a preview switches.
+    LearnerLanguageSource& source() const noexcept { return *source_; }
 
     // Switches to the supported locale the given one stands for (English when none); saves nothing.
     void preview(const Locale& locale);

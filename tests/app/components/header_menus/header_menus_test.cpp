@@ -17,6 +17,7 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QApplication>
@@ -189,18 +190,6 @@ TEST_F(DialectMenu, AFailingSelectionIsReportedAndTheMenuStays)
     EXPECT_TRUE(menu->pill()->isEnabled());
 }
 
-class RecordingPlatform : public UiLanguagePlatform {
-public:
-    QCoro::Task<QList<Locale>> systemLanguages() override { co_return QList<Locale>{}; }
-    QCoro::Task<QList<Locale>> preferredLanguages() override { co_return QList<Locale>{}; }
-    QCoro::Task<void> savePreferredLanguage(Locale locale) override
-    {
-        saved.append(locale);
-        co_return;
-    }
-    QList<Locale> saved;
-};
-
 class LanguageMenu : public ::testing::Test {
 protected:
     void SetUp() override
@@ -220,7 +209,7 @@ protected:
 
     ComponentStage stage;
     LearnerLanguageSource source{LearnerLanguageService(Locale(QStringLiteral("de")))};
-    RecordingPlatform platform;
+    RecordingUiLanguagePlatform platform;
     LearnerLanguageChoice choice{source, Locale(QStringLiteral("en")), platform, [](std::exception_ptr) {}};
     LearnerLanguageHeaderMenu* menu = nullptr;
     QList<bool> asked;
