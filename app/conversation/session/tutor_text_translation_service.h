@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/conversation/client/llm_call_context.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -11,8 +13,9 @@ public:
     virtual ~TutorTextTranslationService() = default;
     // The learner language's tag, such as "pl", "pt_PT" or "zh_Hant".
     virtual QString languageTag() const = 0;
-    // Fails with a LanguageModelException.
-    virtual QCoro::Task<QString> translate(QString text) = 0;
+    // The context carries the caller's usage collector and diagnostic conversation. Fails with a
+    // LanguageModelException.
+    virtual QCoro::Task<QString> translate(QString text, LlmCallContext context) = 0;
 };
 
 } // namespace kelmora

@@ -1,9 +1,9 @@
 #include "app/speech/profile/profile_setup_session.h"
 
-#include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
+#include "app/conversation/diagnostics/profile_save_failure_record.h"
+#include "app/conversation/operations/language_model_api.h"
 #include "app/conversation/session/tutor_text_translation_service.h"
 #include "app/core/state/application_state_store.h"
-#include "app/speech/profile/profile_name_extractor.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
 
@@ -19,29 +19,15 @@ QString translationKey(const QString& sourceId, const QString& languageTag)
 
 } // namespace
 
-// Marks one extraction or save as the running operation, with a new token, for its whole run.
-class ProfileSetupSession::OperationScope {
-public:
-    OperationScope(ProfileSetupSession& session, const QString& busyMessage)
-        : session_(session)
-    {
-        if (session.disposed_)
-            throw StateError(disposedMessage);
-        if (session.operationActive_)
-            throw StateError(busyMessage);
-        session.operationActive_ = true;
-        token_ = ++session.generation_;
-    }
-    ~OperationScope() { session_.operationActive_ = false; }
-    OperationScope(const OperationScope&) = delete;
-    OperationScope& operator=(const OperationScope&) = delete;
-
-    quint64 token() const noexcept { return token_; }
-
-private:
-    ProfileSetupSession& session_;
-    quint64 token_ = 0;
-};
+// Begins the one extraction or save, refused after dispose and while another one runs.
+ExclusiveOperation::Run ProfileSetupSession::beginOperation(const QString& busyMessage)
+{
+    if (disposed_)
+        throw StateError(disposedMessage);
+    if (operation_.isActive())
+        throw StateError(busyMessage);
+    return ExclusiveOperation::Run(operation_);
+}
 
 ProfileSetupSession::ProfileSetupSession(ProfileSetupDependencies dependencies,
                                          const std::optional<UserProfile>& existing)
@@ -56,7 +42,7 @@ void ProfileSetupSession::requireDraftEditable() const
 {
     if (disposed_)
         throw StateError(disposedMessage);
-    if (operationActive_)
+    if (operation_.isActive())
         throw StateError(QStringLiteral("The profile draft cannot change during an operation."));
 }
 
@@ -83,14 +69,15 @@ void ProfileSetupSession::selectEnglishLevel(EnglishLevel level)
 QCoro::Task<void> ProfileSetupSession::extractName()
 {
     const std::shared_ptr<ProfileSetupSession> self = shared_from_this();
-    const OperationScope operation(*this, QStringLiteral("A profile extraction is already active."));
+    const ExclusiveOperation::Run operation = beginOperation(QStringLiteral("A profile extraction is already active."));
     const QString input = state_.nameText;
     emitState(state_.copyWith({.status = ProfileSetupStatus::extractingName, .clearError = true}));
 
     std::optional<QString> extracted;
     std::exception_ptr failure;
     try {
-        extracted = co_await dependencies_.names.extractName(input);
+        auto extracting = dependencies_.model.extractName(input, LlmCallContext{});
+        extracted = co_await std::move(extracting);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -116,7 +103,8 @@ QCoro::Task<void> ProfileSetupSession::extractName()
 QCoro::Task<void> ProfileSetupSession::save()
 {
     const std::shared_ptr<ProfileSetupSession> self = shared_from_this();
-    const OperationScope operation(*this, QStringLiteral("A profile setup operation is already active."));
+    const ExclusiveOperation::Run operation
+        = beginOperation(QStringLiteral("A profile setup operation is already active."));
     if (!state_.name || !state_.englishLevel)
         throw StateError(QStringLiteral("Name and English level must be complete first."));
     UserProfile profile{.name = *state_.name, .englishLevel = *state_.englishLevel};
@@ -133,32 +121,11 @@ QCoro::Task<void> ProfileSetupSession::save()
             emitState(ProfileSetupState{.status = ProfileSetupStatus::completed});
         co_return;
     }
-    co_await recordSaveFailure();
+    if (acceptedExtractionInput_)
+        co_await recordProfileSaveFailure(dependencies_.diagnostics, *acceptedExtractionInput_);
     if (isCurrent(operation.token()))
         emitState(state_.copyWith({.status = ProfileSetupStatus::failed, .error = failure}));
     std::rethrow_exception(failure);
-}
-
-QCoro::Task<void> ProfileSetupSession::recordSaveFailure()
-{
-    if (!acceptedExtractionInput_)
-        co_return;
-    ProfileExtractionFailureDiagnosticStore& diagnostics = dependencies_.diagnostics;
-    const QString input = *acceptedExtractionInput_;
-    constexpr ProfileExtractionField field = ProfileExtractionField::name;
-    ProfileExtractionFailureDiagnostic diagnostic{
-        .field = field,
-        .input = input,
-        .rawModelResponse = diagnostics.rawModelResponseFor(field, input),
-        .reason = QStringLiteral("profile_save_failed"),
-        .rawProviderResponse = diagnostics.rawProviderResponseFor(field, input),
-        .gatewayResponseStatus = diagnostics.gatewayResponseStatusFor(field, input),
-        .llmStage = diagnostics.llmStageFor(field, input)};
-    try {
-        co_await diagnostics.save(std::move(diagnostic));
-    } catch (...) {
-        // The save's own failure is what the learner sees; its diagnostic is best effort.
-    }
 }
 
 QCoro::Task<QString> ProfileSetupSession::translateQuestion(QString sourceId, QString questionText)
@@ -190,7 +157,8 @@ QCoro::Task<void> ProfileSetupSession::runTranslation(QString sourceId, QString 
     QString translation;
     std::exception_ptr failure;
     try {
-        translation = co_await dependencies_.translation.translate(std::move(questionText));
+        auto translating = dependencies_.translation.translate(std::move(questionText), LlmCallContext{});
+        translation = co_await std::move(translating);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -211,7 +179,7 @@ QCoro::Task<void> ProfileSetupSession::dispose()
     if (disposed_)
         co_return;
     disposed_ = true;
-    ++generation_;
+    operation_.advance();
     translationsInFlight_.clear();
     emitState(state_.copyWith({.status = ProfileSetupStatus::disposed}));
     closed_ = true;

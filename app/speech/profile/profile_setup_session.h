@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/speech/profile/profile_setup_state.h"
+#include "base/exclusive_operation.h"
 #include "base/shared_completion.h"
 
 #include <QCoro/QCoroTask>
@@ -14,13 +15,13 @@
 namespace kelmora {
 
 class ApplicationStateStore;
+class LanguageModelApi;
 class ProfileExtractionFailureDiagnosticStore;
-class ProfileNameExtractor;
 class TutorTextTranslationService;
 
 // What a profile set-up works with; all outlive the session.
 struct ProfileSetupDependencies {
-    ProfileNameExtractor& names;
+    LanguageModelApi& model; // extracts the name
     ApplicationStateStore& store;
     TutorTextTranslationService& translation;
     ProfileExtractionFailureDiagnosticStore& diagnostics;
@@ -56,21 +57,18 @@ Q_SIGNALS:
     void stateChanged(const kelmora::ProfileSetupState& state);
 
 private:
-    class OperationScope;
-
     void requireDraftEditable() const;
-    bool isCurrent(quint64 token) const noexcept { return !disposed_ && generation_ == token; }
-    QCoro::Task<void> recordSaveFailure();
+    ExclusiveOperation::Run beginOperation(const QString& busyMessage);
+    bool isCurrent(quint64 token) const noexcept { return !disposed_ && operation_.isCurrent(token); }
     QCoro::Task<void> runTranslation(QString sourceId, QString languageTag, QString questionText,
                                      SharedCompletion<QString> pending);
     void emitState(ProfileSetupState state);
 
     ProfileSetupDependencies dependencies_;
     ProfileSetupState state_;
-    bool operationActive_ = false;
+    ExclusiveOperation operation_;
     bool disposed_ = false;
     bool closed_ = false;
-    quint64 generation_ = 0;
     std::optional<QString> acceptedExtractionInput_;
     QHash<QString, SharedCompletion<QString>> translationsInFlight_; // source id "|" tag
 };

@@ -1,19 +1,18 @@
 #include "app/conversation/client/language_model_exception.h"
-#include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
-#include "app/conversation/session/tutor_text_translation_service.h"
+#include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/state/application_state_store.h"
-#include "app/speech/profile/profile_name_extractor.h"
 #include "app/speech/profile/profile_service.h"
 #include "base/file_error.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/scripted_language_model.h"
+#include "tests/support/scripted_profile_extraction_store.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/task_probe.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 
 namespace kelmora {
@@ -23,99 +22,6 @@ LanguageModelException modelFailure()
 {
     return LanguageModelException({.code = QStringLiteral("network_error")});
 }
-
-// Answers that the test gives one by one, oldest call first.
-template<typename T>
-class PendingAnswers {
-public:
-    QCoro::Task<T> next()
-    {
-        const SharedCompletion<T> answer;
-        waiting_.push_back(answer);
-        co_return co_await answer;
-    }
-    qsizetype waiting() const { return qsizetype(waiting_.size()); }
-    void answer(T value)
-    {
-        take().complete(std::move(value));
-        runPendingEvents();
-    }
-    void fail(std::exception_ptr failure)
-    {
-        take().fail(std::move(failure));
-        runPendingEvents();
-    }
-
-private:
-    SharedCompletion<T> take()
-    {
-        SharedCompletion<T> oldest = waiting_.front();
-        waiting_.pop_front();
-        return oldest;
-    }
-    std::deque<SharedCompletion<T>> waiting_;
-};
-
-class FakeNameExtractor final : public ProfileNameExtractor {
-public:
-    QCoro::Task<std::optional<QString>> extractName(QString nameText) override
-    {
-        inputs.append(nameText);
-        return answers.next();
-    }
-    QStringList inputs;
-    PendingAnswers<std::optional<QString>> answers;
-};
-
-class FakeTranslation final : public TutorTextTranslationService {
-public:
-    QString languageTag() const override { return tag; }
-    QCoro::Task<QString> translate(QString text) override
-    {
-        texts.append(text);
-        return answers.next();
-    }
-    QString tag = QStringLiteral("pl");
-    QStringList texts;
-    PendingAnswers<QString> answers;
-};
-
-// Remembers the saved records; what an accepted extraction recorded is scripted per input.
-class FakeExtractionDiagnostics final : public ProfileExtractionFailureDiagnosticStore {
-public:
-    QCoro::Task<void> save(ProfileExtractionFailureDiagnostic diagnostic) override
-    {
-        saved.append(diagnostic);
-        if (failSaves)
-            throw FileError({.code = QStringLiteral("file_write_failed")});
-        co_return;
-    }
-    QCoro::Task<void> saveAttempt(ProfileExtractionField, QString, LlmAttemptRecord) override { co_return; }
-    void recordAccepted(ProfileExtractionAccepted value) override { accepted = value; }
-    std::optional<QString> rawModelResponseFor(ProfileExtractionField, const QString& input) const override
-    {
-        return matches(input) ? accepted->rawModelResponse : std::nullopt;
-    }
-    std::optional<QString> rawProviderResponseFor(ProfileExtractionField, const QString& input) const override
-    {
-        return matches(input) ? accepted->rawProviderResponse : std::nullopt;
-    }
-    std::optional<int> gatewayResponseStatusFor(ProfileExtractionField, const QString& input) const override
-    {
-        return matches(input) ? accepted->gatewayResponseStatus : std::nullopt;
-    }
-    std::optional<QString> llmStageFor(ProfileExtractionField, const QString& input) const override
-    {
-        return matches(input) ? accepted->llmStage : std::nullopt;
-    }
-
-    std::optional<ProfileExtractionAccepted> accepted;
-    QList<ProfileExtractionFailureDiagnostic> saved;
-    bool failSaves = false;
-
-private:
-    bool matches(const QString& input) const { return accepted && accepted->input == input; }
-};
 
 const UserProfile savedProfile{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::intermediate};
 
@@ -141,7 +47,7 @@ protected:
         auto session = started();
         session->setNameText(QStringLiteral("I'm Ana"));
         TaskProbe<void> extraction(session->extractName());
-        names.answers.answer(QStringLiteral("Ana"));
+        names.answer(QStringLiteral("Ana"));
         EXPECT_TRUE(extraction.succeeded());
         states.clear();
         return session;
@@ -159,10 +65,13 @@ protected:
     test::ScriptedStateSaver saver;
     ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return ApplicationState(loaded); },
                                 saver.saver()};
-    FakeNameExtractor names;
-    FakeTranslation translation;
-    FakeExtractionDiagnostics diagnostics;
-    ProfileService service{{names, store, translation, diagnostics}};
+    ScriptedLanguageModel model;
+    PendingAnswers<std::optional<QString>>& names = model.names;
+    PendingAnswers<QString>& translations = model.translations;
+    Locale learnerLanguage{QStringLiteral("pl")};
+    LanguageModelTranslationService translation{{model, [this] { return learnerLanguage; }}};
+    ScriptedProfileExtractionStore diagnostics;
+    ProfileService service{{model, store, translation, diagnostics}};
     QList<ProfileSetupState> states;
 };
 
@@ -186,10 +95,10 @@ TEST_F(ProfileSetupSessionTest, anAcceptedNameEmptiesTheTextAndReplacesTheName)
     TaskProbe<void> extraction(session->extractName());
 
     EXPECT_EQ(session->state().status, ProfileSetupStatus::extractingName);
-    names.answers.answer(QStringLiteral("Ana"));
+    names.answer(QStringLiteral("Ana"));
 
     ASSERT_TRUE(extraction.succeeded());
-    EXPECT_EQ(names.inputs, QStringList{QStringLiteral("  My name is Ana  ")});
+    EXPECT_EQ(model.nameInputs, QStringList{QStringLiteral("  My name is Ana  ")});
     EXPECT_EQ(statuses(),
               (QList{ProfileSetupStatus::editing, ProfileSetupStatus::extractingName, ProfileSetupStatus::editing}));
     EXPECT_EQ(session->state().name, QStringLiteral("Ana"));
@@ -203,7 +112,7 @@ TEST_F(ProfileSetupSessionTest, noNameOrABlankOneAsksForACorrectionAndKeepsTheTe
         auto session = started(savedProfile);
         session->setNameText(QStringLiteral("Ana or Bea"));
         TaskProbe<void> extraction(session->extractName());
-        names.answers.answer(answer);
+        names.answer(answer);
 
         ASSERT_TRUE(extraction.succeeded());
         EXPECT_EQ(session->state().status, ProfileSetupStatus::nameNeedsCorrection);
@@ -217,7 +126,7 @@ TEST_F(ProfileSetupSessionTest, aFailedExtractionIsShownAndPassedOn)
     auto session = started();
     session->setNameText(QStringLiteral("Ana"));
     TaskProbe<void> extraction(session->extractName());
-    names.answers.fail(std::make_exception_ptr(modelFailure()));
+    names.fail(std::make_exception_ptr(modelFailure()));
 
     EXPECT_TRUE(extraction.failedWith<LanguageModelException>());
     EXPECT_EQ(session->state().status, ProfileSetupStatus::failed);
@@ -265,7 +174,7 @@ TEST_F(ProfileSetupSessionTest, nothingElseRunsOrChangesDuringAnOperation)
             if (duringSave)
                 saver.succeedOldest();
             else
-                names.answers.answer(QStringLiteral("Ana"));
+                names.answer(QStringLiteral("Ana"));
             EXPECT_TRUE(running.succeeded()) << entry.name;
             saver.hold(false);
         }
@@ -313,7 +222,7 @@ TEST_F(ProfileSetupSessionTest, oddNamesAreSavedExactlyAsTheModelGaveThem)
         auto session = started();
         session->setNameText(QStringLiteral("I'm ") + name);
         TaskProbe<void> extraction(session->extractName());
-        this->names.answers.answer(name);
+        this->names.answer(name);
         session->selectEnglishLevel(EnglishLevel::beginner);
         runCoroutine(session->save());
         EXPECT_EQ(store.data()->userConfiguration()->userProfile->name, name);
@@ -376,7 +285,7 @@ TEST_F(ProfileSetupSessionTest, aDisposedSessionDropsLateResultsAndRefusesWork)
     TaskProbe<void> extraction(session->extractName());
     runCoroutine(session->dispose());
     runCoroutine(session->dispose());
-    names.answers.answer(QStringLiteral("Ana"));
+    names.answer(QStringLiteral("Ana"));
 
     EXPECT_TRUE(extraction.succeeded());
     EXPECT_EQ(statuses().back(), ProfileSetupStatus::disposed);
@@ -402,7 +311,7 @@ TEST_F(ProfileSetupSessionTest, aFailedExtractionAfterDisposeIsStillPassedOn)
     session->setNameText(QStringLiteral("Ana"));
     TaskProbe<void> extraction(session->extractName());
     runCoroutine(session->dispose());
-    names.answers.fail(std::make_exception_ptr(modelFailure()));
+    names.fail(std::make_exception_ptr(modelFailure()));
 
     EXPECT_TRUE(extraction.failedWith<LanguageModelException>());
     EXPECT_EQ(session->state().status, ProfileSetupStatus::disposed);
@@ -413,10 +322,10 @@ TEST_F(ProfileSetupSessionTest, oneQuestionAndLanguageShareOneTranslation)
     auto session = started();
     TaskProbe<QString> first(session->translateQuestion(QStringLiteral("name"), QStringLiteral("What's your name?")));
     TaskProbe<QString> second(session->translateQuestion(QStringLiteral("name"), QStringLiteral("What's your name?")));
-    EXPECT_EQ(translation.texts.size(), 1);
+    EXPECT_EQ(model.translatedTexts.size(), 1);
     EXPECT_TRUE(session->state().questionTranslationLoading);
 
-    translation.answers.answer(QStringLiteral("Jak masz na imię?"));
+    translations.answer(QStringLiteral("Jak masz na imię?"));
     EXPECT_EQ(first.value(), QStringLiteral("Jak masz na imię?"));
     EXPECT_EQ(second.value(), QStringLiteral("Jak masz na imię?"));
     EXPECT_FALSE(session->state().questionTranslationLoading);
@@ -424,17 +333,17 @@ TEST_F(ProfileSetupSessionTest, oneQuestionAndLanguageShareOneTranslation)
 
     // Done translations are asked again.
     TaskProbe<QString> third(session->translateQuestion(QStringLiteral("name"), QStringLiteral("What's your name?")));
-    EXPECT_EQ(translation.texts.size(), 2);
+    EXPECT_EQ(model.translatedTexts.size(), 2);
 }
 
 TEST_F(ProfileSetupSessionTest, translationsOfTheSameQuestionIntoOtherLanguagesStay)
 {
     auto session = started();
     TaskProbe<QString> polish(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
-    translation.answers.answer(QStringLiteral("Imię?"));
-    translation.tag = QStringLiteral("de");
+    translations.answer(QStringLiteral("Imię?"));
+    learnerLanguage = Locale(QStringLiteral("de"));
     TaskProbe<QString> german(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
-    translation.answers.answer(QStringLiteral("Name?"));
+    translations.answer(QStringLiteral("Name?"));
 
     EXPECT_EQ(session->state().questionTranslationFor(QStringLiteral("pl")), QStringLiteral("Imię?"));
     EXPECT_EQ(session->state().questionTranslationFor(QStringLiteral("de")), QStringLiteral("Name?"));
@@ -451,7 +360,7 @@ TEST_F(ProfileSetupSessionTest, aDraftChangeDropsTheTranslationUnderWay)
     session->setNameText(QStringLiteral("Ana"));
     EXPECT_FALSE(session->state().questionTranslationLoading);
     EXPECT_FALSE(session->state().questionTranslationSourceId);
-    translation.answers.answer(QStringLiteral("Imię?"));
+    translations.answer(QStringLiteral("Imię?"));
 
     EXPECT_EQ(pending.value(), QStringLiteral("Imię?"));
     EXPECT_FALSE(session->state().questionTranslationFor(QStringLiteral("pl")));
@@ -467,9 +376,9 @@ TEST_F(ProfileSetupSessionTest, anOperationsStateDoesNotShowATranslationAsLoadin
     EXPECT_EQ(session->state().status, ProfileSetupStatus::extractingName);
     EXPECT_FALSE(session->state().questionTranslationLoading);
     EXPECT_EQ(session->state().questionTranslationSourceId, QStringLiteral("name"));
-    translation.answers.answer(QStringLiteral("Imię?"));
+    translations.answer(QStringLiteral("Imię?"));
     EXPECT_EQ(session->state().questionTranslationFor(QStringLiteral("pl")), QStringLiteral("Imię?"));
-    names.answers.answer(QStringLiteral("Ana"));
+    names.answer(QStringLiteral("Ana"));
 }
 
 TEST_F(ProfileSetupSessionTest, aFailedTranslationIsMarkedAndPassedOn)
@@ -477,7 +386,7 @@ TEST_F(ProfileSetupSessionTest, aFailedTranslationIsMarkedAndPassedOn)
     auto session = started();
     TaskProbe<QString> first(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
     TaskProbe<QString> shared(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
-    translation.answers.fail(std::make_exception_ptr(modelFailure()));
+    translations.fail(std::make_exception_ptr(modelFailure()));
 
     EXPECT_TRUE(first.failedWith<LanguageModelException>());
     EXPECT_TRUE(shared.failedWith<LanguageModelException>());
@@ -486,7 +395,57 @@ TEST_F(ProfileSetupSessionTest, aFailedTranslationIsMarkedAndPassedOn)
 
     TaskProbe<QString> retry(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
     EXPECT_FALSE(session->state().questionTranslationFailed);
-    EXPECT_EQ(translation.texts.size(), 2);
+    EXPECT_EQ(model.translatedTexts.size(), 2);
+}
+
+TEST_F(ProfileSetupSessionTest, refusedOperationsAreFailedTasksThatChangeNothing)
+{
+    using Call = std::function<QCoro::Task<void>(ProfileSetupSession&)>;
+    const Call extract = [](ProfileSetupSession& s) { return s.extractName(); };
+    const Call save = [](ProfileSetupSession& s) { return s.save(); };
+    const Call translate = [](ProfileSetupSession& s) -> QCoro::Task<void> {
+        co_await s.translateQuestion(QStringLiteral("name"), QStringLiteral("Name?"));
+    };
+    struct Case {
+        const char* label;
+        std::function<void(ProfileSetupSession&)> prepare;
+        Call call;
+        const char* message;
+    };
+    const auto dispose = [](ProfileSetupSession& s) { runCoroutine(s.dispose()); };
+    const auto incomplete = [](ProfileSetupSession& s) { s.setNameText(QStringLiteral("Ana")); };
+    const Case cases[] = {
+        {"extract after dispose", dispose, extract, "Profile setup is disposed."},
+        {"save after dispose", dispose, save, "Profile setup is disposed."},
+        {"translate after dispose", dispose, translate, "Profile setup is disposed."},
+        {"save of an incomplete draft", incomplete, save, "Name and English level must be complete first."},
+    };
+    for (const Case& entry : cases) {
+        auto session = started();
+        entry.prepare(*session);
+        states.clear();
+        std::optional<QCoro::Task<void>> refused;
+        EXPECT_NO_THROW(refused.emplace(entry.call(*session))) << entry.label;
+        ASSERT_TRUE(refused) << entry.label;
+        const auto error = failureOf<StateError>(std::move(*refused));
+        ASSERT_TRUE(error) << entry.label;
+        EXPECT_EQ(error->message(), QString::fromUtf8(entry.message)) << entry.label;
+        EXPECT_TRUE(states.isEmpty()) << entry.label;
+    }
+    EXPECT_TRUE(model.nameInputs.isEmpty());
+    EXPECT_TRUE(model.translatedTexts.isEmpty());
+    EXPECT_EQ(saver.count(), 0);
+}
+
+TEST_F(ProfileSetupSessionTest, aBlankQuestionTranslationIsMarkedFailed)
+{
+    auto session = started();
+    TaskProbe<QString> pending(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
+    translations.answer(QStringLiteral("  "));
+
+    EXPECT_TRUE(pending.failedWith<LanguageModelException>());
+    EXPECT_TRUE(session->state().questionTranslationFailed);
+    EXPECT_FALSE(session->state().questionTranslationFor(QStringLiteral("pl")));
 }
 
 TEST_F(ProfileSetupSessionTest, aSessionDroppedByItsScreenFinishesItsWorkSafely)
@@ -498,8 +457,8 @@ TEST_F(ProfileSetupSessionTest, aSessionDroppedByItsScreenFinishesItsWorkSafely)
     runCoroutine(session->dispose());
     session.reset();
 
-    names.answers.answer(QStringLiteral("Ana"));
-    translation.answers.answer(QStringLiteral("Imię?"));
+    names.answer(QStringLiteral("Ana"));
+    translations.answer(QStringLiteral("Imię?"));
     EXPECT_TRUE(extraction.succeeded());
     EXPECT_EQ(pending.value(), QStringLiteral("Imię?"));
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
+#include "base/file_error.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace kelmora {
+
+// Remembers the saved records, also those whose save fails; what an accepted extraction recorded
+// is scripted per input.
+class ScriptedProfileExtractionStore final : public ProfileExtractionFailureDiagnosticStore {
+public:
+    QCoro::Task<void> save(ProfileExtractionFailureDiagnostic diagnostic) override
+    {
+        saved.append(diagnostic);
+        if (failSaves)
+            throw FileError({.code = QStringLiteral("file_write_failed")});
+        co_return;
+    }
+    QCoro::Task<void> saveAttempt(ProfileExtractionField, QString, LlmAttemptRecord) override { co_return; }
+    void recordAccepted(ProfileExtractionAccepted value) override { accepted = value; }
+    std::optional<QString> rawModelResponseFor(ProfileExtractionField, const QString& input) const override
+    {
+        return matches(input) ? accepted->rawModelResponse : std::nullopt;
+    }
+    std::optional<QString> rawProviderResponseFor(ProfileExtractionField, const QString& input) const override
+    {
+        return matches(input) ? accepted->rawProviderResponse : std::nullopt;
+    }
+    std::optional<int> gatewayResponseStatusFor(ProfileExtractionField, const QString& input) const override
+    {
+        return matches(input) ? accepted->gatewayResponseStatus : std::nullopt;
+    }
+    std::optional<QString> llmStageFor(ProfileExtractionField, const QString& input) const override
+    {
+        return matches(input) ? accepted->llmStage : std::nullopt;
+    }
+
+    std::optional<ProfileExtractionAccepted> accepted;
+    QList<ProfileExtractionFailureDiagnostic> saved;
+    bool failSaves = false;
+
+private:
+    bool matches(const QString& input) const { return accepted && accepted->input == input; }
+};
+
+} // namespace kelmora
