@@ -2,13 +2,16 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test benchmarks clean
+# The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
+SERVICE_URL ?=
+
+.PHONY: deps configure build run test benchmarks stand-in clean
 
 deps:
 	./scripts/install-dependencies.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL))
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -18,6 +21,11 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
+# chat-completions URL (MODEL names the model asked for, PORT where it listens; README).
+stand-in: build
+	$(BUILD_DIR)/tools/tutoring_service_stand_in/kelmora-tutoring-stand-in $(if $(UPSTREAM),--upstream=$(UPSTREAM)) $(if $(MODEL),--model=$(MODEL)) $(if $(PORT),--port=$(PORT))
 
 # Benchmarks build apart, optimised, so that they never slow the test build; only the benchmark
 # programs are built there, then each is run.

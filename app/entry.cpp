@@ -4,14 +4,15 @@
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
+#include "app/conversation/client/tutoring_service_request.h"
 #include "app/core/composition/product_startup.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/app_localizations_lookup.h"
+#include "base/app_support_paths.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -21,7 +22,8 @@ namespace kelmora {
 
 namespace {
 
-// What the start needs for the rest of the process: the reporter's journal keeps the clock.
+// What the start needs for the rest of the process: the reporter's journal keeps the clock, the
+// start keeps the composition. It goes with the view, before the messenger its adapters talk on.
 class ProcessStart : public QObject {
 public:
     ProcessStart(engine::Messenger& messenger, QObject* parent)
@@ -29,13 +31,15 @@ public:
         , uiLanguage(messenger)
         , startup({.messenger = &messenger,
                    .reporter = &ProductErrorReporter::instance(),
-                   .clock = &clock,
+                   .clock = clock,
                    .uiLanguage = &uiLanguage,
-                   .bundle = QDir(QStringLiteral(":/"))})
+                   .bundle = QDir(QStringLiteral(":/")),
+                   .supportFolder = kelmoraSupportDirectory(),
+                   .serviceBaseUrl = tutoringServiceBaseUrl()})
     {
     }
 
-    SystemClock clock;
+    std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
     HostUiLanguageAdapter uiLanguage;
     ProductStartup startup;
 };
@@ -61,7 +65,7 @@ void startApp(engine::Messenger& messenger, QWidget& view)
     status->setWordWrap(true);
     layout->addWidget(status);
 
-    auto* start = new ProcessStart(messenger, QCoreApplication::instance());
+    auto* start = new ProcessStart(messenger, &view);
     auto run = [start, shown = QPointer(status), environment = QPointer(environment)]() -> QCoro::Task<void> {
         StartupSteps steps = start->startup.steps();
         const StartupOutcome outcome = co_await runStartupSequence(std::move(steps));

@@ -17,4 +17,9 @@ MainHostWindow::MainHostWindow(AppDelegate& delegate, const LibraryEntry& startL
     startLibrary(messenger_, *view_);
 }
 
+MainHostWindow::~MainHostWindow()
+{
+    delete view_;
+}
+
 } // namespace kelmora::host

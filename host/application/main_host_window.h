@@ -20,6 +20,8 @@ public:
     using LibraryEntry = std::function<void(engine::Messenger& messenger, QWidget& view)>;
 
     MainHostWindow(AppDelegate& delegate, const LibraryEntry& startLibrary);
+    // The library goes with its view, before the messenger its channels are on.
+    ~MainHostWindow() override;
 
     engine::Messenger& messenger() { return messenger_; }
     QWidget& view() { return *view_; }

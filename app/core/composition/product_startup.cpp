@@ -3,9 +3,11 @@
 #include "app/conversation/prompts/prompt_tables_loader.h"
 #include "app/core/composition/startup_mode_queries.h"
 #include "app/core/diagnostics/product_error_reporter.h"
+#include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/shared_english_texts_loader.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
+#include "base/errors.h"
 
 #include <QDebug>
 
@@ -16,6 +18,8 @@ ProductStartup::ProductStartup(Services services)
 {
 }
 
+ProductStartup::~ProductStartup() = default;
+
 StartupSteps ProductStartup::steps()
 {
     return {
@@ -25,6 +29,7 @@ StartupSteps ProductStartup::steps()
         .resolveWindowMode = [this] { return resolveProductWindowMode(*services_.messenger); },
         .chooseLearnerLanguage = [this] { return chooseLearnerLanguage(); },
         .resolvePersistentDataMode = [this] { return resolvePersistentDataMode(*services_.messenger); },
+        .compose = [this](PersistentDataMode mode) { return compose(mode); },
         .reportFailure = [this](std::exception_ptr failure) { return reportFailure(std::move(failure)); },
     };
 }
@@ -56,6 +61,25 @@ QCoro::Task<void> ProductStartup::chooseLearnerLanguage()
         = [reporter](std::exception_ptr error) { reporter->record(error); };
     LearnerLanguageStart start = co_await LearnerLanguageStart::read(*services_.uiLanguage, std::move(recordError));
     learnerLanguage_.emplace(std::move(start));
+    learnerLanguageSource_ = std::make_unique<LearnerLanguageSource>(learnerLanguage_->learnerLanguage);
+}
+
+QCoro::Task<void> ProductStartup::compose(PersistentDataMode mode)
+{
+    if (composition_)
+        throw StateError(QStringLiteral("The application is composed once."));
+    if (!learnerLanguageSource_)
+        throw StateError(QStringLiteral("The learner language is chosen before the composition."));
+    ApplicationCompositionRequest request{.messenger = services_.messenger,
+                                          .persistentDataMode = mode,
+                                          .supportFolder = services_.supportFolder,
+                                          .serviceBaseUrl = services_.serviceBaseUrl,
+                                          .reporter = services_.reporter,
+                                          .clock = services_.clock};
+    std::unique_ptr<ApplicationDependencyFactory> composed
+        = co_await ApplicationDependencyFactory::createForHost(std::move(request));
+    composed->useLearnerLanguageSource(*learnerLanguageSource_);
+    composition_ = std::move(composed);
 }
 
 QCoro::Task<void> ProductStartup::reportFailure(std::exception_ptr failure)

@@ -15,6 +15,7 @@ QCoro::Task<StartupOutcome> runStartupSequence(StartupSteps steps)
         outcome.windowMode = co_await steps.resolveWindowMode();
         co_await steps.chooseLearnerLanguage();
         outcome.persistentDataMode = co_await steps.resolvePersistentDataMode();
+        co_await steps.compose(outcome.persistentDataMode);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -24,6 +24,8 @@ struct StartupSteps {
     // Reads the learner language and keeps it where the caller needs it.
     std::function<QCoro::Task<void>()> chooseLearnerLanguage;
     std::function<QCoro::Task<PersistentDataMode>()> resolvePersistentDataMode;
+    // Builds the application's services on the data file of the mode; the last step.
+    std::function<QCoro::Task<void>(PersistentDataMode mode)> compose;
     // Makes a failure of any step known (journal, console); must not throw.
     std::function<QCoro::Task<void>(std::exception_ptr failure)> reportFailure;
 };
@@ -36,7 +38,7 @@ struct StartupOutcome {
 };
 
 // Runs the steps in order: shared texts, error hooks, the journal (not awaited), window mode,
-// learner language, persistent data mode. The first failing step ends the sequence: it is
+// learner language, persistent data mode, composition. The first failing step ends the sequence: it is
 // reported and its text is the outcome's failure. Never fails itself.
 QCoro::Task<StartupOutcome> runStartupSequence(StartupSteps steps);
 

@@ -38,23 +38,27 @@ protected:
     {
         ProductStartup startup({.messenger = &messenger,
                                 .reporter = &reporter,
-                                .clock = &clock,
+                                .clock = clock,
                                 .uiLanguage = &languages,
-                                .bundle = std::move(bundle)});
+                                .bundle = std::move(bundle),
+                                .supportFolder = support.dataHome() + QStringLiteral("/Kelmora"),
+                                .serviceBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/api"))});
         StartupOutcome outcome = runCoroutine(runStartupSequence(startup.steps()));
         learnerLanguageChosen = startup.learnerLanguage().has_value();
+        composed = startup.composition() != nullptr;
         return outcome;
     }
 
     QList<QByteArray> journal() const { return fileLines(support.kelmoraFile(ProductErrorJournal::fileName)); }
 
     TemporaryAppSupport support;
-    VirtualClock clock;
+    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
     engine::Messenger messenger;
     FakeHost host{messenger};
     HostUiLanguageAdapter languages{messenger};
     ProductErrorReporter reporter;
     bool learnerLanguageChosen = false;
+    bool composed = false;
 };
 
 TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
@@ -64,6 +68,7 @@ TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
     EXPECT_EQ(outcome.windowMode, ui::ProductWindowMode::fixed);
     EXPECT_EQ(outcome.persistentDataMode, PersistentDataMode::personal);
     EXPECT_TRUE(learnerLanguageChosen);
+    EXPECT_TRUE(composed);
     QStringList methods;
     for (const FakeHost::Call& call : host.calls())
         methods.append(call.method);
@@ -90,6 +95,7 @@ TEST_F(ProductStartupTest, ARepeatedDataModeSwitchIsTheFailureAndIsJournalled)
     const StartupOutcome outcome = run();
     ASSERT_TRUE(outcome.failure);
     EXPECT_TRUE(outcome.failure->contains(QStringLiteral("persistent-data-mode"))) << outcome.failure->toStdString();
+    EXPECT_FALSE(composed);
     ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
     EXPECT_TRUE(journal()[0].contains("persistent-data-mode"));
 }

@@ -21,6 +21,7 @@ public:
             .resolveWindowMode = [this] { return windowMode(); },
             .chooseLearnerLanguage = [this] { return asyncStep("learner language"); },
             .resolvePersistentDataMode = [this] { return dataMode(); },
+            .compose = [this](PersistentDataMode mode) { return compose(mode); },
             .reportFailure = [this](std::exception_ptr failure) { return report(failure); },
         };
     }
@@ -51,6 +52,12 @@ private:
         step("data mode");
         co_return PersistentDataMode::personal;
     }
+    QCoro::Task<void> compose(PersistentDataMode mode)
+    {
+        step("composition");
+        EXPECT_EQ(mode, PersistentDataMode::personal);
+        co_return;
+    }
     QCoro::Task<void> report(std::exception_ptr failure)
     {
         log.append(QStringLiteral("report"));
@@ -60,7 +67,7 @@ private:
     }
 };
 
-const QStringList everyStep{"texts", "hooks", "journal", "window mode", "learner language", "data mode"};
+const QStringList everyStep{"texts", "hooks", "journal", "window mode", "learner language", "data mode", "composition"};
 
 TEST(StartupSequence, RunsEveryStepInOrderAndCarriesTheModes)
 {

@@ -1,0 +1,53 @@
+#include "tools/tutoring_service_stand_in/stand_in_settings.h"
+
+#include "base/errors.h"
+
+#include <QProcessEnvironment>
+
+namespace kelmora::tools {
+
+namespace {
+
+qint64 positiveNumber(const QString& name, const QString& text, qint64 maximum)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    if (!ok || number <= 0 || number > maximum)
+        throw ArgumentError(name, QStringLiteral("must be a whole number from 1 to %1").arg(maximum), text);
+    return number;
+}
+
+QUrl endpoint(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+        throw ArgumentError(QStringLiteral("--upstream"), QStringLiteral("must be an http or https URL"), text);
+    return url;
+}
+
+} // namespace
+
+StandInSettings StandInSettings::fromArguments(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    StandInSettings settings;
+    for (const QString& argument : arguments.mid(1)) {
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
+        if (name == u"--port")
+            settings.port = quint16(positiveNumber(name, value, 65535));
+        else if (name == u"--upstream")
+            settings.upstreamUrl = endpoint(value);
+        else if (name == u"--model")
+            settings.upstreamModel = value;
+        else if (name == u"--timeout-seconds")
+            settings.upstreamTimeout = std::chrono::seconds(positiveNumber(name, value, 3600));
+        else
+            throw ArgumentError(QStringLiteral("argument"), QStringLiteral("is not an option of the stand-in"),
+                                argument);
+    }
+    settings.upstreamApiKey = environment.value(apiKeyVariable).toUtf8();
+    return settings;
+}
+
+} // namespace kelmora::tools
