@@ -51,7 +51,9 @@ void FoldToggleRow::apply(const FoldToggleRowProps& props)
 
 int FoldToggleRow::titleWidth(int width) const
 {
-    return std::max(0,
+    // Never below what the group's fixed parts (a glyph, a gap) need: a narrower group would
+    // squeeze its text to a negative width.
+    return std::max(title_->minimumSizeHint().width(),
                     width - props_.padding.left() - props_.padding.right() - indicator_->sizeHint().width() - leastGap);
 }
 

@@ -33,7 +33,7 @@ int WrapRow::arrange(int width, bool place) const
     };
     QList<Run> runs;
     for (QWidget* item : items_) {
-        if (item->isHidden())
+        if (!item || item->isHidden())
             continue;
         const QSize size = item->sizeHint();
         if (runs.isEmpty()
@@ -70,7 +70,7 @@ QSize WrapRow::sizeHint() const
     int width = 0;
     int height = 0;
     for (QWidget* item : items_) {
-        if (item->isHidden())
+        if (!item || item->isHidden())
             continue;
         const QSize size = item->sizeHint();
         width += (width > 0 ? spacing_.between : 0) + size.width();

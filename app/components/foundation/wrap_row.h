@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 namespace kelmora::ui {
@@ -17,7 +18,7 @@ public:
 
     explicit WrapRow(Spacing spacing, Qt::Alignment alignment, QWidget* parent = nullptr);
 
-    // The row takes the widget over; hidden widgets take no room.
+    // The row takes the widget over; hidden and deleted widgets take no room.
     void add(QWidget* widget);
 
     bool hasHeightForWidth() const override { return true; }
@@ -35,7 +36,7 @@ private:
 
     Spacing spacing_;
     Qt::Alignment alignment_;
-    QList<QWidget*> items_{};
+    QList<QPointer<QWidget>> items_{};
 };
 
 } // namespace kelmora::ui

@@ -78,16 +78,26 @@ class FailedRow : public ui::ConstrainedBox {
 public:
     explicit FailedRow(QWidget* parent)
         : ConstrainedBox(parent)
-        , card_(new TutorReplyErrorCard({}, this))
     {
-        ui::markElement(this, {.id = QStringLiteral("chat-reply-error"), .role = QStringLiteral("card")});
         setRule({.fill = true, .maximum = failedRowWidth});
+    }
+
+    void apply(const TutorReplyErrorCardProps& props)
+    {
+        // A card keeps its action buttons by position: a different set of actions gets a new card.
+        if (card_ && actionCount_ == props.actions.size()) {
+            card_->apply(props);
+            return;
+        }
+        actionCount_ = props.actions.size();
+        card_ = new TutorReplyErrorCard(props, this);
+        ui::markElement(card_, {.id = QStringLiteral("chat-reply-error"), .role = QStringLiteral("card")});
         setChild(card_);
     }
-    TutorReplyErrorCard* card() const { return card_; }
 
 private:
-    TutorReplyErrorCard* card_;
+    TutorReplyErrorCard* card_ = nullptr;
+    qsizetype actionCount_ = 0;
 };
 
 } // namespace
@@ -138,11 +148,6 @@ void ConversationHistory::resizeEvent(QResizeEvent*)
     area_->setGeometry(rect());
     scrollbar_->setGeometry(width() - scrollbar_->width(), 0, scrollbar_->width(), height());
     scrollbar_->raise();
-}
-
-bool ConversationHistory::blocked() const
-{
-    return ui::UiEnvironment::dailyUsageBlockedOf(this);
 }
 
 void ConversationHistory::listenToScopes()
@@ -247,7 +252,7 @@ QWidget* ConversationHistory::makeRow(const QString& key)
 void ConversationHistory::applyRow(QWidget* row, const Plan& item)
 {
     const ConversationHistoryProps& p = props_;
-    const bool isBlocked = blocked();
+    const bool isBlocked = blocked_;
     auto staticText = [&](const QString& bubbleKey, const QString& text, const QString& key) {
         return StaticTutorTextProps{.bubbleKey = bubbleKey,
                                     .text = text,
@@ -307,12 +312,12 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
     case RowKind::turn: {
         const ConversationTurn& turn = p.turns[item.turnIndex];
         const QString& id = turn.id;
-        const TurnRowStamp stamp{.turn = &turn,
+        const TurnRowStamp stamp{.turn = turn,
                                  .translationFailed = p.allTranslationsFailed || p.failedTranslations.contains(id),
                                  .translationPending = p.allTranslationsPending || p.pendingTranslations.contains(id),
                                  .blocked = isBlocked,
                                  .mainConversation = p.mainConversation,
-                                 .languageTag = learnerLanguageTag(this)};
+                                 .languageTag = languageTag_};
         auto* turnRow = static_cast<TurnRow*>(row);
         if (turnRow->stamp() == stamp)
             return;
@@ -377,12 +382,11 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
                         .key = QStringLiteral("chat-reply-edit-message"),
                         .semanticsIdentifier = QStringLiteral("chat-reply-edit-message"),
                         .padding = QMargins(21, 0, 21, 0)});
-        static_cast<FailedRow*>(row)->card()->apply(
-            {.message = tutorReplyErrorCopy(*texts, p.sessionState.failureClass),
-             .actions = actions,
-             .cardKey = QStringLiteral("chat-reply-error"),
-             .textKey = QStringLiteral("chat-reply-error-text"),
-             .textId = QStringLiteral("chat-reply-error-text")});
+        static_cast<FailedRow*>(row)->apply({.message = tutorReplyErrorCopy(*texts, p.sessionState.failureClass),
+                                             .actions = actions,
+                                             .cardKey = QStringLiteral("chat-reply-error"),
+                                             .textKey = QStringLiteral("chat-reply-error-text"),
+                                             .textId = QStringLiteral("chat-reply-error-text")});
         return;
     }
     case RowKind::profileQuestion: {
@@ -420,6 +424,8 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
 
 void ConversationHistory::refresh()
 {
+    languageTag_ = learnerLanguageTag(this);
+    blocked_ = ui::UiEnvironment::dailyUsageBlockedOf(this);
     const QList<Plan> rows = plan();
     QList<QString> keys;
     keys.reserve(rows.size());
@@ -437,7 +443,6 @@ void ConversationHistory::refresh()
         applyRow(widgets[i], rows[i]);
         items.append({widgets[i], rows[i].gapAbove});
     }
-    appliedTurns_ = props_.turns;
     column_->setItems(items);
 
     const bool conversation = props_.profileEdit == ProfileEditKind::none;
@@ -445,8 +450,10 @@ void ConversationHistory::refresh()
     if (conversation && tags.isEmpty())
         ui::markElement(this,
                         {.id = QStringLiteral("conversation-messages"), .role = QStringLiteral("conversation_view")});
-    else if (!conversation)
+    else if (!conversation && !tags.isEmpty()) {
         qDeleteAll(tags);
+        setObjectName({});
+    }
 }
 
 } // namespace kelmora

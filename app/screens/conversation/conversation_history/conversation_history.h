@@ -49,11 +49,11 @@ private:
     void applyRow(QWidget* row, const Plan& item);
     void refresh();
     void listenToScopes();
-    bool blocked() const;
 
     ConversationHistoryProps props_{};
-    // The turns last applied: keeps their storage alive, so an unchanged turn keeps its address.
-    TurnList appliedTurns_{};
+    // Read once per refresh.
+    QString languageTag_{};
+    bool blocked_ = false;
     ConversationHistoryActions actions_{};
     QScrollArea* area_;
     HistoryColumn* column_;

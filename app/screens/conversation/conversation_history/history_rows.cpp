@@ -12,6 +12,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelmora {
 
 namespace {
@@ -34,7 +36,39 @@ TutorBubbleProps staticBubble(const StaticTutorTextProps& props, TutorBubbleForm
     return bubble;
 }
 
+bool sameDifferences(const QList<DialectDifference>& a, const QList<DialectDifference>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DialectDifference& x, const DialectDifference& y) {
+                          return x.americanEnglishForm == y.americanEnglishForm
+                              && x.britishEnglishForm == y.britishEnglishForm && x.kind == y.kind
+                              && x.meaningSentence == y.meaningSentence && x.englishExplanation == y.englishExplanation;
+                      });
+}
+
+bool sameTranslations(const OrderedMap<QString>& a, const OrderedMap<QString>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
+
+bool showsTheSame(const ConversationTurn& a, const ConversationTurn& b)
+{
+    const TutorReply& x = a.tutorReply;
+    const TutorReply& y = b.tutorReply;
+    return a.id == b.id && a.userMessage == b.userMessage && x.reply == y.reply
+        && sameTranslations(x.learnerTranslations, y.learnerTranslations) && x.correctionKind == y.correctionKind
+        && x.correctionEnglishForm == y.correctionEnglishForm && x.correctionExplanation == y.correctionExplanation
+        && sameDifferences(x.dialectDifferences, y.dialectDifferences);
+}
+
 } // namespace
+
+bool TurnRowStamp::operator==(const TurnRowStamp& other) const
+{
+    return translationFailed == other.translationFailed && translationPending == other.translationPending
+        && blocked == other.blocked && mainConversation == other.mainConversation && languageTag == other.languageTag
+        && showsTheSame(turn, other.turn);
+}
 
 StaticTutorTextRow::StaticTutorTextRow(QWidget* parent)
     : ConstrainedBox(parent)

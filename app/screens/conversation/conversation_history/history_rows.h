@@ -66,13 +66,14 @@ private:
 
 // What a turn row was last applied from; an equal stamp leaves the row alone.
 struct TurnRowStamp {
-    const ConversationTurn* turn = nullptr;
+    ConversationTurn turn{};
     bool translationFailed = false;
     bool translationPending = false;
     bool blocked = false;
     bool mainConversation = true;
     QString languageTag{};
-    bool operator==(const TurnRowStamp&) const = default;
+    // Equal when the turns show the same (message, reply, translations, correction, notes).
+    bool operator==(const TurnRowStamp& other) const;
 };
 
 // One exchange: the learner's message, 16 below it the tutor's turn.
