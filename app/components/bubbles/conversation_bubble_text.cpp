@@ -1,0 +1,61 @@
+#include "app/components/bubbles/conversation_bubble_text.h"
+
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/conversation/guards/tutor_reply_paragraphs.h"
+
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+namespace {
+constexpr int paragraphGap = 8;
+}
+
+ConversationBubbleText::ConversationBubbleText(const ConversationBubbleTextProps& props, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(paragraphGap);
+    apply(props);
+}
+
+void ConversationBubbleText::apply(const ConversationBubbleTextProps& props)
+{
+    if (applied_ && props == props_)
+        return;
+    applied_ = true;
+    props_ = props;
+    ui::TextStyle style;
+    style.fontSize = props.fontSize;
+    style.height = 1.55;
+    style.color = props.color.value_or(R12Tokens::color(R12Palette::ink));
+    style = props.englishFace ? ui::inEnglish(style) : ui::inSans(this, style);
+
+    const QStringList texts = tutorReplyParagraphs(props.text);
+    while (paragraphs_.size() > texts.size())
+        delete paragraphs_.takeLast();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i == paragraphs_.size()) {
+            auto* view = new ui::TextView(this);
+            layout()->addWidget(view);
+            paragraphs_.append(view);
+        }
+        ui::TextView* view = paragraphs_[i];
+        view->setTextStyle(style);
+        view->setText(texts[i]);
+        if (props.paragraphIdStem) {
+            const QString id = *props.paragraphIdStem + QStringLiteral("-paragraph-") + QString::number(i + 1);
+            const ui::VisualElementSpec spec{.id = id, .role = QStringLiteral("text"), .semanticPublicId = id};
+            if (ui::ElementTag* tag = ui::elementTagsOf(view).value(0))
+                tag->update(spec);
+            else
+                ui::markElement(view, spec);
+            view->setObjectName(id);
+        }
+    }
+}
+
+} // namespace kelmora

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/components/foundation/text_style.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+namespace kelmora {
+
+namespace ui {
+class TextView;
+}
+
+struct ConversationBubbleTextProps {
+    QString text{};
+    // None: ink.
+    std::optional<QColor> color{};
+    // The English face of the typography; false keeps the inherited face.
+    bool englishFace = true;
+    // Each paragraph's element id is the stem, "-paragraph-" and its number from 1 (none: no ids).
+    std::optional<QString> paragraphIdStem{};
+    double fontSize = 15;
+    bool operator==(const ConversationBubbleTextProps&) const = default;
+};
+
+// The paragraphs of a tutor or learner text, 8 apart, each a plain text view (never markup).
+// A text without a non-blank paragraph is an empty column.
+class ConversationBubbleText : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConversationBubbleText(const ConversationBubbleTextProps& props, QWidget* parent = nullptr);
+    void apply(const ConversationBubbleTextProps& props);
+    const QList<ui::TextView*>& paragraphs() const noexcept { return paragraphs_; }
+
+private:
+    ConversationBubbleTextProps props_{};
+    bool applied_ = false;
+    QList<ui::TextView*> paragraphs_{};
+};
+
+} // namespace kelmora

@@ -1,0 +1,102 @@
+#include "app/components/foundation/wrap_row.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace kelmora::ui {
+
+WrapRow::WrapRow(Spacing spacing, Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent)
+    , spacing_(spacing)
+    , alignment_(alignment)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrapRow::add(QWidget* widget)
+{
+    widget->setParent(this);
+    widget->show();
+    items_.append(widget);
+    updateGeometry();
+}
+
+int WrapRow::arrange(int width, bool place) const
+{
+    struct Run {
+        QList<std::pair<QWidget*, QSize>> items;
+        int width = 0;
+        int height = 0;
+    };
+    QList<Run> runs;
+    for (QWidget* item : items_) {
+        if (!item || item->isHidden())
+            continue;
+        const QSize size = item->sizeHint();
+        if (runs.isEmpty()
+            || (!runs.last().items.isEmpty() && runs.last().width + spacing_.between + size.width() > width))
+            runs.append(Run{});
+        Run& run = runs.last();
+        run.width += (run.items.isEmpty() ? 0 : spacing_.between) + size.width();
+        run.height = std::max(run.height, size.height());
+        run.items.append({item, size});
+    }
+    int y = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        if (place) {
+            int x = alignment_ & Qt::AlignRight ? std::max(0, width - run.width) : 0;
+            for (const auto& [item, size] : run.items) {
+                item->setGeometry(x, y + (run.height - size.height()) / 2, std::min(size.width(), width),
+                                  size.height());
+                x += size.width() + spacing_.between;
+            }
+        }
+        y += run.height + (i + 1 < runs.size() ? spacing_.betweenRuns : 0);
+    }
+    return y;
+}
+
+int WrapRow::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+QSize WrapRow::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (QWidget* item : items_) {
+        if (!item || item->isHidden())
+            continue;
+        const QSize size = item->sizeHint();
+        width += (width > 0 ? spacing_.between : 0) + size.width();
+        height = std::max(height, size.height());
+    }
+    return {width, height};
+}
+
+QSize WrapRow::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void WrapRow::resizeEvent(QResizeEvent*)
+{
+    arrange(width(), true);
+}
+
+bool WrapRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        arrange(width(), true);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace kelmora::ui

@@ -1,0 +1,145 @@
+#include "app/components/translation/tutor_translation_card.h"
+
+#include "app/components/bubbles/bubble_identity.h"
+#include "app/components/bubbles/conversation_bubble_text.h"
+#include "app/components/foldable/fold_toggle_row.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/surfaces/host_card_frame.h"
+#include "app/texts/app_localizations.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+namespace {
+
+QColor green()
+{
+    return R12Tokens::color(R12Palette::translationGreen);
+}
+
+HostCardFrameProps greenCard(const QMargins& padding, HostFrameSemantics semantics)
+{
+    return {.fill = R12Tokens::color(R12Palette::translationTint),
+            .border = R12Tokens::color(R12Palette::translationBorder),
+            .radius = R12Radius::card,
+            .padding = padding,
+            .semantics = std::move(semantics)};
+}
+
+void keyed(QWidget* widget, const QString& key)
+{
+    delete ui::keyTagOf(widget);
+    ui::setKey(widget, key);
+}
+
+} // namespace
+
+TranslationTitle::TranslationTitle(QWidget* parent)
+    : QWidget(parent)
+    , heading_(new ui::TextView(this))
+{
+    auto* globe = new R11GlyphIcon({R11Glyph::globe, 14, green(), 2}, this);
+    ui::setKey(globe, QStringLiteral("translation-title-globe"));
+    ui::TextStyle style;
+    style.fontSize = 12.5;
+    style.weight = QFont::Bold;
+    style.height = 1.4;
+    style.color = green();
+    heading_->setTextStyle(ui::inSans(this, style));
+    heading_->setText(AppLocalizations::of(this)->translationHeading());
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    row->addWidget(globe, 0, Qt::AlignVCenter);
+    row->addWidget(heading_, 1);
+}
+
+TutorTranslationCard::TutorTranslationCard(const QString& translationId, const QString& translation, QWidget* parent)
+    : QWidget(parent)
+    , frame_(new HostCardFrame(greenCard({}, {}), this))
+    , toggle_(new FoldToggleRow(new TranslationTitle(this), {}, frame_))
+    , detail_(new QWidget(frame_))
+    , text_(new ConversationBubbleText({}, detail_))
+{
+    ui::markPaintOwner(toggle_->titleGroup(), QStringLiteral("label"), {{ui::VisualPaintAspect::foreground, green()}});
+    ui::markPaintOwner(toggle_->indicator(), QStringLiteral("indicator"), {{ui::VisualPaintAspect::glyph, green()}});
+    ui::markPaintOwner(detail_, QStringLiteral("detail-text"),
+                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+    ui::markPaintOwner(this, QStringLiteral("translation-container"),
+                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::translationTint)},
+                        {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::translationBorder)}});
+    auto* detailColumn = new QVBoxLayout(detail_);
+    detailColumn->setContentsMargins(16, 2, 16, 12);
+    detailColumn->addWidget(text_);
+    frame_->column()->addWidget(toggle_);
+    frame_->column()->addWidget(detail_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame_);
+    apply(translationId, translation);
+}
+
+void TutorTranslationCard::apply(const QString& translationId, const QString& translation)
+{
+    if (translationId != translationId_) {
+        translationId_ = translationId;
+        const QString card = translationId + QStringLiteral("-card");
+        replaceElement(this,
+                       {.id = card,
+                        .role = QStringLiteral("translation"),
+                        .semanticPublicId = card,
+                        .exposeSemanticsIdentifier = false});
+        keyed(this, card);
+        frame_->apply(greenCard(
+            {}, {.identifier = card, .label = AppLocalizations::of(this)->translationHeading(), .container = true}));
+        const QString toggle = translationId + QStringLiteral("-toggle");
+        replaceElement(toggle_, {.id = toggle, .role = QStringLiteral("button"), .semanticPublicId = toggle});
+        keyed(toggle_, toggle + QStringLiteral("-element"));
+        const QString detail = translationId + QStringLiteral("-detail");
+        replaceElement(detail_, {.id = detail, .role = QStringLiteral("card"), .semanticPublicId = detail});
+        keyed(detail_, detail + QStringLiteral("-element"));
+    }
+    text_->apply({.text = translation, .englishFace = false, .paragraphIdStem = translationId, .fontSize = 13.5});
+    toggle_->apply({.indicatorColor = green(), .padding = QMargins(16, 10, 16, 10), .open = open_, .onToggle = [this] {
+                        flip();
+                    }});
+}
+
+void TutorTranslationCard::flip()
+{
+    open_ = !open_;
+    detail_->setVisible(open_);
+    toggle_->apply({.indicatorColor = green(), .padding = QMargins(16, 10, 16, 10), .open = open_, .onToggle = [this] {
+                        flip();
+                    }});
+    updateGeometry();
+}
+
+TutorTranslationLoadingCard::TutorTranslationLoadingCard(const QString& translationId, QWidget* parent)
+    : QWidget(parent)
+{
+    const QString id = translationId + QStringLiteral("-loading");
+    ui::markElement(this, {.id = id, .role = QStringLiteral("translation"), .semanticPublicId = id});
+    ui::setKey(this, id + QStringLiteral("-card"));
+    auto* frame = new HostCardFrame(greenCard(QMargins(16, 10, 16, 14), {}), this);
+    auto* label = new ui::TextView(frame);
+    ui::TextStyle style;
+    style.fontSize = 13;
+    style.height = 1.4;
+    style.color = green();
+    label->setTextStyle(ui::inSans(this, style));
+    label->setText(AppLocalizations::of(this)->translationLoadingLabel());
+    frame->column()->addWidget(new TranslationTitle(frame), 0, Qt::AlignLeft);
+    frame->column()->addSpacing(8);
+    frame->column()->addWidget(label, 0, Qt::AlignLeft);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame);
+}
+
+} // namespace kelmora

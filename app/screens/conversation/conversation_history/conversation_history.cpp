@@ -1,0 +1,459 @@
+#include "app/screens/conversation/conversation_history/conversation_history.h"
+
+#include "app/components/bubbles/learner_bubble.h"
+#include "app/components/foundation/ui_environment.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/screens/conversation/conversation_history/history_column.h"
+#include "app/screens/conversation/conversation_history/history_end_keeper.h"
+#include "app/screens/conversation/conversation_history/history_rows.h"
+#include "app/screens/conversation/conversation_history/history_scrollbar.h"
+#include "app/screens/conversation/conversation_history/names_notice.h"
+#include "app/screens/conversation/conversation_history/profile_level_block.h"
+#include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
+#include "app/screens/conversation/conversation_history/tutor_turn.h"
+#include "app/screens/conversation/conversation_history/variant_history_marker.h"
+#include "app/speech/learner_language/learner_language_tag.h"
+#include "app/texts/app_localizations.h"
+#include "app/texts/localization_scope.h"
+#include "app/texts/shared_english_texts.h"
+
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace kelmora {
+
+namespace {
+
+enum class RowKind {
+    greeting,
+    namesNotice,
+    trainingOpening,
+    marker,
+    turn,
+    pending,
+    typing,
+    failedMessage,
+    failed,
+    profileQuestion,
+    levelBlock
+};
+
+const QString greetingKey = QStringLiteral("greeting");
+const QString noticeKey = QStringLiteral("names-notice");
+const QString openingKey = QStringLiteral("training-opening");
+const QString pendingKey = QStringLiteral("pending");
+const QString typingKey = QStringLiteral("typing");
+const QString failedMessageKey = QStringLiteral("failed-message");
+const QString failedKey = QStringLiteral("failed");
+const QString levelBlockKey = QStringLiteral("profile-level-block");
+constexpr int failedRowWidth = 413;
+
+bool inFlight(HistoryTurnStatus status)
+{
+    return status == HistoryTurnStatus::sending || status == HistoryTurnStatus::waiting
+        || status == HistoryTurnStatus::saving;
+}
+
+QString profileField(ProfileEditKind edit)
+{
+    return edit == ProfileEditKind::level ? QStringLiteral("level") : QStringLiteral("name");
+}
+
+// The typing bubble in its element at the left.
+class TypingRow : public ui::ConstrainedBox {
+public:
+    explicit TypingRow(QWidget* parent)
+        : ConstrainedBox(parent)
+    {
+        ui::markElement(this,
+                        {.id = QStringLiteral("chat-typing-indicator"), .role = QStringLiteral("typing_indicator")});
+        setRule({});
+        setChild(new TutorTypingBubble(QStringLiteral("chat-typing-indicator"), this));
+    }
+};
+
+// The failed reply: at most 413 wide at the left, the element "chat-reply-error".
+class FailedRow : public ui::ConstrainedBox {
+public:
+    explicit FailedRow(QWidget* parent)
+        : ConstrainedBox(parent)
+    {
+        setRule({.fill = true, .maximum = failedRowWidth});
+    }
+
+    void apply(const TutorReplyErrorCardProps& props)
+    {
+        // A card keeps its action buttons by position: a different set of actions gets a new card.
+        if (card_ && actionCount_ == props.actions.size()) {
+            card_->apply(props);
+            return;
+        }
+        actionCount_ = props.actions.size();
+        card_ = new TutorReplyErrorCard(props, this);
+        ui::markElement(card_, {.id = QStringLiteral("chat-reply-error"), .role = QStringLiteral("card")});
+        setChild(card_);
+    }
+
+private:
+    TutorReplyErrorCard* card_ = nullptr;
+    qsizetype actionCount_ = 0;
+};
+
+} // namespace
+
+struct ConversationHistory::Plan {
+    RowKind kind;
+    QString key;
+    int gapAbove = 0;
+    qsizetype turnIndex = -1;
+};
+
+ConversationHistory::ConversationHistory(QWidget* parent)
+    : QWidget(parent)
+    , area_(new QScrollArea(this))
+    , column_(new HistoryColumn(QMargins(48, 24, 48, 24)))
+    , scrollbar_(nullptr)
+    , keeper_(nullptr)
+    , rows_([this](const QString& key) { return makeRow(key); })
+{
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area_->setWidgetResizable(true);
+    area_->setAutoFillBackground(false);
+    area_->viewport()->setAutoFillBackground(false);
+    area_->setWidget(column_);
+    ui::setKey(area_, QStringLiteral("chat-messages"));
+    scrollbar_ = new HistoryScrollbar(area_->verticalScrollBar(), this);
+    keeper_ = new HistoryEndKeeper(area_);
+    column_->setHeightChanged([this] {
+        if (const std::function<void()> changed = actions_.onHistoryMetricsChanged)
+            changed();
+    });
+}
+
+QScrollBar* ConversationHistory::scrollPosition() const
+{
+    return area_->verticalScrollBar();
+}
+
+void ConversationHistory::setActions(ConversationHistoryActions actions)
+{
+    actions_ = std::move(actions);
+}
+
+void ConversationHistory::resizeEvent(QResizeEvent*)
+{
+    area_->setGeometry(rect());
+    scrollbar_->setGeometry(width() - scrollbar_->width(), 0, scrollbar_->width(), height());
+    scrollbar_->raise();
+}
+
+void ConversationHistory::listenToScopes()
+{
+    if (listening_)
+        return;
+    listening_ = true;
+    auto again = [this] {
+        forceNext_ = true;
+        refresh();
+    };
+    if (ui::UiEnvironment* environment = ui::UiEnvironment::providerOf(this, ui::UiScope::dailyUsageBlocked))
+        connect(environment, &ui::UiEnvironment::dailyUsageBlockedChanged, this,
+                ui::guarded(QStringLiteral("conversation_history.blocked"), again));
+    if (const LocalizationScope* scope = LocalizationScope::nearest(this))
+        connect(scope, &LocalizationScope::localizationsChanged, this,
+                ui::guarded(QStringLiteral("conversation_history.texts"), again));
+}
+
+void ConversationHistory::apply(const ConversationHistoryProps& props)
+{
+    props_ = props;
+    listenToScopes();
+    refresh();
+}
+
+QList<ConversationHistory::Plan> ConversationHistory::plan() const
+{
+    QList<Plan> rows;
+    const ConversationHistoryProps& p = props_;
+    if (p.profileEdit != ProfileEditKind::none) {
+        rows.append({RowKind::profileQuestion, QStringLiteral("profile-question-") + profileField(p.profileEdit)});
+        if (p.profileEdit == ProfileEditKind::level)
+            rows.append({RowKind::levelBlock, levelBlockKey});
+        return rows;
+    }
+    if (p.mainConversation) {
+        rows.append({RowKind::greeting, greetingKey});
+        rows.append({RowKind::namesNotice, noticeKey, 12});
+    }
+    if (p.openingMessage)
+        rows.append({RowKind::trainingOpening, openingKey, p.mainConversation ? 16 : 0});
+    QHash<QString, int> seen;
+    seen.reserve(p.turns.size());
+    for (qsizetype i = 0; i < p.turns.size(); ++i) {
+        const ConversationTurn& turn = p.turns[i];
+        // Repeated ids still show every turn.
+        const int repeat = seen[turn.id]++;
+        const QString suffix = repeat == 0 ? QString() : QStringLiteral("#") + QString::number(repeat);
+        if (turn.isDialectChangeMarker())
+            rows.append({RowKind::marker, QStringLiteral("marker:") + turn.id + suffix, 0, i});
+        else
+            rows.append({RowKind::turn, QStringLiteral("turn:") + turn.id + suffix, 16, i});
+    }
+    const HistorySessionState& session = p.sessionState;
+    if (inFlight(session.status) && (!p.openingMessage || session.text != *p.openingMessage))
+        rows.append({RowKind::pending, pendingKey, 16});
+    if (session.status == HistoryTurnStatus::waiting)
+        rows.append({RowKind::typing, typingKey, 16});
+    if (session.status == HistoryTurnStatus::failed) {
+        if (!session.text.isEmpty())
+            rows.append({RowKind::failedMessage, failedMessageKey, 16});
+        rows.append({RowKind::failed, failedKey, 16});
+    }
+    return rows;
+}
+
+QWidget* ConversationHistory::makeRow(const QString& key)
+{
+    ++rowsMade_;
+    if (key == greetingKey || key == openingKey)
+        return new StaticTutorTextRow(column_);
+    if (key == noticeKey) {
+        auto* box = new ui::ConstrainedBox(column_);
+        box->setRule(tutorTurnWidthRule());
+        box->setChild(new NamesNotice({}, box));
+        return box;
+    }
+    if (key == pendingKey || key == failedMessageKey)
+        return new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user")}, column_);
+    if (key == typingKey)
+        return new TypingRow(column_);
+    if (key == failedKey)
+        return new FailedRow(column_);
+    if (key == levelBlockKey)
+        return new ProfileLevelBlock({}, column_);
+    if (key.startsWith(QStringLiteral("profile-question-")))
+        return new ProfileQuestionRow(column_);
+    if (key.startsWith(QStringLiteral("marker:"))) {
+        // A marker's text never changes, so it is built with it.
+        const qsizetype hash = key.indexOf(u'#');
+        const QString id = key.mid(7, hash < 0 ? -1 : hash - 7);
+        for (const ConversationTurn& turn : props_.turns)
+            if (turn.id == id && turn.variantChange)
+                return new VariantHistoryMarker(*turn.variantChange, QStringLiteral("variant-switch-note-") + id,
+                                                column_);
+        return new VariantHistoryMarker(QString(), QStringLiteral("variant-switch-note-") + id, column_);
+    }
+    return new TurnRow(column_);
+}
+
+void ConversationHistory::applyRow(QWidget* row, const Plan& item)
+{
+    const ConversationHistoryProps& p = props_;
+    const bool isBlocked = blocked_;
+    auto staticText = [&](const QString& bubbleKey, const QString& text, const QString& key) {
+        return StaticTutorTextProps{.bubbleKey = bubbleKey,
+                                    .text = text,
+                                    .translationKey = key,
+                                    .translation = p.staticTranslations.contains(key)
+                                        ? std::optional(p.staticTranslations.value(key))
+                                        : std::nullopt,
+                                    .pending = p.pendingStaticTranslations.contains(key),
+                                    .failed = p.failedStaticTranslations.contains(key),
+                                    .blocked = isBlocked,
+                                    .onReplay =
+                                        [this, text] {
+                                            if (actions_.onReplayText)
+                                                actions_.onReplayText(text);
+                                        },
+                                    .onTranslate =
+                                        [this, key, text] {
+                                            if (actions_.onTranslateStaticText)
+                                                actions_.onTranslateStaticText(key, text);
+                                        }};
+    };
+
+    switch (item.kind) {
+    case RowKind::greeting:
+        static_cast<StaticTutorTextRow*>(row)->apply(
+            staticText(QStringLiteral("chat-bubble-greeting"), p.greeting, StaticTranslationKey::greeting));
+        return;
+    case RowKind::trainingOpening:
+        static_cast<StaticTutorTextRow*>(row)->apply(staticText(QStringLiteral("training-opening-tutor"),
+                                                                p.openingMessage.value_or(QString()),
+                                                                StaticTranslationKey::trainingOpening));
+        return;
+    case RowKind::namesNotice: {
+        const QString& key = StaticTranslationKey::notice;
+        auto* notice = static_cast<NamesNotice*>(static_cast<ui::ConstrainedBox*>(row)->child());
+        notice->apply({.translation = p.staticTranslations.contains(key)
+                           ? std::optional(p.staticTranslations.value(key))
+                           : std::nullopt,
+                       .translationPending = p.pendingStaticTranslations.contains(key),
+                       .translationFailed = p.failedStaticTranslations.contains(key),
+                       .onTranslate =
+                           [this, key] {
+                               if (actions_.onTranslateStaticText)
+                                   actions_.onTranslateStaticText(key, sharedText(SharedText::namesNoticeBody));
+                           },
+                       .onReplay =
+                           [this] {
+                               if (actions_.onReplayTexts)
+                                   actions_.onReplayTexts({sharedText(SharedText::namesNoticeSpokenTitle),
+                                                           sharedText(SharedText::namesNoticeBody)});
+                           },
+                       .blocked = isBlocked});
+        return;
+    }
+    case RowKind::marker:
+        return;
+    case RowKind::turn: {
+        const ConversationTurn& turn = p.turns[item.turnIndex];
+        const QString& id = turn.id;
+        const TurnRowStamp stamp{.turn = turn,
+                                 .translationFailed = p.allTranslationsFailed || p.failedTranslations.contains(id),
+                                 .translationPending = p.allTranslationsPending || p.pendingTranslations.contains(id),
+                                 .blocked = isBlocked,
+                                 .mainConversation = p.mainConversation,
+                                 .languageTag = languageTag_};
+        auto* turnRow = static_cast<TurnRow*>(row);
+        if (turnRow->stamp() == stamp)
+            return;
+        TutorTurnProps tutor{.reply = turn.tutorReply,
+                             .turnId = id,
+                             .onReplay =
+                                 [this, reply = turn.tutorReply] {
+                                     if (actions_.onReplayReply)
+                                         actions_.onReplayReply(reply);
+                                 },
+                             .onReplayCorrection =
+                                 [this](const QString& form, CorrectionKind kind) {
+                                     if (actions_.onReplayCorrection)
+                                         actions_.onReplayCorrection(form, kind);
+                                 },
+                             .onReplayText =
+                                 [this](const QString& text) {
+                                     if (actions_.onReplayText)
+                                         actions_.onReplayText(text);
+                                 },
+                             .onTranslate =
+                                 [this, turn] {
+                                     if (actions_.onTranslateReply)
+                                         actions_.onTranslateReply(turn);
+                                 },
+                             .translationFailed = stamp.translationFailed,
+                             .translationPending = stamp.translationPending,
+                             .blocked = isBlocked};
+        if (p.mainConversation)
+            tutor.onStartTraining = [this, id] {
+                if (actions_.onStartTraining)
+                    actions_.onStartTraining(id);
+            };
+        turnRow->apply(turn.userMessage, tutor, stamp);
+        return;
+    }
+    case RowKind::pending:
+    case RowKind::failedMessage:
+        static_cast<LearnerBubble*>(row)->apply(
+            {.bubbleKey = QStringLiteral("chat-bubble-user"), .text = p.sessionState.text});
+        return;
+    case RowKind::typing:
+        return;
+    case RowKind::failed: {
+        const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+        QList<R11ResultAction> actions;
+        if (p.sessionState.canRetry)
+            actions.append({.label = texts->commonRetry(),
+                            .press = isBlocked ? std::function<void()>() : std::function<void()>([this] {
+                                if (actions_.onRetry)
+                                    actions_.onRetry();
+                            }),
+                            .key = QStringLiteral("chat-reply-retry"),
+                            .semanticsIdentifier = QStringLiteral("chat-reply-retry")});
+        actions.append({.label = texts->conversationEditMessageAction(),
+                        .press =
+                            [this] {
+                                if (actions_.onEditMessage)
+                                    actions_.onEditMessage();
+                            },
+                        .secondary = true,
+                        .key = QStringLiteral("chat-reply-edit-message"),
+                        .semanticsIdentifier = QStringLiteral("chat-reply-edit-message"),
+                        .padding = QMargins(21, 0, 21, 0)});
+        static_cast<FailedRow*>(row)->apply({.message = tutorReplyErrorCopy(*texts, p.sessionState.failureClass),
+                                             .actions = actions,
+                                             .cardKey = QStringLiteral("chat-reply-error"),
+                                             .textKey = QStringLiteral("chat-reply-error-text"),
+                                             .textId = QStringLiteral("chat-reply-error-text")});
+        return;
+    }
+    case RowKind::profileQuestion: {
+        const QString field = profileField(p.profileEdit);
+        const QString question = profileEditQuestion(p.profileEdit);
+        StaticTutorTextProps props = staticText(QStringLiteral("profile-question-") + field, question,
+                                                StaticTranslationKey::profileQuestion(p.profileEdit));
+        props.onReplay = [this, question] {
+            if (actions_.onReplayProfileQuestion)
+                actions_.onReplayProfileQuestion(question);
+        };
+        static_cast<ProfileQuestionRow*>(row)->apply(props);
+        return;
+    }
+    case RowKind::levelBlock:
+        static_cast<ProfileLevelBlock*>(row)->apply({.selectedLevel = p.selectedLevel,
+                                                     .onSelectLevel =
+                                                         [this](EnglishLevel level) {
+                                                             if (actions_.onSelectLevel)
+                                                                 actions_.onSelectLevel(level);
+                                                         },
+                                                     .onSaveLevel =
+                                                         [this] {
+                                                             if (actions_.onSaveLevel)
+                                                                 actions_.onSaveLevel();
+                                                         },
+                                                     .onCancel =
+                                                         [this] {
+                                                             if (actions_.onCancelProfileEdit)
+                                                                 actions_.onCancelProfileEdit();
+                                                         }});
+        return;
+    }
+}
+
+void ConversationHistory::refresh()
+{
+    languageTag_ = learnerLanguageTag(this);
+    blocked_ = ui::UiEnvironment::dailyUsageBlockedOf(this);
+    const QList<Plan> rows = plan();
+    QList<QString> keys;
+    keys.reserve(rows.size());
+    for (const Plan& row : rows)
+        keys.append(row.key);
+    if (forceNext_) {
+        forceNext_ = false;
+        // Texts or the daily limit changed: every row is built again with them.
+        rows_.reconcile({});
+    }
+    const QList<QWidget*> widgets = rows_.reconcile(keys);
+    QList<HistoryColumn::Item> items;
+    items.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        applyRow(widgets[i], rows[i]);
+        items.append({widgets[i], rows[i].gapAbove});
+    }
+    column_->setItems(items);
+
+    const bool conversation = props_.profileEdit == ProfileEditKind::none;
+    const QList<ui::ElementTag*> tags = ui::elementTagsOf(this);
+    if (conversation && tags.isEmpty())
+        ui::markElement(this,
+                        {.id = QStringLiteral("conversation-messages"), .role = QStringLiteral("conversation_view")});
+    else if (!conversation && !tags.isEmpty()) {
+        qDeleteAll(tags);
+        setObjectName({});
+    }
+}
+
+} // namespace kelmora

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/components/foundation/keyed_children.h"
+#include "app/screens/conversation/conversation_history/conversation_history_props.h"
+
+#include <QWidget>
+
+class QScrollArea;
+class QScrollBar;
+
+namespace kelmora {
+
+class HistoryColumn;
+class HistoryEndKeeper;
+class HistoryScrollbar;
+
+// The scrolling history of the conversation screen: greeting and names notice (main
+// conversation), training opening, every turn (learner bubble and tutor turn, or a dialect
+// marker), the message in flight, the typing row and the failed row; during a profile edit only
+// the question (and the level choice). It applies the screen's props at every rebuild: rows are
+// kept by key (a turn by its id), so a new turn builds only its own widgets and a replaced turn
+// updates its widgets in place, open cards staying open.
+class ConversationHistory : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConversationHistory(QWidget* parent = nullptr);
+
+    // The controller's actions; rows call them at the time of the press.
+    void setActions(ConversationHistoryActions actions);
+    void apply(const ConversationHistoryProps& props);
+    const ConversationHistoryProps& props() const noexcept { return props_; }
+
+    // The list (key "chat-messages") and the position its scroller reads and moves.
+    QScrollArea* list() const noexcept { return area_; }
+    QScrollBar* scrollPosition() const;
+    HistoryScrollbar* scrollbar() const noexcept { return scrollbar_; }
+    HistoryColumn* column() const noexcept { return column_; }
+    // How many row widgets were made so far (a row kept by its key is made once).
+    qsizetype rowsMade() const noexcept { return rowsMade_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Plan;
+    QList<Plan> plan() const;
+    QWidget* makeRow(const QString& key);
+    void applyRow(QWidget* row, const Plan& item);
+    void refresh();
+    void listenToScopes();
+
+    ConversationHistoryProps props_{};
+    // Read once per refresh.
+    QString languageTag_{};
+    bool blocked_ = false;
+    ConversationHistoryActions actions_{};
+    QScrollArea* area_;
+    HistoryColumn* column_;
+    HistoryScrollbar* scrollbar_;
+    HistoryEndKeeper* keeper_;
+    ui::KeyedChildren<QString, QWidget> rows_;
+    qsizetype rowsMade_ = 0;
+    bool listening_ = false;
+    bool forceNext_ = false;
+};
+
+} // namespace kelmora

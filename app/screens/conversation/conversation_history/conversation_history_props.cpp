@@ -1,0 +1,26 @@
+#include "app/screens/conversation/conversation_history/conversation_history_props.h"
+
+#include "app/texts/shared_english_texts.h"
+
+namespace kelmora {
+
+QString StaticTranslationKey::profileQuestion(ProfileEditKind edit)
+{
+    return edit == ProfileEditKind::level ? QStringLiteral("profile-question-level-translation")
+                                          : QStringLiteral("profile-question-name-translation");
+}
+
+QString profileEditQuestion(ProfileEditKind edit)
+{
+    switch (edit) {
+    case ProfileEditKind::name:
+        return sharedText(SharedText::profileEditQuestionName);
+    case ProfileEditKind::level:
+        return sharedText(SharedText::profileEditQuestionLevel);
+    case ProfileEditKind::none:
+        break;
+    }
+    return {};
+}
+
+} // namespace kelmora

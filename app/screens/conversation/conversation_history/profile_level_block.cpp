@@ -1,0 +1,62 @@
+#include "app/screens/conversation/conversation_history/profile_level_block.h"
+
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/profile/profile_level_choices.h"
+#include "app/components/profile/profile_level_texts.h"
+#include "app/texts/app_localizations.h"
+
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+namespace {
+
+ProfileLevelChoicesProps choicesProps(const ProfileLevelBlockProps& props)
+{
+    return {.selected = props.selectedLevel,
+            .onSelected =
+                [select = props.onSelectLevel, save = props.onSaveLevel](EnglishLevel level) {
+                    if (select)
+                        select(level);
+                    if (save)
+                        save();
+                },
+            .choiceWidth = profileLevelChoiceWidth,
+            .selectedBackground = R12Tokens::color(R12Palette::stateFill)};
+}
+
+R11CtaProps cancelProps(const AppLocalizations& texts, const ProfileLevelBlockProps& props)
+{
+    return {.label = texts.commonCancel(),
+            .press = props.onCancel,
+            .variant = R11CtaVariant::text,
+            .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
+            .key = QStringLiteral("profile-edit-cancel"),
+            .fixedSize = QSizeF(94.4, 39),
+            .textHover = R11TextCtaHover::surface};
+}
+
+} // namespace
+
+ProfileLevelBlock::ProfileLevelBlock(const ProfileLevelBlockProps& props, QWidget* parent)
+    : QWidget(parent)
+    , choices_(new ProfileLevelChoices(choicesProps(props), this))
+    , cancel_(new R11Cta(cancelProps(*AppLocalizations::of(parent), props), this))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 16, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(choices_);
+    column->addWidget(new ProfileLevelLegend(this));
+    column->addWidget(cancel_, 0, Qt::AlignLeft);
+    apply(props);
+}
+
+void ProfileLevelBlock::apply(const ProfileLevelBlockProps& props)
+{
+    choices_->apply(choicesProps(props));
+    cancel_->apply(cancelProps(*AppLocalizations::of(this), props));
+}
+
+} // namespace kelmora

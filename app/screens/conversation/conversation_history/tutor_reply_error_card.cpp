@@ -1,0 +1,98 @@
+#include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
+
+#include "app/components/bubbles/bubble_identity.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/texts/app_localizations.h"
+
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+QString tutorReplyErrorCopy(const AppLocalizations& texts, std::optional<TutorReplyFailureClass> failureClass)
+{
+    if (!failureClass)
+        return texts.conversationTutorReplyDefaultError();
+    switch (*failureClass) {
+    case TutorReplyFailureClass::transport:
+    case TutorReplyFailureClass::timeout:
+        return texts.conversationTutorReplyTransportError();
+    case TutorReplyFailureClass::productValidation:
+        return texts.conversationTutorReplyValidationError();
+    case TutorReplyFailureClass::dataPersistence:
+        return texts.conversationTutorReplyPersistenceError();
+    case TutorReplyFailureClass::http:
+    case TutorReplyFailureClass::decoding:
+    case TutorReplyFailureClass::missingRequiredFields:
+        break;
+    }
+    return texts.conversationTutorReplyDefaultError();
+}
+
+TutorReplyErrorCardProps staticTranslationError(const AppLocalizations& texts, const QString& translationKey,
+                                                std::function<void()> onRetry, bool blocked)
+{
+    const QString retry = translationKey + QStringLiteral("-retry");
+    return {.message = texts.conversationTranslationError(),
+            .actions = {{.label = texts.commonRetry(),
+                         .press = blocked ? std::function<void()>() : std::move(onRetry),
+                         .key = retry,
+                         .semanticsIdentifier = retry}},
+            .alertId = translationKey + QStringLiteral("-error")};
+}
+
+namespace {
+
+R11ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
+{
+    ui::TextStyle title;
+    title.fontSize = 14;
+    title.weight = QFont::DemiBold;
+    title.height = 1.5;
+    title.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle actionLabel;
+    actionLabel.fontSize = 13.5;
+    actionLabel.weight = QFont::Bold;
+    actionLabel.height = 1.4;
+    QList<R11ResultAction> actions = props.actions;
+    for (R11ResultAction& action : actions) {
+        if (!action.textStyle)
+            action.textStyle = actionLabel;
+        action.ring = false;
+    }
+    return {.panel = {.title = props.message,
+                      .actions = std::move(actions),
+                      .titleKey = props.textKey,
+                      .titleId = props.textId,
+                      .centred = false,
+                      .showBadge = false,
+                      .titleStyle = title,
+                      .gapBeforeActions = 10,
+                      .actionSpacing = 8,
+                      .compactActions = true,
+                      .actionHeight = 36},
+            .cardKey = props.cardKey,
+            .tinted = true};
+}
+
+} // namespace
+
+TutorReplyErrorCard::TutorReplyErrorCard(const TutorReplyErrorCardProps& props, QWidget* parent)
+    : QWidget(parent)
+    , card_(new R11ErrorCard(errorCardProps(props), this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(card_);
+    apply(props);
+}
+
+void TutorReplyErrorCard::apply(const TutorReplyErrorCardProps& props)
+{
+    card_->apply(errorCardProps(props));
+    if (props.alertId)
+        replaceElement(this,
+                       {.id = *props.alertId, .role = QStringLiteral("alert"), .semanticPublicId = *props.alertId});
+}
+
+} // namespace kelmora

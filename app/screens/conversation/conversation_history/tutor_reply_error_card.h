@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/components/actions/check_result_screen.h"
+#include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace kelmora {
+
+class AppLocalizations;
+class R11ErrorCard;
+
+struct TutorReplyErrorCardProps {
+    QString message{};
+    QList<R11ResultAction> actions{};
+    // When given, the card is the element "<alertId>" with role "alert".
+    std::optional<QString> alertId{};
+    std::optional<QString> cardKey{};
+    std::optional<QString> textKey{};
+    std::optional<QString> textId{};
+};
+
+// The text of a failed reply by its failure class; no class reads as the default failure.
+QString tutorReplyErrorCopy(const AppLocalizations& texts, std::optional<TutorReplyFailureClass> failureClass);
+
+// The failed translation card of a static key: "Try again" "<key>-retry" (disabled while
+// blocked), alert "<key>-error".
+TutorReplyErrorCardProps staticTranslationError(const AppLocalizations& texts, const QString& translationKey,
+                                                std::function<void()> onRetry, bool blocked);
+
+// The tinted error card of the history: the message and its actions side by side.
+class TutorReplyErrorCard : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TutorReplyErrorCard(const TutorReplyErrorCardProps& props, QWidget* parent = nullptr);
+    void apply(const TutorReplyErrorCardProps& props);
+    R11ErrorCard* card() const noexcept { return card_; }
+
+private:
+    R11ErrorCard* card_;
+};
+
+} // namespace kelmora
