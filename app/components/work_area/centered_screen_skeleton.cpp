@@ -19,13 +19,14 @@ CenteredScreenSkeleton::CenteredScreenSkeleton(QWidget* child, QMargins padding,
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
-    canvas_->setAutoFillBackground(false);
     ui::setKey(padded_, QStringLiteral("centered-screen-content"));
     auto* box = new QVBoxLayout(padded_);
     box->setContentsMargins(padding);
     box->setSpacing(0);
     box->addWidget(child);
     setWidget(canvas_);
+    // setWidget fills the canvas with the window colour; the screen's surface must show through.
+    canvas_->setAutoFillBackground(false);
     padded_->installEventFilter(this);
     placeContent();
 }

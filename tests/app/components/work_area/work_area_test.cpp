@@ -147,6 +147,24 @@ TEST(CenteredScreenSkeleton, CentresShortContentAndScrollsTallContent)
     EXPECT_GT(tall.verticalScrollBar()->maximum(), 700);
 }
 
+TEST(CenteredScreenSkeleton, LetsTheSurfaceBehindItShowThrough)
+{
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    QPalette red = backdrop.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    backdrop.setPalette(red);
+    auto* skeleton = new CenteredScreenSkeleton(blockOf(100, 100), QMargins(), &backdrop);
+    QPalette blue = skeleton->palette();
+    blue.setColor(QPalette::Window, Qt::blue);
+    skeleton->setPalette(blue);
+    backdrop.resize(400, 400);
+    skeleton->resize(400, 400);
+    backdrop.show();
+    runPendingEvents();
+    EXPECT_EQ(backdrop.grab().toImage().pixelColor(5, 5), QColor(Qt::red));
+}
+
 TEST(CenteredScreenSkeleton, InAnUnboundedColumnTakesOnlyItsContentsHeight)
 {
     CenteredScreenSkeleton skeleton(blockOf(300, 200), QMargins(10, 10, 10, 10));

@@ -1,0 +1,147 @@
+#include "app/screens/conversation/daily_usage/limit_notice.h"
+
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/texts/localization_scope.h"
+#include "app/texts/sentence_separator.h"
+
+#include <QBoxLayout>
+
+#include <algorithm>
+
+namespace kelmora {
+
+namespace {
+
+constexpr int glyphSize = 18;
+
+struct NoticeWords {
+    QString lead;
+    QString separator;
+    QString rest;
+    R11Glyph glyph = R11Glyph::moon;
+};
+
+NoticeWords wordsFor(const DailyUsageView& usage, const QObject* context)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(context);
+    const LocalizationScope* scope = LocalizationScope::nearest(context);
+    const QString separator = scope ? sentenceSeparatorFor(scope->locale()) : QStringLiteral(" ");
+    if (usage.scope() == DailyLimitScope::service)
+        return {texts->limitNoticeServiceLead(), separator, texts->limitNoticeServiceRest(), R11Glyph::info};
+    return {texts->limitNoticePersonalLead(), separator, texts->limitNoticePersonalRest(), R11Glyph::moon};
+}
+
+} // namespace
+
+LimitNotice::LimitNotice(const DailyUsageView& usage, QWidget* parent)
+    : QWidget(parent)
+    , usage_(usage)
+    , card_(new ui::DecoratedBox(this))
+    , badge_(new ui::DecoratedBox(card_))
+    , glyph_(new R11GlyphIcon({R11Glyph::moon, glyphSize, R12Tokens::color(R12Palette::ink), 2}, badge_))
+    , text_(new ui::TextView(card_))
+{
+    ui::Decoration surface;
+    surface.radii = ui::CornerRadii::all(R12Radius::card);
+    surface.fill = R12Tokens::color(R12Palette::hoverTint);
+    surface.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    card_->setLayers({surface});
+    ui::Decoration round;
+    round.radii = ui::CornerRadii::all(badgeSide / 2.0);
+    round.fill = R12Tokens::color(R12Palette::stateFill);
+    badge_->setLayers({round});
+    badge_->setFixedSize(badgeSide, badgeSide);
+    badge_->setContent(glyph_);
+    badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+    ui::hideFromAccessibility(card_);
+    ui::markElement(text_,
+                    {.id = QStringLiteral("composer-limit-notice-text"),
+                     .role = QStringLiteral("text"),
+                     .exposeSemanticsIdentifier = false});
+    ui::markElement(this, {.id = QStringLiteral("composer-limit-notice"), .role = QStringLiteral("status")});
+    refresh();
+    if (const LocalizationScope* scope = LocalizationScope::nearest(this))
+        connect(scope, &LocalizationScope::localizationsChanged, this, [this] { refresh(); });
+}
+
+void LimitNotice::apply(const DailyUsageView& usage)
+{
+    usage_ = usage;
+    refresh();
+}
+
+QString LimitNotice::sentence() const
+{
+    const NoticeWords words = wordsFor(usage_, this);
+    return words.lead + words.separator + words.rest;
+}
+
+void LimitNotice::refresh()
+{
+    const NoticeWords words = wordsFor(usage_, this);
+    glyph_->apply({words.glyph, glyphSize, R12Tokens::color(R12Palette::ink), 2});
+    ui::TextStyle style;
+    style.fontSize = 14;
+    style.height = 1.5;
+    style.color = R12Tokens::color(R12Palette::ink);
+    const ui::TextStyle faced = ui::inSans(this, style);
+    ui::TextSpan span;
+    span.children.append(ui::TextSpan::plain(words.lead, faced.withWeight(QFont::Bold)));
+    span.children.append(ui::TextSpan::plain(words.separator + words.rest));
+    text_->setTextStyle(faced);
+    text_->setSpan(span);
+    ui::setSemantics(
+        this,
+        {.label = words.lead + words.separator + words.rest, .role = ui::SemanticsRole::live, .excludeChildren = true});
+    updateGeometry();
+    place();
+}
+
+int LimitNotice::textWidthFor(int width) const
+{
+    return std::max(1, width - padding.left() - padding.right() - badgeSide - badgeGap);
+}
+
+QSize LimitNotice::sizeHint() const
+{
+    const QSize text = text_->sizeHint();
+    return {padding.left() + badgeSide + badgeGap + text.width() + padding.right(),
+            padding.top() + std::max(badgeSide, text.height()) + padding.bottom()};
+}
+
+QSize LimitNotice::minimumSizeHint() const
+{
+    return {padding.left() + badgeSide + badgeGap + padding.right(), padding.top() + badgeSide + padding.bottom()};
+}
+
+bool LimitNotice::hasHeightForWidth() const
+{
+    return true;
+}
+
+int LimitNotice::heightForWidth(int width) const
+{
+    return padding.top() + std::max(badgeSide, text_->heightForWidth(textWidthFor(width))) + padding.bottom();
+}
+
+void LimitNotice::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void LimitNotice::place()
+{
+    card_->setGeometry(rect());
+    const int inner = std::max(0, height() - padding.top() - padding.bottom());
+    const int textWidth = textWidthFor(width());
+    const int textHeight = text_->heightForWidth(textWidth);
+    badge_->move(padding.left(), padding.top() + std::max(0, (inner - badgeSide) / 2));
+    text_->setGeometry(padding.left() + badgeSide + badgeGap, padding.top() + std::max(0, (inner - textHeight) / 2),
+                       textWidth, textHeight);
+}
+
+} // namespace kelmora

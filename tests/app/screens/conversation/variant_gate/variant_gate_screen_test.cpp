@@ -1,0 +1,99 @@
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/wizard_frame/entry_header_pills.h"
+#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/top_header.h"
+#include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/screens/conversation/variant_gate/variant_gate_screen.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QBoxLayout>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+class VariantGateScreenTest : public ::testing::Test {
+protected:
+    VariantGateScreen* show()
+    {
+        auto* screen = new VariantGateScreen({.currentDialect = EnglishDialect::uk,
+                                              .targetDialect = EnglishDialect::us,
+                                              .checks = {.hasFemaleVoice = true},
+                                              .stay = [this] { ++stays; },
+                                              .configure = [this] { ++configures; }},
+                                             stage.window());
+        auto* fill = new QVBoxLayout(stage.window());
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(screen);
+        stage.show();
+        pumpFrames(stage.frames());
+        return screen;
+    }
+
+    ComponentStage stage;
+    int stays = 0;
+    int configures = 0;
+};
+
+QRect inWindow(const QWidget* widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint()), widget->size());
+}
+
+TEST_F(VariantGateScreenTest, BackAndStayBothStayAndSetUpConfigures)
+{
+    VariantGateScreen* screen = show();
+    ASSERT_NE(screen->header()->backButton(), nullptr);
+    QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-stay")), Qt::LeftButton);
+    EXPECT_EQ(stays, 2);
+    EXPECT_EQ(configures, 0);
+    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-configure")), Qt::LeftButton);
+    EXPECT_EQ(configures, 1);
+}
+
+TEST_F(VariantGateScreenTest, HeaderHasNoMenusAndKeepsTheWordmarkCentredOnTheFullWidth)
+{
+    VariantGateScreen* screen = show();
+    EXPECT_EQ(screen->header()->pills(), nullptr);
+    EXPECT_EQ(screen->header()->wordmark()->plainText(), QStringLiteral("KELMORA"));
+    const QRect header = inWindow(screen->header());
+    const QRect wordmark = inWindow(screen->header()->wordmark());
+    EXPECT_EQ(header.width(), stage.window()->width() > 1180 ? 1180 : stage.window()->width());
+    EXPECT_NEAR(wordmark.center().x(), header.center().x(), 1);
+    EXPECT_LT(inWindow(screen->header()->backButton()).right(), wordmark.left());
+}
+
+TEST_F(VariantGateScreenTest, PanelStandsCentredBelowTheHeader)
+{
+    VariantGateScreen* screen = show();
+    EXPECT_NE(ui::find(stage.window(), QStringLiteral("variant-gate")), nullptr);
+    const QRect header = inWindow(screen->header());
+    const QRect panel = inWindow(screen->panel());
+    const QRect body = inWindow(screen->body());
+    EXPECT_EQ(body.top(), header.bottom() + 1);
+    EXPECT_EQ(body.bottom(), stage.window()->height() - 1);
+    EXPECT_GE(panel.top(), body.top() + VariantGateScreen::verticalPadding);
+    EXPECT_NEAR(panel.center().x(), header.center().x(), 1);
+    EXPECT_NEAR(panel.center().y(), body.center().y(), 1);
+    // Missing: speech recognition and the male voice of English US; staying keeps English UK.
+    EXPECT_EQ(screen->panel()->cards().size(), 2);
+    EXPECT_EQ(screen->panel()->heading()->plainText(), QStringLiteral("English US still needs a few things"));
+    EXPECT_EQ(screen->panel()->stayAction()->label()->plainText(), QStringLiteral("Stay with English UK"));
+}
+
+TEST_F(VariantGateScreenTest, Screenshot)
+{
+    VariantGateScreen* screen = show();
+    EXPECT_FALSE(saveScreenshot(screen, QStringLiteral("variant-gate-screen")).isEmpty());
+}
+
+} // namespace
+} // namespace kelmora
