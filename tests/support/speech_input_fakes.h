@@ -142,6 +142,8 @@ public:
         if (active)
             ++cancels;
         active = false;
+        if (cancelFailure)
+            throw ExternalCapabilityFailure(*cancelFailure);
         co_return;
     }
     void emitSnapshot(const QString& text) { Q_EMIT snapshotChanged(SpeechRecognitionSnapshot{.transcript = text}); }
@@ -149,6 +151,7 @@ public:
     QString transcript;
     std::optional<QString> startFailure;
     std::optional<QString> stopFailure;
+    std::optional<QString> cancelFailure;
     // While set, every start waits until the test completes its confirmation.
     bool holdStarts = false;
     QList<SharedCompletion<void>> heldStarts;

@@ -123,7 +123,7 @@ QCoro::Task<void> VoicePreviewSession::stopCurrentPreview()
 void VoicePreviewSession::recordAttempt(const QString& voiceId, VoicePreviewAttemptOutcome outcome,
                                         std::exception_ptr error)
 {
-    lastAttempt_ = VoicePreviewAttempt{voiceId, 1, outcome, error};
+    lastAttempt_ = VoicePreviewAttempt{voiceId, 1, outcome, error, ++attemptCount_};
     notify();
 }
 

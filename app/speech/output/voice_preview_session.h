@@ -27,6 +27,8 @@ struct VoicePreviewAttempt {
     int attempt = 1;
     VoicePreviewAttemptOutcome outcome = VoicePreviewAttemptOutcome::requested;
     std::exception_ptr error{}; // for `failed` only
+    // The record's number in its session: two records with equal values stay apart.
+    quint64 sequence = 0;
 };
 
 // The host said the voice cannot speak ("speech_synthesis_voice_unavailable").
@@ -78,6 +80,7 @@ private:
     std::optional<QString> requestedVoiceId_;
     qint64 requestCounter_ = 0;
     std::optional<VoicePreviewAttempt> lastAttempt_;
+    quint64 attemptCount_ = 0;
     std::exception_ptr lastFailure_;
     bool voiceUnavailable_ = false;
     bool disposed_ = false;
