@@ -1,6 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/centred_wrap.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
@@ -115,29 +116,16 @@ protected:
 private:
     int place(int width, bool move) const
     {
-        int top = 0;
-        qsizetype start = 0;
-        while (start < buttons_.size()) {
-            int runWidth = buttons_[start]->sizeHint().width();
-            int runHeight = buttons_[start]->sizeHint().height();
-            qsizetype end = start + 1;
-            while (end < buttons_.size() && runWidth + buttonSpacing + buttons_[end]->sizeHint().width() <= width) {
-                runWidth += buttonSpacing + buttons_[end]->sizeHint().width();
-                runHeight = std::max(runHeight, buttons_[end]->sizeHint().height());
-                ++end;
-            }
-            if (move) {
-                int x = (width - runWidth) / 2;
-                for (qsizetype i = start; i < end; ++i) {
-                    const QSize size = buttons_[i]->sizeHint();
-                    buttons_[i]->setGeometry(x, top + (runHeight - size.height()) / 2, size.width(), size.height());
-                    x += size.width() + buttonSpacing;
-                }
-            }
-            top += runHeight + (end < buttons_.size() ? buttonSpacing : 0);
-            start = end;
+        ui::CentredWrapRequest request{.availableWidth = width, .spacing = buttonSpacing, .runSpacing = buttonSpacing};
+        for (QWidget* button : buttons_)
+            request.sizes.append(button->sizeHint());
+        const ui::CentredWrapLayout layout = ui::centredWrap(request);
+        if (move) {
+            const int left = (width - layout.size.width()) / 2;
+            for (qsizetype i = 0; i < buttons_.size(); ++i)
+                buttons_[i]->setGeometry(QRect(layout.positions[i] + QPoint(left, 0), request.sizes[i]));
         }
-        return top;
+        return layout.size.height();
     }
 
     QList<QWidget*> buttons_;
