@@ -1,0 +1,169 @@
+#include "app/screens/setup/voice_selection/voice_option.h"
+
+#include "app/components/foundation/decoration.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/voice/voice_preview_state_label.h"
+#include "app/components/voice/voice_quality_badge.h"
+#include "app/screens/setup/voice_selection/voice_page_styles.h"
+#include "app/screens/setup/voice_selection/voice_press_area.h"
+#include "app/texts/app_localizations.h"
+#include "base/detached_task.h"
+
+#include <QPainter>
+
+namespace kelmora {
+
+namespace {
+
+constexpr double radius = 12;
+constexpr double borderWidth = 1.5;
+constexpr int radioSize = 22;
+constexpr int leftPadding = 16;
+constexpr int rightPadding = 8;
+constexpr int gap = 12;
+constexpr int badgeGap = 8;
+
+QColor surfaceOf(bool selected)
+{
+    return R12Tokens::color(selected ? R12Palette::stateFill : R12Palette::paper);
+}
+
+QColor borderOf(bool selected)
+{
+    return R12Tokens::color(selected ? R12Palette::selectedBorder : R12Palette::hairline);
+}
+
+} // namespace
+
+VoiceOption::VoiceOption(QWidget* parent)
+    : QWidget(parent)
+    , row_(new VoicePressArea(this))
+    , name_(new ui::TextView(this))
+    , badge_(new VoiceQualityBadge({.compact = true}, this))
+    , listen_(new VoicePressArea(this))
+    , listenLabel_(new VoicePreviewStateLabel(false, listen_))
+{
+    setFixedHeight(rowHeight);
+    name_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+    name_->setTextStyle(ui::inSans(this, VoicePageStyles::rowName()));
+    for (QWidget* content : {static_cast<QWidget*>(name_), static_cast<QWidget*>(badge_)})
+        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    listenLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(listen_, &VoicePressArea::hoverChanged, this, [this] { update(); });
+}
+
+void VoiceOption::apply(const VoiceOptionProps& props)
+{
+    const bool idChanged = !applied_ || props.optionId != props_.optionId;
+    const bool voiceChanged = !applied_ || props.voice.id != props_.voice.id || props.voice.name != props_.voice.name
+        || props.voice.quality != props_.voice.quality;
+    const bool lookChanged = !applied_ || props.selected != props_.selected || props.previewing != props_.previewing;
+    props_ = props;
+
+    row_->setAction(props.onSelect);
+    listen_->setAction(props.onPreview);
+    if (idChanged) {
+        const ui::VisualElementSpec spec{
+            .id = props.optionId, .role = QStringLiteral("radio_option"), .exposeSemanticsIdentifier = false};
+        if (element_) {
+            element_->update(spec);
+        } else {
+            element_ = ui::markElement(this, spec);
+        }
+        setObjectName(props.optionId);
+        qDeleteAll(ui::elementTagsOf(name_));
+        ui::markElement(name_, {.id = props.optionId + QStringLiteral("-name"), .role = QStringLiteral("text")});
+        name_->setObjectName(props.optionId + QStringLiteral("-name"));
+    }
+    if (voiceChanged || idChanged) {
+        delete ui::keyTagOf(row_);
+        ui::setKey(row_, QStringLiteral("select-voice-") + props.voice.id);
+        delete ui::keyTagOf(listen_);
+        ui::setKey(listen_, QStringLiteral("preview-voice-") + props.voice.id);
+        name_->setText(props.voice.displayName());
+        badge_->apply({.quality = props.voice.quality,
+                       .elementId = props.optionId + QStringLiteral("-quality"),
+                       .semanticsId = QStringLiteral("voice-row-") + props.voice.id + QStringLiteral("-quality"),
+                       .compact = true});
+        place();
+    }
+    if (lookChanged || voiceChanged || idChanged) {
+        qDeleteAll(ui::paintOwnerTagsOf(this));
+        ui::markPaintOwner(this, QStringLiteral("container"),
+                           {{ui::VisualPaintAspect::surface, surfaceOf(props.selected)},
+                            {ui::VisualPaintAspect::border, borderOf(props.selected)}});
+        listenLabel_->setPlaying(props.previewing);
+        place();
+        update();
+    }
+
+    ui::SemanticsSpec node;
+    node.identifier = QStringLiteral("voice-row-") + props.voice.id;
+    node.label = props.voice.displayName();
+    node.role = ui::SemanticsRole::button;
+    node.container = true;
+    node.selected = props.selected;
+    ui::setSemantics(this, node)->setPressAction(props.onSelect);
+
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    ui::SemanticsSpec listenNode;
+    listenNode.identifier = QStringLiteral("preview-voice-") + props.voice.id;
+    listenNode.label = props.previewing ? texts->voicePreviewStartingLabel() : texts->commonListen();
+    listenNode.role = ui::SemanticsRole::button;
+    listenNode.excludeChildren = true;
+    ui::setSemantics(listen_, listenNode);
+    applied_ = true;
+}
+
+void VoiceOption::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void VoiceOption::place()
+{
+    row_->setGeometry(rect());
+    const QSize listenSize = listenLabel_->sizeHint() + QSize(16, 12);
+    listen_->setGeometry(width() - rightPadding - listenSize.width(), (height() - listenSize.height()) / 2,
+                         listenSize.width(), listenSize.height());
+    listenLabel_->setGeometry(8, 6, listenLabel_->sizeHint().width(), listenLabel_->sizeHint().height());
+    const int textLeft = leftPadding + radioSize + gap;
+    const QSize badge = badge_->sizeHint();
+    const int available = listen_->x() - gap - textLeft - badgeGap - badge.width();
+    const QSize nameSize = name_->sizeHint();
+    const int nameWidth = std::max(0, std::min(nameSize.width(), available));
+    name_->setGeometry(textLeft, (height() - nameSize.height()) / 2, nameWidth, nameSize.height());
+    badge_->setGeometry(textLeft + nameWidth + badgeGap, (height() - badge.height()) / 2, badge.width(),
+                        badge.height());
+    listen_->raise();
+}
+
+void VoiceOption::paintEvent(QPaintEvent*)
+{
+    runGuarded(QStringLiteral("voice_option.paint"), [&] {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ui::Decoration box;
+        box.radii = ui::CornerRadii::all(radius);
+        box.fill = surfaceOf(props_.selected);
+        box.border = ui::BorderSide{borderOf(props_.selected), borderWidth};
+        ui::paintDecorationBody(painter, QRectF(rect()), box);
+
+        if (listen_->hovered()) {
+            ui::Decoration ink;
+            ink.radii = ui::CornerRadii::all(6);
+            ink.fill = R12Tokens::color(R12Palette::hoverTint);
+            ui::paintDecorationBody(painter, QRectF(listen_->geometry()), ink);
+        }
+
+        const QRectF radio(leftPadding + 1, (height() - radioSize) / 2.0 + 1, radioSize - 2, radioSize - 2);
+        const QColor ring = R12Tokens::color(props_.selected ? R12Palette::ink : R12Palette::outlineGrey);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(props_.selected ? QBrush(R12Tokens::color(R12Palette::ink)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(radio);
+    });
+}
+
+} // namespace kelmora

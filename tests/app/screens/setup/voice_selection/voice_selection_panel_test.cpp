@@ -1,0 +1,421 @@
+#include "app/channels/external_capability_failure.h"
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/screens/setup/voice_selection/voice_download_callout.h"
+#include "app/screens/setup/voice_selection/voice_download_section.h"
+#include "app/screens/setup/voice_selection/voice_list_frame.h"
+#include "app/screens/setup/voice_selection/voice_option.h"
+#include "app/screens/setup/voice_selection/voice_press_area.h"
+#include "app/screens/setup/voice_selection/voice_scroll_controller.h"
+#include "app/screens/setup/voice_selection/voice_selection_panel.h"
+#include "app/speech/output/voice_preview_session.h"
+#include "base/detached_task.h"
+#include "base/errors.h"
+#include "base/shared_completion.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVariantAnimation>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+SystemVoice voice(const char* id, const char* name, VoiceQuality quality, const char* locale = "en-US",
+                  TutorVoiceGender gender = TutorVoiceGender::female)
+{
+    return {QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(locale), gender, quality};
+}
+
+const SystemVoice ava = voice("ava.premium", "Ava (Premium)", VoiceQuality::premium);
+const SystemVoice samantha = voice("samantha", "Samantha", VoiceQuality::basic);
+const SystemVoice karen = voice("karen.enhanced", "Karen (Enhanced)", VoiceQuality::enhanced, "en-AU");
+
+// The preview session over a scripted start and stop: what was started and stopped, in order.
+class ScriptedPreview {
+public:
+    QStringList events;
+    std::exception_ptr nextFailure;
+    SharedCompletion<void> finished;
+    std::shared_ptr<VoicePreviewSession> session = std::make_shared<VoicePreviewSession>(
+        [this](QString, QString voiceId) -> QCoro::Task<VoicePreviewPlayback> {
+            events.append(QStringLiteral("start:") + voiceId);
+            if (std::exception_ptr failure = std::exchange(nextFailure, nullptr))
+                std::rethrow_exception(failure);
+            co_return VoicePreviewPlayback{finished};
+        },
+        [this]() -> QCoro::Task<void> {
+            events.append(QStringLiteral("stop"));
+            co_return;
+        });
+};
+
+class VoiceSelectionPanelTest : public ::testing::Test {
+protected:
+    VoiceSelectionPanelTest() { loadAppSharedEnglishTexts(); }
+
+    VoiceSelectionPanel* makePanel(VoiceSelectionPanelProps props, QSize size = QSize(1440, 1004))
+    {
+        stage.window()->resize(size);
+        panel = new VoiceSelectionPanel(preview.session, &scroll, &rowKeys, stage.window());
+        panel->setGeometry(QRect(QPoint(), size));
+        panel->apply(props);
+        panel->show();
+        stage.show();
+        pumpFrames(stage.frames(), 2);
+        return panel;
+    }
+
+    VoiceSelectionPanelProps props(QList<SystemVoice> voices, std::optional<QString> selected = std::nullopt)
+    {
+        VoiceSelectionPanelProps p;
+        p.voices = std::move(voices);
+        p.selectedVoiceId = std::move(selected);
+        p.onSelect = [this](const SystemVoice& chosen) {
+            preview.events.append(QStringLiteral("select:") + chosen.id);
+            current.selectedVoiceId = chosen.id;
+            panel->apply(current);
+        };
+        p.onBasicConsentChanged = [this](bool given) {
+            consents.append(given);
+            current.basicConsentGiven = given;
+            panel->apply(current);
+        };
+        p.onOpenSettings = [this] { ++settingsOpened; };
+        p.onConfirm = [this]() -> QCoro::Task<void> {
+            preview.events.append(QStringLiteral("confirm"));
+            co_return;
+        };
+        current = p;
+        return p;
+    }
+
+    QWidget* find(const char* id) { return ui::find(stage.window(), QString::fromUtf8(id)); }
+    void click(const char* id)
+    {
+        QWidget* target = findElement(stage.window(), QString::fromUtf8(id));
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton);
+        runPendingEvents();
+        pumpFrames(stage.frames(), 2);
+    }
+
+    // The stage goes first: the panel stops its sample on the way out.
+    ScriptedPreview preview;
+    VoiceScrollController scroll;
+    VoiceRowKeys rowKeys;
+    ComponentStage stage;
+    VoiceSelectionPanelProps current;
+    VoiceSelectionPanel* panel = nullptr;
+    QList<bool> consents;
+    int settingsOpened = 0;
+};
+
+TEST_F(VoiceSelectionPanelTest, BasicVoiceStaysDimmedGoldUntilTheConsentIsChecked)
+{
+    makePanel(props({ava, samantha}, samantha.id));
+    R11Cta* confirm = findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+    EXPECT_TRUE(confirm->props().goldWhenDisabled);
+    auto* dimmed = qobject_cast<QGraphicsOpacityEffect*>(confirm->graphicsEffect());
+    ASSERT_NE(dimmed, nullptr);
+    EXPECT_DOUBLE_EQ(dimmed->opacity(), 0.45);
+    EXPECT_EQ(readAccessible(confirm).value, QStringLiteral("dimmed"));
+    EXPECT_EQ(readAccessible(confirm).identifier, QStringLiteral("voice-confirm"));
+
+    QWidget* check = find("voice-basic-consent-check");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(readAccessible(check).value, QStringLiteral("unchecked"));
+    EXPECT_GE(check->height(), 44);
+    click("voice-basic-consent-check");
+    EXPECT_EQ(consents, QList<bool>{true});
+    EXPECT_EQ(readAccessible(find("voice-basic-consent-check")).value, QStringLiteral("checked"));
+    EXPECT_TRUE(confirm->isEnabled());
+    EXPECT_EQ(confirm->graphicsEffect(), nullptr);
+
+    click("voice-basic-consent-check");
+    EXPECT_EQ(consents, (QList<bool>{true, false}));
+    EXPECT_FALSE(confirm->isEnabled());
+
+    // A better voice needs no consent: the box goes away and confirm is on.
+    click("select-voice-ava.premium");
+    EXPECT_EQ(find("voice-basic-consent"), nullptr);
+    EXPECT_TRUE(confirm->isEnabled());
+}
+
+TEST_F(VoiceSelectionPanelTest, AVanishedSelectionDisablesConfirmAndRetry)
+{
+    VoiceSelectionPanelProps p = props({ava}, QStringLiteral("gone"));
+    p.sampleErrorShown = true;
+    makePanel(p);
+    EXPECT_FALSE(findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
+    QWidget* retry = find("retry-voice-preview");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FALSE(retry->isEnabled());
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-sample-error"))->plainText(),
+              QStringLiteral("The sample couldn't be played. Try again."));
+}
+
+TEST_F(VoiceSelectionPanelTest, SelectingPlaysTheSampleAndConfirmAndCancelStopItFirst)
+{
+    VoiceSelectionPanelProps p = props({ava, samantha});
+    p.onCancel = [this] { preview.events.append(QStringLiteral("cancel")); };
+    current = p;
+    makePanel(p);
+    click("preview-voice-ava.premium");
+    EXPECT_EQ(preview.events, (QStringList{QStringLiteral("select:ava.premium"), QStringLiteral("start:ava.premium")}));
+    auto* row = qobject_cast<VoiceOption*>(rowKeys.value(ava.id).data());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(readAccessible(row->listen()).name, QStringLiteral("Starting…"));
+    EXPECT_TRUE(readAccessible(row).state.selected);
+
+    preview.events.clear();
+    click("confirm-female-voice");
+    EXPECT_EQ(preview.events, (QStringList{QStringLiteral("stop"), QStringLiteral("confirm")}));
+    EXPECT_EQ(readAccessible(row->listen()).name, QStringLiteral("Listen"));
+
+    preview.events.clear();
+    click("voice-change-cancel-bottom");
+    EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")}) << "nothing was playing, nothing to stop";
+}
+
+TEST_F(VoiceSelectionPanelTest, AFailingConfirmIsJournalledAndThePageStays)
+{
+    VoiceSelectionPanelProps p = props({ava}, ava.id);
+    p.onConfirm = []() -> QCoro::Task<void> {
+        throw StateError(QStringLiteral("save failed"));
+        co_return;
+    };
+    makePanel(p);
+    QStringList reported;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
+    click("confirm-female-voice");
+    setDetachedErrorSink({});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("voice_panel.confirm")});
+    EXPECT_TRUE(findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
+}
+
+TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
+{
+    struct Case {
+        const char* code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"speech_synthesis_voice_unavailable",
+         "This voice isn't available in macOS - open Settings or choose another one."},
+        {"speech_synthesis_did_not_start", "macOS didn't confirm that the sample started. Try again."},
+        {"speech_synthesis_failed", "The sample couldn't be played. Try again."},
+    };
+    makePanel(props({ava}, ava.id));
+    for (const Case& c : cases) {
+        preview.nextFailure = std::make_exception_ptr(ExternalCapabilityFailure(QString::fromUtf8(c.code)));
+        click("select-voice-ava.premium");
+        auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("voice-sample-error"));
+        ASSERT_NE(error, nullptr) << c.code;
+        EXPECT_EQ(error->plainText(), QString::fromUtf8(c.text));
+        EXPECT_TRUE(find("retry-voice-preview")->isEnabled());
+    }
+    preview.events.clear();
+    click("retry-voice-preview");
+    EXPECT_EQ(preview.events, QStringList{QStringLiteral("start:ava.premium")});
+    EXPECT_EQ(find("voice-sample-error"), nullptr) << "a started sample clears the failure";
+}
+
+TEST_F(VoiceSelectionPanelTest, LeavingThePageStopsThePlayingSample)
+{
+    makePanel(props({ava}));
+    click("select-voice-ava.premium");
+    preview.events.clear();
+    delete panel;
+    runPendingEvents();
+    EXPECT_EQ(preview.events, QStringList{QStringLiteral("stop")});
+}
+
+TEST_F(VoiceSelectionPanelTest, FormFollowsTheWidthAndKeepsTheSameList)
+{
+    makePanel(props({ava, samantha, karen}));
+    EXPECT_TRUE(panel->twoColumns());
+    VoiceCatalogList* list = panel->catalogList();
+    EXPECT_EQ(find("voice-left-column")->width(), 464);
+    EXPECT_EQ(list->frame()->width(), 560);
+    EXPECT_EQ(list->frame()->mapTo(panel, QPoint()).x(), 130 + 52 + 464 + 52);
+    EXPECT_EQ(find("voice-female-selection")->mapTo(panel, QPoint()).y(), 0);
+
+    QWidget* row = rowKeys.value(ava.id);
+    panel->resize(1000, 1004);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_FALSE(panel->twoColumns());
+    EXPECT_EQ(panel->catalogList(), list);
+    EXPECT_EQ(rowKeys.value(ava.id), row) << "rows survive a form switch";
+    EXPECT_EQ(list->frame()->size(), QSize(560, 338));
+    EXPECT_EQ(list->frame()->mapTo(panel, QPoint()).x(), (1000 - 560) / 2);
+}
+
+TEST_F(VoiceSelectionPanelTest, RowsAreKeptByVoiceIdAcrossListChanges)
+{
+    makePanel(props({ava, samantha}));
+    const QPointer<VoiceOption> avaRow = rowKeys.value(ava.id);
+    const QPointer<VoiceOption> samanthaRow = rowKeys.value(samantha.id);
+    current.voices = {karen, ava};
+    panel->apply(current);
+    runPendingEvents();
+    EXPECT_EQ(rowKeys.value(ava.id), avaRow);
+    EXPECT_TRUE(samanthaRow.isNull());
+    EXPECT_FALSE(rowKeys.contains(samantha.id));
+    ASSERT_TRUE(rowKeys.value(karen.id));
+    EXPECT_EQ(find("voice-group-heading-variant")->property("plainText"), QVariant());
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-group-heading-variant"))->plainText(),
+              QStringLiteral("English US voices"));
+}
+
+TEST_F(VoiceSelectionPanelTest, DuplicateNamesGetTheQualityInTheirIds)
+{
+    const SystemVoice basicDaniel = voice("d.basic", "Daniel", VoiceQuality::basic, "en-GB", TutorVoiceGender::male);
+    const SystemVoice enhancedDaniel
+        = voice("d.enhanced", "Daniel (Enhanced)", VoiceQuality::enhanced, "en-GB", TutorVoiceGender::male);
+    VoiceSelectionPanelProps p = props({basicDaniel, enhancedDaniel});
+    p.gender = TutorVoiceGender::male;
+    p.dialect = EnglishDialect::uk;
+    makePanel(p);
+    EXPECT_EQ(find("voice-option-uk-m-daniel"), rowKeys.value(basicDaniel.id));
+    EXPECT_EQ(find("voice-option-uk-m-daniel-enhanced"), rowKeys.value(enhancedDaniel.id));
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-option-uk-m-daniel-enhanced-name"))
+                  ->plainText(),
+              QStringLiteral("Daniel"));
+    EXPECT_NE(find("voice-row-d.enhanced-quality"), nullptr);
+}
+
+TEST_F(VoiceSelectionPanelTest, OnlyFallbacksAreListedAsAvailableVoices)
+{
+    VoiceSelectionPanelProps p = props({});
+    p.fallbackVoices = {karen};
+    makePanel(p);
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-group-heading-variant"))->plainText(),
+              QStringLiteral("Available voices"));
+    EXPECT_NE(find("voice-unavailable-heading"), nullptr);
+    EXPECT_NE(find("select-voice-karen.enhanced"), nullptr);
+}
+
+TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhenAVoiceArrives)
+{
+    makePanel(props({}), QSize(1000, 1004));
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-unavailable-heading"))->plainText(),
+              QStringLiteral("No female voice for English US on your Mac"));
+    auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isExpanded());
+    QWidget* frame = card;
+    while (frame && !qobject_cast<VoiceListFrame*>(frame))
+        frame = frame->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSize(560, 338));
+    EXPECT_FALSE(find("confirm-female-voice")->isVisible());
+    EXPECT_NE(find("voice-list-scroll-hint"), nullptr);
+    EXPECT_NE(find("voice-listen-note"), nullptr);
+    click("open-voice-settings");
+    EXPECT_EQ(settingsOpened, 1);
+    // The card toggles itself here.
+    click("voice-download-callout-toggle");
+    EXPECT_FALSE(card->isExpanded());
+    EXPECT_FALSE(find("open-voice-settings") && find("open-voice-settings")->isVisible());
+
+    current.voices = {ava};
+    panel->apply(current);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(find("voice-unavailable-heading"), nullptr);
+    EXPECT_NE(find("voice-list-heading"), nullptr);
+    auto* listCard = panel->catalogList()->callout();
+    EXPECT_FALSE(listCard->isExpanded());
+    EXPECT_TRUE(find("confirm-female-voice")->isVisible());
+}
+
+TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
+{
+    VoiceSelectionPanelProps p = props({samantha}, samantha.id);
+    makePanel(p, QSize(1000, 1004));
+    QWidget* howTo = find("voice-download-group-howto");
+    ASSERT_NE(howTo, nullptr);
+    QScrollBar* bar = panel->catalogList()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    VoiceDownloadCallout* card = panel->catalogList()->callout();
+    EXPECT_FALSE(card->isExpanded());
+    EXPECT_EQ(find("open-voice-settings"), nullptr) << "the settings button only while expanded";
+
+    for (const char* link : {"voice-download-group-howto", "voice-basic-consent-howto"}) {
+        current.selectedVoiceId = samantha.id;
+        click("voice-download-callout-toggle");
+        if (card->isExpanded())
+            click("voice-download-callout-toggle");
+        ASSERT_FALSE(card->isExpanded());
+        bar->setValue(bar->maximum());
+        QWidget* target = find(link);
+        ASSERT_NE(target, nullptr) << link;
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_TRUE(card->isExpanded()) << link;
+        QVariantAnimation* animation = scroll.animation();
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(animation->duration(), 180);
+        EXPECT_EQ(animation->endValue().toInt(), 0);
+        EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
+        animation->setCurrentTime(180);
+        EXPECT_EQ(bar->value(), 0) << link;
+        EXPECT_TRUE(find("open-voice-settings")->isVisible());
+    }
+}
+
+TEST_F(VoiceSelectionPanelTest, SuggestionsAreDashedRowsWithTheirMissingQualities)
+{
+    VoiceSelectionPanelProps p = props({voice("ava.p", "Ava (Premium)", VoiceQuality::premium)});
+    makePanel(p);
+    QWidget* avaSuggestion = find("voice-download-option-en-us-f-ava");
+    ASSERT_NE(avaSuggestion, nullptr);
+    EXPECT_NE(find("voice-download-option-en-us-f-ava-quality-enhanced"), nullptr);
+    EXPECT_EQ(find("voice-download-option-en-us-f-ava-quality-premium"), nullptr);
+    const QPen pen = voiceDownloadOutlinePen();
+    EXPECT_DOUBLE_EQ(pen.widthF(), 1.5);
+    // Four pixels of dash and four of gap, in pen widths.
+    EXPECT_EQ(pen.dashPattern(), (QList<qreal>{4 / 1.5, 4 / 1.5}));
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(avaSuggestion), nullptr) << "a suggestion has no tap";
+}
+
+TEST_F(VoiceSelectionPanelTest, VoiceNamesAreShownAsPlainText)
+{
+    makePanel(props({voice("x", "<img src=x>", VoiceQuality::enhanced)}));
+    auto* row = rowKeys.value(QStringLiteral("x")).data();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->name()->plainText(), QStringLiteral("<img src=x>"));
+    EXPECT_EQ(readAccessible(row).name, QStringLiteral("<img src=x>"));
+}
+
+TEST_F(VoiceSelectionPanelTest, ScreenshotsOfBothFormsAndTheNoVoicePage)
+{
+    VoiceSelectionPanelProps p
+        = props({ava, samantha, karen, voice("allison", "Allison (Enhanced)", VoiceQuality::enhanced)}, samantha.id);
+    makePanel(p);
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_two_columns")).isEmpty());
+    panel->resize(1100, 1004);
+    stage.window()->resize(1100, 1004);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_one_column")).isEmpty());
+    delete panel;
+    makePanel(props({}), QSize(1100, 1004));
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_no_voice")).isEmpty());
+}
+
+} // namespace
+} // namespace kelmora
