@@ -3,7 +3,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/conversation/guards/tutor_reply_paragraphs.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 
 #include <QVBoxLayout>
 

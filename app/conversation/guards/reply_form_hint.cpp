@@ -1,6 +1,6 @@
 #include "app/conversation/guards/reply_form_hint.h"
 
-#include "app/conversation/guards/tutor_reply_paragraphs.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "base/text.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 #include "app/conversation/guards/reply_form_hint.h"
-#include "app/conversation/guards/tutor_reply_paragraphs.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>

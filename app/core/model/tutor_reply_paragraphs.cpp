@@ -1,4 +1,4 @@
-#include "app/conversation/guards/tutor_reply_paragraphs.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 
 #include "base/ecma_regex.h"
 #include "base/text.h"
