@@ -1,5 +1,6 @@
 #include "app/conversation/session/conversation_service.h"
 
+#include "app/conversation/session/conversation_settings_session.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
 
@@ -8,6 +9,8 @@ namespace kelmora {
 ConversationService::ConversationService(Dependencies dependencies)
     : sessions_(std::move(dependencies.sessions))
     , permissionRecovery_(&dependencies.permissionRecovery)
+    , profileExtractionFailures_(&dependencies.profileExtractionFailures)
+    , translation_({.model = sessions_.tutorReplies, .learnerLanguage = sessions_.learnerLanguage})
 {
 }
 
@@ -29,7 +32,7 @@ std::shared_ptr<ConversationSession> ConversationService::start(Tutor tutor, Con
                                                                 BeforeWaiting beforeWaiting)
 {
     return std::make_shared<ConversationSession>(
-        sessions_,
+        sessions_, translation_,
         ConversationSessionSetup{.tutor = std::move(tutor),
                                  .context = std::move(context),
                                  .beforeWaiting = std::move(beforeWaiting),
@@ -52,6 +55,14 @@ QCoro::Task<void> ConversationService::reportPermissionInterruption()
                                         .source = QStringLiteral("conversation")};
     auto reporting = permissionRecovery_->report(std::move(report));
     co_await std::move(reporting);
+}
+
+std::shared_ptr<ConversationSettingsSession> ConversationService::startSettings()
+{
+    return std::make_shared<ConversationSettingsSession>(
+        ConversationSettingsDependencies{.store = sessions_.store,
+                                         .model = sessions_.tutorReplies,
+                                         .profileExtractionFailures = *profileExtractionFailures_});
 }
 
 std::shared_ptr<ProfileSpeechInputSession> ConversationService::startProfileInput()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/conversation/session/conversation_session.h"
+#include "app/conversation/session/language_model_translation_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -11,7 +12,9 @@
 
 namespace kelmora {
 
+class ConversationSettingsSession;
 class PermissionRecoveryController;
+class ProfileExtractionFailureDiagnosticStore;
 class ProfileSpeechInputSession;
 
 // Makes the sessions the conversation screen works with, all sharing the services it was given.
@@ -21,6 +24,7 @@ public:
     struct Dependencies {
         ConversationSessionServices sessions;
         PermissionRecoveryController& permissionRecovery;
+        ProfileExtractionFailureDiagnosticStore& profileExtractionFailures;
     };
 
     explicit ConversationService(Dependencies dependencies);
@@ -33,6 +37,8 @@ public:
     // A practice on the tutor's corrected turn `sourceTurnId`.
     std::shared_ptr<ConversationSession> startTrainingConversation(QString sourceTurnId, Tutor tutor,
                                                                    BeforeWaiting beforeWaiting);
+    // Edits the learner's level and name.
+    std::shared_ptr<ConversationSettingsSession> startSettings();
     std::shared_ptr<ProfileSpeechInputSession> startProfileInput();
     QCoro::Task<void> openDictationSettings();
 
@@ -45,6 +51,9 @@ private:
 
     ConversationSessionServices sessions_;
     PermissionRecoveryController* permissionRecovery_;
+    ProfileExtractionFailureDiagnosticStore* profileExtractionFailures_;
+    // The sessions' translations of tutor texts.
+    LanguageModelTranslationService translation_;
     std::mt19937 random_{std::random_device{}()};
 };
 

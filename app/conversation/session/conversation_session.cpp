@@ -3,6 +3,7 @@
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/output/speech_output_service.h"
+#include "base/detached_task.h"
 #include "base/text.h"
 
 namespace kelmora {
@@ -23,7 +24,8 @@ bool isDictating(ConversationStatus status)
 
 } // namespace
 
-ConversationSession::ConversationSession(ConversationSessionServices& services, ConversationSessionSetup setup)
+ConversationSession::ConversationSession(ConversationSessionServices& services,
+                                         TutorTextTranslationService& translation, ConversationSessionSetup setup)
     : services_(&services)
     , tutor_(std::move(setup.tutor))
     , context_(std::move(setup.context))
@@ -33,7 +35,37 @@ ConversationSession::ConversationSession(ConversationSessionServices& services, 
     , drawActivity_(std::move(setup.drawActivity))
     , boundary_(services.clock)
     , records_(services.tutorReplyFailures, conversationId_)
+    , translations_({.store = services.store,
+                     .translation = translation,
+                     .dailyLimit = services.dailyLimit,
+                     .context = context_,
+                     .conversationId = conversationId_})
 {
+    connect(&translations_, &ConversationTranslations::translationFailed, this,
+            guardQtCallback(QStringLiteral("conversation_session.translation_failed"), [this](const QString& turnId) {
+                if (!disposed_)
+                    Q_EMIT translationFailed(turnId);
+            }));
+    connect(
+        &translations_, &ConversationTranslations::staticTranslationFailed, this,
+        guardQtCallback(QStringLiteral("conversation_session.static_translation_failed"), [this](const QString& key) {
+            if (!disposed_)
+                Q_EMIT staticTranslationFailed(key);
+        }));
+}
+
+QCoro::Task<void> ConversationSession::translateTutorReply(ConversationTurn turn)
+{
+    requireNotDisposed();
+    auto translating = translations_.translateTutorReply(std::move(turn));
+    co_await std::move(translating);
+}
+
+QCoro::Task<StaticTutorTextTranslation> ConversationSession::translateStaticTutorText(QString key, QString text)
+{
+    requireNotDisposed();
+    auto translating = translations_.translateStaticTutorText(std::move(key), std::move(text));
+    co_return co_await std::move(translating);
 }
 
 ConversationSession::~ConversationSession()

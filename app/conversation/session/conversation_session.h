@@ -4,6 +4,7 @@
 #include "app/conversation/client/llm_operation_boundary.h"
 #include "app/conversation/session/conversation_operation_slot.h"
 #include "app/conversation/session/conversation_state.h"
+#include "app/conversation/session/conversation_translations.h"
 #include "app/conversation/session/tutor_reply_failure_records.h"
 #include "app/core/model/conversation_context.h"
 #include "app/core/model/turn_list.h"
@@ -36,6 +37,7 @@ class TranscriptRepairDiagnosticStore;
 class TranscriptRepairProcessor;
 class TutorCorrectionGuardDiagnosticStore;
 class TutorReplyFailureDiagnosticStore;
+class TutorTextTranslationService;
 struct TutorReply;
 struct UserConfiguration;
 
@@ -90,7 +92,9 @@ class ConversationSession : public QObject, public std::enable_shared_from_this<
     Q_OBJECT
 
 public:
-    ConversationSession(ConversationSessionServices& services, ConversationSessionSetup setup);
+    // The translation service outlives the session, like the services.
+    ConversationSession(ConversationSessionServices& services, TutorTextTranslationService& translation,
+                        ConversationSessionSetup setup);
     ~ConversationSession() override;
 
     const ConversationState& state() const noexcept { return state_; }
@@ -130,6 +134,13 @@ public:
     QCoro::Task<void> replayTutorTexts(QStringList texts);
     QCoro::Task<void> replayTutorText(QString text);
     void markSpeechLatency(const QString& name);
+
+    // The reply in the learner's language, kept with its turn; a failure is also announced on
+    // translationFailed.
+    QCoro::Task<void> translateTutorReply(ConversationTurn turn);
+    // A fixed tutor text in the learner's language, named by `key`; a failure is also announced
+    // on staticTranslationFailed.
+    QCoro::Task<StaticTutorTextTranslation> translateStaticTutorText(QString key, QString text);
 
     // What is spoken and replayed of a reply: its text, trimmed.
     static QString speechTextForTutorReply(const TutorReply& reply);
@@ -185,6 +196,7 @@ private:
     TutorReplyFailureRecords records_;
     ConversationState state_;
     ConversationOperationSlot slot_;
+    ConversationTranslations translations_;
     std::shared_ptr<ConversationCounters> counters_ = std::make_shared<ConversationCounters>();
     std::optional<quint64> pendingSpeechStart_;
     QMetaObject::Connection snapshotSubscription_;

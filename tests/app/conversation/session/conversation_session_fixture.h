@@ -11,6 +11,7 @@
 #include "app/conversation/operations/transcript_paragraph_splitter.h"
 #include "app/conversation/operations/transcript_repair_processor.h"
 #include "app/conversation/session/conversation_session.h"
+#include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/speech_input_service.h"
 #include "base/file_error.h"
@@ -79,9 +80,14 @@ public:
                                                    : std::nullopt};
         co_return *answer.reply;
     }
-    QCoro::Task<QString> translateTutorText(QString, LlmCallContext) override
+    QCoro::Task<QString> translateTutorText(QString text, LlmCallContext context) override
     {
-        throw StateError(QStringLiteral("not scripted"));
+        translated.append(text);
+        if (context.usageCollector)
+            context.usageCollector->add(replyUsage());
+        if (translationsFail)
+            throw modelFailure(QStringLiteral("worker_timeout"));
+        co_return QStringLiteral("PL: ") + text;
     }
     QCoro::Task<std::optional<QString>> extractName(QString, LlmCallContext) override
     {
@@ -100,6 +106,8 @@ public:
 
     QList<Answer> answers;
     QList<TutorReplyRequest> requests;
+    QStringList translated;
+    bool translationsFail = false;
     std::deque<SharedCompletion<void>> held;
 
 private:
@@ -276,7 +284,7 @@ protected:
         if (!store)
             load(stateWith());
         session = std::make_shared<ConversationSession>(
-            *services,
+            *services, translation,
             ConversationSessionSetup{.tutor = testTutor(),
                                      .context = std::move(context),
                                      .beforeWaiting = beforeWaiting,
@@ -351,6 +359,8 @@ protected:
                                     .clock = clock}};
     DailyUsageLimit dailyLimit{clock};
     ScriptedTutorReplies replies;
+    LanguageModelTranslationService translation{
+        {.model = replies, .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }}};
     ScriptedDialectDetector detector;
     ScriptedTranscriptRepair repair;
     ScriptedParagraphSplitter splitter;
