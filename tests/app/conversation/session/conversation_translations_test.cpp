@@ -159,6 +159,9 @@ TEST_F(ConversationTranslationsTest, callersOfOneTextAndLanguageShareOneRequest)
     TaskProbe<StaticTutorTextTranslation> again(
         translations->translateStaticTutorText(QStringLiteral("greeting-translation"), QStringLiteral("Hi!")));
     EXPECT_EQ(model.translatedTexts.size(), 5);
+    model.translations.answer(QStringLiteral("Jak się masz?"));
+    model.translations.answer(QStringLiteral("Cześć!"));
+    EXPECT_TRUE(retry.succeeded() && again.succeeded());
 }
 
 TEST_F(ConversationTranslationsTest, theDailyLimitRefusesNewRequestsWithoutAnnouncingThem)

@@ -334,6 +334,7 @@ TEST_F(ProfileSetupSessionTest, oneQuestionAndLanguageShareOneTranslation)
     // Done translations are asked again.
     TaskProbe<QString> third(session->translateQuestion(QStringLiteral("name"), QStringLiteral("What's your name?")));
     EXPECT_EQ(model.translatedTexts.size(), 2);
+    translations.answer(QStringLiteral("Jak masz na imię?"));
 }
 
 TEST_F(ProfileSetupSessionTest, translationsOfTheSameQuestionIntoOtherLanguagesStay)
@@ -351,6 +352,7 @@ TEST_F(ProfileSetupSessionTest, translationsOfTheSameQuestionIntoOtherLanguagesS
     TaskProbe<QString> level(session->translateQuestion(QStringLiteral("level"), QStringLiteral("Level?")));
     EXPECT_FALSE(session->state().questionTranslationFor(QStringLiteral("pl")));
     EXPECT_EQ(session->state().questionTranslationSourceId, QStringLiteral("level"));
+    translations.answer(QStringLiteral("Poziom?"));
 }
 
 TEST_F(ProfileSetupSessionTest, aDraftChangeDropsTheTranslationUnderWay)
@@ -396,6 +398,8 @@ TEST_F(ProfileSetupSessionTest, aFailedTranslationIsMarkedAndPassedOn)
     TaskProbe<QString> retry(session->translateQuestion(QStringLiteral("name"), QStringLiteral("Name?")));
     EXPECT_FALSE(session->state().questionTranslationFailed);
     EXPECT_EQ(model.translatedTexts.size(), 2);
+    translations.answer(QStringLiteral("Imię?"));
+    EXPECT_TRUE(retry.succeeded());
 }
 
 TEST_F(ProfileSetupSessionTest, refusedOperationsAreFailedTasksThatChangeNothing)

@@ -26,6 +26,10 @@ protected:
                                            .speechOutput = hostedOutput.speechOutput,
                                            .interruptTutorSpeech = [this]() -> QCoro::Task<void> {
                                                ++interruptions;
+                                               if (heldInterruption) {
+                                                   const SharedCompletion<void> held = *heldInterruption;
+                                                   co_await held;
+                                               }
                                                if (interruptFailure)
                                                    throw ExternalCapabilityFailure(*interruptFailure);
                                                co_return;
@@ -48,6 +52,8 @@ protected:
     BoundedSpeechRecognition bounded{{.recognition = recognition, .diagnostics = diagnostics, .clock = *clock}};
     HostedSpeechOutput hostedOutput{clock};
     std::optional<QString> interruptFailure;
+    // Set: the tutor's silencing waits until the test completes it.
+    std::optional<SharedCompletion<void>> heldInterruption;
     int interruptions = 0;
     std::shared_ptr<ProfileSpeechInputSession> session;
     QList<Status> statuses;
@@ -143,6 +149,27 @@ TEST_F(ProfileSpeechInputSessionTest, aLateRecognitionStartOfACancelledAttemptIs
     EXPECT_EQ(session->state().status, Status::idle);
     EXPECT_FALSE(recognition.active);
     EXPECT_FALSE(statuses.contains(Status::recording));
+}
+
+TEST_F(ProfileSpeechInputSessionTest, aStartOvertakenDuringTheHandOffLeavesTheNextOnesLevelsAlone)
+{
+    SharedCompletion<void> handOff;
+    heldInterruption = handOff;
+    TaskProbe<void> overtaken(session->start(EnglishDialect::us));
+    runPendingEvents();
+    ASSERT_EQ(interruptions, 1);
+    runCoroutine(session->cancel());
+    heldInterruption.reset();
+    runCoroutine(session->start(EnglishDialect::uk));
+    ASSERT_EQ(session->state().status, Status::recording);
+
+    handOff.complete();
+    runPendingEvents();
+    EXPECT_TRUE(overtaken.succeeded());
+    EXPECT_EQ(recognition.dialects, QList{EnglishDialect::uk});
+    emitSnapshot(0.5);
+    EXPECT_EQ(session->state().status, Status::recording);
+    EXPECT_GT(session->state().reading.peak(), 0.0);
 }
 
 TEST_F(ProfileSpeechInputSessionTest, aFailedHandOffReturnsToIdleAndIsPassedOn)
