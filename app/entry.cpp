@@ -13,7 +13,9 @@
 #include "base/clock.h"
 #include "base/detached_task.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -21,6 +23,8 @@
 namespace kelmora {
 
 namespace {
+
+Q_LOGGING_CATEGORY(startupLog, "kelmora.startup")
 
 // What the start needs for the rest of the process: the reporter's journal keeps the clock, the
 // start keeps the composition. It goes with the view, before the messenger its adapters talk on.
@@ -44,6 +48,29 @@ public:
     ProductStartup startup;
 };
 
+// Says once, on the startup category, that the widget was painted: how long a start takes to
+// show the loaded application is measured by it.
+class FirstPaintNotice : public QObject {
+public:
+    explicit FirstPaintNotice(QWidget& widget)
+        : QObject(&widget)
+    {
+        widget.installEventFilter(this);
+        widget.update();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            qCDebug(startupLog) << "first frame painted";
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 QString failureText(const std::optional<LearnerLanguageStart>& learnerLanguage, const QString& error)
 {
     const Locale locale = learnerLanguage ? learnerLanguage->learnerLanguage.locale() : Locale(QStringLiteral("en"));
@@ -65,16 +92,27 @@ void startApp(engine::Messenger& messenger, QWidget& view)
     status->setWordWrap(true);
     layout->addWidget(status);
 
-    auto* start = new ProcessStart(messenger, &view);
-    auto run = [start, shown = QPointer(status), environment = QPointer(environment)]() -> QCoro::Task<void> {
+    auto run = [start = QPointer(new ProcessStart(messenger, &view)), shown = QPointer(status),
+                environment = QPointer(environment)]() -> QCoro::Task<void> {
         StartupSteps steps = start->startup.steps();
-        const StartupOutcome outcome = co_await runStartupSequence(std::move(steps));
+        StartupOutcome outcome = co_await runStartupSequence(std::move(steps));
+        if (!start)
+            co_return;
         if (environment)
             environment->setWindowMode(outcome.windowMode);
-        if (shown && outcome.failure) {
+        if (!outcome.failure) {
+            auto loading = start->startup.loadApplicationData();
+            outcome.failure = co_await std::move(loading);
+        }
+        if (!start || !shown)
+            co_return;
+        if (outcome.failure) {
             shown->setObjectName(QStringLiteral("application-startup-failure"));
             shown->setText(failureText(start->startup.learnerLanguage(), *outcome.failure));
+            co_return;
         }
+        qCDebug(startupLog) << "application data loaded";
+        new FirstPaintNotice(*shown);
     };
     runDetached(std::move(run), QStringLiteral("entry.startup"));
 }
