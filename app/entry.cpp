@@ -1,10 +1,12 @@
 #include "app/entry.h"
 
 #include "app/channels/host_ui_language_adapter.h"
+#include "app/channels/host_visual_capture_diagnostics_adapter.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/conversation/client/tutoring_service_request.h"
+#include "app/core/composition/capture_current_frame.h"
 #include "app/core/composition/product_startup.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/texts/app_localizations.h"
@@ -12,6 +14,8 @@
 #include "base/app_support_paths.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
+#include "base/shared_completion.h"
+#include "engine/channel_errors.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -40,12 +44,41 @@ public:
                    .bundle = QDir(QStringLiteral(":/")),
                    .supportFolder = kelmoraSupportDirectory(),
                    .serviceBaseUrl = tutoringServiceBaseUrl()})
+        , visualCapture(messenger)
     {
+    }
+
+    // Lets automated runs capture the window; answers once the screens have shown a destination.
+    void installCapture(QWidget& root, ui::UiEnvironment& environment)
+    {
+        visualCapture.setCurrentCaptureHandler([root = QPointer(&root), frames = QPointer(&environment.frames()),
+                                                surface = firstNormalSurface,
+                                                adapter = &visualCapture](CurrentCaptureRequest request) {
+            return captureCurrentFrame({.root = root,
+                                        .firstNormalSurface = surface,
+                                        .frames = frames,
+                                        .adapter = adapter,
+                                        .request = std::move(request)});
+        });
+        runDetached(announceCapture(visualCapture), QStringLiteral("entry.captureReady"));
     }
 
     std::shared_ptr<SystemClock> clock = std::make_shared<SystemClock>();
     HostUiLanguageAdapter uiLanguage;
     ProductStartup startup;
+    HostVisualCaptureDiagnosticsAdapter visualCapture;
+    // Given by the screens after the first frame that shows a destination.
+    SharedCompletion<void> firstNormalSurface;
+
+private:
+    // A host without the capture control has no handler for it; anything else is the error sink's.
+    static QCoro::Task<void> announceCapture(VisualCaptureDiagnostics& capture)
+    {
+        try {
+            co_await capture.confirmCurrentCaptureHandlerReady();
+        } catch (const engine::MissingChannelHandler&) {
+        }
+    }
 };
 
 // Says once, on the startup category, that the widget was painted: how long a start takes to
@@ -92,14 +125,14 @@ void startApp(engine::Messenger& messenger, QWidget& view)
     status->setWordWrap(true);
     layout->addWidget(status);
 
-    auto run = [start = QPointer(new ProcessStart(messenger, &view)), shown = QPointer(status),
+    auto run = [start = QPointer(new ProcessStart(messenger, &view)), root = QPointer(&view), shown = QPointer(status),
                 environment = QPointer(environment)]() -> QCoro::Task<void> {
         StartupSteps steps = start->startup.steps();
         StartupOutcome outcome = co_await runStartupSequence(std::move(steps));
-        if (!start)
+        if (!start || !root || !environment)
             co_return;
-        if (environment)
-            environment->setWindowMode(outcome.windowMode);
+        environment->setWindowMode(outcome.windowMode);
+        start->installCapture(*root, *environment);
         if (!outcome.failure) {
             auto loading = start->startup.loadApplicationData();
             outcome.failure = co_await std::move(loading);
