@@ -49,9 +49,11 @@ TEST_P(E2EHarnessScriptTest, StartsTheProgramWithTheProfileAndAsksForOneCapture)
         ASSERT_TRUE(ready.open(QIODevice::ReadOnly));
         EXPECT_TRUE(ready.readAll().contains("\"request_id\":1"));
     } else {
-        // The library has not announced a capture handler: the request waits, nothing is forwarded.
+        // The library announced its capture handler and was given the request; it answers once a
+        // screen has shown a destination, which no screen does yet.
         EXPECT_TRUE(run.errors.contains("{\"event\":\"native_control_installed\"}"));
-        EXPECT_FALSE(run.errors.contains("native_current_capture_dispatched"));
+        EXPECT_TRUE(run.errors.contains("{\"event\":\"app_capture_handler_ready\"}")) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("{\"event\":\"native_current_capture_dispatched\",\"request_id\":1}"));
     }
     EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1)
         << "only a successful run keeps its folder";

@@ -3,6 +3,7 @@
 #include "app/conversation/prompts/prompt_tables_loader.h"
 #include "app/core/composition/startup_mode_queries.h"
 #include "app/core/diagnostics/product_error_reporter.h"
+#include "app/core/state/application_state_store.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/shared_english_texts_loader.h"
 #include "base/detached_task.h"
@@ -80,6 +81,22 @@ QCoro::Task<void> ProductStartup::compose(PersistentDataMode mode)
         = co_await ApplicationDependencyFactory::createForHost(std::move(request));
     composed->useLearnerLanguageSource(*learnerLanguageSource_);
     composition_ = std::move(composed);
+}
+
+QCoro::Task<std::optional<QString>> ProductStartup::loadApplicationData()
+{
+    if (!composition_)
+        throw StateError(QStringLiteral("The application data is loaded after the composition."));
+    std::exception_ptr failure;
+    try {
+        co_await composition_->store().load();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return std::nullopt;
+    co_await reportFailure(failure);
+    co_return ErrorDescription::of(failure).error;
 }
 
 QCoro::Task<void> ProductStartup::reportFailure(std::exception_ptr failure)

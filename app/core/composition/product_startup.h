@@ -44,6 +44,9 @@ public:
 
     // The steps refer to this object, which must outlive their run.
     StartupSteps steps();
+    // After the steps: the stored state. A damaged file is reported like a failed step (and left
+    // as it is); its text is the answer. Nothing when the state loaded.
+    QCoro::Task<std::optional<QString>> loadApplicationData();
     // Present once the learner-language step has run.
     std::optional<LearnerLanguageStart>& learnerLanguage() noexcept { return learnerLanguage_; }
     // Present once the learner-language step has run; the composition reads it.

@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +19,8 @@ protected:
         ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("current")));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelmora.host.diagnostics.debug=true"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("kelmora.host.diagnostics.debug=true;kelmora.startup.debug=true"));
         environment.insert(QStringLiteral("HOME"), home.path());
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
@@ -46,6 +49,22 @@ protected:
             && output.contains(line);
     }
 
+    QString dataFile() const { return home.filePath(QStringLiteral("XDG_DATA_HOME/Kelmora/application-data.json")); }
+
+    void writeDataFile(const QByteArray& bytes) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(dataFile()).path()));
+        QFile file(dataFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    QByteArray dataFileBytes() const
+    {
+        QFile file(dataFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
     QTemporaryDir home;
     QProcess program;
     QByteArray output;
@@ -62,6 +81,52 @@ TEST_F(ProgramTest, ComesUpAndAnswersTheLibrarysFirstDiagnosticsCall)
     EXPECT_TRUE(waitForLine("kelmora.host.diagnostics: windowPresentationMode answered")) << output.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("current"))).isEmpty());
+}
+
+// A data file of one tutor's conversation with `turns` long exchanges.
+QByteArray dataFileWithTurns(int turns)
+{
+    QByteArray conversation;
+    const QByteArray message(400, 'a');
+    for (int turn = 1; turn <= turns; ++turn) {
+        if (turn > 1)
+            conversation += ',';
+        conversation += R"({"id":"turn-)" + QByteArray::number(turn) + R"(","userMessage":")" + message
+            + R"(","tutorReply":{"reply":")" + message + R"("}})";
+    }
+    return R"({"version":5,"completedTurnCount":)" + QByteArray::number(turns) + R"(,"conversations":{"yaoshen":[)"
+        + conversation + R"(]},"trainingConversations":{}})";
+}
+
+TEST_F(ProgramTest, StartsWithEveryServiceOnAnEmptyAndOnALargeDataFile)
+{
+    for (const qsizetype turns : {0, 5000}) {
+        SCOPED_TRACE(turns);
+        if (turns > 0)
+            writeDataFile(dataFileWithTurns(int(turns)));
+        output.clear();
+        program.start(QStringLiteral(KELMORA_PROGRAM_PATH), {});
+        ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+        EXPECT_TRUE(waitForLine("kelmora.startup: first frame painted")) << output.toStdString();
+        EXPECT_TRUE(output.contains("kelmora.startup: application data loaded"));
+        EXPECT_TRUE(output.contains("persistentDataMode answered"));
+        EXPECT_FALSE(output.contains("could not start")) << output.toStdString();
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(10000);
+    }
+}
+
+TEST_F(ProgramTest, ADamagedDataFileIsTheStartsFailureAndStaysAsItWas)
+{
+    const QByteArray damaged = R"({"version":5,"conversations":[]})";
+    writeDataFile(damaged);
+    program.start(QStringLiteral(KELMORA_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    EXPECT_TRUE(waitForLine("Kelmora could not start: $.conversations must be an object")) << output.toStdString();
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_FALSE(output.contains("application data loaded"));
+    EXPECT_EQ(dataFileBytes(), damaged);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/virtual_clock.h"
 #include "tests/support/wait_until.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,8 @@ protected:
         StartupOutcome outcome = runCoroutine(runStartupSequence(startup.steps()));
         learnerLanguageChosen = startup.learnerLanguage().has_value();
         composed = startup.composition() != nullptr;
+        if (composed)
+            loadFailure = runCoroutine(startup.loadApplicationData());
         return outcome;
     }
 
@@ -59,6 +62,7 @@ protected:
     ProductErrorReporter reporter;
     bool learnerLanguageChosen = false;
     bool composed = false;
+    std::optional<QString> loadFailure;
 };
 
 TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
@@ -98,6 +102,33 @@ TEST_F(ProductStartupTest, ARepeatedDataModeSwitchIsTheFailureAndIsJournalled)
     EXPECT_FALSE(composed);
     ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
     EXPECT_TRUE(journal()[0].contains("persistent-data-mode"));
+}
+
+TEST_F(ProductStartupTest, ADamagedDataFileIsTheFailureAfterTheCompositionAndIsKeptAsItWas)
+{
+    host.answer(diagnostics, QStringLiteral("persistentDataMode"), QStringLiteral("default"));
+    const QByteArray damaged = R"({"version":5,"conversations":{"yaoshen":{}},"trainingConversations":{}})";
+    ASSERT_TRUE(QDir().mkpath(support.dataHome() + QStringLiteral("/Kelmora")));
+    QFile file(support.kelmoraFile(QStringLiteral("application-data.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damaged);
+    file.close();
+
+    const StartupOutcome outcome = run();
+    ASSERT_FALSE(outcome.failure) << outcome.failure->toStdString();
+    ASSERT_TRUE(loadFailure);
+    EXPECT_EQ(*loadFailure, QStringLiteral("$.conversations must be a list"));
+    ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
+    EXPECT_TRUE(journal()[0].contains("$.conversations must be a list"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST_F(ProductStartupTest, AnAbsentDataFileLoadsTheEmptyState)
+{
+    ASSERT_FALSE(run().failure);
+    EXPECT_FALSE(loadFailure);
+    EXPECT_TRUE(journal().isEmpty());
 }
 
 } // namespace
