@@ -178,6 +178,14 @@ void KelmoraAccessible::doAction(const QString& actionName)
     });
 }
 
+void KelmoraAccessible::setText(QAccessible::Text kind, const QString& text)
+{
+    const SemanticsTag* semantics = semanticsTagOf(widget());
+    if (kind != QAccessible::Value || !semantics || !semantics->setTextAction())
+        return QAccessibleWidget::setText(kind, text);
+    runGuarded(QStringLiteral("accessibility.set_text"), [&] { semantics->setTextAction()(text); });
+}
+
 void installKelmoraAccessibility()
 {
     QAccessible::removeFactory(kelmoraFactory);

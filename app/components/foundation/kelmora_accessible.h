@@ -19,6 +19,8 @@ public:
     int indexOfChild(const QAccessibleInterface* child) const override;
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
+    // Only the value, and only through the node's set-text action.
+    void setText(QAccessible::Text kind, const QString& text) override;
 
 private:
     QList<QWidget*> shownChildren() const;

@@ -106,6 +106,9 @@ public:
     // Where a "Press" from accessibility goes; buttons click by themselves.
     void setPressAction(std::function<void()> press) { press_ = std::move(press); }
     const std::function<void()>& pressAction() const noexcept { return press_; }
+    // Where accessibility's new value of an editable text goes; none keeps the value read-only.
+    void setSetTextAction(std::function<void(const QString&)> setText) { setText_ = std::move(setText); }
+    const std::function<void(const QString&)>& setTextAction() const noexcept { return setText_; }
 
 Q_SIGNALS:
     void accessibilityChanged();
@@ -113,6 +116,7 @@ Q_SIGNALS:
 private:
     SemanticsSpec spec_;
     std::function<void()> press_;
+    std::function<void(const QString&)> setText_;
 };
 
 // A string key of a widget (what identifies a shown text or a keyed subtree).

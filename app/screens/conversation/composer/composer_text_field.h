@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QTextEdit>
+
+#include <functional>
+
+namespace kelmora {
+
+// The composer's text field: plain text only, Enter submits (Shift+Enter breaks the line unless
+// the field is single-line), and its preferred height follows its text.
+class ComposerTextField : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit ComposerTextField(QWidget* parent = nullptr);
+
+    void setSubmit(std::function<void()> submit) { submit_ = std::move(submit); }
+    void setSingleLine(bool singleLine);
+    // Replaces the text only when it differs, so the caret stays where the learner typed.
+    void setDraft(const QString& text);
+    QString draft() const;
+    // The height the text needs at the current width.
+    int contentHeight() const;
+
+    static constexpr double fontSize = 15;
+    static constexpr double lineHeight = 15 * 1.55;
+
+Q_SIGNALS:
+    void draftEdited(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void applyLineHeight();
+
+    std::function<void()> submit_;
+    bool singleLine_ = false;
+    bool settingDraft_ = false;
+};
+
+} // namespace kelmora

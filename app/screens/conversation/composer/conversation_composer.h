@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/screens/conversation/composer/composer_presentation.h"
+#include "app/screens/conversation/composer/conversation_composer_props.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QBoxLayout;
+
+namespace kelmora {
+
+namespace ui {
+class TextView;
+}
+class AudioLevelMeter;
+class ComposerTextField;
+class R11Cta;
+class R11MicrophoneControl;
+class R11RecordingHint;
+class R12ComposerDockCard;
+class R12SendButton;
+class TimeLeftIndicator;
+
+// The conversation's input card: the microphone control, the text field (or the live level
+// meter while recording) and Send, with error lines, a hint and the remaining time and
+// character count below. It keeps no conversation state: props in, actions out; the screen
+// owns the draft and the mode. The same card serves the in-place edit of the learner's name.
+class ConversationComposer : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConversationComposer(const ConversationComposerProps& props, ConversationComposerActions actions,
+                                  QWidget* parent = nullptr);
+
+    void apply(const ConversationComposerProps& props);
+    void setActions(ConversationComposerActions actions);
+
+    const ConversationComposerProps& props() const noexcept { return props_; }
+    const ComposerPresentation& presentation() const noexcept { return shown_; }
+
+    // The element carrying the mode's id ("composer-idle" …).
+    QWidget* content() const noexcept { return content_; }
+    QWidget* leadingControl() const noexcept { return leading_; }
+    R11MicrophoneControl* microphone() const noexcept { return microphone_; }
+    // The text field area (key "chat-input-field") and the field inside it.
+    QWidget* fieldArea() const noexcept { return fieldArea_; }
+    ComposerTextField* field() const noexcept { return field_; }
+    R11Cta* clearButton() const noexcept { return clear_; }
+    R12SendButton* sendButton() const noexcept { return send_; }
+    QWidget* mainRow() const noexcept { return row_; }
+    // nullptr while the hint row does not show it.
+    QWidget* hint() const;
+    ui::TextView* counter() const noexcept { return counter_; }
+    TimeLeftIndicator* timeLeft() const noexcept { return timeLeft_; }
+    // The dock card the composer wraps itself in when not inside the surface's dock.
+    R12ComposerDockCard* ownDockCard() const noexcept { return dockCard_; }
+
+    // The row keeps at least this height; while the field is replaced, the field's last height
+    // for the same draft, so the card does not jump.
+    int rowMinimumHeight() const;
+    int horizontalPadding() const;
+    // Gives the field the focus (the screen's focus handle).
+    void focusField();
+
+    static constexpr int rowGap = 14;
+    static constexpr int minimumRowHeight = 60;
+    static constexpr int minimumFieldHeight = 56;
+    static constexpr double clearMinimumWidth = 81.6;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void refresh();
+    void refreshLeading();
+    void refreshBody();
+    void refreshField();
+    void refreshSend();
+    void refreshLines();
+    void refreshHintRow();
+    void refreshProfileFooter();
+    void placeInDock();
+    void draftEdited(const QString& text);
+    void submit();
+    void layoutField();
+    int clearButtonWidth() const;
+
+    ConversationComposerProps props_;
+    ConversationComposerActions actions_;
+    ComposerPresentation shown_;
+    bool built_ = false;
+
+    QBoxLayout* outer_ = nullptr;
+    QPointer<R12ComposerDockCard> dockCard_;
+    QWidget* content_ = nullptr;
+    QWidget* row_ = nullptr;
+    QWidget* leading_ = nullptr;
+    R11MicrophoneControl* microphone_ = nullptr;
+    QWidget* recordingBody_ = nullptr;
+    AudioLevelMeter* meter_ = nullptr;
+    ui::TextView* listening_ = nullptr;
+    QWidget* fieldArea_ = nullptr;
+    ComposerTextField* field_ = nullptr;
+    R11Cta* clear_ = nullptr;
+    R12SendButton* send_ = nullptr;
+    ui::TextView* errorLine_ = nullptr;
+    ui::TextView* lengthError_ = nullptr;
+    QWidget* hintRow_ = nullptr;
+    ui::TextView* hintText_ = nullptr;
+    R11RecordingHint* recordingHint_ = nullptr;
+    TimeLeftIndicator* timeLeft_ = nullptr;
+    ui::TextView* counter_ = nullptr;
+    QWidget* profileFooter_ = nullptr;
+    ui::TextView* profileHint_ = nullptr;
+    R11RecordingHint* profileRecordingHint_ = nullptr;
+    R11Cta* cancel_ = nullptr;
+
+    QString rememberedText_;
+    int rememberedHeight_ = 0;
+};
+
+} // namespace kelmora
