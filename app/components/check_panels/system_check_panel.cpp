@@ -1,0 +1,213 @@
+#include "app/components/check_panels/system_check_panel.h"
+
+#include "app/components/actions/check_result_screen.h"
+#include "app/components/actions/r11_cta.h"
+#include "app/components/check_panels/check_glyph.h"
+#include "app/components/check_panels/step_gutter.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+
+#include <QBoxLayout>
+
+#include <cmath>
+
+namespace kelmora {
+namespace {
+
+constexpr int badgeSide = 60;
+constexpr double actionHeight = 52;
+
+bool hasSecondary(const SystemCheckPanelProps& props)
+{
+    return props.secondaryLabel.has_value() && bool(props.onSecondary);
+}
+
+ui::TextView* text(QWidget* parent, const QString& value, ui::TextStyle style, const QString& id)
+{
+    auto* view = new ui::TextView(parent);
+    view->setTextStyle(style);
+    view->setOptions({.alignment = Qt::AlignHCenter});
+    view->setText(value);
+    ui::markElement(view, {.id = id, .role = QStringLiteral("text")});
+    return view;
+}
+
+void markButton(QWidget* control, const QString& id)
+{
+    ui::markElement(control, {.id = id, .role = QStringLiteral("button")});
+}
+
+} // namespace
+
+SystemCheckPanel::SystemCheckPanel(SystemCheckPanelProps props, QWidget* parent)
+    : QWidget(parent)
+    , props_(std::move(props))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    rebuild();
+}
+
+void SystemCheckPanel::apply(SystemCheckPanelProps props)
+{
+    props_ = std::move(props);
+    rebuild();
+}
+
+void SystemCheckPanel::rebuild()
+{
+    delete form_;
+    delete ui::keyTagOf(this);
+    if (!props_.pageKey.isEmpty())
+        ui::setKey(this, props_.pageKey);
+    form_ = props_.success ? successForm() : failureForm();
+    // Natural height: extra space goes below the panel, never between its rows.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (column->count() > 0)
+        delete column->takeAt(0);
+    column->addWidget(form_);
+    column->addStretch(1);
+    placeGutter();
+}
+
+QWidget* SystemCheckPanel::successForm()
+{
+    auto* form = new QWidget(this);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignHCenter);
+
+    auto* badge = new ui::DecoratedBox(form);
+    ui::Decoration circle;
+    circle.radii = ui::CornerRadii::all(R12Radius::pill);
+    circle.fill = R12Tokens::color(R12Palette::highlightGreen);
+    badge->setLayers({circle});
+    badge->setFixedSize(badgeSide, badgeSide);
+    auto* check = new CheckGlyphView(CheckGlyph::successCheck, badge);
+    badge->setContent(check);
+    badge->layout()->setAlignment(check, Qt::AlignCenter);
+    ui::setKey(badge, QStringLiteral("success-badge-surface"));
+    ui::markElement(badge, {.id = props_.ids.badgeId, .role = QStringLiteral("icon_badge")});
+    ui::setSemantics(badge, {.label = QStringLiteral("✓")});
+    ui::hideFromAccessibility(badge);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+
+    ui::TextStyle titleStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
+    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    column->addSpacing(16);
+    column->addWidget(text(form, props_.title, titleStyle, props_.ids.titleId));
+    if (props_.body) {
+        ui::TextStyle bodyStyle;
+        bodyStyle.fontSize = 13.5;
+        bodyStyle.height = 1.4;
+        bodyStyle.color = R12Tokens::color(R12Palette::mutedInk);
+        column->addSpacing(16);
+        column->addWidget(text(form, *props_.body, ui::inSans(this, bodyStyle),
+                               props_.ids.bodyId.value_or(props_.ids.titleId + "-body")));
+    }
+    column->addSpacing(22);
+    auto* primary = new R11Cta({.label = props_.primaryLabel,
+                                .press = props_.primary,
+                                .semanticsIdentifier = props_.ids.primaryId,
+                                .key = props_.ids.primaryId,
+                                .minimumSize = QSizeF(0, actionHeight),
+                                .ring = true},
+                               form);
+    markButton(primary, props_.ids.primaryId);
+    column->addWidget(primary, 0, Qt::AlignHCenter);
+    if (hasSecondary(props_)) {
+        ui::TextStyle label;
+        label.fontSize = 14;
+        label.weight = QFont::Bold;
+        label.height = 1.4;
+        const QString id = props_.ids.secondaryId.value_or(props_.ids.primaryId + "-secondary");
+        auto* secondary = new R11Cta({.label = *props_.secondaryLabel,
+                                      .press = props_.onSecondary,
+                                      .variant = R11CtaVariant::secondary,
+                                      .semanticsIdentifier = id,
+                                      .key = id,
+                                      .minimumSize = QSizeF(0, 48),
+                                      .textColor = R12Tokens::color(R12Palette::mutedInk),
+                                      .textStyle = label,
+                                      .padding = QMargins(26, 14, 26, 14),
+                                      .secondaryBackground = R12Tokens::color(R12Palette::paper)},
+                                     form);
+        markButton(secondary, id);
+        column->addSpacing(12);
+        column->addWidget(secondary, 0, Qt::AlignHCenter);
+    }
+    return form;
+}
+
+QWidget* SystemCheckPanel::failureForm()
+{
+    ui::TextStyle titleStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
+    ui::TextStyle bodyStyle;
+    bodyStyle.fontSize = 14;
+    bodyStyle.height = 1.6;
+    bodyStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    ui::TextStyle secondaryLabel;
+    secondaryLabel.fontSize = 14;
+    secondaryLabel.weight = QFont::Bold;
+    secondaryLabel.height = 1.4;
+
+    QList<R11ResultAction> actions{{.ring = true,
+                                    .label = props_.primaryLabel,
+                                    .press = props_.primary,
+                                    .key = props_.ids.primaryId,
+                                    .semanticsIdentifier = props_.ids.primaryId,
+                                    .height = actionHeight}};
+    if (hasSecondary(props_))
+        actions.append({.label = *props_.secondaryLabel,
+                        .press = props_.onSecondary,
+                        .secondary = true,
+                        .key = props_.ids.secondaryId,
+                        .semanticsIdentifier = props_.ids.secondaryId,
+                        .height = actionHeight,
+                        .padding = QMargins(32, 14, 32, 14),
+                        .textStyle = secondaryLabel});
+    auto* card = new R11ErrorCard({.panel = {.title = props_.title,
+                                             .body = props_.body.value_or(QString()),
+                                             .actions = actions,
+                                             .titleId = props_.ids.titleId,
+                                             .bodyId = props_.ids.bodyId,
+                                             .iconKey = QStringLiteral("warning-triangle"),
+                                             .badgeKey = QStringLiteral("warning-badge-surface"),
+                                             .badgeId = props_.ids.badgeId,
+                                             .titleStyle = titleStyle,
+                                             .bodyStyle = bodyStyle,
+                                             .gapBeforeActions = 18,
+                                             .actionSpacing = 16,
+                                             .verticalActions = true}},
+                                  this);
+    card->panel()->setIconView(new CheckGlyphView(CheckGlyph::warningTriangle));
+    const QList<R11Cta*>& controls = card->panel()->actions();
+    if (!controls.isEmpty())
+        markButton(controls.first(), props_.ids.primaryId);
+    if (controls.size() > 1 && props_.ids.secondaryId)
+        markButton(controls[1], *props_.ids.secondaryId);
+    return card;
+}
+
+void SystemCheckPanel::placeGutter()
+{
+    const int gutter = int(std::round(onboardingStepGutter(window()->width())));
+    layout()->setContentsMargins(gutter, 0, gutter, 0);
+}
+
+void SystemCheckPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeGutter();
+}
+
+void SystemCheckPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeGutter();
+}
+
+} // namespace kelmora

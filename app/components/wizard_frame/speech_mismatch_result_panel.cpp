@@ -1,0 +1,111 @@
+#include "app/components/wizard_frame/speech_mismatch_result_panel.h"
+
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/texts/app_localizations.h"
+
+#include <QBoxLayout>
+
+namespace kelmora {
+namespace {
+
+constexpr int detailLineWidth = 332;
+
+ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList& labels, const QString& id)
+{
+    ui::TextStyle style;
+    style.fontSize = 13.5;
+    style.height = 1.7;
+    style.color = R12Tokens::color(R12Palette::ink);
+    auto* view = new ui::TextView(parent);
+    view->setTextStyle(ui::inSans(parent, style));
+    view->setSpan(mismatchDetailLineSpan(line, labels, ui::inSans(parent, style)));
+    view->setFixedWidth(detailLineWidth);
+    ui::markElement(view, {.id = id, .role = QStringLiteral("text")});
+    return view;
+}
+
+} // namespace
+
+ui::TextSpan mismatchDetailLineSpan(const QString& line, const QStringList& labels, const ui::TextStyle& style)
+{
+    for (const QString& label : labels) {
+        if (!label.isEmpty() && line.startsWith(label))
+            return ui::TextSpan{.text = QString(),
+                                .style = style,
+                                .children = {ui::TextSpan::plain(label, style.withWeight(QFont::Bold)),
+                                             ui::TextSpan::plain(line.mid(label.size()))}};
+    }
+    return ui::TextSpan::plain(line, style);
+}
+
+SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultPanelProps& props, QWidget* parent)
+    : QWidget(parent)
+{
+    const auto texts = AppLocalizations::of(parent ? static_cast<QObject*>(parent) : this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* badge = new ui::DecoratedBox(this);
+    ui::Decoration circle;
+    circle.radii = ui::CornerRadii::all(R12Radius::pill);
+    circle.fill = R12Tokens::color(R12Palette::errorTint);
+    badge->setLayers({circle});
+    badge->setFixedSize(60, 60);
+    ui::TextStyle markStyle;
+    markStyle.fontSize = 26;
+    markStyle.color = QColor(0xFFA15D3E);
+    auto* mark = new ui::TextView(QStringLiteral("!"), ui::inSans(this, markStyle), badge);
+    badge->setContent(mark);
+    badge->layout()->setAlignment(mark, Qt::AlignCenter);
+    ui::markElement(badge, {.id = QStringLiteral("stt-result-mismatch-icon"), .role = QStringLiteral("icon_badge")});
+    ui::setSemantics(badge, {.label = QStringLiteral("!")});
+    ui::hideFromAccessibility(badge);
+    column->addWidget(badge, 0, Qt::AlignHCenter);
+    column->addSpacing(16);
+
+    ui::TextStyle headingStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
+    headingStyle.color = R12Tokens::color(R12Palette::ink);
+    auto* heading = new ui::TextView(texts->speechMismatchTitle(), headingStyle, this);
+    heading->setOptions({.alignment = Qt::AlignHCenter});
+    ui::setKey(heading, QStringLiteral("speech-recognition-mismatch"));
+    ui::markElement(heading, {.id = QStringLiteral("stt-result-mismatch-heading"), .role = QStringLiteral("text")});
+    column->addWidget(heading);
+    column->addSpacing(16);
+
+    const QStringList labels{texts->speechMismatchExpectedLabel(), texts->speechMismatchRecognizedLabel()};
+    auto* card = new ui::DecoratedBox(this);
+    ui::Decoration cardLook;
+    cardLook.radii = ui::CornerRadii::all(12);
+    cardLook.fill = R12Tokens::color(R12Palette::hoverTint);
+    card->setLayers({cardLook});
+    auto* lines = new QWidget(card);
+    auto* linesColumn = new QVBoxLayout(lines);
+    linesColumn->setContentsMargins(0, 0, 0, 0);
+    linesColumn->setSpacing(0);
+    linesColumn->addWidget(
+        detailLine(lines, texts->speechMismatchExpectedLine(props.expectedSentence), labels, "stt-expected-text"));
+    ui::TextView* recognized = detailLine(lines, props.recognizedLine, labels, "stt-mismatch-recognized-text");
+    ui::setKey(recognized, QStringLiteral("speech-recognition-mismatch-transcript"));
+    linesColumn->addWidget(recognized);
+    card->setContent(lines, QMargins(16, 12, 16, 12));
+    ui::markElement(card, {.id = QStringLiteral("stt-mismatch-detail"), .role = QStringLiteral("card")});
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addSpacing(22);
+
+    auto* retry = new R11Cta({.label = texts->speechMismatchRetryAction(),
+                              .press = props.retry,
+                              .semanticsIdentifier = QStringLiteral("speech-check-retry"),
+                              .key = QStringLiteral("retry-speech-recognition"),
+                              .minimumSize = QSizeF(0, 52),
+                              .ring = true},
+                             this);
+    ui::markElement(retry, {.id = QStringLiteral("speech-check-retry"), .role = QStringLiteral("button")});
+    column->addWidget(retry, 0, Qt::AlignHCenter);
+}
+
+} // namespace kelmora

@@ -1,0 +1,93 @@
+#include "app/screens/setup/onboarding/onboarding_summary_body.h"
+
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/wizard_frame/onboarding_summary_row.h"
+#include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/texts/app_localizations.h"
+
+#include <QBoxLayout>
+
+namespace kelmora {
+
+OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& props, QWidget* parent)
+    : QWidget(parent)
+{
+    const auto texts = AppLocalizations::of(parent);
+    const QString dialect = memberName(props.dialect);
+
+    auto* body = new QWidget;
+    ui::setKey(body, QStringLiteral("onboarding-summary"));
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    ui::TextStyle titleStyle = ui::inSerif(parent, R12Tokens::serifTitle(31));
+    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    auto* title = new ui::TextView(texts->onboardingSummaryTitle(dialect), titleStyle, body);
+    title->setOptions({.alignment = Qt::AlignHCenter});
+    ui::markElement(title, {.id = QStringLiteral("summary-heading"), .role = QStringLiteral("text")});
+    column->addWidget(title);
+    column->addSpacing(20);
+
+    ui::TextStyle descriptionStyle;
+    descriptionStyle.fontSize = 14;
+    descriptionStyle.height = 1.4;
+    descriptionStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    auto* description
+        = new ui::TextView(texts->onboardingSummaryDescription(), ui::inSans(parent, descriptionStyle), body);
+    description->setOptions({.alignment = Qt::AlignHCenter});
+    ui::markElement(description, {.id = QStringLiteral("summary-subtitle"), .role = QStringLiteral("text")});
+    column->addWidget(description);
+    column->addSpacing(24);
+
+    auto* rows = new QWidget(body);
+    rows->setFixedWidth(rowsWidth);
+    auto* rowsColumn = new QVBoxLayout(rows);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(8);
+    const OnboardingSummaryRowProps items[]{
+        {.rowId = QStringLiteral("summary-item-mic"),
+         .title = texts->stepperMicrophone(),
+         .detail = texts->onboardingSummaryReadyValue()},
+        {.rowId = QStringLiteral("summary-item-stt"),
+         .title = texts->commonSpeechRecognitionWithDialect(dialect),
+         .detail = texts->onboardingSummaryReadyValue()},
+        {.rowId = QStringLiteral("summary-item-voicef"),
+         .title = texts->commonVoiceFemaleWithDialect(dialect),
+         .detail = props.femaleVoice.displayName(),
+         .quality = props.femaleVoice.quality},
+        {.rowId = QStringLiteral("summary-item-voicem"),
+         .title = texts->commonVoiceMaleWithDialect(dialect),
+         .detail = props.maleVoice.displayName(),
+         .quality = props.maleVoice.quality},
+    };
+    for (const OnboardingSummaryRowProps& item : items)
+        rowsColumn->addWidget(new OnboardingSummaryRow(item, rows));
+    column->addWidget(rows, 0, Qt::AlignHCenter);
+    column->addSpacing(26);
+
+    ui::TextStyle finishLabel;
+    finishLabel.fontSize = 15.5;
+    finishLabel.weight = QFont::Bold;
+    auto* finish = new R11Cta({.label = texts->onboardingSummaryFinishAction(),
+                               .press = props.finish,
+                               .semanticsIdentifier = QStringLiteral("setup-finish"),
+                               .key = QStringLiteral("finish-onboarding"),
+                               .minimumSize = QSizeF(160, 51),
+                               .textStyle = finishLabel,
+                               .ring = true},
+                              body);
+    ui::markElement(finish, {.id = QStringLiteral("setup-finish"), .role = QStringLiteral("button")});
+    column->addWidget(finish, 0, Qt::AlignHCenter);
+
+    auto* skeleton = new CenteredScreenSkeleton(body, QMargins(0, 24, 0, 24), this);
+    ui::markElement(skeleton, {.id = QStringLiteral("summary"), .role = QStringLiteral("wizard_screen")});
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(skeleton);
+}
+
+} // namespace kelmora
