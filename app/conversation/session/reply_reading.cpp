@@ -1,6 +1,6 @@
 #include "app/conversation/session/reply_reading.h"
 
-#include "app/conversation/guards/tutor_reply_paragraphs.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/speech/output/speech_plan.h"
 #include "base/clock.h"
