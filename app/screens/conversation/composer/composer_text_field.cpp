@@ -21,8 +21,9 @@ ComposerTextField::ComposerTextField(QWidget* parent)
     // The field scrolls by caret and wheel; the platform's bar has no place in the design.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
-    viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
+    // An opaque text area repaints alone on a key, without the card and its shadows behind it.
+    viewport()->setAutoFillBackground(true);
     document()->setDocumentMargin(0);
     applyLineHeight();
     connect(document(), &QTextDocument::contentsChanged, this, [this] {
@@ -33,6 +34,16 @@ ComposerTextField::ComposerTextField(QWidget* parent)
     });
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+}
+
+void ComposerTextField::setFill(const QColor& fill)
+{
+    QPalette palette = viewport()->palette();
+    if (palette.color(QPalette::Base) == fill)
+        return;
+    palette.setColor(QPalette::Base, fill);
+    viewport()->setPalette(palette);
+    setPalette(palette);
 }
 
 void ComposerTextField::setSingleLine(bool singleLine)

@@ -16,6 +16,8 @@ public:
 
     void setSubmit(std::function<void()> submit) { submit_ = std::move(submit); }
     void setSingleLine(bool singleLine);
+    // The colour behind the text, the same as the outline's fill.
+    void setFill(const QColor& fill);
     // Replaces the text only when it differs, so the caret stays where the learner typed.
     void setDraft(const QString& text);
     QString draft() const;

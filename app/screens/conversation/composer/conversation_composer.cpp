@@ -23,6 +23,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace kelmora {
 
@@ -153,7 +154,10 @@ ConversationComposer::ConversationComposer(const ConversationComposerProps& prop
     built_ = true;
     refresh();
     if (const LocalizationScope* scope = LocalizationScope::nearest(this))
-        connect(scope, &LocalizationScope::localizationsChanged, this, [this] { refresh(); });
+        connect(scope, &LocalizationScope::localizationsChanged, this, [this] {
+            builtFrom_.reset();
+            refresh();
+        });
 }
 
 void ConversationComposer::build()
@@ -281,6 +285,7 @@ void ConversationComposer::apply(const ConversationComposerProps& props)
 void ConversationComposer::setActions(ConversationComposerActions actions)
 {
     actions_ = std::move(actions);
+    builtFrom_.reset();
     refresh();
 }
 
@@ -323,13 +328,26 @@ void ConversationComposer::refresh()
     if (!built_)
         return;
     shown_ = composerPresentationOf(props_);
+    const BuiltFrom from{.leading = shown_.leading,
+                         .usageBlocked = shown_.usageBlocked,
+                         .microphoneActs = shown_.microphoneActs,
+                         .showBody = shown_.showBody,
+                         .sendEnabled = shown_.sendEnabled,
+                         .showSend = shown_.showSend,
+                         .draftEditable = shown_.draftEditable,
+                         .usageScope = props_.usage.scope(),
+                         .usageSeconds = props_.usage.remainingSeconds()};
+    const std::optional<BuiltFrom> before = std::exchange(builtFrom_, from);
     replaceElement(content_,
                    {.id = shown_.visualId, .role = QStringLiteral("voice_composer"), .explicitSemanticChildren = true});
-    refreshLeading();
-    refreshBody();
-    refreshSend();
+    if (!before || before->leading != from.leading || before->usageBlocked != from.usageBlocked
+        || before->microphoneActs != from.microphoneActs || before->showBody != from.showBody)
+        refreshLeading();
+    refreshBody(!before || before->draftEditable != from.draftEditable);
+    if (!before || before->sendEnabled != from.sendEnabled || before->showSend != from.showSend)
+        refreshSend();
     refreshLines();
-    refreshHintRow();
+    refreshHintRow(!before || before->usageScope != from.usageScope || before->usageSeconds != from.usageSeconds);
     refreshProfileFooter();
     row_->setMinimumHeight(rowMinimumHeight());
     placeInDock();
@@ -394,7 +412,7 @@ void ConversationComposer::refreshLeading()
                               : std::function<void()>());
 }
 
-void ConversationComposer::refreshBody()
+void ConversationComposer::refreshBody(bool rebuildClear)
 {
     const bool recording = shown_.presentedMode == ComposerMode::recording;
     recordingBody_->setVisible(shown_.showBody && recording);
@@ -408,10 +426,10 @@ void ConversationComposer::refreshBody()
         listening_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::errorRed, QFont::Bold)));
         listening_->setText(AppLocalizations::of(this)->profileListeningLabel());
     }
-    refreshField();
+    refreshField(rebuildClear);
 }
 
-void ConversationComposer::refreshField()
+void ConversationComposer::refreshField(bool rebuildClear)
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const bool blocked = shown_.usageBlocked;
@@ -430,7 +448,10 @@ void ConversationComposer::refreshField()
     ui::TextStyle text;
     text.fontSize = ComposerTextField::fontSize;
     text.color = R12Tokens::color(R12Palette::ink);
-    const QFont font = ui::inEnglish(text).font(field_->font());
+    QFont font = ui::inEnglish(text).font(field_->font());
+    // A draft of thousands of units is one paragraph that Qt reshapes on every key; plain
+    // Latin text needs no shaping.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     if (field_->font() != font)
         field_->setFont(font);
 
@@ -439,8 +460,9 @@ void ConversationComposer::refreshField()
         focused = R12Palette::errorRed;
     else if (blocked)
         focused = R12Palette::hairline;
-    static_cast<FieldArea*>(fieldArea_)
-        ->setLook(shown_.fieldBorder, focused, blocked ? R12Palette::hoverTint : R12Palette::paper);
+    const QRgb fill = blocked ? R12Palette::hoverTint : R12Palette::paper;
+    static_cast<FieldArea*>(fieldArea_)->setLook(shown_.fieldBorder, focused, fill);
+    field_->setFill(R12Tokens::color(fill));
 
     ui::setSemantics(fieldArea_, {.identifier = QStringLiteral("chat-input-field"), .container = true});
     ui::SemanticsTag* value
@@ -456,19 +478,19 @@ void ConversationComposer::refreshField()
     }
                                                 : std::function<void(const QString&)>());
 
-    ui::TextStyle clearStyle = lineStyle(R12Palette::ink, QFont::Bold);
-    clear_->apply({.label = texts->profileClearAction(),
-                   .press = shown_.draftEditable ? std::function<void()>([this] {
-                       field_->setDraft(QString());
-                       draftEdited(QString());
-                   })
-                                                 : std::function<void()>(),
-                   .variant = R11CtaVariant::text,
-                   .semanticsIdentifier = QStringLiteral("composer-clear"),
-                   .key = QStringLiteral("composer-clear"),
-                   .minimumSize = QSizeF(clearMinimumWidth, 33.5),
-                   .textColor = R12Tokens::color(R12Palette::ink),
-                   .textStyle = ui::inSans(this, clearStyle)});
+    if (rebuildClear)
+        clear_->apply({.label = texts->profileClearAction(),
+                       .press = shown_.draftEditable ? std::function<void()>([this] {
+                           field_->setDraft(QString());
+                           draftEdited(QString());
+                       })
+                                                     : std::function<void()>(),
+                       .variant = R11CtaVariant::text,
+                       .semanticsIdentifier = QStringLiteral("composer-clear"),
+                       .key = QStringLiteral("composer-clear"),
+                       .minimumSize = QSizeF(clearMinimumWidth, 33.5),
+                       .textColor = R12Tokens::color(R12Palette::ink),
+                       .textStyle = ui::inSans(this, lineStyle(R12Palette::ink, QFont::Bold))});
     clear_->setVisible(!props_.draft.isEmpty());
     layoutField();
 }
@@ -526,7 +548,7 @@ void ConversationComposer::refreshLines()
     }
 }
 
-void ConversationComposer::refreshHintRow()
+void ConversationComposer::refreshHintRow(bool usageChanged)
 {
     const bool profileEdit = props_.profileEdit != ProfileEdit::none;
     hintRow_->setVisible(!profileEdit);
@@ -539,7 +561,8 @@ void ConversationComposer::refreshHintRow()
     hintText_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::mutedInk, QFont::Normal)));
     hintText_->setText(hintTextOf(*texts, shown_.hint));
 
-    timeLeft_->apply(props_.usage);
+    if (usageChanged)
+        timeLeft_->apply(props_.usage);
     timeLeft_->setVisible(props_.usage.indicator() != DailyIndicator::hidden);
     counter_->setVisible(shown_.counterLength.has_value());
     if (shown_.counterLength) {
@@ -597,8 +620,10 @@ void ConversationComposer::placeInDock()
         dockCard_ = new R12ComposerDockCard(card, this);
         dockCard_->setChild(content_);
         outer_->addWidget(dockCard_);
-    } else {
+        dockCardInset_ = card.sideInset;
+    } else if (dockCardInset_ != card.sideInset) {
         dockCard_->apply(card);
+        dockCardInset_ = card.sideInset;
     }
 }
 

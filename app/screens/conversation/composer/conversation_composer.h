@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/surfaces/r12_composer_dock_card.h"
 #include "app/screens/conversation/composer/composer_presentation.h"
 #include "app/screens/conversation/composer/conversation_composer_props.h"
 
@@ -18,7 +19,6 @@ class ComposerTextField;
 class R11Cta;
 class R11MicrophoneControl;
 class R11RecordingHint;
-class R12ComposerDockCard;
 class R12SendButton;
 class TimeLeftIndicator;
 
@@ -75,11 +75,11 @@ private:
     void build();
     void refresh();
     void refreshLeading();
-    void refreshBody();
-    void refreshField();
+    void refreshBody(bool rebuildClear);
+    void refreshField(bool rebuildClear);
     void refreshSend();
     void refreshLines();
-    void refreshHintRow();
+    void refreshHintRow(bool usageChanged);
     void refreshProfileFooter();
     void placeInDock();
     void draftEdited(const QString& text);
@@ -94,6 +94,7 @@ private:
 
     QBoxLayout* outer_ = nullptr;
     QPointer<R12ComposerDockCard> dockCard_;
+    double dockCardInset_ = -1;
     QWidget* content_ = nullptr;
     QWidget* row_ = nullptr;
     QWidget* leading_ = nullptr;
@@ -116,6 +117,21 @@ private:
     ui::TextView* profileHint_ = nullptr;
     R11RecordingHint* profileRecordingHint_ = nullptr;
     R11Cta* cancel_ = nullptr;
+
+    // What each part was last built from; a keystroke rebuilds only the parts it changes.
+    struct BuiltFrom {
+        ComposerLeadingControl leading = ComposerLeadingControl::microphone;
+        bool usageBlocked = false;
+        bool microphoneActs = false;
+        bool showBody = true;
+        bool sendEnabled = false;
+        bool showSend = true;
+        bool draftEditable = false;
+        std::optional<DailyLimitScope> usageScope{};
+        std::optional<qint64> usageSeconds{};
+        bool operator==(const BuiltFrom&) const = default;
+    };
+    std::optional<BuiltFrom> builtFrom_{};
 
     QString rememberedText_;
     int rememberedHeight_ = 0;
