@@ -119,6 +119,11 @@ QAccessible::State KelmoraAccessible::state() const
             state.selectable = true;
             state.selected = *spec.selected;
         }
+        if (spec.expanded) {
+            state.expandable = true;
+            state.expanded = *spec.expanded;
+            state.collapsed = !*spec.expanded;
+        }
     }
     return state;
 }

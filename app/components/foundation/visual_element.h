@@ -89,6 +89,8 @@ struct SemanticsSpec {
     bool enabled = true;
     std::optional<bool> checked{};
     std::optional<bool> selected{};
+    // Present on a control that opens or unfolds something.
+    std::optional<bool> expanded{};
 
     bool operator==(const SemanticsSpec&) const = default;
 };
