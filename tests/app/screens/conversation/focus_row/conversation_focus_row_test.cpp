@@ -198,6 +198,13 @@ TEST_F(FocusRow, AShortTopicThatWrapsIsCutAfterFourLines)
     EXPECT_EQ(row->topic()->options().overflow, ui::TextOverflow::ellipsis);
 }
 
+TEST_F(FocusRow, ATopicIsShownAsPlainText)
+{
+    const QString topic = QStringLiteral("<b>Rent</b> &amp; <a href=\"x\">bills</a>");
+    show({.summary = {.mode = std::nullopt, .topic = topic}, .actionsAvailable = true});
+    EXPECT_EQ(row->topic()->shownText(), topic);
+}
+
 TEST_F(FocusRow, Screenshot)
 {
     show({.summary = {.mode = choiceOf("sort"),

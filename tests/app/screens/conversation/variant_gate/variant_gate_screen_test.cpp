@@ -6,6 +6,8 @@
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/screens/conversation/variant_gate/variant_gate_screen.h"
+#include "base/detached_task.h"
+#include "base/errors.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/screenshot.h"
@@ -87,6 +89,25 @@ TEST_F(VariantGateScreenTest, PanelStandsCentredBelowTheHeader)
     EXPECT_EQ(screen->panel()->cards().size(), 2);
     EXPECT_EQ(screen->panel()->heading()->plainText(), QStringLiteral("English US still needs a few things"));
     EXPECT_EQ(screen->panel()->stayAction()->label()->plainText(), QStringLiteral("Stay with English UK"));
+}
+
+TEST_F(VariantGateScreenTest, ARejectedExitIsReportedAndTheScreenStays)
+{
+    auto* screen = new VariantGateScreen(
+        {.stay = [] { throw StateError("Application data must load successfully before navigation."); },
+         .configure = [] { throw StateError("A variant change target is required before setup."); }},
+        stage.window());
+    screen->resize(stage.window()->size());
+    stage.show();
+    QStringList reported;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
+    QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
+    QTest::mouseClick(screen->panel()->stayAction(), Qt::LeftButton);
+    QTest::mouseClick(screen->panel()->configureAction(), Qt::LeftButton);
+    setDetachedErrorSink({});
+    EXPECT_EQ(reported.size(), 3);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(screen->panel()->configureAction()->isEnabled());
 }
 
 TEST_F(VariantGateScreenTest, Screenshot)
