@@ -1,6 +1,8 @@
 // Cost of one keystroke in the conversation composer holding a 9,000-unit draft (target: under
 // 4 ms): the key reaches the field, the draft goes back to the composer in its props as the
-// screen would pass it, and the layout and the repaint of the composer run. Composer only.
+// screen would pass it, and the layout and the repaint of the composer run. Composer only. The
+// keys alternate a letter and Backspace, so the draft stays at 8,999 to 9,000 units (sendable);
+// argument 0 leaves out the layout and the repaint.
 
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
@@ -32,7 +34,7 @@ void keystrokeInALongDraft(benchmark::State& state)
     window.resize(1440, 1004);
     new LocalizationScope(Locale(QStringLiteral("en")), &window);
     new ui::UiEnvironment(&window);
-    ConversationComposerProps props{.draft = wordsOf(9000), .usage = DailyUsageView(std::nullopt, 20 * 60)};
+    ConversationComposerProps props{.draft = wordsOf(8999), .usage = DailyUsageView(std::nullopt, 20 * 60)};
     ConversationComposer* composer = nullptr;
     composer = new ConversationComposer(props,
                                         {.draftChanged =
