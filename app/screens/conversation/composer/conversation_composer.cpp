@@ -56,14 +56,6 @@ void replaceElement(QWidget* host, const ui::VisualElementSpec& spec)
     host->setObjectName(spec.id);
 }
 
-void replaceKey(QWidget* host, const QString& key)
-{
-    if (ui::keyTagOf(host) && ui::keyTagOf(host)->key() == key)
-        return;
-    delete ui::keyTagOf(host);
-    ui::setKey(host, key);
-}
-
 // The field's rounded outline, painted behind the text: paper, or the hover tint while the
 // daily limit blocks; red while too long, whether focused or not.
 class FieldArea : public QWidget {
@@ -403,7 +395,6 @@ void ConversationComposer::refreshLeading()
     control.semanticsIdentifier = node.identifier;
     microphone_->apply(control);
     replaceElement(leading_, {.id = id, .role = role, .exposeSemanticsIdentifier = node.identifier.has_value()});
-    replaceKey(leading_, id);
     ui::SemanticsTag* tag = ui::setSemantics(leading_, node);
     tag->setPressAction(press ? [this] {
         if (shown_.microphoneActs && actions_.microphone)

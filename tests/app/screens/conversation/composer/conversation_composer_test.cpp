@@ -223,6 +223,9 @@ TEST_F(ComposerWidget, MicrophoneLabelsAndPressesFollowTheControl)
         apply(c.props);
         microphonePresses = 0;
         EXPECT_EQ(composer->microphone()->label()->plainText(), QString::fromUtf8(c.label));
+        EXPECT_EQ(ui::keyTagOf(composer->microphone())->key(),
+                  c.label == std::string_view("Record again") ? QStringLiteral("composer-rerecord-button")
+                                                              : QStringLiteral("chat-microphone"));
         EXPECT_EQ(readAccessible(composer->leadingControl()).name, QString::fromUtf8(c.spoken));
         QTest::mouseClick(composer->microphone(), Qt::LeftButton);
         EXPECT_EQ(microphonePresses, c.acts ? 1 : 0) << c.label;
