@@ -259,7 +259,11 @@ void ConversationComposer::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(row_);
+    errorGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(errorGap_);
     column->addWidget(errorLine_);
+    lengthGap_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(lengthGap_);
     column->addWidget(lengthError_);
     column->addWidget(hintRow_);
     column->addWidget(profileFooter_);
@@ -529,13 +533,18 @@ void ConversationComposer::refreshLines()
         const QString id = profileEdit ? QStringLiteral("profile-error-") + memberName(props_.profileEdit)
                                        : QStringLiteral("composer-stt-error");
         replaceElement(errorLine_, {.id = id, .role = QStringLiteral("text")});
-        errorLine_->setContentsMargins(0, profileEdit ? 10 : 0, 0, 0);
+    }
+    const int errorGap = props_.errorText && profileEdit ? 10 : 0;
+    const int lengthGap = shown_.tooLong ? 4 : 0;
+    if (errorGap_->sizeHint().height() != errorGap || lengthGap_->sizeHint().height() != lengthGap) {
+        errorGap_->changeSize(0, errorGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        lengthGap_->changeSize(0, lengthGap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        content_->layout()->invalidate();
     }
     lengthError_->setVisible(shown_.tooLong);
     if (shown_.tooLong) {
         lengthError_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::errorRed, QFont::DemiBold)));
         lengthError_->setText(texts->conversationMessageTooLongError());
-        lengthError_->setContentsMargins(0, 4, 0, 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QBoxLayout;
+class QSpacerItem;
 
 namespace kelmora {
 
@@ -106,7 +107,9 @@ private:
     ComposerTextField* field_ = nullptr;
     R11Cta* clear_ = nullptr;
     R12SendButton* send_ = nullptr;
+    QSpacerItem* errorGap_ = nullptr;
     ui::TextView* errorLine_ = nullptr;
+    QSpacerItem* lengthGap_ = nullptr;
     ui::TextView* lengthError_ = nullptr;
     QWidget* hintRow_ = nullptr;
     ui::TextView* hintText_ = nullptr;

@@ -254,7 +254,9 @@ TEST_F(ComposerWidget, NameEditHasItsFooterPlaceholderAndErrorId)
           .errorText = QStringLiteral("Your name couldn't be read.")});
     EXPECT_EQ(composer->field()->placeholderText(), QStringLiteral("Answer in English, e.g. “My name is Emma”…"));
     EXPECT_NE(ui::find(stage.window(), QStringLiteral("profile-composer-footer")), nullptr);
-    EXPECT_NE(ui::find(stage.window(), QStringLiteral("profile-error-name")), nullptr);
+    QWidget* error = findElement(stage.window(), QStringLiteral("profile-error-name"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->y(), composer->mainRow()->geometry().bottom() + 1 + 10);
     EXPECT_EQ(ui::find(stage.window(), QStringLiteral("composer-char-counter"))->isVisible(), false);
     auto* hint = qobject_cast<ui::TextView*>(composer->hint());
     ASSERT_NE(hint, nullptr);
