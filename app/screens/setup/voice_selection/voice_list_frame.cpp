@@ -59,11 +59,12 @@ void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content)
         "QScrollBar::handle:vertical { background: rgba(29, 26, 22, 70); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    content->setAutoFillBackground(false);
     // The view sizes the content by its height for the view's width: the texts wrap, and
     // minimum heights measured at other widths play no part.
     content->setMinimumSize(1, 1);
     scroll->setWidget(content);
+    // The scroll area fills its widget by default; the surface below shows through instead.
+    content->setAutoFillBackground(false);
 }
 
 VoiceListFrame::VoiceListFrame(QWidget* parent)

@@ -1,0 +1,445 @@
+#include "app/screens/setup/profile_setup/profile_composer.h"
+
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/microphone/audio_level_meter.h"
+#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/microphone/r11_recording_hint.h"
+#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/r12_send_button.h"
+#include "app/texts/app_localizations.h"
+#include "base/enum_names.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace kelmora {
+
+namespace {
+
+constexpr double dockInset = 48;
+constexpr int inputHeight = 56;
+
+ui::TextStyle hintStyle()
+{
+    return {.fontSize = 12.5, .height = 1.4, .color = R12Tokens::color(R12Palette::mutedInk)};
+}
+
+QString fieldPart(ProfileField field, const char* part)
+{
+    return QStringLiteral("profile-") + memberName(field) + u'-' + QString::fromUtf8(part);
+}
+
+// A semantics container around a control whose own node is left out.
+QWidget* wrapAsButton(QWidget* control, const ui::SemanticsSpec& node, std::function<void()> press, QWidget* parent)
+{
+    auto* wrapper = new QWidget(parent);
+    auto* layout = new QHBoxLayout(wrapper);
+    layout->setContentsMargins(0, 0, 0, 0);
+    control->setParent(wrapper);
+    layout->addWidget(control);
+    ui::hideFromAccessibility(control);
+    ui::setSemantics(wrapper, node)->setPressAction(std::move(press));
+    return wrapper;
+}
+
+} // namespace
+
+ProfileComposer::ProfileComposer(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+QString ProfileComposer::structureKey(const ProfileComposerProps& props) const
+{
+    if (props.field == ProfileField::level)
+        return QStringLiteral("level");
+    // The field survives everything else, so typing never loses the focus.
+    return memberName(props.mode) + (props.onCancel ? QStringLiteral("|cancel") : QString());
+}
+
+void ProfileComposer::apply(const ProfileComposerProps& props)
+{
+    const QString key = structureKey(props);
+    props_ = props;
+    if (!applied_ || key != structure_) {
+        structure_ = key;
+        rebuild();
+    }
+    applied_ = true;
+    applyValues();
+}
+
+void ProfileComposer::setDraftText(const QString& text)
+{
+    draft_ = text;
+    if (field_ && field_->text() != text) {
+        field_->setText(text);
+        field_->setCursorPosition(int(text.size()));
+    }
+}
+
+QString ProfileComposer::draftText() const
+{
+    return draft_;
+}
+
+void ProfileComposer::rebuild()
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    if (dock_) {
+        // Later: the control whose press led here may be inside.
+        dock_->hide();
+        dock_->setParent(nullptr);
+        dock_->deleteLater();
+    }
+    field_ = nullptr;
+    inputValue_ = nullptr;
+    surface_ = nullptr;
+    clear_ = nullptr;
+    errorLine_ = nullptr;
+    hint_ = nullptr;
+    leading_ = nullptr;
+    leadingShown_.reset();
+    send_ = nullptr;
+    if (props_.field == ProfileField::level) {
+        dock_ = new R12ComposerDockCard({.sideInset = dockInset}, this);
+        ui::setKey(dock_, QStringLiteral("profile-level-composer-dock"));
+        layout()->addWidget(dock_);
+        dock_->show();
+        return;
+    }
+    dock_ = new R12ComposerDockCard(
+        {.elementId = props_.view.elementId, .elementRole = QStringLiteral("voice_composer"), .sideInset = dockInset},
+        this);
+    ui::setKey(dock_, QStringLiteral("profile-composer"));
+    auto* content = new QWidget(dock_);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (props_.mode == ProfileComposerMode::processing) {
+        column->addWidget(buildProcessing(content));
+    } else {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        mainRow_ = row;
+        leading_ = buildLeading(content);
+        leadingShown_ = props_.view.leading;
+        row->addWidget(leading_);
+        row->addSpacing(14);
+        row->addWidget(buildMainSurface(content), 1);
+        if (props_.view.showsSend) {
+            row->addSpacing(14);
+            row->addWidget(buildSend(content));
+        }
+        column->addLayout(row);
+        ui::TextStyle errorStyle{.fontSize = 12.5,
+                                 .weight = QFont::DemiBold,
+                                 .height = 1.5,
+                                 .color = R12Tokens::color(R12Palette::errorRed)};
+        errorLine_ = new ui::TextView(QString(), ui::inSans(this, errorStyle), content);
+        ui::markElement(
+            errorLine_,
+            {.id = QStringLiteral("profile-error-") + memberName(props_.field), .role = QStringLiteral("text")});
+        errorLine_->setContentsMargins(0, 10, 0, 0);
+        column->addWidget(errorLine_);
+        column->addSpacing(10);
+        column->addWidget(buildHintRow(content, false));
+    }
+    dock_->setChild(content);
+    layout()->addWidget(dock_);
+    dock_->show();
+}
+
+std::function<void()> ProfileComposer::leadingPress() const
+{
+    if (props_.view.leading == ProfileLeadingControl::stop)
+        return props_.onStopRecording;
+    return props_.view.canStartNewAttempt ? props_.onStartRecording : std::function<void()>();
+}
+
+R11MicrophoneProps ProfileComposer::leadingMicrophoneProps() const
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const ProfileLeadingControl leading = props_.view.leading;
+    const bool stop = leading == ProfileLeadingControl::stop;
+    return {.state = stop ? R11MicrophoneState::recording : R11MicrophoneState::ready,
+            .placement = R11MicrophonePlacement::composer,
+            .label = leading == ProfileLeadingControl::rerecord ? texts->profileRerecordAction()
+                : stop                                          ? texts->commonStopRecording()
+                                                                : texts->profileStartRecordingAccessibility(),
+            .press = leadingPress(),
+            .key = leading == ProfileLeadingControl::rerecord ? fieldPart(props_.field, "rerecord")
+                                                              : fieldPart(props_.field, "microphone")};
+}
+
+QWidget* ProfileComposer::buildLeading(QWidget* parent)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const ProfileLeadingControl leading = props_.view.leading;
+    const bool stop = leading == ProfileLeadingControl::stop;
+    const std::function<void()> press = leadingPress();
+    const R11MicrophoneProps control = leadingMicrophoneProps();
+    auto* microphone = new R11MicrophoneControl(control, parent);
+    const QString id = leading == ProfileLeadingControl::rerecord ? QStringLiteral("composer-rerecord-button")
+        : stop                                                    ? QStringLiteral("composer-stop-recording")
+                                                                  : QStringLiteral("composer-mic-button");
+    const QString label = leading == ProfileLeadingControl::rerecord ? texts->profileRerecordAction()
+        : stop                                                       ? texts->commonStopRecording()
+                                                                     : texts->profileRecordNameAccessibility();
+    QWidget* wrapper = wrapAsButton(microphone,
+                                    {.identifier = id,
+                                     .label = label,
+                                     .role = ui::SemanticsRole::button,
+                                     .container = true,
+                                     .enabled = bool(press)},
+                                    press, parent);
+    if (leading == ProfileLeadingControl::rerecord) {
+        ui::markElement(wrapper, {.id = id, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
+        ui::markSharedMaterialComponent(wrapper, ui::MaterialComponent::actionButton,
+                                        fieldPart(props_.field, "rerecord"));
+    } else {
+        ui::markElement(wrapper, {.id = id, .role = QStringLiteral("button")});
+    }
+    return wrapper;
+}
+
+QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    if (props_.mode == ProfileComposerMode::recording) {
+        auto* status = new QWidget(parent);
+        ui::setKey(status, QStringLiteral("profile-recording-status"));
+        auto* row = new QHBoxLayout(status);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(14);
+        row->addWidget(
+            new AudioLevelMeter(
+                {.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")},
+                status),
+            0, Qt::AlignVCenter);
+        ui::TextStyle listening{
+            .fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = R12Tokens::color(R12Palette::errorRed)};
+        auto* label = new ui::TextView(texts->profileListeningLabel(), ui::inSans(this, listening), status);
+        ui::markElement(label, {.id = QStringLiteral("composer-recording-status"), .role = QStringLiteral("text")});
+        row->addWidget(label, 0, Qt::AlignVCenter);
+        row->addStretch();
+        return status;
+    }
+    auto* surface = new ui::DecoratedBox(parent);
+    surface_ = surface;
+    surface->setFixedHeight(inputHeight);
+    auto* row = new QHBoxLayout(surface);
+    row->setContentsMargins(22, 0, 11, 0);
+    row->setSpacing(8);
+
+    auto* outer = new QWidget(surface);
+    ui::setSemantics(outer, {.identifier = QStringLiteral("chat-input-field"), .container = true});
+    auto* outerLayout = new QHBoxLayout(outer);
+    outerLayout->setContentsMargins(0, 0, 0, 0);
+    inputValue_ = new QWidget(outer);
+    auto* valueLayout = new QHBoxLayout(inputValue_);
+    valueLayout->setContentsMargins(0, 0, 0, 0);
+    outerLayout->addWidget(inputValue_);
+    auto* plain = new QWidget(inputValue_);
+    auto* plainLayout = new QHBoxLayout(plain);
+    plainLayout->setContentsMargins(0, 0, 0, 0);
+    valueLayout->addWidget(plain);
+
+    field_ = new QLineEdit(plain);
+    ui::setKey(field_, fieldPart(props_.field, "input"));
+    field_->setFrame(false);
+    field_->setPlaceholderText(texts->profileAnswerPlaceholder());
+    const ui::TextStyle fieldStyle
+        = ui::inSans(this, {.fontSize = 15, .height = 1.55, .color = R12Tokens::color(R12Palette::ink)});
+    field_->setFont(fieldStyle.font(font()));
+    QPalette colours = field_->palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, R12Tokens::color(R12Palette::ink));
+    colours.setColor(QPalette::PlaceholderText, R12Tokens::color(R12Palette::softInk));
+    field_->setPalette(colours);
+    field_->setText(draft_);
+    plainLayout->addWidget(field_);
+    connect(field_, &QLineEdit::textEdited, this,
+            ui::guarded(QStringLiteral("profile_composer.edit"), [this](const QString& text) {
+                draft_ = text;
+                if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
+                    changed(text);
+            }));
+    connect(field_, &QLineEdit::returnPressed, this, ui::guarded(QStringLiteral("profile_composer.send"), [this] {
+                if (props_.view.canSubmit && props_.onSubmit) {
+                    const std::function<void()> submit = props_.onSubmit;
+                    submit();
+                }
+            }));
+    row->addWidget(outer, 1);
+
+    {
+        auto* clear = new R11Cta({.label = texts->profileClearAction(),
+                                  .press =
+                                      [this] {
+                                          setDraftText(QString());
+                                          if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
+                                              changed(QString());
+                                      },
+                                  .variant = R11CtaVariant::text,
+                                  .key = fieldPart(props_.field, "clear"),
+                                  .minimumSize = QSizeF(86.78125, 34),
+                                  .textStyle = ui::TextStyle{.fontSize = 12.5, .weight = QFont::Bold, .height = 1.4},
+                                  .textHover = R11TextCtaHover::surface},
+                                 surface);
+        clear->setMaximumHeight(34);
+        ui::markSharedMaterialComponent(clear, ui::MaterialComponent::actionButton, fieldPart(props_.field, "clear"),
+                                        QStringLiteral("composer-clear"));
+        row->addWidget(clear, 0, Qt::AlignVCenter);
+        clear_ = clear;
+    }
+    return surface;
+}
+
+QWidget* ProfileComposer::buildSend(QWidget* parent)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    auto* send = new R12SendButton(parent);
+    send_ = send;
+    send->setLabel(texts->profileSendAction());
+    ui::setKey(send, fieldPart(props_.field, "send"));
+    ui::markElement(
+        send,
+        {.id = QStringLiteral("chat-send"), .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
+    return wrapAsButton(send, {}, {}, parent);
+}
+
+QWidget* ProfileComposer::buildHintRow(QWidget* parent, bool processing)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    auto* rowWidget = new QWidget(parent);
+    auto* row = new QHBoxLayout(rowWidget);
+    row->setContentsMargins(0, 0, 0, 0);
+    QWidget* hint = nullptr;
+    if (props_.mode == ProfileComposerMode::recording && !processing) {
+        hint = new R11RecordingHint(QStringLiteral("profile-composer-hint"), rowWidget);
+    } else {
+        const QString text = processing ? texts->profileProcessingLabel()
+            : props_.view.reviewHint    ? texts->profileComposerReviewHint()
+                                        : texts->profileComposerIdleHint();
+        hint = new ui::TextView(text, ui::inSans(this, hintStyle()), rowWidget);
+        ui::setKey(hint, QStringLiteral("profile-composer-hint"));
+        if (!processing)
+            hint_ = static_cast<ui::TextView*>(hint);
+    }
+    ui::markElement(hint, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
+    row->addWidget(hint, 1);
+    if (props_.onCancel) {
+        auto* cancel = new R11Cta({.label = texts->commonCancel(),
+                                   .press = props_.onCancel,
+                                   .variant = R11CtaVariant::text,
+                                   .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
+                                   .key = QStringLiteral("profile-edit-cancel"),
+                                   .textHover = R11TextCtaHover::surface},
+                                  rowWidget);
+        row->addWidget(cancel, 0, Qt::AlignVCenter);
+    }
+    return rowWidget;
+}
+
+QWidget* ProfileComposer::buildProcessing(QWidget* parent)
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    auto* column = new QWidget(parent);
+    ui::setKey(column, QStringLiteral("profile-processing-control"));
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto* microphone = new R11MicrophoneControl({.state = R11MicrophoneState::processing,
+                                                 .placement = R11MicrophonePlacement::composer,
+                                                 .label = texts->profileRecognizingAccessibility(),
+                                                 .key = QStringLiteral("profile-processing-microphone")},
+                                                column);
+    QWidget* status = wrapAsButton(microphone,
+                                   {.label = texts->profileRecognitionInProgressAccessibility(),
+                                    .role = ui::SemanticsRole::live,
+                                    .container = true},
+                                   {}, column);
+    ui::markElement(status,
+                    {.id = QStringLiteral("composer-processing-control"),
+                     .role = QStringLiteral("status"),
+                     .exposeSemanticsIdentifier = false});
+    layout->addWidget(status, 0, Qt::AlignLeft);
+    layout->addWidget(buildHintRow(column, true));
+    return column;
+}
+
+void ProfileComposer::applyValues()
+{
+    if (props_.field == ProfileField::level || !dock_)
+        return;
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    if (R12SendButton* send = send_) {
+        const std::function<void()> submit = props_.view.canSubmit ? props_.onSubmit : std::function<void()>();
+        send->setPressAction(submit);
+        ui::setSemantics(send->parentWidget(),
+                         {.identifier = QStringLiteral("chat-send"),
+                          .label = texts->profileSendNameAccessibility(),
+                          .role = ui::SemanticsRole::button,
+                          .container = true,
+                          .enabled = bool(submit)})
+            ->setPressAction(submit);
+    }
+    if (leading_ && leadingShown_ != props_.view.leading) {
+        QWidget* next = buildLeading(leading_->parentWidget());
+        mainRow_->replaceWidget(leading_, next);
+        leading_->hide();
+        leading_->deleteLater();
+        leading_ = next;
+        leadingShown_ = props_.view.leading;
+        next->show();
+    } else if (leading_) {
+        // The same control; its action follows whether a new attempt may start.
+        const std::function<void()> press = leadingPress();
+        if (auto* microphone = leading_->findChild<R11MicrophoneControl*>())
+            microphone->apply(leadingMicrophoneProps());
+        if (ui::SemanticsTag* node = ui::semanticsTagOf(leading_)) {
+            ui::SemanticsSpec spec = node->spec();
+            spec.enabled = bool(press);
+            node->update(spec);
+            node->setPressAction(press);
+        }
+    }
+    if (surface_) {
+        ui::Decoration box;
+        box.radii = ui::CornerRadii::all(28);
+        box.fill = R12Tokens::color(R12Palette::paper);
+        box.border = ui::BorderSide{
+            R12Tokens::color(props_.view.error ? R12Palette::errorRed : R12Palette::controlBorder), 1.5};
+        surface_->setLayers({box});
+    }
+    if (clear_)
+        clear_->setVisible(props_.view.showsClear);
+    if (errorLine_) {
+        errorLine_->setVisible(props_.view.error.has_value());
+        if (props_.view.error)
+            errorLine_->setText(profileInputErrorText(*texts, *props_.view.error));
+    }
+    if (hint_)
+        hint_->setText(props_.view.reviewHint ? texts->profileComposerReviewHint() : texts->profileComposerIdleHint());
+    if (inputValue_) {
+        ui::setSemantics(inputValue_,
+                         {.identifier = QStringLiteral("chat-input-value"),
+                          .label = texts->profileNameFieldAccessibility(),
+                          .value = draft_,
+                          .container = true});
+    }
+    if (auto* meter = dock_->findChild<AudioLevelMeter*>()) {
+        meter->apply({.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")});
+    }
+}
+
+} // namespace kelmora

@@ -1,0 +1,94 @@
+#include "app/screens/setup/profile_setup/profile_setup_props.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+using Mode = ProfileComposerMode;
+using Status = ProfileSetupStatus;
+
+TEST(ProfileComposerView, SendNeedsAnIdleUnlockedNonBlankDraft)
+{
+    struct Case {
+        const char* name;
+        ProfileComposerInputs inputs;
+        bool canSubmit;
+        bool canStart;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"empty draft", {.draft = QString()}, false, true, false},
+        {"blank draft", {.draft = QStringLiteral(" \t ")}, false, true, false},
+        {"a name", {.draft = QStringLiteral("Ana")}, true, true, true},
+        {"while submitting", {.submitting = true, .draft = QStringLiteral("Ana")}, false, false, true},
+        {"while extracting", {.status = Status::extractingName, .draft = QStringLiteral("Ana")}, false, false, true},
+        {"while recording", {.mode = Mode::recording, .draft = QStringLiteral("Ana")}, false, false, true},
+        {"while processing", {.mode = Mode::processing, .draft = QStringLiteral("Ana")}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const ProfileComposerView view = profileComposerView(c.inputs);
+        EXPECT_EQ(view.canSubmit, c.canSubmit) << c.name;
+        EXPECT_EQ(view.canStartNewAttempt, c.canStart) << c.name;
+        EXPECT_EQ(view.showsClear, c.clear) << c.name;
+    }
+}
+
+TEST(ProfileComposerView, LeadingControlAndModeIds)
+{
+    struct Case {
+        ProfileComposerInputs inputs;
+        ProfileLeadingControl leading;
+        const char* id;
+        bool send;
+    };
+    const Case cases[] = {
+        {{}, ProfileLeadingControl::microphone, "composer-idle", true},
+        {{.transcribed = true}, ProfileLeadingControl::rerecord, "composer-idle", true},
+        {{.status = Status::nameNeedsCorrection}, ProfileLeadingControl::rerecord, "composer-idle", true},
+        {{.mode = Mode::recording, .transcribed = true}, ProfileLeadingControl::stop, "composer-recording", false},
+        {{.mode = Mode::processing, .transcribed = true},
+         ProfileLeadingControl::microphone,
+         "composer-processing",
+         true},
+    };
+    for (const Case& c : cases) {
+        const ProfileComposerView view = profileComposerView(c.inputs);
+        EXPECT_EQ(view.leading, c.leading) << c.id;
+        EXPECT_EQ(view.elementId, QString::fromUtf8(c.id));
+        EXPECT_EQ(view.showsSend, c.send) << c.id;
+    }
+}
+
+TEST(ProfileComposerView, TheScreensOwnErrorWinsOverTheSessionsStatus)
+{
+    struct Case {
+        const char* name;
+        ProfileComposerInputs inputs;
+        std::optional<ProfileInputError> error;
+    };
+    const Case cases[] = {
+        {"editing", {}, std::nullopt},
+        {"dictation error while editing",
+         {.inputError = ProfileInputError::speechRecognition},
+         ProfileInputError::speechRecognition},
+        {"no valid name", {.status = Status::nameNeedsCorrection}, ProfileInputError::nameParse},
+        {"extraction failed", {.status = Status::failed}, ProfileInputError::nameParse},
+        {"save failed", {.field = ProfileField::level, .status = Status::failed}, ProfileInputError::save},
+        {"dictation error over a status",
+         {.status = Status::nameNeedsCorrection, .inputError = ProfileInputError::speechRecognition},
+         ProfileInputError::speechRecognition},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(profileComposerView(c.inputs).error, c.error) << c.name;
+}
+
+TEST(ProfileQuestionBubbleWidth, SeventyPercentAtMost748)
+{
+    EXPECT_EQ(profileQuestionBubbleWidth(1000), 700);
+    EXPECT_EQ(profileQuestionBubbleWidth(1084), 748);
+    EXPECT_EQ(profileQuestionBubbleWidth(400), 280);
+}
+
+} // namespace
+} // namespace kelmora
