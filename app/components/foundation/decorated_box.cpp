@@ -105,11 +105,17 @@ private:
         for (const QPointer<const DecoratedBox>& box : std::as_const(boxes_)) {
             if (!box || shadowHostOf(box) != host_ || !box->isVisibleTo(host_))
                 continue;
+            // Boxes scrolled out of view cost nothing: their shadows are made only when seen.
+            const QRect clip = area & visibleAreaIn(host_, box);
+            const QPoint origin = box->mapTo(host_, QPoint()) + box->shadowOrigin();
+            const QPoint reach = -box->shadowOrigin();
+            if (!clip.intersects(QRect(origin, box->size() + QSize(2 * reach.x(), 2 * reach.y()))))
+                continue;
             const QImage& shadows = box->shadowImage();
             if (shadows.isNull())
                 continue;
-            painter.setClipRect(area & visibleAreaIn(host_, box));
-            painter.drawImage(box->mapTo(host_, QPoint()) + box->shadowOrigin(), shadows);
+            painter.setClipRect(clip);
+            painter.drawImage(origin, shadows);
         }
     }
 

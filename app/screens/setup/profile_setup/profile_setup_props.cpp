@@ -3,9 +3,6 @@
 #include "app/texts/app_localizations.h"
 #include "base/text.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace kelmora {
 
 ProfileComposerView profileComposerView(const ProfileComposerInputs& inputs)
@@ -59,11 +56,6 @@ QString profileInputErrorText(const AppLocalizations& texts, ProfileInputError e
         break;
     }
     return texts.profileSaveError();
-}
-
-int profileQuestionBubbleWidth(int available)
-{
-    return std::min(748, int(std::floor(available * 0.7)));
 }
 
 } // namespace kelmora

@@ -43,7 +43,4 @@ bool profileLevelSaveFailed(ProfileSetupStatus status);
 
 QString profileInputErrorText(const AppLocalizations& texts, ProfileInputError error);
 
-// The width of the question bubble: 70 % of the width offered, at most 748.
-int profileQuestionBubbleWidth(int available);
-
 } // namespace kelmora

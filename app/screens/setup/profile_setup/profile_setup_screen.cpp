@@ -13,9 +13,10 @@
 #include "app/components/wizard_frame/r11_back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/product_work_area.h"
+#include "app/screens/conversation/conversation_history/history_rows.h"
 #include "app/screens/setup/profile_setup/profile_composer.h"
-#include "app/screens/setup/profile_setup/profile_question_bubble.h"
 #include "app/screens/setup/profile_setup/profile_setup_props.h"
+#include "app/speech/learner_language/learner_language_tag.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/shared_english_texts.h"
 #include "base/detached_task.h"
@@ -57,7 +58,7 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
                                         .showStyle = true},
                                        this))
     , messages_(new QScrollArea(this))
-    , bubble_(new ProfileQuestionBubble(this))
+    , question_(new ProfileQuestionRow(this))
     , levelSection_(new QWidget(this))
     , levelChoices_(new ProfileLevelChoices({}, levelSection_))
     , levelError_(new ui::DecoratedBox(levelSection_))
@@ -87,7 +88,7 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
     auto* messagesColumn = new QVBoxLayout(content);
     messagesColumn->setContentsMargins(messagesSide, 24, messagesSide, 24);
     messagesColumn->setSpacing(0);
-    messagesColumn->addWidget(bubble_);
+    messagesColumn->addWidget(question_);
 
     auto* levelLayout = new QVBoxLayout(levelSection_);
     levelLayout->setContentsMargins(0, 16, 0, 0);
@@ -182,7 +183,18 @@ void ProfileSetupScreen::refresh()
         question = sharedText(field == ProfileField::name ? SharedText::profileEditQuestionName
                                                           : SharedText::profileEditQuestionLevel);
     }
-    bubble_->apply({.field = field, .question = question, .onReplay = [this] { controller_->replayQuestion(); }});
+    // The question as shown: the edit question in edit mode; what is spoken and translated stays
+    // the collecting one.
+    const QString id = QStringLiteral("profile-question-") + memberName(field);
+    const QString languageTag = learnerLanguageTag(this);
+    question_->apply({.bubbleKey = id,
+                      .text = question,
+                      .translationKey = id + QStringLiteral("-translation"),
+                      .translation = state.questionTranslationFor(languageTag),
+                      .pending = state.questionTranslationLoading,
+                      .failed = state.questionTranslationFailed,
+                      .onReplay = [this] { controller_->replayQuestion(); },
+                      .onTranslate = [this, languageTag] { controller_->translateQuestion(languageTag); }});
 
     const bool levelShown = field == ProfileField::level;
     levelSection_->setVisible(levelShown);

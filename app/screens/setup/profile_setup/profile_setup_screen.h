@@ -17,7 +17,7 @@ class TextView;
 class ProductWorkArea;
 class ProfileComposer;
 class ProfileLevelChoices;
-class ProfileQuestionBubble;
+class ProfileQuestionRow;
 class R11Cta;
 class TopHeader;
 class TutorIdentityBlock;
@@ -48,7 +48,7 @@ private:
     TopHeader* header_;
     TutorIdentityBlock* identity_;
     QScrollArea* messages_;
-    ProfileQuestionBubble* bubble_;
+    ProfileQuestionRow* question_;
     QWidget* levelSection_;
     ProfileLevelChoices* levelChoices_;
     ui::DecoratedBox* levelError_;

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace kelmora {
 
@@ -53,8 +54,8 @@ void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; }"
+    // Only the bar: a style sheet on the view would be matched against every row inside it.
+    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 9px; background: transparent; margin: 6px 2px 6px 0; }"
         "QScrollBar::handle:vertical { background: rgba(29, 26, 22, 70); border-radius: 3px; min-height: 24px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"

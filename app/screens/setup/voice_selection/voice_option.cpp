@@ -41,15 +41,13 @@ VoiceOption::VoiceOption(QWidget* parent)
     : QWidget(parent)
     , row_(new VoicePressArea(this))
     , name_(new ui::TextView(this))
-    , badge_(new VoiceQualityBadge({.compact = true}, this))
     , listen_(new VoicePressArea(this))
     , listenLabel_(new VoicePreviewStateLabel(false, listen_))
 {
     setFixedHeight(rowHeight);
     name_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
     name_->setTextStyle(ui::inSans(this, VoicePageStyles::rowName()));
-    for (QWidget* content : {static_cast<QWidget*>(name_), static_cast<QWidget*>(badge_)})
-        content->setAttribute(Qt::WA_TransparentForMouseEvents);
+    name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     listenLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(listen_, &VoicePressArea::hoverChanged, this, [this] { update(); });
 }
@@ -83,11 +81,19 @@ void VoiceOption::apply(const VoiceOptionProps& props)
         delete ui::keyTagOf(listen_);
         ui::setKey(listen_, QStringLiteral("preview-voice-") + props.voice.id);
         name_->setText(props.voice.displayName());
-        badge_->apply({.quality = props.voice.quality,
-                       .elementId = props.optionId + QStringLiteral("-quality"),
-                       .semanticsId = QStringLiteral("voice-row-") + props.voice.id + QStringLiteral("-quality"),
-                       .compact = true});
-        place();
+        const VoiceQualityBadgeProps badge{.quality = props.voice.quality,
+                                           .elementId = props.optionId + QStringLiteral("-quality"),
+                                           .semanticsId
+                                           = QStringLiteral("voice-row-") + props.voice.id + QStringLiteral("-quality"),
+                                           .compact = true};
+        // Made with its first props: a badge changing its quality rebuilds its surface.
+        if (badge_) {
+            badge_->apply(badge);
+        } else {
+            badge_ = new VoiceQualityBadge(badge, this);
+            badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+            badge_->show();
+        }
     }
     if (lookChanged || voiceChanged || idChanged) {
         qDeleteAll(ui::paintOwnerTagsOf(this));
@@ -125,6 +131,8 @@ void VoiceOption::resizeEvent(QResizeEvent*)
 void VoiceOption::place()
 {
     row_->setGeometry(rect());
+    if (!badge_)
+        return;
     const QSize listenSize = listenLabel_->sizeHint() + QSize(16, 12);
     listen_->setGeometry(width() - rightPadding - listenSize.width(), (height() - listenSize.height()) / 2,
                          listenSize.width(), listenSize.height());

@@ -54,7 +54,7 @@ private:
     ui::ElementTag* element_ = nullptr;
     VoicePressArea* row_;
     ui::TextView* name_;
-    VoiceQualityBadge* badge_;
+    VoiceQualityBadge* badge_ = nullptr;
     VoicePressArea* listen_;
     VoicePreviewStateLabel* listenLabel_;
 };

@@ -5,7 +5,6 @@
 #include "base/file_error.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/pending_events.h"
-#include "tests/support/profile_setup_fakes.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/scripted_language_model.h"
 #include "tests/support/scripted_profile_extraction_store.h"

@@ -83,12 +83,5 @@ TEST(ProfileComposerView, TheScreensOwnErrorWinsOverTheSessionsStatus)
         EXPECT_EQ(profileComposerView(c.inputs).error, c.error) << c.name;
 }
 
-TEST(ProfileQuestionBubbleWidth, SeventyPercentAtMost748)
-{
-    EXPECT_EQ(profileQuestionBubbleWidth(1000), 700);
-    EXPECT_EQ(profileQuestionBubbleWidth(1084), 748);
-    EXPECT_EQ(profileQuestionBubbleWidth(400), 280);
-}
-
 } // namespace
 } // namespace kelmora

@@ -4,6 +4,7 @@
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/surfaces/r12_send_button.h"
 #include "app/conversation/client/language_model_exception.h"
+#include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/state/application_state_store.h"
 #include "app/screens/setup/profile_setup/profile_composer.h"
 #include "app/screens/setup/profile_setup/profile_setup_screen.h"
@@ -16,10 +17,11 @@
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/pending_events.h"
-#include "tests/support/profile_setup_fakes.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_language_model.h"
+#include "tests/support/scripted_profile_extraction_store.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/speech_input_fakes.h"
@@ -158,10 +160,11 @@ protected:
     test::ScriptedStateSaver saver;
     ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return ApplicationState(loaded); },
                                 saver.saver()};
-    FakeNameExtractor names;
-    FakeTranslation translation;
-    FakeExtractionDiagnostics diagnostics;
-    ProfileService service{{names, store, translation, diagnostics}};
+    ScriptedLanguageModel model;
+    // The learner language of the stage's scope.
+    LanguageModelTranslationService translation{{model, [] { return Locale(QStringLiteral("en")); }}};
+    ScriptedProfileExtractionStore diagnostics;
+    ProfileService service{{model, store, translation, diagnostics}};
     ScriptedAudioPermissions permissions;
     ScriptedSpeechRecognition recognition;
     RecordingDiagnosticStore recognitionDiagnostics;
@@ -240,9 +243,9 @@ TEST_F(ProfileSetupScreenTest, AnAcceptedNameAsksForTheLevelAndSpeaksItOnce)
     type(QStringLiteral("I'm Ana"));
     hostedOutput.host.clearCalls();
     accessiblePress("chat-send");
-    EXPECT_EQ(names.inputs, QStringList{QStringLiteral("I'm Ana")});
+    EXPECT_EQ(model.nameInputs, QStringList{QStringLiteral("I'm Ana")});
     EXPECT_FALSE(sendEnabled()) << "locked while the name is read";
-    names.answers.answer(QStringLiteral("Ana"));
+    model.names.answer(QStringLiteral("Ana"));
     settle();
     EXPECT_NE(find("profile-question-level"), nullptr);
     EXPECT_TRUE(shown("profile-level-options"));
@@ -256,7 +259,7 @@ TEST_F(ProfileSetupScreenTest, NoValidNameShowsTheParseErrorInRedAndTypingClears
     open();
     type(QStringLiteral("hello there"));
     accessiblePress("chat-send");
-    names.answers.answer(std::nullopt);
+    model.names.answer(std::nullopt);
     settle();
     auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("profile-error-name"));
     ASSERT_NE(error, nullptr);
@@ -275,7 +278,7 @@ TEST_F(ProfileSetupScreenTest, ADraftTypedWhileTheNameIsReadIsKept)
     type(QStringLiteral("Ana"));
     accessiblePress("chat-send");
     type(QStringLiteral("bel"));
-    names.answers.answer(std::nullopt);
+    model.names.answer(std::nullopt);
     settle();
     EXPECT_EQ(screen->controller().state().nameText, QStringLiteral("Anabel"));
     EXPECT_EQ(screen->composer()->nameField()->text(), QStringLiteral("Anabel"));
@@ -348,7 +351,7 @@ TEST_F(ProfileSetupScreenTest, ChoosingALevelSavesTheProfileAndLeavesAnEmptyView
     open();
     type(QStringLiteral("Ana"));
     accessiblePress("chat-send");
-    names.answers.answer(QStringLiteral("Ana"));
+    model.names.answer(QStringLiteral("Ana"));
     settle();
     auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
     ASSERT_NE(choices, nullptr);
@@ -370,7 +373,7 @@ TEST_F(ProfileSetupScreenTest, AFailedSaveShowsTheSaveErrorUnderTheLevels)
     open();
     type(QStringLiteral("Ana"));
     accessiblePress("chat-send");
-    names.answers.answer(QStringLiteral("Ana"));
+    model.names.answer(QStringLiteral("Ana"));
     settle();
     saver.failEverySave();
     QTest::mouseClick(stage.window()->findChild<ProfileLevelChoices*>()->buttons()[0], Qt::LeftButton);
@@ -388,7 +391,7 @@ TEST_F(ProfileSetupScreenTest, EditingTheNameStoresItWithTheStoredLevel)
     EXPECT_NE(node("profile-edit-cancel"), nullptr) << "Cancel stands in the hint row";
     type(QStringLiteral("bel"));
     accessiblePress("chat-send");
-    names.answers.answer(QStringLiteral("Anabel"));
+    model.names.answer(QStringLiteral("Anabel"));
     settle();
     const std::optional<UserProfile> saved = storedConfiguration(store)->userProfile;
     ASSERT_TRUE(saved);
@@ -404,11 +407,36 @@ TEST_F(ProfileSetupScreenTest, TextsFromTheLearnerAreShownPlainAndTheMessagesScr
     type(QStringLiteral("<img src=x>"));
     EXPECT_EQ(readAccessible(find("chat-input-value")).value, QStringLiteral("<img src=x>"));
     accessiblePress("chat-send");
-    names.answers.answer(QStringLiteral("Ana"));
+    model.names.answer(QStringLiteral("Ana"));
     settle();
     QScrollArea* messages = screen->messages();
     EXPECT_GT(messages->widget()->height(), messages->viewport()->height());
     EXPECT_GT(messages->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(ProfileSetupScreenTest, TheQuestionIsTranslatedOnAskAndAFailureOffersARetry)
+{
+    open();
+    const QString question = questionText("profile-question-name");
+    click("profile-question-name-translation-action");
+    EXPECT_EQ(model.translatedTexts, QStringList{question});
+    EXPECT_FALSE(shown("profile-question-name-translation-card")) << "nothing while it loads";
+    model.translations.fail(std::make_exception_ptr(LanguageModelException({.code = QStringLiteral("network_error")})));
+    settle();
+    EXPECT_TRUE(shown("profile-question-name-translation-retry"));
+    R11Cta* retry = nullptr;
+    for (QWidget* candidate : ui::findAll(stage.window(), QStringLiteral("profile-question-name-translation-retry")))
+        retry = retry ? retry : qobject_cast<R11Cta*>(candidate);
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(model.translatedTexts.size(), 2);
+    model.translations.answer(QStringLiteral("Jak masz na imi\u0119?"));
+    settle();
+    EXPECT_TRUE(shown("profile-question-name-translation-card"));
+    EXPECT_FALSE(shown("profile-question-name-translation-retry"));
+    click("profile-question-name-translation-action");
+    EXPECT_EQ(model.translatedTexts.size(), 2) << "a shown translation is not asked for again";
 }
 
 TEST_F(ProfileSetupScreenTest, BackLeavesTheScreen)
@@ -433,7 +461,7 @@ TEST_F(ProfileSetupScreenTest, ScreenshotsOfEachComposerMode)
     settle();
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("profile_setup_transcribed")).isEmpty());
     accessiblePress("chat-send");
-    names.answers.answer(QStringLiteral("Ana"));
+    model.names.answer(QStringLiteral("Ana"));
     settle();
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("profile_setup_level")).isEmpty());
 }
