@@ -435,7 +435,13 @@ void ProfileComposer::applyValues()
                          {.identifier = QStringLiteral("chat-input-value"),
                           .label = texts->profileNameFieldAccessibility(),
                           .value = draft_,
-                          .container = true});
+                          .role = ui::SemanticsRole::text,
+                          .container = true})
+            ->setSetTextAction([this](const QString& text) {
+                setDraftText(text);
+                if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
+                    changed(text);
+            });
     }
     if (auto* meter = dock_->findChild<AudioLevelMeter*>()) {
         meter->apply({.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")});

@@ -237,6 +237,40 @@ TEST_F(ProfileSetupScreenTest, SendAndClearFollowTheDraft)
     EXPECT_FALSE(sendEnabled());
 }
 
+TEST_F(ProfileSetupScreenTest, AccessibilitySetsTheDraftThroughTheValueNode)
+{
+    open();
+    QWidget* value = node("chat-input-value");
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(ui::semanticsTagOf(value)->setTextAction());
+    ui::semanticsTagOf(value)->setTextAction()(QStringLiteral("Ana"));
+    settle();
+    EXPECT_EQ(screen->composer()->nameField()->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(screen->controller().state().nameText, QStringLiteral("Ana"));
+    EXPECT_TRUE(sendEnabled());
+}
+
+TEST_F(ProfileSetupScreenTest, EditingTheLevelStoresItWithTheStoredNameAndShowsAFailedSave)
+{
+    const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::beginner};
+    open(configuration(QStringLiteral("voice.ava"), stored), emma,
+         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("level")}});
+    auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
+    ASSERT_NE(choices, nullptr);
+    QTest::mouseClick(choices->buttons()[3], Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(storedConfiguration(store)->userProfile);
+    EXPECT_EQ(storedConfiguration(store)->userProfile->name, QStringLiteral("Ana"));
+    EXPECT_EQ(storedConfiguration(store)->userProfile->englishLevel, EnglishLevel::advanced);
+    EXPECT_TRUE(shown("chat-messages")) << "the edit stays until the learner leaves it";
+    EXPECT_FALSE(shown("profile-error-level"));
+    saver.failEverySave();
+    QTest::mouseClick(choices->buttons()[1], Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(shown("profile-error-level"));
+    EXPECT_EQ(storedConfiguration(store)->userProfile->englishLevel, EnglishLevel::advanced);
+}
+
 TEST_F(ProfileSetupScreenTest, AnAcceptedNameAsksForTheLevelAndSpeaksItOnce)
 {
     open();

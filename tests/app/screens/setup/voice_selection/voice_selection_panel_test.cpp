@@ -328,9 +328,12 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
     EXPECT_NE(find("voice-listen-note"), nullptr);
     click("open-voice-settings");
     EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(readAccessible(card->header()).name, QStringLiteral("Download a high-quality voice"));
+    EXPECT_EQ(readAccessible(card->header()).identifier, QStringLiteral("voice-download-callout-toggle"));
     // The card toggles itself here.
     click("voice-download-callout-toggle");
     EXPECT_FALSE(card->isExpanded());
+    EXPECT_EQ(readAccessible(card->header()).name, QStringLiteral("Download high-quality voices"));
     EXPECT_FALSE(find("open-voice-settings") && find("open-voice-settings")->isVisible());
 
     current.voices = {ava};
@@ -391,6 +394,19 @@ TEST_F(VoiceSelectionPanelTest, SuggestionsAreDashedRowsWithTheirMissingQualitie
     // Four pixels of dash and four of gap, in pen widths.
     EXPECT_EQ(pen.dashPattern(), (QList<qreal>{4 / 1.5, 4 / 1.5}));
     EXPECT_EQ(qobject_cast<QAbstractButton*>(avaSuggestion), nullptr) << "a suggestion has no tap";
+}
+
+TEST_F(VoiceSelectionPanelTest, ALowWindowScrollsThePage)
+{
+    makePanel(props({ava, samantha}, samantha.id), QSize(1000, 400));
+    QScrollArea* page = nullptr;
+    for (QScrollArea* scroll : panel->findChildren<QScrollArea*>()) {
+        if (scroll != panel->catalogList()->scrollArea() && scroll->isVisibleTo(panel))
+            page = scroll;
+    }
+    ASSERT_NE(page, nullptr);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(panel->catalogList()->frame()->size(), QSize(560, 338)) << "the list keeps its size";
 }
 
 TEST_F(VoiceSelectionPanelTest, VoiceNamesAreShownAsPlainText)
