@@ -239,6 +239,9 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
 
 void VoiceCatalogList::applyRows()
 {
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const QString listen = texts->commonListen();
+    const QString starting = texts->voicePreviewStartingLabel();
     for (const SystemVoice& voice : std::as_const(displayOrder_)) {
         VoiceOption* row = rows_->value(voice.id);
         if (!row)
@@ -252,7 +255,9 @@ void VoiceCatalogList::applyRows()
              .optionId = voiceRowOptionId(props_.dialect, props_.gender, voice, duplicates_),
              .onSelect = select ? std::function<void()>([select, voice] { select(voice); }) : std::function<void()>(),
              .onPreview
-             = preview ? std::function<void()>([preview, voice] { preview(voice); }) : std::function<void()>()});
+             = preview ? std::function<void()>([preview, voice] { preview(voice); }) : std::function<void()>(),
+             .listenLabel = listen,
+             .startingLabel = starting});
         row->show();
     }
 }

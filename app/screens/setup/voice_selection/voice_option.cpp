@@ -8,7 +8,6 @@
 #include "app/components/voice/voice_quality_badge.h"
 #include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
-#include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
 
 #include <QPainter>
@@ -113,10 +112,9 @@ void VoiceOption::apply(const VoiceOptionProps& props)
     node.selected = props.selected;
     ui::setSemantics(this, node)->setPressAction(props.onSelect);
 
-    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     ui::SemanticsSpec listenNode;
     listenNode.identifier = QStringLiteral("preview-voice-") + props.voice.id;
-    listenNode.label = props.previewing ? texts->voicePreviewStartingLabel() : texts->commonListen();
+    listenNode.label = props.previewing ? props.startingLabel : props.listenLabel;
     listenNode.role = ui::SemanticsRole::button;
     listenNode.excludeChildren = true;
     ui::setSemantics(listen_, listenNode);

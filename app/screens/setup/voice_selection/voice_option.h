@@ -23,6 +23,10 @@ struct VoiceOptionProps {
     QString optionId{};
     std::function<void()> onSelect{};
     std::function<void()> onPreview{};
+    // The listen control's accessible names, "Listen" and "Starting…" (the list reads them once
+    // for all its rows).
+    QString listenLabel{};
+    QString startingLabel{};
 };
 
 // One selectable voice: the radio circle, the name with its quality badge and the listen control.
