@@ -435,6 +435,23 @@ TEST_F(ProfileSetupScreenTest, EditingTheNameStoresItWithTheStoredLevel)
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(ProfileSetupScreenTest, AnEditedNameThatCannotBeSavedShowsTheSaveError)
+{
+    const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::advanced};
+    open(configuration(QStringLiteral("voice.ava"), stored), emma,
+         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("name")}});
+    saver.failEverySave();
+    type(QStringLiteral("bel"));
+    accessiblePress("chat-send");
+    model.names.answer(QStringLiteral("Anabel"));
+    settle();
+    auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("profile-error-name"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->isVisibleTo(stage.window()));
+    EXPECT_EQ(error->plainText(), QStringLiteral("Your details couldn't be saved. Try again."));
+    EXPECT_EQ(storedConfiguration(store)->userProfile->name, QStringLiteral("Ana"));
+}
+
 TEST_F(ProfileSetupScreenTest, TextsFromTheLearnerAreShownPlainAndTheMessagesScrollWhenLow)
 {
     open(configuration(), emma, {}, QSize(1440, 400));
