@@ -245,7 +245,7 @@ void VoiceSelectionPanel::refresh()
         if (auto* consent = body_->findChild<VoiceBasicConsent*>())
             consent->apply({.voiceDisplayName = view_.selectedVoice->displayName(),
                             .consentGiven = props_.basicConsentGiven,
-                            .onToggle = [this] { props_.onBasicConsentChanged(!props_.basicConsentGiven); },
+                            .onToggle = [this] { toggleConsent(); },
                             .onShowHowTo = [this] { showDownloadHowTo(); }});
     }
     applyCatalog(twoColumns_);
@@ -462,7 +462,7 @@ QWidget* VoiceSelectionPanel::buildTail(QWidget* parent, double hintsWidth)
         consent->setFixedWidth(int(std::round(std::min(hintsWidth, double(VoiceBasicConsent::maximumWidth)))));
         consent->apply({.voiceDisplayName = view_.selectedVoice->displayName(),
                         .consentGiven = props_.basicConsentGiven,
-                        .onToggle = [this] { props_.onBasicConsentChanged(!props_.basicConsentGiven); },
+                        .onToggle = [this] { toggleConsent(); },
                         .onShowHowTo = [this] { showDownloadHowTo(); }});
         // Centred by stretches: an aligned item would lose its height for its width.
         auto* centred = new QHBoxLayout;
@@ -570,6 +570,13 @@ void VoiceSelectionPanel::cancel()
                 onCancel();
         },
         QStringLiteral("voice_panel.cancel"));
+}
+
+void VoiceSelectionPanel::toggleConsent()
+{
+    // The box sends the negation of what it shows.
+    if (props_.onBasicConsentChanged)
+        props_.onBasicConsentChanged(!props_.basicConsentGiven);
 }
 
 void VoiceSelectionPanel::toggleDownload()

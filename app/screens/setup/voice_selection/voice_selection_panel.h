@@ -43,6 +43,7 @@ public:
     void selectAndPreview(const SystemVoice& voice);
     void confirm();
     void cancel();
+    void toggleConsent();
     void toggleDownload();
     void showDownloadHowTo();
 
