@@ -105,6 +105,7 @@ void ProfileComposer::rebuild()
     surface_ = nullptr;
     clear_ = nullptr;
     errorLine_ = nullptr;
+    errorBox_ = nullptr;
     hint_ = nullptr;
     leading_ = nullptr;
     leadingShown_.reset();
@@ -144,12 +145,16 @@ void ProfileComposer::rebuild()
                                  .weight = QFont::DemiBold,
                                  .height = 1.5,
                                  .color = R12Tokens::color(R12Palette::errorRed)};
-        errorLine_ = new ui::TextView(QString(), ui::inSans(this, errorStyle), content);
+        // The 10 px above the error line go with it: a text view's own margins would not give them.
+        errorBox_ = new QWidget(content);
+        auto* errorLayout = new QVBoxLayout(errorBox_);
+        errorLayout->setContentsMargins(0, 10, 0, 0);
+        errorLine_ = new ui::TextView(QString(), ui::inSans(this, errorStyle), errorBox_);
         ui::markElement(
             errorLine_,
             {.id = QStringLiteral("profile-error-") + memberName(props_.field), .role = QStringLiteral("text")});
-        errorLine_->setContentsMargins(0, 10, 0, 0);
-        column->addWidget(errorLine_);
+        errorLayout->addWidget(errorLine_);
+        column->addWidget(errorBox_);
         column->addSpacing(10);
         column->addWidget(buildHintRow(content, false));
     }
@@ -424,7 +429,7 @@ void ProfileComposer::applyValues()
     if (clear_)
         clear_->setVisible(props_.view.showsClear);
     if (errorLine_) {
-        errorLine_->setVisible(props_.view.error.has_value());
+        errorBox_->setVisible(props_.view.error.has_value());
         if (props_.view.error)
             errorLine_->setText(profileInputErrorText(*texts, *props_.view.error));
     }

@@ -76,6 +76,7 @@ private:
     ui::DecoratedBox* surface_ = nullptr;
     R11Cta* clear_ = nullptr;
     R12SendButton* send_ = nullptr;
+    QWidget* errorBox_ = nullptr;
     ui::TextView* errorLine_ = nullptr;
     ui::TextView* hint_ = nullptr;
 };
