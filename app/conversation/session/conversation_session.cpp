@@ -17,11 +17,6 @@ QString conversationIdOf(const ConversationContext& context)
     return contextTutorId(context);
 }
 
-bool isDictating(ConversationStatus status)
-{
-    return status == ConversationStatus::listening || status == ConversationStatus::recognizing;
-}
-
 } // namespace
 
 ConversationSession::ConversationSession(ConversationSessionServices& services,

@@ -125,6 +125,15 @@ public:
     // Acts once: stops speech input and output and emits the final disposed state.
     QCoro::Task<void> dispose();
 
+    // Dictation: the start completes once recording runs (or was refused or overtaken, or after a
+    // tolerated failure); the stop completes with the final text, which is not sent but given to
+    // the composer in an idle state.
+    QCoro::Task<void> startSpeechInput();
+    QCoro::Task<QString> stopSpeechInput();
+    // Abandons a dictation in any phase; nothing when none runs.
+    QCoro::Task<void> cancelPendingSpeechInput();
+    void clearSpeechInputFeedback();
+
     // Speaks a reply held back for the advertisement, beside the operation slot.
     QCoro::Task<void> speakTurnAfterAdvertisement(TutorReply reply);
     QCoro::Task<void> speakFreshGreetingPlan(QStringList texts);
@@ -182,6 +191,11 @@ private:
     QCoro::Task<void> afterCommit(ConversationTurn turn, TutorReply reply, QString voiceId, SendTicket ticket);
     void startDialectDetectionAfter(const ConversationTurn& turn);
     QCoro::Task<void> playTutorPlan(SpeechPlan plan);
+    QCoro::Task<void> runSpeechStart();
+    QCoro::Task<QString> runSpeechStop();
+    QCoro::Task<QString> finalTranscriptText(QString rawTranscript, quint64 operationGeneration);
+    void subscribeToSnapshots(quint64 operationGeneration);
+    std::optional<QString> previousTutorContext(const ApplicationState& data) const;
     QCoro::Task<void> stopSpeechInputAndOutput();
 
     ConversationSessionServices* services_;
@@ -200,6 +214,7 @@ private:
     std::shared_ptr<ConversationCounters> counters_ = std::make_shared<ConversationCounters>();
     std::optional<quint64> pendingSpeechStart_;
     QMetaObject::Connection snapshotSubscription_;
+    std::optional<SpeechRecognitionSnapshot> latestSnapshot_;
     bool disposed_ = false;
 };
 

@@ -34,6 +34,12 @@ struct EnumNames<ConversationStatus> {
                                                               "playbackFailed", "failed",    "disposed"};
 };
 
+// Listening or recognizing: a dictation holds the microphone.
+inline bool isDictating(ConversationStatus status) noexcept
+{
+    return status == ConversationStatus::listening || status == ConversationStatus::recognizing;
+}
+
 // What the last dictation attempt left for the screen to show.
 enum class SpeechInputFeedback { none, noSpeech, failed };
 

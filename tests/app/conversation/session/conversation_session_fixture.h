@@ -288,11 +288,16 @@ protected:
             ConversationSessionSetup{.tutor = testTutor(),
                                      .context = std::move(context),
                                      .beforeWaiting = beforeWaiting,
-                                     .drawActivity = [](const Tutor& tutor) {
-                                         return tutor.preConversationActivities.isEmpty()
-                                             ? std::nullopt
-                                             : std::optional(tutor.preConversationActivities.first());
-                                     }});
+                                     .onPermissionInterrupted = [this]() -> QCoro::Task<void> {
+                                         ++permissionReports;
+                                         co_return;
+                                     },
+                                     .drawActivity =
+                                         [](const Tutor& tutor) {
+                                             return tutor.preConversationActivities.isEmpty()
+                                                 ? std::nullopt
+                                                 : std::optional(tutor.preConversationActivities.first());
+                                         }});
         QObject::connect(session.get(), &ConversationSession::stateChanged,
                          [this](const ConversationState& state) { states.append(state); });
     }
@@ -372,6 +377,7 @@ protected:
     std::unique_ptr<ApplicationStateStore> store;
     std::optional<ConversationSessionServices> services;
     std::function<QCoro::Task<void>()> beforeWaiting;
+    int permissionReports = 0;
     std::shared_ptr<ConversationSession> session;
     QList<ConversationState> states;
 };
