@@ -136,10 +136,20 @@ TEST_F(AfterTheReplyTest, NoDetectionStartsInAPracticeOrWhileTheDailyLimitBlocks
 TEST_F(AfterTheReplyTest, AFailedDetectionIsRecordedAndOutlivesItsSession)
 {
     detector.error = std::make_exception_ptr(StateError(QStringLiteral("odd")));
+    detector.held.emplace();
     load(stateWith(exchanges(4), 4));
     open();
     TaskProbe<void> sending = send(QStringLiteral("Hello"));
     settle(sending);
+    ASSERT_TRUE(sending.succeeded());
+    std::weak_ptr<ConversationSession> alive = session;
+    runCoroutine(session->dispose());
+    session.reset();
+    ASSERT_TRUE(alive.expired());
+    EXPECT_TRUE(failureRecords.saved.isEmpty());
+
+    detector.held->complete();
+    runPendingEvents();
     ASSERT_EQ(failureRecords.saved.size(), 1);
     const TutorReplyFailureDiagnostic& record = failureRecords.saved.at(0);
     EXPECT_EQ(record.event, TutorReplyFailureEvent::retriesExhausted);

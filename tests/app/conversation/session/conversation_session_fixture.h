@@ -121,10 +121,14 @@ public:
         requests.append(request);
         if (context.usageCollector)
             context.usageCollector->add(replyUsage());
+        if (held)
+            co_await *held;
         if (error)
             std::rethrow_exception(error);
         co_return result;
     }
+    // Set: detections wait until the test completes it.
+    std::optional<SharedCompletion<void>> held;
     DialectDetectionResult result = DialectDetectionSucceeded{};
     std::exception_ptr error;
     QList<DialectDetectionRequest> requests;
