@@ -195,6 +195,38 @@ TEST_F(DictationTest, CancellingWhileRecognizingIsIdleAtOnceAndTheLateTranscript
     EXPECT_TRUE(repair.requests.isEmpty());
 }
 
+TEST_F(DictationTest, DisposingWhileListeningCancelsTheRecognitionAndRelaysNoLaterSnapshot)
+{
+    open();
+    int relayed = 0;
+    QObject::connect(session.get(), &ConversationSession::speechSnapshotReceived,
+                     [&](const SpeechRecognitionSnapshot&) { ++relayed; });
+    startRecording();
+    runCoroutine(session->dispose());
+    EXPECT_EQ(recognition.cancels, 1);
+    recognition.emitSnapshot(QStringLiteral("late"));
+    EXPECT_EQ(relayed, 0);
+    EXPECT_EQ(statuses().last(), Status::disposed);
+}
+
+TEST_F(DictationTest, ADictationStartWhileTheReplyIsReadStopsTheReading)
+{
+    replies.answers = {{.reply = TutorReply{"One.\n\nTwo."}}};
+    open();
+    hosted.host.hold(hosted.channel, QStringLiteral("speak"));
+    TaskProbe<void> sending = send(QStringLiteral("Hello"));
+    settleFor(100ms);
+    ASSERT_EQ(session->state().status, Status::speaking);
+    hosted.host.release(hosted.channel, QStringLiteral("speak"));
+    spoken.clear();
+    startRecording();
+    settle(sending);
+    EXPECT_TRUE(sending.succeeded());
+    EXPECT_EQ(session->state().status, Status::listening);
+    EXPECT_FALSE(statuses().contains(Status::completed));
+    EXPECT_FALSE(spokenTexts().contains(QStringLiteral("Two.")));
+}
+
 TEST_F(DictationTest, StoppingIsRefusedUnlessRecordingRuns)
 {
     open();
