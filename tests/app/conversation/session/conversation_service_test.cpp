@@ -5,6 +5,7 @@
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/app/conversation/session/conversation_session_fixture.h"
 #include "tests/support/temporary_app_support.h"
+#include "tests/support/wait_until.h"
 
 namespace kelmora::test {
 namespace {
@@ -59,7 +60,8 @@ TEST_F(ConversationServiceTest, ADictationWithoutPermissionsReportsAConversation
     permissions.microphoneGranted = false;
     const auto conversation = service->startMainConversation(testTutor(), {});
     TaskProbe<void> starting(conversation->startSpeechInput());
-    settle(starting);
+    // The interruption is journalled on a worker thread.
+    waitUntil([&] { return starting.isDone(); });
     EXPECT_TRUE(starting.succeeded()) << starting.failureText().toStdString();
     EXPECT_EQ(recovery->interruption(), PermissionInterruption::conversation);
     EXPECT_EQ(store->data()->permissionInterruption(), PermissionInterruption::conversation);
