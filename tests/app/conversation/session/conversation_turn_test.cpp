@@ -292,6 +292,28 @@ TEST_F(ConversationTurnTest, CancelWhileWaitingEmitsIdleAndDropsTheLateReply)
     EXPECT_EQ(store->data()->conversationLedgerFor(testTutor().id)->usageOpenExchange(), replyUsage());
 }
 
+TEST_F(ConversationTurnTest, TheHookBeforeWaitingRunsBetweenSendingAndWaitingAndACancelThenEndsTheTurn)
+{
+    SharedCompletion<void> hookDone;
+    int hookCalls = 0;
+    beforeWaiting = [&]() -> QCoro::Task<void> {
+        ++hookCalls;
+        co_await hookDone;
+    };
+    open();
+    TaskProbe<void> sending = send(QStringLiteral("Hello"));
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_EQ(statuses(), QList<Status>{Status::sending});
+
+    TaskProbe<void> cancelling(session->cancel());
+    settle(cancelling);
+    hookDone.complete();
+    settle(sending);
+    EXPECT_TRUE(sending.succeeded());
+    EXPECT_EQ(statuses(), (QList<Status>{Status::sending, Status::idle}));
+    EXPECT_TRUE(replies.requests.isEmpty());
+}
+
 TEST_F(ConversationTurnTest, AMessageSentDuringTheReadingTakesOverWithoutCompletingTheOldTurn)
 {
     replies.answers = {{.reply = replyWith("One.\n\nTwo.\n\nThree.")}, {.reply = replyWith("Next.")}};
