@@ -1,6 +1,7 @@
 #include "app/screens/conversation/conversation_history/history_scrollbar.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/ui_lookup.h"
 
 #include <QScrollBar>
 
@@ -59,6 +60,28 @@ TEST_F(HistoryScrollingTest, AViewportChangeKeepsTheEndOnlyWhenTheListStoodAtIt)
             EXPECT_EQ(position()->value(), before) << c.name;
         }
     }
+}
+
+TEST_F(HistoryScrollingTest, ALongHistoryBuildsOnlyTheRowsNearItsViewAndKeepsTheViewStillWhileBuildingAbove)
+{
+    showTurns(60);
+    scrollTo(0);
+    // Built: the rows near the top, where it was first shown, and near the end.
+    const qsizetype built = history->rowsMade();
+    EXPECT_LT(built, 62);
+    EXPECT_TRUE(find(QStringLiteral("tutor-turn-turn-60-reply")));
+    EXPECT_FALSE(find(QStringLiteral("tutor-turn-turn-30-reply")));
+
+    // Scrolling up builds the rows coming near; what was on screen moves by the scroll only.
+    QWidget* last = find(QStringLiteral("tutor-turn-turn-60-reply"));
+    const int before = last->mapTo(history, QPoint()).y();
+    for (int step = 1; step <= 8; ++step) {
+        const int from = position()->value();
+        position()->setValue(from - 300);
+        pumpFrames(stage.frames());
+        EXPECT_EQ(last->mapTo(history, QPoint()).y(), before + 300 * step) << step;
+    }
+    EXPECT_GT(history->rowsMade(), built);
 }
 
 TEST_F(HistoryScrollingTest, ContentThatChangesSizeTellsTheScroller)
