@@ -3,7 +3,6 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/core/model/tutor_reply_paragraphs.h"
 
 #include <QVBoxLayout>
 
@@ -34,7 +33,7 @@ void ConversationBubbleText::apply(const ConversationBubbleTextProps& props)
     style.color = props.color.value_or(R12Tokens::color(R12Palette::ink));
     style = props.englishFace ? ui::inEnglish(style) : ui::inSans(this, style);
 
-    const QStringList texts = tutorReplyParagraphs(props.text);
+    const QStringList& texts = props.paragraphs;
     while (paragraphs_.size() > texts.size())
         delete paragraphs_.takeLast();
     for (qsizetype i = 0; i < texts.size(); ++i) {

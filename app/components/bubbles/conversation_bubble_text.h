@@ -3,6 +3,7 @@
 #include "app/components/foundation/text_style.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +15,8 @@ class TextView;
 }
 
 struct ConversationBubbleTextProps {
-    QString text{};
+    // The paragraphs as the text's splitter made them (tutorReplyParagraphs).
+    QStringList paragraphs{};
     // None: ink.
     std::optional<QColor> color{};
     // The English face of the typography; false keeps the inherited face.
@@ -26,7 +28,7 @@ struct ConversationBubbleTextProps {
 };
 
 // The paragraphs of a tutor or learner text, 8 apart, each a plain text view (never markup).
-// A text without a non-blank paragraph is an empty column.
+// No paragraphs make an empty column.
 class ConversationBubbleText : public QWidget {
     Q_OBJECT
 

@@ -35,7 +35,7 @@ LearnerBubble::LearnerBubble(const LearnerBubbleProps& props, QWidget* parent)
 
 void LearnerBubble::apply(const LearnerBubbleProps& props)
 {
-    text_->apply({.text = props.text, .color = R12Tokens::color(R12Palette::paper)});
+    text_->apply({.paragraphs = props.paragraphs, .color = R12Tokens::color(R12Palette::paper)});
     if (!marked_ || props.bubbleKey != markedKey_) {
         marked_ = true;
         markedKey_ = props.bubbleKey;

@@ -2,6 +2,8 @@
 
 #include "app/components/foundation/constrained_box.h"
 
+#include <QStringList>
+
 #include <optional>
 
 namespace kelmora {
@@ -13,7 +15,7 @@ class ConversationBubbleText;
 
 struct LearnerBubbleProps {
     std::optional<QString> bubbleKey{};
-    QString text{};
+    QStringList paragraphs{};
 };
 
 // The learner's message at the right, at most 80 % of the width: paper text on the dark ramp.

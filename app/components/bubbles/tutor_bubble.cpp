@@ -82,7 +82,7 @@ void TutorBubble::apply(const TutorBubbleProps& props)
         box_->setLayers({tutorBubbleDecoration(props.form)});
         box_->layout()->setContentsMargins(tutorBubblePadding(props.form));
     }
-    text_->apply({.text = props.text, .englishFace = props.form == TutorBubbleForm::reply});
+    text_->apply({.paragraphs = props.paragraphs, .englishFace = props.form == TutorBubbleForm::reply});
 
     const QString replayId = resolvedReplayId(props);
     listen_->apply({.id = replayId, .label = texts->commonListen(), .press = props.onReplay});

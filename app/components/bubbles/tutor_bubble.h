@@ -2,6 +2,8 @@
 
 #include "app/components/foundation/constrained_box.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 
@@ -21,7 +23,7 @@ enum class TutorBubbleForm { reply, profileQuestion };
 struct TutorBubbleProps {
     // A key names the bubble element (role "chat_bubble") and the default listen button id.
     std::optional<QString> bubbleKey{};
-    QString text{};
+    QStringList paragraphs{};
     std::optional<QString> replayId{};
     std::function<void()> onReplay{};
     // When present, the translate button "<translationId>-action" shows.

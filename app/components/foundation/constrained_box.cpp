@@ -73,7 +73,9 @@ void ConstrainedBox::setAlignment(Qt::Alignment alignment)
 
 int ConstrainedBox::childWidth(int width) const
 {
-    const int natural = child_ ? child_->sizeHint().width() : 0;
+    // A filling child's natural width does not count: asking for it would make its layouts
+    // measure their texts at that width too.
+    const int natural = child_ && !rule_.fill ? child_->sizeHint().width() : 0;
     return rule_.widthFor(width - inset_.left() - inset_.right(), natural);
 }
 

@@ -11,6 +11,10 @@
 
 namespace kelmora::ui {
 
+namespace {
+constexpr qsizetype keptHeights = 4;
+}
+
 TextView::TextView(QWidget* parent)
     : QWidget(parent)
 {
@@ -100,7 +104,7 @@ void TextView::contentChanged()
     engine_.reset();
     engineWidth_ = -1;
     naturalSize_.reset();
-    lastHeightForWidth_.reset();
+    heightsForWidths_.clear();
     updateGeometry();
     update();
 }
@@ -137,11 +141,15 @@ bool TextView::hasHeightForWidth() const
 
 int TextView::heightForWidth(int width) const
 {
-    if (!lastHeightForWidth_ || lastHeightForWidth_->first != width) {
-        const double height = TextLayoutEngine::measure(shown_, style_, options_, width, font()).size.height();
-        lastHeightForWidth_ = std::pair(width, int(std::ceil(height)));
+    for (const auto& [known, height] : std::as_const(heightsForWidths_)) {
+        if (known == width)
+            return height;
     }
-    return lastHeightForWidth_->second;
+    const double height = TextLayoutEngine::measure(shown_, style_, options_, width, font()).size.height();
+    if (heightsForWidths_.size() == keptHeights)
+        heightsForWidths_.removeFirst();
+    heightsForWidths_.append({width, int(std::ceil(height))});
+    return heightsForWidths_.last().second;
 }
 
 void TextView::paintEvent(QPaintEvent*)

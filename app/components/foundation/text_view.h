@@ -59,7 +59,8 @@ private:
     mutable double engineWidth_ = -1;
     // Layouts ask often; the text changes rarely.
     mutable std::optional<QSize> naturalSize_{};
-    mutable std::optional<std::pair<int, int>> lastHeightForWidth_{};
+    // Layouts ask at a few widths in turn (the row's, its natural one): a few answers are kept.
+    mutable QList<std::pair<int, int>> heightsForWidths_{};
 };
 
 } // namespace kelmora::ui

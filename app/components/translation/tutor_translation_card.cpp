@@ -59,7 +59,8 @@ TranslationTitle::TranslationTitle(QWidget* parent)
     row->addWidget(heading_, 1);
 }
 
-TutorTranslationCard::TutorTranslationCard(const QString& translationId, const QString& translation, QWidget* parent)
+TutorTranslationCard::TutorTranslationCard(const QString& translationId, const QStringList& translation,
+                                           QWidget* parent)
     : QWidget(parent)
     , frame_(new HostCardFrame(greenCard({}, {}), this))
     , toggle_(new FoldToggleRow(new TranslationTitle(this), {}, frame_))
@@ -84,7 +85,7 @@ TutorTranslationCard::TutorTranslationCard(const QString& translationId, const Q
     apply(translationId, translation);
 }
 
-void TutorTranslationCard::apply(const QString& translationId, const QString& translation)
+void TutorTranslationCard::apply(const QString& translationId, const QStringList& translation)
 {
     if (translationId != translationId_) {
         translationId_ = translationId;
@@ -104,7 +105,7 @@ void TutorTranslationCard::apply(const QString& translationId, const QString& tr
         replaceElement(detail_, {.id = detail, .role = QStringLiteral("card"), .semanticPublicId = detail});
         keyed(detail_, detail + QStringLiteral("-element"));
     }
-    text_->apply({.text = translation, .englishFace = false, .paragraphIdStem = translationId, .fontSize = 13.5});
+    text_->apply({.paragraphs = translation, .englishFace = false, .paragraphIdStem = translationId, .fontSize = 13.5});
     toggle_->apply({.indicatorColor = green(), .padding = QMargins(16, 10, 16, 10), .open = open_, .onToggle = [this] {
                         flip();
                     }});

@@ -30,8 +30,8 @@ class TutorTranslationCard : public QWidget {
     Q_OBJECT
 
 public:
-    TutorTranslationCard(const QString& translationId, const QString& translation, QWidget* parent = nullptr);
-    void apply(const QString& translationId, const QString& translation);
+    TutorTranslationCard(const QString& translationId, const QStringList& translation, QWidget* parent = nullptr);
+    void apply(const QString& translationId, const QStringList& translation);
     bool isOpen() const noexcept { return open_; }
     FoldToggleRow* toggle() const noexcept { return toggle_; }
     QWidget* detail() const noexcept { return detail_; }

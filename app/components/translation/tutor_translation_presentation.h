@@ -3,6 +3,7 @@
 #include "app/components/foundation/constrained_box.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -26,7 +27,8 @@ enum class TranslationBelowWidth {
 struct TutorTranslationPresentationProps {
     // Stem of the ids below: "<id>-card", "<id>-loading", "<id>-paragraph-<n>".
     QString translationId{};
-    std::optional<QString> translation{};
+    // The translation's paragraphs.
+    std::optional<QStringList> translation{};
     bool loading = false;
     bool stretch = false;
     int indent = 0;

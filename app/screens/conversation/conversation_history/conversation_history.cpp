@@ -3,6 +3,7 @@
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/conversation/conversation_history/history_end_keeper.h"
 #include "app/screens/conversation/conversation_history/history_rows.h"
@@ -17,6 +18,7 @@
 #include "app/texts/localization_scope.h"
 #include "app/texts/shared_english_texts.h"
 
+#include <QCoreApplication>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,20 +26,6 @@
 namespace kelmora {
 
 namespace {
-
-enum class RowKind {
-    greeting,
-    namesNotice,
-    trainingOpening,
-    marker,
-    turn,
-    pending,
-    typing,
-    failedMessage,
-    failed,
-    profileQuestion,
-    levelBlock
-};
 
 const QString greetingKey = QStringLiteral("greeting");
 const QString noticeKey = QStringLiteral("names-notice");
@@ -48,6 +36,23 @@ const QString failedMessageKey = QStringLiteral("failed-message");
 const QString failedKey = QStringLiteral("failed");
 const QString levelBlockKey = QStringLiteral("profile-level-block");
 constexpr int failedRowWidth = 413;
+
+} // namespace
+
+// What a row not built yet stands for.
+int ConversationHistory::estimatedHeight(RowKind kind)
+{
+    switch (kind) {
+    case RowKind::turn:
+        return 420;
+    case RowKind::marker:
+        return 50;
+    default:
+        return 120;
+    }
+}
+
+namespace {
 
 bool inFlight(HistoryTurnStatus status)
 {
@@ -102,13 +107,6 @@ private:
 
 } // namespace
 
-struct ConversationHistory::Plan {
-    RowKind kind;
-    QString key;
-    int gapAbove = 0;
-    qsizetype turnIndex = -1;
-};
-
 ConversationHistory::ConversationHistory(QWidget* parent)
     : QWidget(parent)
     , area_(new QScrollArea(this))
@@ -127,6 +125,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     ui::setKey(area_, QStringLiteral("chat-messages"));
     scrollbar_ = new HistoryScrollbar(area_->verticalScrollBar(), this);
     keeper_ = new HistoryEndKeeper(area_);
+    column_->setBuilder([this](qsizetype index) { return buildRow(index); });
     column_->setHeightChanged([this] {
         if (const std::function<void()> changed = actions_.onHistoryMetricsChanged)
             changed();
@@ -357,7 +356,7 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
     case RowKind::pending:
     case RowKind::failedMessage:
         static_cast<LearnerBubble*>(row)->apply(
-            {.bubbleKey = QStringLiteral("chat-bubble-user"), .text = p.sessionState.text});
+            {.bubbleKey = QStringLiteral("chat-bubble-user"), .paragraphs = tutorReplyParagraphs(p.sessionState.text)});
         return;
     case RowKind::typing:
         return;
@@ -422,26 +421,39 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
     }
 }
 
+QWidget* ConversationHistory::buildRow(qsizetype index)
+{
+    const Plan& row = plan_[index];
+    builtKeys_.append(row.key);
+    rows_.reconcile(builtKeys_);
+    QWidget* widget = rows_.find(row.key);
+    applyRow(widget, row);
+    return widget;
+}
+
 void ConversationHistory::refresh()
 {
     languageTag_ = learnerLanguageTag(this);
     blocked_ = ui::UiEnvironment::dailyUsageBlockedOf(this);
-    const QList<Plan> rows = plan();
-    QList<QString> keys;
-    keys.reserve(rows.size());
-    for (const Plan& row : rows)
-        keys.append(row.key);
+    plan_ = plan();
     if (forceNext_) {
         forceNext_ = false;
         // Texts or the daily limit changed: every row is built again with them.
         rows_.reconcile({});
     }
-    const QList<QWidget*> widgets = rows_.reconcile(keys);
+    builtKeys_.clear();
+    for (const Plan& row : std::as_const(plan_)) {
+        if (rows_.find(row.key))
+            builtKeys_.append(row.key);
+    }
+    rows_.reconcile(builtKeys_);
     QList<HistoryColumn::Item> items;
-    items.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        applyRow(widgets[i], rows[i]);
-        items.append({widgets[i], rows[i].gapAbove});
+    items.reserve(plan_.size());
+    for (const Plan& row : std::as_const(plan_)) {
+        QWidget* widget = rows_.find(row.key);
+        if (widget)
+            applyRow(widget, row);
+        items.append({widget, row.gapAbove, estimatedHeight(row.kind)});
     }
     column_->setItems(items);
 

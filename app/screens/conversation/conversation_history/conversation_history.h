@@ -19,7 +19,8 @@ class HistoryScrollbar;
 // marker), the message in flight, the typing row and the failed row; during a profile edit only
 // the question (and the level choice). It applies the screen's props at every rebuild: rows are
 // kept by key (a turn by its id), so a new turn builds only its own widgets and a replaced turn
-// updates its widgets in place, open cards staying open.
+// updates its widgets in place, open cards staying open. Rows far from the view are built when
+// the list scrolls near them.
 class ConversationHistory : public QWidget {
     Q_OBJECT
 
@@ -43,9 +44,30 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Plan;
+    enum class RowKind {
+        greeting,
+        namesNotice,
+        trainingOpening,
+        marker,
+        turn,
+        pending,
+        typing,
+        failedMessage,
+        failed,
+        profileQuestion,
+        levelBlock
+    };
+    struct Plan {
+        RowKind kind = RowKind::turn;
+        QString key{};
+        int gapAbove = 0;
+        qsizetype turnIndex = -1;
+    };
+    static int estimatedHeight(RowKind kind);
     QList<Plan> plan() const;
     QWidget* makeRow(const QString& key);
+    // Makes (or finds) the widget of the planned row at the index and fills it.
+    QWidget* buildRow(qsizetype index);
     void applyRow(QWidget* row, const Plan& item);
     void refresh();
     void listenToScopes();
@@ -60,6 +82,9 @@ private:
     HistoryScrollbar* scrollbar_;
     HistoryEndKeeper* keeper_;
     ui::KeyedChildren<QString, QWidget> rows_;
+    QList<Plan> plan_{};
+    // The keys of the rows built so far, in plan order.
+    QList<QString> builtKeys_{};
     qsizetype rowsMade_ = 0;
     bool listening_ = false;
     bool forceNext_ = false;

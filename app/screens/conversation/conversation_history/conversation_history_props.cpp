@@ -1,5 +1,6 @@
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
 
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "app/texts/shared_english_texts.h"
 
 namespace kelmora {
@@ -8,6 +9,11 @@ QString StaticTranslationKey::profileQuestion(ProfileEditKind edit)
 {
     return edit == ProfileEditKind::level ? QStringLiteral("profile-question-level-translation")
                                           : QStringLiteral("profile-question-name-translation");
+}
+
+std::optional<QStringList> translationParagraphs(const std::optional<QString>& translation)
+{
+    return translation ? std::optional(tutorReplyParagraphs(*translation)) : std::nullopt;
 }
 
 QString profileEditQuestion(ProfileEditKind edit)

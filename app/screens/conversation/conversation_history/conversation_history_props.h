@@ -37,6 +37,9 @@ inline const QString trainingOpening = QStringLiteral("training-opening-translat
 QString profileQuestion(ProfileEditKind edit);
 } // namespace StaticTranslationKey
 
+// The paragraphs of a translation that is there.
+std::optional<QStringList> translationParagraphs(const std::optional<QString>& translation);
+
 // The question of a profile edit (empty for none), from the shared English texts.
 QString profileEditQuestion(ProfileEditKind edit);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,9 @@ private:
     ui::TextView* forms_;
     ui::TextView* explanation_;
     ReplayButton* replay_;
+    // The flags drawn once: shaping a colour emoji loads its bitmap, at every measure of the text.
+    QImage americanFlag_;
+    QImage britishFlag_;
 };
 
 } // namespace kelmora

@@ -2,10 +2,22 @@
 
 #include "app/components/foundation/constrained_box.h"
 
+#include <QCoreApplication>
 #include <QEvent>
-#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace kelmora {
+
+namespace {
+
+QScrollArea* scrollAreaOf(const QWidget* column)
+{
+    const QWidget* viewport = column->parentWidget();
+    return viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+}
+
+} // namespace
 
 HistoryColumn::HistoryColumn(QMargins padding, QWidget* parent)
     : QWidget(parent)
@@ -20,13 +32,15 @@ void HistoryColumn::setItems(const QList<Item>& items)
 {
     items_ = items;
     for (const Item& item : items_) {
+        if (!item.widget)
+            continue;
         if (item.widget->parentWidget() != this)
             item.widget->setParent(this);
         if (item.widget->isHidden())
             item.widget->show();
     }
     updateGeometry();
-    arrange(width(), true);
+    place();
 }
 
 int HistoryColumn::arrange(int width, bool place) const
@@ -35,8 +49,8 @@ int HistoryColumn::arrange(int width, bool place) const
     int y = padding_.top();
     for (const Item& item : items_) {
         y += item.gapAbove;
-        const int height = ui::heightAtWidth(item.widget, inner);
-        if (place) {
+        const int height = item.widget ? ui::heightAtWidth(item.widget, inner) : item.estimatedHeight;
+        if (place && item.widget) {
             const QRect target(padding_.left(), y, inner, height);
             if (item.widget->geometry() != target)
                 item.widget->setGeometry(target);
@@ -44,6 +58,78 @@ int HistoryColumn::arrange(int width, bool place) const
         y += height;
     }
     return y + padding_.bottom();
+}
+
+std::optional<std::pair<int, int>> HistoryColumn::buildWindow() const
+{
+    const QScrollArea* area = scrollAreaOf(this);
+    if (!area)
+        return std::nullopt;
+    const int view = area->viewport()->height();
+    const int top = -y();
+    return std::pair(top - view, top + 2 * view);
+}
+
+int HistoryColumn::buildNearView()
+{
+    const std::optional<std::pair<int, int>> window = buildWindow();
+    if (!build_ || !window)
+        return 0;
+    const int viewTop = -y();
+    const int inner = std::max(0, width() - padding_.left() - padding_.right());
+    int grownAbove = 0;
+    int top = padding_.top();
+    for (qsizetype i = 0; i < items_.size(); ++i) {
+        Item& item = items_[i];
+        top += item.gapAbove;
+        int height = item.widget ? ui::heightAtWidth(item.widget, inner) : item.estimatedHeight;
+        if (!item.widget && top + height >= window->first && top <= window->second) {
+            item.widget = build_(i);
+            item.widget->setParent(this);
+            item.widget->show();
+            const int built = ui::heightAtWidth(item.widget, inner);
+            if (top + item.estimatedHeight <= viewTop)
+                grownAbove += built - item.estimatedHeight;
+            height = built;
+        }
+        top += height;
+    }
+    return grownAbove;
+}
+
+void HistoryColumn::place()
+{
+    // Building, sizing the list and moving the view all come back here: those run again in
+    // this loop instead of inside it.
+    if (placing_) {
+        placeAgain_ = true;
+        return;
+    }
+    placing_ = true;
+    bool heightChanged = false;
+    for (int pass = 0; pass < maximumPasses; ++pass) {
+        placeAgain_ = false;
+        const int grownAbove = buildNearView();
+        const int height = arrange(width(), true);
+        if (height != contentHeight_) {
+            heightChanged = heightChanged || contentHeight_.has_value();
+            contentHeight_ = height;
+            // The list sizes its content on a layout request of its own.
+            if (QScrollArea* area = scrollAreaOf(this)) {
+                QEvent request(QEvent::LayoutRequest);
+                QCoreApplication::sendEvent(area, &request);
+            }
+        }
+        if (grownAbove != 0) {
+            if (QScrollArea* area = scrollAreaOf(this))
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grownAbove);
+        }
+        if (!placeAgain_)
+            break;
+    }
+    placing_ = false;
+    if (heightChanged && heightChanged_)
+        heightChanged_();
 }
 
 int HistoryColumn::heightForWidth(int width) const
@@ -56,18 +142,22 @@ QSize HistoryColumn::sizeHint() const
     return {padding_.left() + padding_.right(), arrange(width(), false)};
 }
 
-void HistoryColumn::resizeEvent(QResizeEvent* event)
+void HistoryColumn::resizeEvent(QResizeEvent*)
 {
-    arrange(width(), true);
-    if (event->oldSize().height() != event->size().height() && heightChanged_)
-        heightChanged_();
+    place();
+}
+
+void HistoryColumn::moveEvent(QMoveEvent*)
+{
+    // Scrolling moves the column: items coming near the view are built.
+    place();
 }
 
 bool HistoryColumn::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
         updateGeometry();
-        arrange(width(), true);
+        place();
         return true;
     }
     return QWidget::event(event);

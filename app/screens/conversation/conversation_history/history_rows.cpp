@@ -6,6 +6,8 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/translation/tutor_translation_presentation.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
+#include "app/screens/conversation/conversation_history/conversation_history_props.h"
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
 #include "app/screens/conversation/conversation_history/tutor_turn.h"
 #include "app/texts/app_localizations.h"
@@ -21,7 +23,7 @@ namespace {
 TutorBubbleProps staticBubble(const StaticTutorTextProps& props, TutorBubbleForm form)
 {
     TutorBubbleProps bubble{.bubbleKey = props.bubbleKey,
-                            .text = props.text,
+                            .paragraphs = tutorReplyParagraphs(props.text),
                             .onReplay = props.onReplay,
                             .translationPending = props.pending,
                             .fillAvailableWidth = form == TutorBubbleForm::reply,
@@ -94,7 +96,7 @@ void StaticTutorTextRow::apply(const StaticTutorTextProps& props)
         error_ = nullptr;
     }
     presentation_->apply({.translationId = props.translationKey,
-                          .translation = props.translation,
+                          .translation = translationParagraphs(props.translation),
                           .stretch = true,
                           .indent = tutorCardIndent,
                           .belowWidth = TranslationBelowWidth::columnRest},
@@ -139,7 +141,8 @@ void ProfileQuestionRow::apply(const StaticTutorTextProps& props)
         retry_ = nullptr;
         retryButton_ = nullptr;
     }
-    presentation_->apply({.translationId = props.translationKey, .translation = props.translation}, retry_);
+    presentation_->apply(
+        {.translationId = props.translationKey, .translation = translationParagraphs(props.translation)}, retry_);
     updateGeometry();
 }
 
@@ -158,7 +161,7 @@ void TurnRow::apply(const QString& userMessage, const TutorTurnProps& turn, cons
     if (stamp_ == stamp)
         return;
     stamp_ = stamp;
-    learner_->apply({.bubbleKey = QStringLiteral("chat-bubble-user"), .text = userMessage});
+    learner_->apply({.bubbleKey = QStringLiteral("chat-bubble-user"), .paragraphs = tutorReplyParagraphs(userMessage)});
     if (tutor_) {
         tutor_->apply(turn);
     } else {

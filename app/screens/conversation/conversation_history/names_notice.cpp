@@ -8,6 +8,7 @@
 #include "app/components/glyphs/r11_glyph_icon.h"
 #include "app/components/pills/replay_button.h"
 #include "app/components/translation/tutor_translation_presentation.h"
+#include "app/screens/conversation/conversation_history/conversation_history_props.h"
 #include "app/screens/conversation/conversation_history/supplemental_tutor_card.h"
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
 #include "app/texts/app_localizations.h"
@@ -93,7 +94,7 @@ void NamesNotice::apply(const NamesNoticeProps& props)
         error_ = nullptr;
     }
     presentation_->apply({.translationId = noticeKey,
-                          .translation = props.translation,
+                          .translation = translationParagraphs(props.translation),
                           .stretch = true,
                           .belowWidth = TranslationBelowWidth::columnRest},
                          error_);

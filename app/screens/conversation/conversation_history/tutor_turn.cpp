@@ -5,6 +5,7 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/translation/tutor_translation_presentation.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "app/screens/conversation/conversation_history/correction_note.h"
 #include "app/screens/conversation/conversation_history/dialect_note.h"
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
@@ -82,7 +83,7 @@ void TutorTurn::apply(const TutorTurnProps& props)
 
     const QString* translation = props.reply.learnerTranslations.find(learnerLanguageTag(this));
     TutorBubbleProps bubble{.bubbleKey = QStringLiteral("chat-bubble-reply"),
-                            .text = props.reply.reply,
+                            .paragraphs = tutorReplyParagraphs(props.reply.reply),
                             .replayId = QStringLiteral("chat-bubble-reply-") + turn + QStringLiteral("-replay"),
                             .onReplay = props.onReplay,
                             .translationPending = props.translationPending,
@@ -112,7 +113,7 @@ void TutorTurn::apply(const TutorTurnProps& props)
         error_ = nullptr;
     }
     presentation_->apply({.translationId = translationId,
-                          .translation = translation ? std::optional<QString>(*translation) : std::nullopt,
+                          .translation = translation ? std::optional(tutorReplyParagraphs(*translation)) : std::nullopt,
                           .loading = props.translationPending,
                           .stretch = true,
                           .indent = tutorCardIndent,

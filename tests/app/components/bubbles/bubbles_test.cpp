@@ -7,6 +7,7 @@
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/pills/replay_button.h"
+#include "app/core/model/tutor_reply_paragraphs.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/ui_lookup.h"
@@ -65,8 +66,9 @@ TEST_F(Bubbles, ListenIdComesFromReplayIdElseKeyElseTheFixedOne)
     };
     QWidget* host = list(600);
     for (const Case& c : cases) {
-        auto* bubble
-            = new TutorBubble({.bubbleKey = c.key, .text = QStringLiteral("Hi"), .replayId = c.replayId}, host);
+        auto* bubble = new TutorBubble(
+            {.bubbleKey = c.key, .paragraphs = tutorReplyParagraphs(QStringLiteral("Hi")), .replayId = c.replayId},
+            host);
         EXPECT_EQ(bubble->listenButton()->props().id, c.expected);
         EXPECT_EQ(ui::elementTagsOf(bubble->listenButton()).value(0)->spec().role, QStringLiteral("button"));
         EXPECT_FALSE(ui::elementTagsOf(bubble->listenButton()).value(0)->spec().exposeSemanticsIdentifier);
@@ -78,12 +80,14 @@ TEST_F(Bubbles, TranslateShowsOnlyWithItsIdAndIsInertWhilePendingDimmedWhileBloc
 {
     int translations = 0;
     QWidget* host = list(600);
-    auto* bubble = place(
-        host, new TutorBubble({.bubbleKey = QStringLiteral("chat-bubble-reply"), .text = QStringLiteral("Hi")}, host));
+    auto* bubble = place(host,
+                         new TutorBubble({.bubbleKey = QStringLiteral("chat-bubble-reply"),
+                                          .paragraphs = tutorReplyParagraphs(QStringLiteral("Hi"))},
+                                         host));
     EXPECT_EQ(bubble->translateButton(), nullptr);
 
     TutorBubbleProps props{.bubbleKey = QStringLiteral("chat-bubble-reply"),
-                           .text = QStringLiteral("Hi"),
+                           .paragraphs = tutorReplyParagraphs(QStringLiteral("Hi")),
                            .translationId = QStringLiteral("translation-turn-3"),
                            .onTranslate = [&] { ++translations; }};
     bubble->apply(props);
@@ -117,10 +121,11 @@ TEST_F(Bubbles, TranslateShowsOnlyWithItsIdAndIsInertWhilePendingDimmedWhileBloc
 TEST_F(Bubbles, LearnerBubbleIsAtMostFourFifthsAndRightAligned)
 {
     QWidget* host = list(600);
-    auto* bubble = place(host,
-                         new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user"),
-                                            .text = QString(400, u'w') + QStringLiteral(" and more words")},
-                                           host));
+    auto* bubble = place(
+        host,
+        new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user"),
+                           .paragraphs = tutorReplyParagraphs(QString(400, u'w') + QStringLiteral(" and more words"))},
+                          host));
     const QRect box = bubble->box()->geometry();
     EXPECT_EQ(box.width(), 480);
     EXPECT_EQ(box.right(), bubble->width() - 1);
@@ -130,7 +135,7 @@ TEST_F(Bubbles, LearnerBubbleIsAtMostFourFifthsAndRightAligned)
     EXPECT_GT(box.height(), 100);
     EXPECT_EQ(findElement(host, QStringLiteral("chat-bubble-user")), bubble->box());
 
-    auto* shortOne = place(host, new LearnerBubble({.text = QStringLiteral("Hi")}, host));
+    auto* shortOne = place(host, new LearnerBubble({.paragraphs = tutorReplyParagraphs(QStringLiteral("Hi"))}, host));
     EXPECT_LT(shortOne->box()->width(), 100);
     EXPECT_EQ(shortOne->box()->geometry().right(), shortOne->width() - 1);
 }
@@ -139,8 +144,10 @@ TEST_F(Bubbles, TutorBubbleFillsWhenAskedElseTakesAtMostFourFifths)
 {
     QWidget* host = list(600);
     const QString text = QString(200, u'a');
-    auto* filling = place(host, new TutorBubble({.text = QStringLiteral("Hi"), .fillAvailableWidth = true}, host));
-    auto* capped = place(host, new TutorBubble({.text = text}, host));
+    auto* filling = place(
+        host,
+        new TutorBubble({.paragraphs = tutorReplyParagraphs(QStringLiteral("Hi")), .fillAvailableWidth = true}, host));
+    auto* capped = place(host, new TutorBubble({.paragraphs = tutorReplyParagraphs(text)}, host));
     EXPECT_EQ(filling->box()->width(), 600);
     EXPECT_EQ(capped->box()->width(), 480);
     EXPECT_EQ(capped->box()->x(), 0);
@@ -149,8 +156,9 @@ TEST_F(Bubbles, TutorBubbleFillsWhenAskedElseTakesAtMostFourFifths)
 TEST_F(Bubbles, TinyWidthsGiveNoNegativeSize)
 {
     QWidget* host = list(20);
-    auto* tutor = place(host, new TutorBubble({.text = QString(), .fillAvailableWidth = false}, host));
-    auto* learner = place(host, new LearnerBubble({.text = QStringLiteral("x")}, host));
+    auto* tutor = place(
+        host, new TutorBubble({.paragraphs = tutorReplyParagraphs(QString()), .fillAvailableWidth = false}, host));
+    auto* learner = place(host, new LearnerBubble({.paragraphs = tutorReplyParagraphs(QStringLiteral("x"))}, host));
     for (const QWidget* box : {static_cast<QWidget*>(tutor->box()), static_cast<QWidget*>(learner->box())}) {
         EXPECT_GE(box->width(), 0);
         EXPECT_GE(box->height(), 0);
@@ -174,7 +182,7 @@ TEST_F(Bubbles, TextSplitsIntoParagraphsEightApartAndStaysPlain)
     };
     QWidget* host = list(600);
     for (const Case& c : cases) {
-        auto* text = place(host, new ConversationBubbleText({.text = c.text}, host));
+        auto* text = place(host, new ConversationBubbleText({.paragraphs = tutorReplyParagraphs(c.text)}, host));
         QStringList shown;
         for (ui::TextView* paragraph : text->paragraphs())
             shown.append(paragraph->shownText());
@@ -192,18 +200,21 @@ TEST_F(Bubbles, TextSplitsIntoParagraphsEightApartAndStaysPlain)
 TEST_F(Bubbles, BubblesAreChatBubbleElementsNamedByTheirKey)
 {
     QWidget* host = list(600);
-    auto* tutor = place(
-        host,
-        new TutorBubble({.bubbleKey = QStringLiteral("chat-bubble-greeting"), .text = QStringLiteral("Hello")}, host));
-    auto* learner = place(
-        host, new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user"), .text = QStringLiteral("Hi")}, host));
+    auto* tutor = place(host,
+                        new TutorBubble({.bubbleKey = QStringLiteral("chat-bubble-greeting"),
+                                         .paragraphs = tutorReplyParagraphs(QStringLiteral("Hello"))},
+                                        host));
+    auto* learner = place(host,
+                          new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user"),
+                                             .paragraphs = tutorReplyParagraphs(QStringLiteral("Hi"))},
+                                            host));
     const ui::VisualElementSpec tutorSpec = ui::elementTagsOf(tutor->box()).value(0)->spec();
     EXPECT_EQ(tutorSpec.id, QStringLiteral("chat-bubble-greeting"));
     EXPECT_EQ(tutorSpec.role, QStringLiteral("chat_bubble"));
     EXPECT_TRUE(tutorSpec.paintNotApplicable.isEmpty());
     const ui::VisualElementSpec learnerSpec = ui::elementTagsOf(learner->box()).value(0)->spec();
     EXPECT_EQ(learnerSpec.paintNotApplicable, QList<ui::VisualPaintAspect>{ui::VisualPaintAspect::border});
-    auto* unkeyed = place(host, new TutorBubble({.text = QStringLiteral("Hello")}, host));
+    auto* unkeyed = place(host, new TutorBubble({.paragraphs = tutorReplyParagraphs(QStringLiteral("Hello"))}, host));
     EXPECT_TRUE(ui::elementTagsOf(unkeyed->box()).isEmpty());
 }
 

@@ -28,7 +28,7 @@ protected:
         host->setGeometry(0, 0, width, 900);
         host->setRule({.fill = true});
         bubble = new TutorBubble(
-            {.bubbleKey = QStringLiteral("chat-bubble-greeting"), .text = QStringLiteral("Hello there")}, host);
+            {.bubbleKey = QStringLiteral("chat-bubble-greeting"), .paragraphs = {QStringLiteral("Hello there")}}, host);
         auto* presentation = new TutorTranslationPresentation(bubble, bubble->box(), host);
         if (fallback)
             fallback->setParent(presentation);
@@ -46,13 +46,13 @@ protected:
 TEST_F(Translation, BelowIsTheCardElseTheLoadingCardElseTheFallback)
 {
     struct Case {
-        std::optional<QString> translation;
+        std::optional<QStringList> translation;
         bool loading;
         bool withFallback;
         QString shownId;
     };
     const Case cases[] = {
-        {QStringLiteral("Cześć"), true, true, QStringLiteral("translation-turn-3-card")},
+        {QStringList{QStringLiteral("Cześć")}, true, true, QStringLiteral("translation-turn-3-card")},
         {std::nullopt, true, true, QStringLiteral("translation-turn-3-loading")},
         {std::nullopt, false, true, QStringLiteral("fallback")},
         {std::nullopt, false, false, QString()},
@@ -82,7 +82,7 @@ TEST_F(Translation, FixedWidthIsKeptWhateverTheBubbleWidth)
 {
     TutorTranslationPresentation* presentation = present(800,
                                                          {.translationId = QStringLiteral("greeting-translation"),
-                                                          .translation = QStringLiteral("Hola"),
+                                                          .translation = QStringList{QStringLiteral("Hola")},
                                                           .indent = 24,
                                                           .belowWidth = TranslationBelowWidth::fixed,
                                                           .fixedWidth = 776});
@@ -99,22 +99,23 @@ TEST_F(Translation, WithoutWidthTheCardFollowsTheBubble)
     TutorTranslationPresentation* presentation
         = present(800,
                   {.translationId = QStringLiteral("greeting-translation"),
-                   .translation = QStringLiteral("Un saludo bastante largo para la tarjeta")});
+                   .translation = QStringList{QStringLiteral("Un saludo bastante largo para la tarjeta")}});
     QWidget* card = presentation->card();
     EXPECT_EQ(card->x(), 0);
     EXPECT_EQ(card->width(), bubble->box()->width());
 
     // A longer text widens the bubble, and the card follows it.
-    bubble->apply({.bubbleKey = QStringLiteral("chat-bubble-greeting"), .text = QString(60, u'a')});
+    bubble->apply({.bubbleKey = QStringLiteral("chat-bubble-greeting"), .paragraphs = {QString(60, u'a')}});
     pumpFrames(stage.frames(), 2);
     EXPECT_EQ(card->width(), bubble->box()->width());
 }
 
 TEST_F(Translation, FoldingHidesTheParagraphsAndKeepsTheCardsIdentity)
 {
-    TutorTranslationPresentation* presentation = present(800,
-                                                         {.translationId = QStringLiteral("translation-turn-3"),
-                                                          .translation = QStringLiteral("Jeden.\n\nDwa.\n\nTrzy.")});
+    TutorTranslationPresentation* presentation = present(
+        800,
+        {.translationId = QStringLiteral("translation-turn-3"),
+         .translation = QStringList{QStringLiteral("Jeden."), QStringLiteral("Dwa."), QStringLiteral("Trzy.")}});
     for (const char* id :
          {"translation-turn-3-paragraph-1", "translation-turn-3-paragraph-2", "translation-turn-3-paragraph-3"})
         EXPECT_TRUE(findElement(presentation, QString::fromLatin1(id))) << id;
@@ -135,8 +136,9 @@ TEST_F(Translation, FoldingHidesTheParagraphsAndKeepsTheCardsIdentity)
     EXPECT_EQ(node->spec().label, QStringLiteral("Translation to English"));
 
     // A new translation text keeps the card and its folding.
-    presentation->apply({.translationId = QStringLiteral("translation-turn-3"), .translation = QStringLiteral("Inny.")},
-                        nullptr);
+    presentation->apply(
+        {.translationId = QStringLiteral("translation-turn-3"), .translation = QStringList{QStringLiteral("Inny.")}},
+        nullptr);
     EXPECT_EQ(presentation->card(), card);
     EXPECT_FALSE(card->isOpen());
 }

@@ -149,7 +149,8 @@ TEST_F(HistoryTest, TinyWidthGivesNoNegativeSize)
 {
     host->setGeometry(0, 0, 96 + 20, 600);
     history->setGeometry(host->rect());
-    show({.greeting = QString(),
+    // No notice above: at this width its text would stand one letter a line, far below the view.
+    show({.mainConversation = false,
           .turns = turnsOf({withCorrection(exchange(QStringLiteral("turn-1"), QString(), QString()), std::nullopt,
                                            QStringLiteral("Why."))})});
     const QRect reply = rectOf(QStringLiteral("tutor-turn-turn-1-reply"));
