@@ -19,6 +19,7 @@
 #include "app/conversation/diagnostics/tutor_correction_guard_diagnostic_store.h"
 #include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 #include "app/conversation/operations/tutoring_service_operations.h"
+#include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/composition/destination_after_tutor_and_dialect.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
@@ -27,6 +28,7 @@
 #include "app/speech/onboarding/language_variant_service.h"
 #include "app/speech/onboarding/onboarding_service.h"
 #include "app/speech/output/speech_output_service.h"
+#include "app/speech/profile/profile_service.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/speech/voices/voice_selection_service.h"
 #include "base/errors.h"
@@ -102,6 +104,16 @@ ApplicationDependencyFactory::ApplicationDependencyFactory(ApplicationCompositio
 
     installedVoices_ = std::make_unique<VoiceCatalogService>(*systemVoiceCatalog_);
     speechOutput_ = std::make_unique<SpeechOutputService>(SpeechOutputSynthesis::of(*speechSynthesis_), request_.clock);
+    profileTranslations_ = std::make_unique<LanguageModelTranslationService>(LanguageModelTranslationDependencies{
+        .model = *modelOperations_,
+        .learnerLanguage = [client] { return client->learnerLanguage(); },
+    });
+    profileService_ = std::make_unique<ProfileService>(ProfileSetupDependencies{
+        .model = *modelOperations_,
+        .store = *store_,
+        .translation = *profileTranslations_,
+        .diagnostics = *profileExtractionFailures_,
+    });
     speechInputService_ = std::make_unique<SpeechInputService>(SpeechInputService::Dependencies{
         .permissions = *audioPermissions_,
         .microphone = *microphone_,

@@ -33,10 +33,12 @@ class HostSpeechSynthesisAdapter;
 class HostSystemVoiceCatalogAdapter;
 class HostVoiceCatalogHandoffDiagnosticsAdapter;
 class HttpQualityEventClient;
+class LanguageModelTranslationService;
 class LanguageVariantService;
 class LearnerLanguageSource;
 class OnboardingService;
 class PermissionRecoveryController;
+class ProfileService;
 class ProductErrorReporter;
 class ReportingSpeechRecognitionFailureDiagnosticStore;
 class ReportingTutorReplyFailureDiagnosticStore;
@@ -98,6 +100,7 @@ public:
     TutoringServiceOperations& modelOperations() const { return *modelOperations_; }
     VoiceCatalogService& installedVoices() const { return *installedVoices_; }
     SpeechOutputService& speechOutput() const { return *speechOutput_; }
+    ProfileService& profileService() const { return *profileService_; }
     SpeechInputService& speechInputService() const { return *speechInputService_; }
     LanguageVariantService& languageVariantService() const { return *languageVariantService_; }
     VoiceSelectionService& voiceSelectionService() const { return *voiceSelectionService_; }
@@ -133,6 +136,8 @@ private:
     std::unique_ptr<HostVoiceCatalogHandoffDiagnosticsAdapter> voiceCatalogHandoff_;
     std::unique_ptr<VoiceCatalogService> installedVoices_;
     std::unique_ptr<SpeechOutputService> speechOutput_;
+    std::unique_ptr<LanguageModelTranslationService> profileTranslations_;
+    std::unique_ptr<ProfileService> profileService_;
     std::unique_ptr<SpeechInputService> speechInputService_;
     std::unique_ptr<LanguageVariantService> languageVariantService_;
     std::unique_ptr<VoiceSelectionService> voiceSelectionService_;

@@ -1,3 +1,5 @@
+#include "tests/support/generated_data_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,21 +83,6 @@ TEST_F(ProgramTest, ComesUpAndAnswersTheLibrarysFirstDiagnosticsCall)
     EXPECT_TRUE(waitForLine("kelmora.host.diagnostics: windowPresentationMode answered")) << output.toStdString();
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_TRUE(QDir(home.filePath(QStringLiteral("current"))).isEmpty());
-}
-
-// A data file of one tutor's conversation with `turns` long exchanges.
-QByteArray dataFileWithTurns(int turns)
-{
-    QByteArray conversation;
-    const QByteArray message(400, 'a');
-    for (int turn = 1; turn <= turns; ++turn) {
-        if (turn > 1)
-            conversation += ',';
-        conversation += R"({"id":"turn-)" + QByteArray::number(turn) + R"(","userMessage":")" + message
-            + R"(","tutorReply":{"reply":")" + message + R"("}})";
-    }
-    return R"({"version":5,"completedTurnCount":)" + QByteArray::number(turns) + R"(,"conversations":{"yaoshen":[)"
-        + conversation + R"(]},"trainingConversations":{}})";
 }
 
 TEST_F(ProgramTest, StartsWithEveryServiceOnAnEmptyAndOnALargeDataFile)

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace kelmora {
+
+// A valid data file whose one tutor, "yaoshen", holds `turns` exchanges of about 900 bytes each.
+QByteArray dataFileWithTurns(int turns);
+
+} // namespace kelmora
