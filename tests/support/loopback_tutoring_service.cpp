@@ -48,6 +48,15 @@ LoopbackResponse LoopbackResponse::json(int status, QByteArray body, HttpHeaders
     return LoopbackResponse{status, std::move(headers), std::move(body)};
 }
 
+LoopbackResponse LoopbackResponse::completion(const QString& content)
+{
+    const nlohmann::json message = {{"role", "assistant"}, {"content", content.toStdString()}};
+    const nlohmann::json body
+        = {{"choices", nlohmann::json::array({{{"message", message}, {"finish_reason", "stop"}}})},
+           {"usage", {{"prompt_tokens", 12}, {"completion_tokens", 3}}}};
+    return json(200, QByteArray::fromStdString(body.dump()));
+}
+
 LoopbackResponse LoopbackResponse::silence()
 {
     LoopbackResponse response;

@@ -42,6 +42,8 @@ struct LoopbackResponse {
     bool resetAfterPart = false;
 
     static LoopbackResponse json(int status, QByteArray body, HttpHeaders headers = {});
+    // A 200 chat completion whose first choice's message is the content, finished with "stop".
+    static LoopbackResponse completion(const QString& content);
     static LoopbackResponse silence();
     // The head and the first bytes of the body, then a reset connection.
     static LoopbackResponse resetAfter(int status, QByteArray body, qsizetype sentBytes);

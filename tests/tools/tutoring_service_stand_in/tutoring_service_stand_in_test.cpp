@@ -20,14 +20,6 @@ namespace {
 
 const QString chatCompletions = QStringLiteral("/v1/chat/completions");
 
-QByteArray completionAnswer(const char* content)
-{
-    return json::encode(
-        {{"choices",
-          json::Json::array({{{"message", {{"role", "assistant"}, {"content", content}}}, {"finish_reason", "stop"}}})},
-         {"usage", {{"prompt_tokens", 12}, {"completion_tokens", 3}}}});
-}
-
 // The real client of the application against the stand-in, which relays to a loopback upstream.
 class TutoringServiceStandInTest : public ::testing::Test {
 protected:
@@ -88,7 +80,7 @@ protected:
 
 TEST_F(TutoringServiceStandInTest, RelaysACompletionToTheUpstreamAndItsAnswerToTheApplication)
 {
-    upstream.route(QStringLiteral("/v1/chat/completions"), {LoopbackResponse::json(200, completionAnswer("Hello!"))});
+    upstream.route(QStringLiteral("/v1/chat/completions"), {LoopbackResponse::completion(QStringLiteral("Hello!"))});
     start(relayingTo(QStringLiteral("llama-3")));
 
     const RawCompletion completion = runCoroutine(complete());
@@ -110,7 +102,7 @@ TEST_F(TutoringServiceStandInTest, RelaysACompletionToTheUpstreamAndItsAnswerToT
 
 TEST_F(TutoringServiceStandInTest, WithoutAModelOfItsOwnTheApplicationsModelIsAsked)
 {
-    upstream.route(chatCompletions, {LoopbackResponse::json(200, completionAnswer("Hello!"))});
+    upstream.route(chatCompletions, {LoopbackResponse::completion(QStringLiteral("Hello!"))});
     start(relayingTo());
     runCoroutine(complete());
     ASSERT_EQ(upstream.requests().size(), 1);

@@ -4,6 +4,7 @@
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/learner_language/learner_language_source.h"
+#include "app/speech/profile/profile_service.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/tutor_catalog.h"
 #include "base/errors.h"
@@ -122,6 +123,21 @@ TEST_F(ApplicationDependencyFactoryTest, NothingIsTouchedOnDiskWhileComposing)
     EXPECT_FALSE(factory->store().data());
 }
 
+TEST_F(ApplicationDependencyFactoryTest, TheHostsSpeechCallsAreAnsweredWhileTheCompositionLives)
+{
+    const QString speech = QString(channels::speech_synthesis::channel);
+    const auto finished = [&] {
+        return runCoroutine(host.callLibrary(speech, QStringLiteral("voicePreviewFinished"),
+                                             engine::ChannelMap{{"previewId", "unknown"}}))
+            .isSuccess();
+    };
+    EXPECT_FALSE(finished());
+    std::unique_ptr<ApplicationDependencyFactory> factory = compose();
+    EXPECT_TRUE(finished());
+    factory.reset();
+    EXPECT_FALSE(finished());
+}
+
 TEST_F(ApplicationDependencyFactoryTest, RecordedErrorsAreReportedOnlyWhileTheCompositionLives)
 {
     std::unique_ptr<ApplicationDependencyFactory> factory = compose();
@@ -156,6 +172,28 @@ TEST_F(ApplicationDependencyFactoryTest, AFailedTranslationIsSentAsTheDeviceAndR
     const QString record = file(QStringLiteral("tutor-reply-failure-diagnostic.json"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
     EXPECT_TRUE(contentsOf(record).contains("http_400")) << contentsOf(record).toStdString();
+}
+
+TEST_F(ApplicationDependencyFactoryTest, TheProfileSetUpAsksTheModelAndKeepsItsRecordInTheFolder)
+{
+    loadAppPromptTables();
+    service.route(completion, {LoopbackResponse::completion(QStringLiteral(R"({"value":null})"))});
+    std::unique_ptr<ApplicationDependencyFactory> factory = compose();
+    runCoroutine(factory->store().load());
+    const std::shared_ptr<ProfileSetupSession> session = factory->profileService().startSetup(std::nullopt);
+    session->setNameText(QStringLiteral("hmm"));
+    runCoroutine(session->extractName());
+
+    ASSERT_EQ(service.requestsTo(completion).size(), 1);
+    EXPECT_TRUE(service.requestsTo(completion)
+                    .at(0)
+                    .firstSystemMessage()
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("Extract only the learner's name")));
+    const QString record = file(QStringLiteral("profile-extraction-failure-diagnostic.json"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
+    EXPECT_TRUE(contentsOf(record).contains("name_absent_or_ambiguous")) << contentsOf(record).toStdString();
+    runCoroutine(session->dispose());
 }
 
 TEST_F(ApplicationDependencyFactoryTest, TheNavigatorMadeFromItSendsAConfiguredLearnerOnByTheProfile)
