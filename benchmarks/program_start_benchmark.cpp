@@ -1,6 +1,6 @@
 // The program's cold start with a 20 MB data file, offscreen: from starting the process to the
 // first frame painted after the data has loaded (aim: under 400 ms), and its resident memory then
-// (aim: under 80 MB, the counter rss_mb).
+// (aim: under 80 MB, the counter rss_mb). Without a data file for comparison.
 #include "benchmarks/benchmark_main.h"
 #include "tests/support/generated_data_file.h"
 
@@ -15,7 +15,7 @@
 namespace kelmora {
 namespace {
 
-constexpr int turnsOfTwentyMegabytes = 22'500;
+constexpr int turnsOfTwentyMegabytes = 24'400;
 
 // Resident memory of a running process in megabytes, from /proc.
 double residentMegabytes(qint64 pid)
@@ -30,17 +30,20 @@ double residentMegabytes(qint64 pid)
     return 0;
 }
 
-// A home of the program's own holding the data file, reused by every start.
+// A home of the program's own holding a data file of that many turns (none for 0), reused by
+// every start.
 class ProgramHome {
 public:
-    ProgramHome()
+    explicit ProgramHome(int turns)
     {
         const QString data = folder_.filePath(QStringLiteral("data/Kelmora"));
         QDir().mkpath(data);
-        QFile file(data + QStringLiteral("/application-data.json"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(dataFileWithTurns(turnsOfTwentyMegabytes)) < 0)
-            throw std::runtime_error("the data file could not be written");
-        bytes_ = file.size();
+        if (turns > 0) {
+            QFile file(data + QStringLiteral("/application-data.json"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(dataFileWithTurns(turns)) < 0)
+                throw std::runtime_error("the data file could not be written");
+            bytes_ = file.size();
+        }
         environment_ = QProcessEnvironment::systemEnvironment();
         environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment_.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelmora.startup.debug=true"));
@@ -60,11 +63,12 @@ private:
 
 void BM_ColdStartToFirstPaintedFrame(benchmark::State& state)
 {
-    ProgramHome home;
+    ProgramHome home(int(state.range(0)));
     double rss = 0;
     for (auto _ : state) {
         QProcess program;
         program.setProcessEnvironment(home.environment());
+        program.setReadChannel(QProcess::StandardError);
         QElapsedTimer elapsed;
         elapsed.start();
         program.start(QStringLiteral(KELMORA_PROGRAM_PATH), {});
@@ -72,6 +76,8 @@ void BM_ColdStartToFirstPaintedFrame(benchmark::State& state)
         while (!output.contains("kelmora.startup: first frame painted")) {
             if (!program.waitForReadyRead(30'000)) {
                 state.SkipWithError("the program did not paint its first frame");
+                program.kill();
+                program.waitForFinished(10'000);
                 return;
             }
             output += program.readAllStandardError();
@@ -84,7 +90,12 @@ void BM_ColdStartToFirstPaintedFrame(benchmark::State& state)
     state.counters["rss_mb"] = rss;
     state.counters["data_file_mb"] = double(home.dataFileBytes()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_ColdStartToFirstPaintedFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdStartToFirstPaintedFrame)
+    ->Arg(0)
+    ->Arg(turnsOfTwentyMegabytes)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 } // namespace
 } // namespace kelmora
