@@ -19,6 +19,7 @@
 #include "app/conversation/diagnostics/tutor_correction_guard_diagnostic_store.h"
 #include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 #include "app/conversation/operations/tutoring_service_operations.h"
+#include "app/conversation/session/conversation_service.h"
 #include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/composition/destination_after_tutor_and_dialect.h"
 #include "app/core/diagnostics/product_error_reporter.h"
@@ -135,6 +136,25 @@ ApplicationDependencyFactory::ApplicationDependencyFactory(ApplicationCompositio
             .speechInput = *speechInputService_,
             .reporter = *reporter,
         });
+    conversationService_ = std::make_unique<ConversationService>(ConversationService::Dependencies{
+        .sessions = {.store = *store_,
+                     .tutorReplies = *modelOperations_,
+                     .transcriptRepair = *modelOperations_,
+                     .paragraphSplitter = *modelOperations_,
+                     .dialectDetector = *modelOperations_,
+                     .speechInput = *speechInputService_,
+                     .speechOutput = *speechOutput_,
+                     .dailyLimit = *dailyUsageLimit_,
+                     .tutorReplyFailures = *tutorReplyFailures_,
+                     .correctionGuard = *correctionGuard_,
+                     .questionParagraphGuard = *questionParagraphGuard_,
+                     .speechRecognitionFailures = *speechRecognitionFailures_,
+                     .transcriptRepairs = *transcriptRepairs_,
+                     .clock = clock,
+                     .learnerLanguage = [client] { return client->learnerLanguage(); }},
+        .permissionRecovery = *permissionRecoveryController_,
+        .profileExtractionFailures = *profileExtractionFailures_,
+    });
     onboardingService_ = std::make_unique<OnboardingService>(*store_, *installedVoices_);
 }
 

@@ -17,6 +17,7 @@ namespace kelmora {
 
 class ApplicationStateStore;
 class Clock;
+class ConversationService;
 class DailyUsageLimit;
 class FileProfileExtractionFailureDiagnosticStore;
 class FileQuestionParagraphGuardDiagnosticStore;
@@ -105,6 +106,7 @@ public:
     LanguageVariantService& languageVariantService() const { return *languageVariantService_; }
     VoiceSelectionService& voiceSelectionService() const { return *voiceSelectionService_; }
     PermissionRecoveryController& permissionRecoveryController() const { return *permissionRecoveryController_; }
+    ConversationService& conversationService() const { return *conversationService_; }
     OnboardingService& onboardingService() const { return *onboardingService_; }
 
 private:
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<LanguageVariantService> languageVariantService_;
     std::unique_ptr<VoiceSelectionService> voiceSelectionService_;
     std::unique_ptr<PermissionRecoveryController> permissionRecoveryController_;
+    std::unique_ptr<ConversationService> conversationService_;
     std::unique_ptr<OnboardingService> onboardingService_;
 };
 

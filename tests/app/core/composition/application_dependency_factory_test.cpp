@@ -1,5 +1,6 @@
 #include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/operations/tutoring_service_operations.h"
+#include "app/conversation/session/conversation_service.h"
 #include "app/core/composition/application_dependency_factory.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
@@ -193,6 +194,31 @@ TEST_F(ApplicationDependencyFactoryTest, TheProfileSetUpAsksTheModelAndKeepsItsR
     const QString record = file(QStringLiteral("profile-extraction-failure-diagnostic.json"));
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
     EXPECT_TRUE(contentsOf(record).contains("name_absent_or_ambiguous")) << contentsOf(record).toStdString();
+    runCoroutine(session->dispose());
+}
+
+TEST_F(ApplicationDependencyFactoryTest, AConversationsFailedReplyIsRecordedInTheFolder)
+{
+    loadAppPromptTables();
+    service.route(completion, {LoopbackResponse::json(400, R"({"error":"bad_request"})")});
+    std::unique_ptr<ApplicationDependencyFactory> factory = compose();
+    LearnerLanguageSource learnerLanguage(LearnerLanguageService(Locale(QStringLiteral("en"))));
+    factory->useLearnerLanguageSource(learnerLanguage);
+    runCoroutine(factory->store().load());
+    runCoroutine(factory->store().saveConfiguration(
+        {.currentEnglishDialect = EnglishDialect::us,
+         .usFemaleVoiceId = QStringLiteral("us-f"),
+         .usMaleVoiceId = QStringLiteral("us-m"),
+         .userProfile = UserProfile{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::intermediate}}));
+    const std::shared_ptr<ConversationSession> session
+        = factory->conversationService().startMainConversation(tutorCatalog().front(), {});
+
+    runCoroutine(session->sendText(QStringLiteral("Hello there.")));
+    EXPECT_EQ(session->state().status, ConversationStatus::failed);
+    ASSERT_EQ(service.requestsTo(completion).size(), 1);
+    const QString record = file(QStringLiteral("tutor-reply-failure-diagnostic.json"));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(record); }));
+    EXPECT_TRUE(contentsOf(record).contains("http_400")) << contentsOf(record).toStdString();
     runCoroutine(session->dispose());
 }
 
