@@ -80,7 +80,6 @@ private:
 
     void run()
     {
-        load();
         while (true) {
             Job job;
             {
@@ -112,6 +111,7 @@ private:
         }
         if (config_)
             decoder_ = ps_init(config_);
+        loadAttempted_ = true;
         loadFailed_ = decoder_ == nullptr;
     }
 
@@ -121,6 +121,9 @@ private:
             return;
         if (job.task != current_) {
             endUtterance();
+            // The model takes tens of megabytes, so it is read when dictation first needs it, not at start.
+            if (!loadAttempted_)
+                load();
             if (!decoder_) {
                 fail(job.task, decoderUnavailable);
                 return;
@@ -188,6 +191,7 @@ private:
 
     const QString modelFolder_;
     std::atomic<bool> loadFailed_ = false;
+    bool loadAttempted_ = false;
     cmd_ln_t* config_ = nullptr;
     ps_decoder_t* decoder_ = nullptr;
     std::shared_ptr<TaskShared> current_;
