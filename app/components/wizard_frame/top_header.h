@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/wizard_frame/entry_header_pills.h"
+#include "app/components/wizard_frame/r11_back_button.h"
 #include "app/core/model/domain_enumerations.h"
 
 #include <QPointer>
@@ -13,8 +15,6 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class EntryHeaderPills;
-class R11BackButton;
 
 struct TopHeaderProps {
     // Absent: no back button.
