@@ -6,6 +6,7 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/header_menus/autonym_face.h"
 #include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/header_menus/ui_language_popover_layout.h"
 #include "app/components/popovers/anchored_popover.h"
@@ -41,12 +42,6 @@ ui::TextStyle textStyleOf(double size, QFont::Weight weight, double height, QRgb
 }
 
 // The style in the sans face the language is typeset in, whatever the UI language.
-ui::TextStyle inOwnFace(const LearnerLanguageAutonym& entry, ui::TextStyle textStyle)
-{
-    textStyle.families = R12Typography(entry.typesetLocale()).sans(textStyle.font()).families();
-    return textStyle;
-}
-
 ui::TextView* autonymView(const LearnerLanguageAutonym& entry, const ui::TextStyle& textStyle, QWidget* parent)
 {
     auto* view = new ui::TextView(entry.autonym, inOwnFace(entry, textStyle), parent);

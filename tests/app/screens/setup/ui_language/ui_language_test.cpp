@@ -1,0 +1,190 @@
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/text_layout.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/screens/setup/ui_language/balanced_title.h"
+#include "app/screens/setup/ui_language/ui_language_props.h"
+#include "app/screens/setup/ui_language/ui_language_screen.h"
+#include "app/speech/learner_language/learner_language_choice.h"
+#include "app/speech/learner_language/learner_language_source.h"
+#include "app/texts/learner_typography.h"
+#include "app/texts/localization_scope.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/recording_ui_language_platform.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+TEST(UiLanguageFormTest, ByWidth)
+{
+    struct Case {
+        double width;
+        UiLanguageForm form;
+        int columns;
+        double tile;
+        double title;
+    };
+    const Case cases[] = {
+        {1440, UiLanguageForm::wide, 3, 44, 38},   {900, UiLanguageForm::wide, 3, 44, 38},
+        {899, UiLanguageForm::stacked, 2, 48, 30}, {375, UiLanguageForm::stacked, 2, 48, 30},
+        {374, UiLanguageForm::compact, 2, 48, 28},
+    };
+    for (const Case& c : cases) {
+        const UiLanguageFormSizes sizes = uiLanguageFormFor(c.width);
+        EXPECT_EQ(sizes.form, c.form) << c.width;
+        EXPECT_EQ(sizes.columns, c.columns) << c.width;
+        EXPECT_EQ(sizes.tileMinimumHeight, c.tile) << c.width;
+        EXPECT_EQ(sizes.titleSize, c.title) << c.width;
+    }
+}
+
+TEST(UiLanguageEntriesTest, SuggestedFirstOthersNeverRepeatIt)
+{
+    for (const char* tag : {"en", "pt", "pt_PT", "zh_Hant", "ko"}) {
+        const UiLanguageEntries entries = uiLanguageEntries(QString::fromLatin1(tag));
+        EXPECT_EQ(entries.suggested.code, QString::fromLatin1(tag));
+        EXPECT_EQ(entries.others.size(), 30);
+        for (const LearnerLanguageAutonym& other : entries.others)
+            EXPECT_NE(other.code, entries.suggested.code);
+    }
+    EXPECT_EQ(uiLanguageChoiceId(LearnerLanguageAutonyms::of(QStringLiteral("pt_PT"))),
+              QStringLiteral("ui-language-choice-pt-pt"));
+}
+
+TEST(BalancedTitle, KeepsTheLineCountOfTheFullWidth)
+{
+    ui::TextStyle style;
+    style.fontSize = 38;
+    style.height = 1.4;
+    style.families = R12Typography(Locale(QStringLiteral("en"))).serif(QFont()).families();
+    const double full = ui::TextLayoutEngine::measure(ui::TextSpan::plain(QStringLiteral("0")), style, {},
+                                                      ui::TextLayoutEngine::unbounded)
+                            .size.width()
+        * 16;
+    const auto lines = [&](const QString& text, double width) {
+        return ui::TextLayoutEngine::measure(ui::TextSpan::plain(text), style, {}, width).lineCount;
+    };
+    for (const QString& text : {QStringLiteral("Short"), QStringLiteral("Which language should the app use?"),
+                                QStringLiteral("A much longer title that needs three lines at least to fit in")}) {
+        const double width = balancedTitleWidth({.text = text, .style = style, .widthInCharacters = 16});
+        EXPECT_LE(width, full + 2) << text.toStdString();
+        EXPECT_EQ(lines(text, width), lines(text, full)) << text.toStdString();
+        // Any narrower and it would need another line (or hit the third of the width).
+        EXPECT_TRUE(lines(text, width - 3) > lines(text, full) || width - 3 < full / 3 + 2) << text.toStdString();
+    }
+}
+
+class UiLanguage : public ::testing::Test {
+protected:
+    UiLanguageScreen* show(QSize size, const char* system = "pl")
+    {
+        choice = std::make_unique<LearnerLanguageChoice>(source, Locale(QString::fromLatin1(system)), platform,
+                                                         [](std::exception_ptr) {});
+        QObject::connect(&source, &LearnerLanguageSource::changed, stage.window(),
+                         [this] { stage.scope()->setAppLocale(source.locale()); });
+        auto* screen = new UiLanguageScreen(
+            *choice, [this] { ++continues; }, stage.window());
+        screen->setGeometry(QRect(QPoint(), size));
+        screen->show();
+        stage.show();
+        return screen;
+    }
+
+    ComponentStage stage;
+    LearnerLanguageSource source{LearnerLanguageService(Locale(QStringLiteral("en")))};
+    RecordingUiLanguagePlatform platform;
+    std::unique_ptr<LearnerLanguageChoice> choice;
+    int continues = 0;
+};
+
+TEST_F(UiLanguage, SuggestedTileFirstThirtyAfterAndTheCurrentChecked)
+{
+    UiLanguageScreen* screen = show(QSize(1440, 1004), "pl");
+    EXPECT_EQ(screen->body()->form().form, UiLanguageForm::wide);
+    const QList<QWidget*> polish = ui::findAll(screen, QStringLiteral("ui-language-choice-pl"));
+    EXPECT_EQ(polish.size(), 1);
+    QWidget* suggestedLabel = findElement(screen, QStringLiteral("ui-language-suggested-label"));
+    QWidget* allLabel = findElement(screen, QStringLiteral("ui-language-all-label"));
+    ASSERT_TRUE(suggestedLabel && allLabel && !polish.isEmpty());
+    const auto top = [screen](QWidget* widget) { return widget->mapTo(screen, QPoint()).y(); };
+    EXPECT_GT(top(polish.first()), top(suggestedLabel));
+    EXPECT_LT(top(polish.first()), top(allLabel));
+    int tiles = 0;
+    for (const LearnerLanguageAutonym& entry : LearnerLanguageAutonyms::all()) {
+        auto* tile = findElement<UiLanguageChoiceTile>(screen, uiLanguageChoiceId(entry));
+        ASSERT_NE(tile, nullptr);
+        ++tiles;
+        const AccessibleReading node = readAccessible(tile);
+        EXPECT_EQ(node.name, entry.autonym);
+        EXPECT_EQ(node.role, QAccessible::RadioButton);
+        EXPECT_EQ(tile->selected(), entry.code == QStringLiteral("en")) << entry.code.toStdString();
+        EXPECT_EQ(tile->autonym()->textStyle().families, R12Typography(entry.typesetLocale()).sans(QFont()).families());
+        EXPECT_GE(tile->height(), 44);
+    }
+    EXPECT_EQ(tiles, 31);
+    // Three columns, equal widths.
+    const QRect first = findElement(screen, QStringLiteral("ui-language-choice-id"))->geometry();
+    const QRect second = findElement(screen, QStringLiteral("ui-language-choice-ms"))->geometry();
+    EXPECT_EQ(second.left() - first.right() - 1, 8);
+    EXPECT_LE(std::abs(first.width() - second.width()), 1);
+    EXPECT_EQ(readAccessible(findElement(screen, QStringLiteral("ui-language-picker"))).name,
+              QStringLiteral("App language"));
+    saveScreenshot(stage.window(), QStringLiteral("ui_language_wide"));
+}
+
+TEST_F(UiLanguage, ATapPreviewsAndOnlyContinueConfirms)
+{
+    UiLanguageScreen* screen = show(QSize(1440, 1004));
+    QTest::mouseClick(findElement(screen, QStringLiteral("ui-language-choice-de")), Qt::LeftButton);
+    pumpFrames(stage.frames());
+    EXPECT_EQ(source.locale(), Locale(QStringLiteral("de")));
+    EXPECT_TRUE(platform.saved.isEmpty());
+    EXPECT_TRUE(findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-de"))->selected());
+    EXPECT_FALSE(findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-en"))->selected());
+    auto* title = findElement<ui::TextView>(screen, QStringLiteral("ui-language-title"));
+    EXPECT_NE(title->plainText(), QStringLiteral("Which language should the app use?"));
+    EXPECT_EQ(continues, 0);
+    QTest::mouseClick(screen->body()->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(continues, 1);
+    ui::semanticsTagOf(findElement(screen, QStringLiteral("ui-language-continue")))->pressAction()();
+    EXPECT_EQ(continues, 2);
+    saveScreenshot(stage.window(), QStringLiteral("ui_language_preview_de"));
+}
+
+TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)
+{
+    struct Case {
+        int width;
+        UiLanguageForm form;
+        int padding;
+    };
+    const Case cases[] = {{899, UiLanguageForm::stacked, 20}, {374, UiLanguageForm::compact, 16}};
+    for (const Case& c : cases) {
+        UiLanguageScreen* screen = show(QSize(c.width, 1004));
+        UiLanguageBody* body = screen->body();
+        EXPECT_EQ(body->form().form, c.form);
+        ASSERT_NE(body->bottomBar(), nullptr);
+        EXPECT_EQ(body->continueBox()->parentWidget(), body->bottomBar());
+        EXPECT_EQ(body->bottomBar()->geometry().bottom(), body->height() - 1);
+        EXPECT_EQ(body->continueBox()->width(), body->bottomBar()->width() - 2 * c.padding) << c.width;
+        const QRect first = findElement(screen, QStringLiteral("ui-language-choice-id"))->geometry();
+        const QRect second = findElement(screen, QStringLiteral("ui-language-choice-ms"))->geometry();
+        // Two columns: the second language starts the second column.
+        EXPECT_EQ(first.top(), second.top());
+        EXPECT_GT(second.left(), first.left());
+        EXPECT_GE(first.height(), 48);
+        saveScreenshot(stage.window(), QStringLiteral("ui_language_%1").arg(c.width));
+        delete screen;
+    }
+}
+
+} // namespace
+} // namespace kelmora
