@@ -76,6 +76,8 @@ TEST(TutorSelectionOrder, LastUsedIsTheFirstRecentIdOfATutor)
 
 class TutorSelection : public ::testing::Test {
 protected:
+    void SetUp() override { loadAppSharedEnglishTexts(); }
+
     TutorSelectionScreen* show(QStringList recent, std::optional<EnglishDialect> dialect = EnglishDialect::uk)
     {
         loadAppSharedEnglishTexts();
