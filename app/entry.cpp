@@ -3,21 +3,37 @@
 #include "app/channels/host_ui_language_adapter.h"
 #include "app/channels/host_visual_capture_diagnostics_adapter.h"
 #include "app/components/foundation/bundled_fonts.h"
+#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/kelmora_accessible.h"
+#include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/ui_environment.h"
+#include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/tutoring_service_request.h"
+#include "app/core/composition/application_screen_host.h"
+#include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/composition/capture_current_frame.h"
 #include "app/core/composition/product_startup.h"
+#include "app/core/composition/product_status_page.h"
 #include "app/core/diagnostics/product_error_reporter.h"
+#include "app/core/state/application_state_store.h"
+#include "app/speech/input/permission_recovery_controller.h"
+#include "app/speech/learner_language/learner_language_choice.h"
+#include "app/speech/learner_language/learner_language_source.h"
+#include "app/speech/onboarding/stored_configuration.h"
+#include "app/speech/output/voice_readiness.h"
+#include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/app_localizations_lookup.h"
+#include "app/texts/localization_scope.h"
 #include "base/app_support_paths.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
+#include "base/errors.h"
 #include "base/shared_completion.h"
 #include "engine/channel_errors.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -110,6 +126,128 @@ QString failureText(const std::optional<LearnerLanguageStart>& learnerLanguage, 
     return lookupAppLocalizations(locale)->startupFailure(error);
 }
 
+// The frame of the application once the learner language is known: its texts, theme and choice
+// scope on the root, swapped in place when a preview or a choice changes the language.
+class ApplicationFrame : public QObject {
+public:
+    ApplicationFrame(ProcessStart& start, QWidget& root, ui::UiEnvironment& environment)
+        : QObject(&root)
+        , choice(*start.startup.learnerLanguageSource(), start.startup.learnerLanguage()->suggestedSystemLanguage,
+                 start.uiLanguage, [](std::exception_ptr error) { ProductErrorReporter::instance().record(error); })
+        , scope(new LocalizationScope(start.startup.learnerLanguageSource()->locale(), &root))
+    {
+        LearnerLanguageSource& source = *start.startup.learnerLanguageSource();
+        applyProductTheme(&root, buildProductTheme(source.locale()));
+        environment.setLearnerLanguageChoice(&choice);
+        connect(&source, &LearnerLanguageSource::changed, this,
+                ui::guarded(QStringLiteral("entry.language"), [this, root = QPointer(&root), source = &source] {
+                    scope->setAppLocale(source->locale());
+                    if (root)
+                        applyProductTheme(root, buildProductTheme(source->locale()));
+                }));
+    }
+
+    LearnerLanguageChoice choice;
+    LocalizationScope* scope;
+};
+
+// Keeps the tutor voices warm from the stored configuration while the application is in front.
+class VoiceWarmUp : public QObject {
+public:
+    VoiceWarmUp(ApplicationDependencyFactory& composition, std::shared_ptr<Clock> clock, QObject* parent)
+        : QObject(parent)
+        , readiness(
+              composition.speechOutput(), [store = &composition.store()] { return storedConfiguration(*store); },
+              std::move(clock), std::chrono::seconds(120))
+    {
+        connect(qApp, &QGuiApplication::applicationStateChanged, this,
+                ui::guarded(QStringLiteral("entry.lifecycle"),
+                            [this](Qt::ApplicationState state) { readiness.didChangeLifecycle(lifecycleOf(state)); }));
+        connect(&composition.store(), &ApplicationStateStore::changed, this,
+                ui::guarded(QStringLiteral("entry.voices"), [this] { readiness.configurationChanged(); }));
+        readiness.start();
+    }
+    ~VoiceWarmUp() override { readiness.dispose(); }
+
+    static ApplicationLifecycleState lifecycleOf(Qt::ApplicationState state)
+    {
+        switch (state) {
+        case Qt::ApplicationActive:
+            return ApplicationLifecycleState::resumed;
+        case Qt::ApplicationInactive:
+            return ApplicationLifecycleState::inactive;
+        case Qt::ApplicationHidden:
+            return ApplicationLifecycleState::hidden;
+        case Qt::ApplicationSuspended:
+            return ApplicationLifecycleState::paused;
+        }
+        return ApplicationLifecycleState::inactive;
+    }
+
+    VoiceReadiness readiness;
+};
+
+// What the screen host waits for before the first destination: the state, the screen a
+// permission-recovery restart asked for, and whether a permission was lost meanwhile. It reports
+// its own failures; the host shows them.
+QCoro::Task<void> bootstrap(QPointer<ProcessStart> start, ApplicationScreenHostNavigator* navigator)
+{
+    const std::optional<QString> loadFailure = co_await start->startup.loadApplicationData();
+    if (loadFailure)
+        throw StateError(*loadFailure);
+    qCDebug(startupLog) << "application data loaded";
+    ApplicationDependencyFactory* composition = start->startup.composition();
+    try {
+        const std::optional<QString> returnScreen = co_await composition->store().takeReturnScreenId();
+        if (returnScreen)
+            navigator->restoreReturnScreenId(*returnScreen);
+        co_await composition->permissionRecoveryController().checkStartup();
+    } catch (...) {
+        ProductErrorReporter::instance().record(std::current_exception());
+        throw;
+    }
+}
+
+// The composed application: the "application-ready" node holding the screen host.
+QWidget* readyApplication(ProcessStart& start, QWidget& root)
+{
+    ApplicationDependencyFactory* composition = start.startup.composition();
+    auto* ready = new QWidget(&root);
+    ui::setSemantics(ready, {.identifier = QStringLiteral("application-ready"), .container = true});
+    auto* navigator = new ApplicationScreenHostNavigator(composition->navigatorServices(), ready);
+    new VoiceWarmUp(*composition, start.clock, ready);
+    runDetached(composition->installedVoices().refresh(), QStringLiteral("entry.voiceRefresh"));
+    // The host paints the first destination; the notice waits for that paint.
+    const auto hostRef = std::make_shared<QPointer<ApplicationScreenHost>>();
+    auto* host = new ApplicationScreenHost(
+        {.destinations
+         = {.navigator = navigator,
+            .store = &composition->store(),
+            .recordError = [](std::exception_ptr error) { ProductErrorReporter::instance().record(error); }},
+         .bootstrap = [start = QPointer(&start), navigator] { return bootstrap(start, navigator); },
+         .recovery = &composition->permissionRecoveryController(),
+         .setScreen = [](const QString& screen) { ProductErrorReporter::instance().setScreen(screen); },
+         .firstNormalSurface =
+             [surface = start.firstNormalSurface, shown = hostRef]() mutable {
+                 if (surface.isCompleted())
+                     return;
+                 surface.complete();
+                 // The loaded application is on screen: the next paint is the one a start waits for. It
+                 // is watched on the innermost widget at the page's centre, which opaque surfaces
+                 // above it cannot hide.
+                 if (QWidget* page = *shown ? (*shown)->page() : nullptr) {
+                     QWidget* centre = page->childAt(page->rect().center());
+                     new FirstPaintNotice(centre ? *centre : *page);
+                 }
+             }},
+        ready);
+    auto* layout = new QVBoxLayout(ready);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host);
+    *hostRef = host;
+    return ready;
+}
+
 } // namespace
 
 void startApp(engine::Messenger& messenger, QWidget& view)
@@ -118,11 +256,10 @@ void startApp(engine::Messenger& messenger, QWidget& view)
     ui::installKelmoraAccessibility();
     auto* environment = new ui::UiEnvironment(&view);
     auto* layout = new QVBoxLayout(&view);
-    auto* status = new QLabel(QStringLiteral("Kelmora"), &view);
-    status->setObjectName(QStringLiteral("application-placeholder"));
-    status->setTextFormat(Qt::PlainText);
-    status->setAlignment(Qt::AlignCenter);
-    status->setWordWrap(true);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* status
+        = new ProductStatusPage(lookupAppLocalizations(Locale(QStringLiteral("en")))->startupApplicationStarting(),
+                                QStringLiteral("application-starting"), &view);
     layout->addWidget(status);
 
     auto run = [start = QPointer(new ProcessStart(messenger, &view)), root = QPointer(&view), shown = QPointer(status),
@@ -133,19 +270,15 @@ void startApp(engine::Messenger& messenger, QWidget& view)
             co_return;
         environment->setWindowMode(outcome.windowMode);
         start->installCapture(*root, *environment);
-        if (!outcome.failure) {
-            auto loading = start->startup.loadApplicationData();
-            outcome.failure = co_await std::move(loading);
-        }
-        if (!start || !shown)
-            co_return;
+        delete shown;
         if (outcome.failure) {
-            shown->setObjectName(QStringLiteral("application-startup-failure"));
-            shown->setText(failureText(start->startup.learnerLanguage(), *outcome.failure));
+            root->layout()->addWidget(
+                new ProductStatusPage(failureText(start->startup.learnerLanguage(), *outcome.failure),
+                                      QStringLiteral("application-startup-failure"), root));
             co_return;
         }
-        qCDebug(startupLog) << "application data loaded";
-        new FirstPaintNotice(*shown);
+        new ApplicationFrame(*start, *root, *environment);
+        root->layout()->addWidget(readyApplication(*start, *root));
     };
     runDetached(std::move(run), QStringLiteral("entry.startup"));
 }

@@ -1,0 +1,136 @@
+#include "app/core/composition/destination_views.h"
+
+#include "app/components/foundation/ui_environment.h"
+#include "app/core/composition/application_screen_host_navigator.h"
+#include "app/core/composition/product_status_page.h"
+#include "app/core/composition/recent_tutor_ids.h"
+#include "app/core/state/application_state_store.h"
+#include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
+#include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
+#include "app/screens/setup/ui_language/ui_language_screen.h"
+#include "app/screens/setup/welcome/welcome_screen.h"
+#include "app/speech/learner_language/learner_language_choice.h"
+#include "app/speech/onboarding/stored_configuration.h"
+#include "app/texts/app_localizations.h"
+#include "app/texts/tutor_catalog.h"
+#include "base/detached_task.h"
+#include "base/error_description.h"
+#include "base/errors.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace kelmora {
+
+namespace {
+// A failure the screen has nothing to do with: the navigator has reset its own state.
+void dropFailures(QCoro::Task<void> operation, const QString& context)
+{
+    auto run = [operation = std::move(operation)]() mutable -> QCoro::Task<void> {
+        try {
+            co_await std::move(operation);
+        } catch (...) {
+        }
+    };
+    runDetached(std::move(run), context);
+}
+
+QWidget* missing(const DestinationServices& services, const QString& what)
+{
+    if (services.recordError)
+        services.recordError(std::make_exception_ptr(StateError(what)));
+    return nullptr;
+}
+
+QWidget* uiLanguageScreen(const DestinationServices& services, QWidget* parent)
+{
+    LearnerLanguageChoice* choice = ui::UiEnvironment::learnerLanguageChoiceOf(parent);
+    if (!choice)
+        return missing(services, QStringLiteral("The UI language screen needs a learner language choice."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    return new UiLanguageScreen(
+        *choice,
+        [choice, navigator = QPointer(navigator)] {
+            auto proceed = [choice, navigator]() -> QCoro::Task<void> {
+                co_await choice->confirm();
+                if (navigator)
+                    co_await navigator->completeUiLanguageScreen();
+            };
+            runDetached(std::move(proceed), QStringLiteral("ui_language.continue"));
+        },
+        parent);
+}
+
+QWidget* tutorSelectionScreen(const DestinationServices& services, QWidget* parent)
+{
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<ApplicationState> state = services.store->data();
+    if (!state)
+        return missing(services, QStringLiteral("The tutor selection needs the loaded state."));
+    std::optional<EnglishDialect> dialect;
+    if (const std::optional<UserConfiguration> configuration = storedConfiguration(*services.store))
+        dialect = configuration->currentEnglishDialect;
+    return new TutorSelectionScreen({.tutors = tutorCatalog(),
+                                     .recentTutorIds = recentTutorIds(*state),
+                                     .dialect = dialect,
+                                     .onVariantChange =
+                                         [navigator](EnglishDialect chosen) {
+                                             dropFailures(navigator->requestCatalogVariantChange(chosen),
+                                                          QStringLiteral("tutor_selection.variant"));
+                                         },
+                                     .onSelect = [navigator](const Tutor& tutor) { navigator->selectTutor(tutor); },
+                                     .onBack = [navigator] { navigator->returnToWelcome(); }},
+                                    parent);
+}
+
+const QHash<ApplicationDestination, DestinationView>& table()
+{
+    static const QHash<ApplicationDestination, DestinationView> rows{
+        {ApplicationDestination::loading,
+         {.build = [](const DestinationServices&, QWidget* parent) -> QWidget* {
+              return new ProductStatusPage(AppLocalizations::of(parent)->startupLoadingData(),
+                                           QStringLiteral("application-loading"), parent);
+          },
+          .inEntryCanvas = false}},
+        {ApplicationDestination::loadFailure,
+         {.build = [](const DestinationServices& services, QWidget* parent) -> QWidget* {
+              const std::exception_ptr error = services.store->loadError();
+              if (!error)
+                  return missing(services, QStringLiteral("The load failure view needs the store's load error."));
+              return new ProductStatusPage(
+                  AppLocalizations::of(parent)->startupFailure(ErrorDescription::of(error).error),
+                  QStringLiteral("application-startup-failure"), parent);
+          },
+          .inEntryCanvas = false}},
+        {ApplicationDestination::uiLanguage, {.build = uiLanguageScreen}},
+        {ApplicationDestination::welcome,
+         {.build = [](const DestinationServices& services, QWidget* parent) -> QWidget* {
+             ApplicationScreenHostNavigator* navigator = services.navigator;
+             return new WelcomeScreen([navigator] { navigator->beginTutorSelection(); }, parent);
+         }}},
+        {ApplicationDestination::tutorSelection, {.build = tutorSelectionScreen}},
+        {ApplicationDestination::dialectSelection,
+         {.build = [](const DestinationServices& services, QWidget* parent) -> QWidget* {
+             ApplicationScreenHostNavigator* navigator = services.navigator;
+             return new DialectSelectionScreen({.onSelect =
+                                                    [navigator](EnglishDialect dialect) {
+                                                        dropFailures(navigator->selectDialect(dialect),
+                                                                     QStringLiteral("dialect_selection.select"));
+                                                    },
+                                                .onBack = [navigator] { navigator->returnToTutorSelection(); }},
+                                               parent);
+         }}},
+    };
+    return rows;
+}
+} // namespace
+
+std::optional<DestinationView> destinationViewFor(ApplicationDestination destination)
+{
+    const auto row = table().constFind(destination);
+    if (row == table().constEnd())
+        return std::nullopt;
+    return *row;
+}
+
+} // namespace kelmora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/core/composition/application_destination.h"
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace kelmora {
+
+class ApplicationScreenHostNavigator;
+class ApplicationStateStore;
+
+// What the destination views hand their screens: the navigator's operations and the stored state.
+struct DestinationServices {
+    ApplicationScreenHostNavigator* navigator = nullptr;
+    ApplicationStateStore* store = nullptr;
+    // Where a value the navigator should guarantee but lacks is recorded.
+    std::function<void(std::exception_ptr)> recordError{};
+};
+
+// One row of the destination table: the screen built for a destination and its key.
+struct DestinationView {
+    // A fresh screen; nullptr (after recording why) when a value it needs is missing.
+    std::function<QWidget*(const DestinationServices&, QWidget* parent)> build{};
+    // A different key recreates the screen; empty keeps one screen for the destination.
+    std::function<QString(const DestinationServices&)> key{};
+    // Status and failure pages fill the surface; screens stand in the entry canvas.
+    bool inEntryCanvas = true;
+};
+
+// The row of a destination; none while its screen is not built yet.
+std::optional<DestinationView> destinationViewFor(ApplicationDestination destination);
+
+} // namespace kelmora

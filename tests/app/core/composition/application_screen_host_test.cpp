@@ -1,0 +1,174 @@
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/ui_environment.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/core/composition/application_screen_host.h"
+#include "app/core/composition/product_status_page.h"
+#include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
+#include "app/screens/setup/ui_language/ui_language_screen.h"
+#include "app/screens/setup/welcome/welcome_screen.h"
+#include "app/speech/learner_language/learner_language_choice.h"
+#include "app/speech/learner_language/learner_language_source.h"
+#include "base/detached_task.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/navigator_world.h"
+#include "tests/support/recording_ui_language_platform.h"
+#include "tests/support/ui_lookup.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+ApplicationState passedUiLanguage()
+{
+    return ApplicationState::empty().copyWith({.uiLanguageScreenPassed = true});
+}
+
+class ScreenHost : public ::testing::Test {
+protected:
+    void SetUp() override { loadAppSharedEnglishTexts(); }
+
+    ApplicationScreenHost* makeHost(std::function<QCoro::Task<void>()> bootstrap, QSize size = QSize(1440, 1004))
+    {
+        auto* host
+            = new ApplicationScreenHost({.destinations = {.navigator = &world.navigator,
+                                                          .store = &world.store,
+                                                          .recordError = [this](std::exception_ptr) { ++recorded; }},
+                                         .bootstrap = std::move(bootstrap),
+                                         .setScreen = [this](const QString& screen) { screens.append(screen); },
+                                         .firstNormalSurface = [this] { ++firstSurfaces; }},
+                                        stage.window());
+        host->setGeometry(QRect(QPoint(), size));
+        host->show();
+        stage.show();
+        return host;
+    }
+
+    // Loads the state (through the world) when released.
+    std::function<QCoro::Task<void>()> gatedLoad(ApplicationState state)
+    {
+        return [this, state]() -> QCoro::Task<void> {
+            const SharedCompletion<void> gate = release;
+            co_await gate;
+            world.state = state;
+            co_await world.store.load();
+        };
+    }
+
+    void provideChoice() { ui::UiEnvironment::of(stage.window())->setLearnerLanguageChoice(&choice); }
+
+    QString statusKey(ApplicationScreenHost* host)
+    {
+        auto* page = qobject_cast<ProductStatusPage*>(host->page());
+        return page ? ui::keyTagOf(page->text())->key() : QString();
+    }
+
+    ComponentStage stage;
+    NavigatorWorld world;
+    LearnerLanguageSource source{LearnerLanguageService(Locale(QStringLiteral("en")))};
+    RecordingUiLanguagePlatform platform;
+    LearnerLanguageChoice choice{source, Locale(QStringLiteral("en")), platform, [](std::exception_ptr) {}};
+    SharedCompletion<void> release;
+    QStringList screens;
+    int recorded = 0;
+    int firstSurfaces = 0;
+};
+
+TEST_F(ScreenHost, LoadingStatusUntilTheBootstrapThenTheDestination)
+{
+    provideChoice();
+    ApplicationScreenHost* host
+        = makeHost(gatedLoad(ApplicationState::empty().copyWith({.uiLanguageScreenPassed = false})));
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-bootstrap-loading"));
+    EXPECT_EQ(firstSurfaces, 0);
+    EXPECT_TRUE(screens.isEmpty());
+
+    release.complete();
+    pumpFrames(stage.frames(), 2);
+    EXPECT_TRUE(host->bootstrapped());
+    EXPECT_NE(qobject_cast<UiLanguageScreen*>(host->page()), nullptr);
+    EXPECT_EQ(screens.last(), QStringLiteral("uiLanguage"));
+    EXPECT_GE(firstSurfaces, 1);
+    EXPECT_EQ(recorded, 0);
+}
+
+TEST_F(ScreenHost, ABootstrapFailureIsTheStartupFailure)
+{
+    ApplicationScreenHost* host = makeHost([]() -> QCoro::Task<void> {
+        throw FormatError(QStringLiteral("$.conversations must be an object"));
+        co_return;
+    });
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-startup-failure"));
+    EXPECT_EQ(static_cast<ProductStatusPage*>(host->page())->text()->plainText(),
+              QStringLiteral("The app could not start: $.conversations must be an object"));
+    EXPECT_EQ(firstSurfaces, 0);
+    EXPECT_TRUE(screens.isEmpty());
+}
+
+TEST_F(ScreenHost, ChangesCoalesceAndAScreenIsRecreatedOnlyForANewDestination)
+{
+    release.complete();
+    ApplicationScreenHost* host = makeHost(gatedLoad(passedUiLanguage()));
+    pumpFrames(stage.frames(), 2);
+    QWidget* welcome = host->page();
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(welcome), nullptr);
+    const qsizetype builds = screens.size();
+
+    // Two notifications in one turn are one refresh, in the next frame, never inside them.
+    world.navigator.beginTutorSelection();
+    EXPECT_EQ(host->page(), welcome);
+    world.navigator.returnToWelcome();
+    world.navigator.beginTutorSelection();
+    pumpFrames(stage.frames());
+    EXPECT_EQ(screens.size(), builds + 1);
+    QWidget* selection = host->page();
+    EXPECT_NE(qobject_cast<TutorSelectionScreen*>(selection), nullptr);
+
+    // A change that keeps the destination keeps the screen, and still names it.
+    Q_EMIT world.navigator.changed();
+    pumpFrames(stage.frames());
+    EXPECT_EQ(host->page(), selection);
+    EXPECT_EQ(screens.last(), QStringLiteral("tutorSelection"));
+}
+
+TEST_F(ScreenHost, MissingValuesAndUnbuiltScreensShowTheLoadingStatus)
+{
+    release.complete();
+    // No choice in scope: the UI language screen cannot be built.
+    ApplicationScreenHost* host
+        = makeHost(gatedLoad(ApplicationState::empty().copyWith({.uiLanguageScreenPassed = false})));
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-loading"));
+    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(firstSurfaces, 0);
+    EXPECT_EQ(screens.last(), QStringLiteral("uiLanguage"));
+}
+
+TEST_F(ScreenHost, ADestinationWithoutItsScreenYetShowsTheLoadingStatus)
+{
+    release.complete();
+    ApplicationScreenHost* host = makeHost(gatedLoad(passedUiLanguage()));
+    pumpFrames(stage.frames(), 2);
+    const int surfaces = firstSurfaces;
+    world.inConversation();
+    pumpFrames(stage.frames());
+    EXPECT_EQ(screens.last(), QStringLiteral("conversation"));
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-loading"));
+    EXPECT_EQ(firstSurfaces, surfaces);
+}
+
+TEST_F(ScreenHost, FixedWindowPutsScreensTopCentre)
+{
+    ui::UiEnvironment::of(stage.window())->setWindowMode(ui::ProductWindowMode::fixed);
+    release.complete();
+    ApplicationScreenHost* host = makeHost(gatedLoad(passedUiLanguage()), QSize(1600, 1004));
+    pumpFrames(stage.frames(), 2);
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(host->page()), nullptr);
+    EXPECT_EQ(host->page()->geometry(), QRect(80, 0, 1440, 900));
+}
+
+} // namespace
+} // namespace kelmora
