@@ -58,9 +58,9 @@ void uiLanguagePreview(benchmark::State& state)
     LearnerLanguageSource source{LearnerLanguageService(Locale(QStringLiteral("en")))};
     RecordingUiLanguagePlatform platform;
     LearnerLanguageChoice choice{source, Locale(QStringLiteral("en")), platform, [](std::exception_ptr) {}};
-    QObject::connect(&source, &LearnerLanguageSource::changed, &window,
-                     [&] { scope->setAppLocale(source.locale()); });
-    auto* screen = new UiLanguageScreen(choice, [] {}, &window);
+    QObject::connect(&source, &LearnerLanguageSource::changed, &window, [&] { scope->setAppLocale(source.locale()); });
+    auto* screen = new UiLanguageScreen(
+        choice, [] {}, &window);
     screen->setGeometry(window.rect());
     window.show();
     QApplication::processEvents();

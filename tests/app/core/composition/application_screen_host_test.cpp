@@ -3,6 +3,7 @@
 #include "app/components/foundation/visual_element.h"
 #include "app/core/composition/application_screen_host.h"
 #include "app/core/composition/product_status_page.h"
+#include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 #include "app/screens/setup/welcome/welcome_screen.h"
@@ -12,8 +13,12 @@
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/navigator_world.h"
+#include "tests/support/pending_events.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/ui_lookup.h"
+
+#include <QAbstractButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +163,40 @@ TEST_F(ScreenHost, ADestinationWithoutItsScreenYetShowsTheLoadingStatus)
     EXPECT_EQ(screens.last(), QStringLiteral("conversation"));
     EXPECT_EQ(statusKey(host), QStringLiteral("application-loading"));
     EXPECT_EQ(firstSurfaces, surfaces);
+}
+
+TEST_F(ScreenHost, TheEntryFlowFromTheUiLanguageToTheDialectChoice)
+{
+    provideChoice();
+    release.complete();
+    ApplicationScreenHost* host
+        = makeHost(gatedLoad(ApplicationState::empty().copyWith({.uiLanguageScreenPassed = false})));
+    pumpFrames(stage.frames(), 2);
+    ASSERT_NE(qobject_cast<UiLanguageScreen*>(host->page()), nullptr);
+
+    // Continue confirms the language, then the navigator records the screen as passed.
+    QTest::mouseClick(findElement(host, QStringLiteral("ui-language-continue"))->findChild<QAbstractButton*>(),
+                      Qt::LeftButton);
+    runPendingEvents();
+    pumpFrames(stage.frames(), 2);
+    EXPECT_TRUE(world.store.data()->uiLanguageScreenPassed());
+    EXPECT_EQ(platform.saved.size(), 1);
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(host->page()), nullptr);
+
+    QTest::mouseClick(findElement(host, QStringLiteral("welcome-start"))->findChild<QAbstractButton*>(),
+                      Qt::LeftButton);
+    pumpFrames(stage.frames());
+    ASSERT_NE(qobject_cast<TutorSelectionScreen*>(host->page()), nullptr);
+
+    const QString id = tutorCatalog().front().id;
+    QTest::mouseClick(findElement(host, QStringLiteral("select-tutor-") + id), Qt::LeftButton);
+    pumpFrames(stage.frames());
+    ASSERT_NE(qobject_cast<DialectSelectionScreen*>(host->page()), nullptr);
+    EXPECT_EQ(screens.last(), QStringLiteral("dialectSelection"));
+
+    QTest::mouseClick(findElement(host, QStringLiteral("back-button")), Qt::LeftButton);
+    pumpFrames(stage.frames());
+    EXPECT_NE(qobject_cast<TutorSelectionScreen*>(host->page()), nullptr);
 }
 
 TEST_F(ScreenHost, FixedWindowPutsScreensTopCentre)
