@@ -26,15 +26,18 @@ using namespace kelmora;
 
 void tutorSelectionFirstFrame(benchmark::State& state)
 {
-    QWidget window;
-    window.resize(1440, 1004);
-    new LocalizationScope(Locale(QStringLiteral("en")), &window);
-    auto* environment = new ui::UiEnvironment(&window);
-    window.show();
-    QApplication::processEvents();
-    QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
     const QStringList recent{tutorCatalog()[6].id, tutorCatalog()[2].id};
     for (auto _ : state) {
+        // A fresh window each time: nothing painted before, no shadow drawn yet.
+        state.PauseTiming();
+        QWidget window;
+        window.resize(1440, 1004);
+        new LocalizationScope(Locale(QStringLiteral("en")), &window);
+        auto* environment = new ui::UiEnvironment(&window);
+        window.show();
+        QApplication::processEvents();
+        QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);
+        state.ResumeTiming();
         auto* screen = new TutorSelectionScreen(
             {.tutors = tutorCatalog(), .recentTutorIds = recent, .dialect = EnglishDialect::us}, &window);
         screen->setGeometry(window.rect());

@@ -1,5 +1,7 @@
 #include "app/components/foundation/decorated_box.h"
 
+#include "app/components/foundation/shadow_image_cache.h"
+#include "app/components/foundation/ui_environment.h"
 #include "base/detached_task.h"
 
 #include <QAbstractScrollArea>
@@ -167,16 +169,20 @@ const QImage& DecoratedBox::shadowImage() const
     shadowImage_ = QImage();
     if (!hasShadows(layers_) || size().isEmpty())
         return shadowImage_;
-    const int reach = reachOf(layers_);
-    QImage image(size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return shadowImage_;
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    for (const Decoration& layer : layers_)
-        paintDecorationShadows(painter, QRectF(reach, reach, width(), height()), layer);
-    painter.end();
-    shadowImage_ = std::move(image);
+    const auto paint = [this] {
+        const int reach = reachOf(layers_);
+        QImage image(size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return image;
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        for (const Decoration& layer : layers_)
+            paintDecorationShadows(painter, QRectF(reach, reach, width(), height()), layer);
+        return image;
+    };
+    // Equal boxes under one window share their blurred shadows.
+    UiEnvironment* environment = UiEnvironment::of(this);
+    shadowImage_ = environment ? environment->shadowImages().imageFor(size(), layers_, paint) : paint();
     return shadowImage_;
 }
 

@@ -1,5 +1,7 @@
 #include "app/components/foundation/ui_environment.h"
 
+#include "app/components/foundation/shadow_image_cache.h"
+
 #include <QWidget>
 
 namespace kelmora::ui {
@@ -115,6 +117,20 @@ FrameScheduler& UiEnvironment::frames()
     if (!outermost->frames_)
         outermost->frames_ = new FrameScheduler(outermost);
     return *outermost->frames_;
+}
+
+UiEnvironment::~UiEnvironment() = default;
+
+ShadowImageCache& UiEnvironment::shadowImages()
+{
+    UiEnvironment* outermost = this;
+    for (const QWidget* widget = qobject_cast<QWidget*>(parent()); widget; widget = widget->parentWidget()) {
+        if (UiEnvironment* environment = environmentOn(widget))
+            outermost = environment;
+    }
+    if (!outermost->shadowImages_)
+        outermost->shadowImages_ = std::make_unique<ShadowImageCache>();
+    return *outermost->shadowImages_;
 }
 
 } // namespace kelmora::ui

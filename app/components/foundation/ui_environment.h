@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -14,6 +15,8 @@ class LearnerLanguageChoice;
 }
 
 namespace kelmora::ui {
+
+class ShadowImageCache;
 
 enum class ProductWindowMode { fill, fixed };
 
@@ -29,6 +32,7 @@ class UiEnvironment : public QObject {
 public:
     // A child of `host`.
     explicit UiEnvironment(QWidget* host);
+    ~UiEnvironment() override;
 
     void setWindowMode(ProductWindowMode mode);
     void setSurfaceWidth(double width);
@@ -50,6 +54,8 @@ public:
 
     // The frames of the outermost environment above this one.
     FrameScheduler& frames();
+    // The shadow images of the outermost environment above this one.
+    ShadowImageCache& shadowImages();
 
     static constexpr double defaultSurfaceWidth = 1440;
 
@@ -65,6 +71,7 @@ private:
     bool choiceSet_ = false;
     LearnerLanguageChoice* choice_ = nullptr;
     FrameScheduler* frames_ = nullptr;
+    std::unique_ptr<ShadowImageCache> shadowImages_;
 };
 
 } // namespace kelmora::ui
