@@ -137,7 +137,7 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 10, 10);
     row->setSpacing(10);
-    row->addWidget(autonym_, 1);
+    row->addWidget(autonym_, 1, Qt::AlignVCenter);
     row->addWidget(radio);
     setMinimumHeight(int(std::ceil(minimumHeight)));
     const QString id = uiLanguageChoiceId(entry);
