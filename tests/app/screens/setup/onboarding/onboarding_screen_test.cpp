@@ -5,6 +5,7 @@
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/screens/setup/onboarding/active_audio_body.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
@@ -210,6 +211,23 @@ TEST_F(OnboardingScreenTest, AtFourHundredPixelsHighEveryCheckPageScrolls)
         ASSERT_FALSE(skeletons.isEmpty()) << kind;
         EXPECT_GT(skeletons.first()->verticalScrollBar()->maximum(), 0) << kind;
     }
+}
+
+TEST_F(OnboardingScreenTest, ABusyRecordingBodyReadsStoppingAndCannotBePressed)
+{
+    int stops = 0;
+    auto* body = new ActiveAudioBody({.stop = [&] { ++stops; }, .stopLabel = "End test", .stopKey = "mic-check-stop"},
+                                     stage.window());
+    stage.show();
+    auto* control = findElement<R11MicrophoneControl>(body, "mic-check-stop");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isEnabled());
+    body->apply({.stop = [&] { ++stops; }, .busy = true, .stopLabel = "End test", .stopKey = "mic-check-stop"});
+    EXPECT_EQ(control->label()->plainText(), QStringLiteral("Stopping…"));
+    EXPECT_FALSE(control->isEnabled());
+    control->click();
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(body->meter()->height(), 40) << "no timer, the taller meter";
 }
 
 TEST_F(OnboardingScreenTest, BackLeavesFromTheFirstPage)
