@@ -8,6 +8,7 @@
 #include "app/screens/setup/onboarding/active_audio_body.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
+#include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
@@ -16,6 +17,7 @@
 
 #include <QBoxLayout>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace kelmora {
 namespace {
@@ -228,6 +230,25 @@ TEST_F(OnboardingScreenTest, ABusyRecordingBodyReadsStoppingAndCannotBePressed)
     control->click();
     EXPECT_EQ(stops, 0);
     EXPECT_EQ(body->meter()->height(), 40) << "no timer, the taller meter";
+}
+
+TEST_F(OnboardingScreenTest, BackFromTheMaleVoiceScrollsTheSavedFemaleVoiceIntoView)
+{
+    for (int i = 0; i < 24; ++i)
+        installed.append(test::usVoice(qPrintable(QStringLiteral("us-f-extra-%1").arg(i, 2, 10, QChar(u'0'))),
+                                       qPrintable(QStringLiteral("Voice %1").arg(i, 2, 10, QChar(u'0'))),
+                                       TutorVoiceGender::female, VoiceQuality::basic));
+    load(SpeechInputSetup{.microphoneConfirmed = true, .usSpeechRecognitionConfirmed = true},
+         {.usFemaleVoiceId = QStringLiteral("us-f-extra-23")});
+    show();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::maleVoice);
+    press("back-button");
+    settle();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::femaleVoice);
+    EXPECT_EQ(screen->controller().presentation().selectedVoiceId, QStringLiteral("us-f-extra-23"));
+    ASSERT_NE(screen->voiceScroll()->animation(), nullptr) << "the saved voice is below the fold";
+    EXPECT_GT(screen->voiceScroll()->animation()->endValue().toInt(), 0);
+    EXPECT_EQ(screen->voiceScroll()->animation()->duration(), 180);
 }
 
 TEST_F(OnboardingScreenTest, BackLeavesFromTheFirstPage)
