@@ -162,8 +162,7 @@ QString OnboardingPresentationView::pageIdentity() const
         break;
     }
     QString identity = memberName(state.kind) + u':' + memberName(state.primaryAction) + u':'
-        + memberName(state.dialect) + u':' + (state.busy ? u'1' : u'0') + u':' + state.transcript + u':'
-        + QString::number(reinterpret_cast<quintptr>(state.failure ? &state.failure : nullptr), 16);
+        + memberName(state.dialect) + u':' + (state.busy ? u'1' : u'0') + u':' + state.transcript;
     if (state.femaleVoice && state.maleVoice)
         identity += u':' + state.femaleVoice->id + u':' + state.maleVoice->id;
     return identity;
@@ -183,7 +182,8 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
 
     const QString identity = pageIdentity();
     const OnboardingPageForm form = onboardingPageForm(state.kind);
-    if (page_ && identity == pageIdentity_ && reusable_) {
+    const bool samePage = page_ && identity == pageIdentity_ && state.failure == pageFailure_;
+    if (samePage && reusable_) {
         if (form == OnboardingPageForm::recording) {
             ActiveAudioBodyProps body = onboardingRecordingContent(state, *AppLocalizations::of(this));
             body.stop = primaryHandler() ? primaryHandler() : std::function<void()>(ignoreVisual);
@@ -194,6 +194,10 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
         refreshWide();
         return;
     }
+    if (samePage) {
+        refreshWide();
+        return;
+    }
     if (page_) {
         // The old page may be running the handler that led here.
         page_->hide();
@@ -201,6 +205,7 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
     }
     reusable_ = nullptr;
     pageIdentity_ = identity;
+    pageFailure_ = state.failure;
     page_ = buildPage();
     static_cast<QVBoxLayout*>(frame_->layout())->addWidget(page_, 1);
     refreshWide();

@@ -75,6 +75,7 @@ private:
     OnboardingStepper* stepper_;
     QPointer<QWidget> page_;
     QString pageIdentity_;
+    std::exception_ptr pageFailure_;
     QWidget* reusable_ = nullptr;
 };
 

@@ -175,6 +175,10 @@ TEST_F(OnboardingScreenTest, TheLiveMicrophoneCheckIsDrivenByItsControls)
     press("mic-check-stop");
     EXPECT_EQ(screen->controller().presentation().kind, Kind::microphoneSuccess);
     EXPECT_EQ(textOf("mic-result-heading"), QStringLiteral("Your microphone works."));
+    QWidget* result = page();
+    runCoroutine(store.saveReturnScreenId(QStringLiteral("onboarding/microphone")));
+    settle();
+    EXPECT_EQ(page(), result) << "an unrelated change redraws the same page";
     press("mic-check-continue");
     EXPECT_EQ(textOf("stt-intro-kicker"), QStringLiteral("SPEECH RECOGNITION - ENGLISH US"));
     EXPECT_TRUE(journal.lines.isEmpty()) << journal.lines.join(u'\n').toStdString();
