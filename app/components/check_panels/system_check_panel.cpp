@@ -184,6 +184,10 @@ QWidget* SystemCheckPanel::failureForm()
                                              .verticalActions = true}},
                                   this);
     card->panel()->setIconView(new CheckGlyphView(CheckGlyph::warningTriangle));
+    // The result panel sets its titles in the sans face; both forms of this panel use the serif title.
+    ui::TextStyle serifTitle = titleStyle;
+    serifTitle.color = R12Tokens::color(R12Palette::ink);
+    card->panel()->title()->setTextStyle(serifTitle);
     const QList<R11Cta*>& controls = card->panel()->actions();
     if (!controls.isEmpty())
         markButton(controls.first(), props_.ids.primaryId);

@@ -175,6 +175,9 @@ void ActiveAudioBody::refreshRows()
                   .semanticsIdentifier = stopId,
                   .key = props_.stopKey,
                   .glyphSize = 20});
+    // The recording look stays enabled without a handler; while stopping it takes no press.
+    if (props_.busy)
+        stop_->setEnabled(false);
 }
 
 } // namespace kelmora

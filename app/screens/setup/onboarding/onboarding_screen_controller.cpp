@@ -286,7 +286,8 @@ QCoro::Task<void> OnboardingScreenController::back()
     QPointer<OnboardingScreenController> self(this);
     const auto onBack = exits_.onBack;
     if (voiceChangeOnly()) {
-        onBack();
+        if (onBack)
+            onBack();
         co_return;
     }
     const OnboardingStage current = stage();
@@ -298,17 +299,17 @@ QCoro::Task<void> OnboardingScreenController::back()
     }
     if (current == OnboardingStage::femaleVoice) {
         continuedToVoices_ = false;
-        // Back from a female step reached by Back would otherwise stay on it.
+        // A female step reached by Back from the male one would otherwise hold Back on itself.
         stageOverride_.reset();
-        if (stage() != OnboardingStage::femaleVoice) {
+        if (stage() < OnboardingStage::femaleVoice) {
             refresh();
             co_return;
         }
-        // Entered at this step: nothing of this wizard lies before it but the way out.
+        // No earlier step of this wizard is left to show: Back leaves it.
     }
     const std::shared_ptr<SpeechInputSetupSession> flow = speechFlow_;
     co_await flow->cancel();
-    if (self && !self->disposed_)
+    if (self && !self->disposed_ && onBack)
         onBack();
 }
 

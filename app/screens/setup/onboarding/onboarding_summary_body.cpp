@@ -18,7 +18,7 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     const auto texts = AppLocalizations::of(parent);
     const QString dialect = memberName(props.dialect);
 
-    auto* body = new QWidget;
+    auto* body = new QWidget(this);
     ui::setKey(body, QStringLiteral("onboarding-summary"));
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

@@ -109,6 +109,15 @@ TEST_F(OnboardingScreenControllerTest, BackFromAVoiceStepTheWizardOpenedOnLeaves
     ASSERT_EQ(stage(), Stage::femaleVoice);
     back();
     EXPECT_EQ(exits, QStringList{"back"});
+
+    exits.clear();
+    load(americanChecked, {.usFemaleVoiceId = QStringLiteral("us-f-ava")});
+    open();
+    ASSERT_EQ(stage(), Stage::maleVoice);
+    back();
+    ASSERT_EQ(stage(), Stage::femaleVoice);
+    back();
+    EXPECT_EQ(exits, QStringList{"back"}) << "never forwards to the male step again";
 }
 
 TEST_F(OnboardingScreenControllerTest, AVoiceChangeShowsOnlyItsVoiceStepAndLeavesThroughItsExits)

@@ -86,10 +86,10 @@ protected:
         runCoroutine(catalog.refresh());
     }
 
-    OnboardingScreenController& open(std::optional<TutorVoiceGender> gender = std::nullopt,
-                                     json::Json launchDebug = json::Json::object())
+    OnboardingScreenRequest request(std::optional<TutorVoiceGender> gender = std::nullopt,
+                                    json::Json launchDebug = json::Json::object())
     {
-        controller = std::make_unique<OnboardingScreenController>(OnboardingScreenRequest{
+        return OnboardingScreenRequest{
             .services = {.store = store,
                          .speechInput = speechInput,
                          .speechOutput = hostedOutput.speechOutput,
@@ -107,7 +107,13 @@ protected:
                           co_return;
                       }},
             .gender = gender,
-            .launchDebug = std::move(launchDebug)});
+            .launchDebug = std::move(launchDebug)};
+    }
+
+    OnboardingScreenController& open(std::optional<TutorVoiceGender> gender = std::nullopt,
+                                     json::Json launchDebug = json::Json::object())
+    {
+        controller = std::make_unique<OnboardingScreenController>(request(gender, std::move(launchDebug)));
         controller->firstFrameShown();
         runPendingEvents();
         return *controller;

@@ -1,0 +1,267 @@
+#include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/components/microphone/audio_level_meter.h"
+#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/wizard_frame/onboarding_stepper.h"
+#include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/screens/setup/onboarding/active_audio_body.h"
+#include "app/screens/setup/onboarding/onboarding_presentation_view.h"
+#include "app/screens/setup/onboarding/onboarding_screen.h"
+#include "app/screens/setup/voice_selection/voice_scroll_controller.h"
+#include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QBoxLayout>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace kelmora {
+namespace {
+
+using Action = OnboardingPresentationAction;
+using Kind = OnboardingPresentationKind;
+
+constexpr SpeechInputSetup nothingConfirmed{};
+
+class OnboardingScreenTest : public test::OnboardingScreenFixture {
+protected:
+    ~OnboardingScreenTest() override
+    {
+        delete screen;
+        runPendingEvents();
+    }
+
+    OnboardingScreen& show(std::optional<TutorVoiceGender> gender = std::nullopt,
+                           json::Json launchDebug = json::Json::object())
+    {
+        delete screen;
+        delete stage.window()->layout();
+        screen = new OnboardingScreen(request(gender, std::move(launchDebug)), stage.window());
+        auto* layout = new QVBoxLayout(stage.window());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        stage.show();
+        settle();
+        return *screen;
+    }
+
+    void settle()
+    {
+        runPendingEvents();
+        pumpFrames(stage.frames(), 2);
+        runPendingEvents();
+    }
+
+    void press(const QString& id)
+    {
+        QWidget* control = findElement(screen, id);
+        ASSERT_NE(control, nullptr);
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        ASSERT_NE(button, nullptr) << id.toStdString();
+        button->click();
+        settle();
+    }
+
+    QString textOf(const QString& id)
+    {
+        QWidget* element = findElement(screen, id);
+        if (auto* text = qobject_cast<ui::TextView*>(element))
+            return text->plainText();
+        QStringList texts;
+        if (element)
+            for (const ui::TextView* part : element->findChildren<ui::TextView*>())
+                texts.append(part->plainText());
+        return texts.join(u' ');
+    }
+    QWidget* page() { return screen->view()->page(); }
+
+    ComponentStage stage;
+    OnboardingScreen* screen = nullptr;
+};
+
+TEST_F(OnboardingScreenTest, EveryFrozenPageRendersWithItsIdsAndScreenshot)
+{
+    load(nothingConfirmed);
+    const std::pair<const char*, const char*> pages[]{
+        {"microphoneIntro", "mic-check-start"},
+        {"microphoneActive", "mic-active-status"},
+        {"microphoneQuiet", "mic-quiet-hint"},
+        {"microphoneSuccess", "mic-check-continue"},
+        {"microphonePermissionDenied", "recheck-microphone-permission"},
+        {"microphoneInputBusy", "mic-error-device-heading"},
+        {"microphoneDeviceUnavailable", "mic-error-device-body"},
+        {"microphoneUnknownError", "open-sound-input-settings"},
+        {"microphoneNoSignal", "mic-result-no-signal-heading"},
+        {"microphoneTooQuiet", "mic-result-too-quiet-heading"},
+        {"speechIntro", "speech-check-start"},
+        {"speechActive", "stt-timer"},
+        {"speechSuccess", "stt-recognized-text"},
+        {"speechMismatch", "stt-mismatch-recognized-text"},
+        {"speechConfigurationError", "stt-error-general-heading"},
+        {"speechPermissionDenied", "recheck-speech-permission"},
+        {"voiceSelection", "voice-list-scroll"},
+        {"voiceSamplePlaying", "voice-list-scroll"},
+        {"voiceSampleError", "voice-list-scroll"},
+        {"voiceMissing", "onboarding-stepper"},
+        {"summary", "setup-finish"},
+    };
+    for (const auto& [kind, id] : pages) {
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", kind}});
+        EXPECT_EQ(screen->controller().presentation().kind, memberNamed<Kind>(std::string_view(kind)));
+        EXPECT_NE(ui::find(screen, QString::fromUtf8(id)), nullptr) << kind << " lacks " << id;
+        const OnboardingPageForm form = onboardingPageForm(*memberNamed<Kind>(std::string_view(kind)));
+        const bool skeleton = form != OnboardingPageForm::voice && form != OnboardingPageForm::summary;
+        EXPECT_EQ(ui::find(screen, "onboarding-screen") != nullptr, skeleton) << kind;
+        saveScreenshot(stage.window(), QStringLiteral("onboarding-") + QString::fromUtf8(kind));
+    }
+    EXPECT_TRUE(journal.lines.isEmpty()) << journal.lines.join(u'\n').toStdString();
+}
+
+TEST_F(OnboardingScreenTest, TheStepperShowsTheStageAndHidesInAVoiceChange)
+{
+    load(nothingConfirmed);
+    show(std::nullopt, json::Json{{"OnboardingScreen.presentation", "summary"}});
+    const OnboardingStepperProps summary{.currentStep = 6, .completedSteps = {1, 2, 3, 4, 5}};
+    EXPECT_EQ(screen->view()->stepper()->steps()[5]->props().current, true);
+    EXPECT_TRUE(screen->view()->stepper()->steps()[4]->props().done);
+    Q_UNUSED(summary);
+
+    show(TutorVoiceGender::male);
+    EXPECT_FALSE(screen->view()->stepper()->isVisible()) << "a voice change has no stepper";
+    catalogVoices.deliver({});
+    settle();
+    EXPECT_EQ(screen->controller().presentation().kind, Kind::voiceMissing);
+    EXPECT_TRUE(screen->view()->stepper()->isVisible()) << "the missing page is never voice-change-only";
+    EXPECT_TRUE(screen->view()->stepper()->steps()[4]->props().current);
+}
+
+TEST_F(OnboardingScreenTest, TheLiveMicrophoneCheckIsDrivenByItsControls)
+{
+    load(nothingConfirmed);
+    show();
+    EXPECT_EQ(textOf("mic-intro-heading"), QStringLiteral("Let's check your microphone"));
+    microphone.heldStart.emplace();
+    press("mic-check-start");
+    auto* starting = findElement<R11MicrophoneControl>(screen, "mic-check-start");
+    ASSERT_NE(starting, nullptr);
+    EXPECT_FALSE(starting->isEnabled()) << "no primary handler while busy";
+    EXPECT_EQ(starting->label()->plainText(), QStringLiteral("Starting the microphone…"));
+    microphone.heldStart->complete();
+    microphone.heldStart.reset();
+    settle();
+
+    QWidget* recordingPage = page();
+    auto* meter = findElement<AudioLevelMeter>(screen, "mic-meter");
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->height(), 40);
+    EXPECT_EQ(textOf("mic-active-status"), QStringLiteral("No sound detected"));
+    microphone.emitReading(0.05, 0.05);
+    settle();
+    EXPECT_EQ(page(), recordingPage) << "a reading keeps the page";
+    EXPECT_NE(ui::find(screen, "mic-quiet-hint"), nullptr);
+    meter = findElement<AudioLevelMeter>(screen, "mic-meter");
+    microphone.emitReading(0.08, 0.08);
+    settle();
+    EXPECT_EQ(findElement<AudioLevelMeter>(screen, "mic-meter"), meter) << "the same rows keep their meter";
+    microphone.emitReading(0.5, 0.5);
+    settle();
+    EXPECT_EQ(ui::find(screen, "mic-quiet-hint"), nullptr);
+    EXPECT_NE(ui::find(screen, "mic-status-glyph-ok"), nullptr);
+
+    press("mic-check-stop");
+    EXPECT_EQ(screen->controller().presentation().kind, Kind::microphoneSuccess);
+    EXPECT_EQ(textOf("mic-result-heading"), QStringLiteral("Your microphone works."));
+    QWidget* result = page();
+    runCoroutine(store.saveReturnScreenId(QStringLiteral("onboarding/microphone")));
+    settle();
+    EXPECT_EQ(page(), result) << "an unrelated change redraws the same page";
+    press("mic-check-continue");
+    EXPECT_EQ(textOf("stt-intro-kicker"), QStringLiteral("SPEECH RECOGNITION - ENGLISH US"));
+    EXPECT_TRUE(journal.lines.isEmpty()) << journal.lines.join(u'\n').toStdString();
+}
+
+TEST_F(OnboardingScreenTest, TheSpeechPagesShowTheTranscriptAsPlainTextWithoutItsFullStop)
+{
+    load(SpeechInputSetup{.microphoneConfirmed = true});
+    show();
+    recognition.transcript = canonicalSpeechRecognitionPhrase();
+    ASSERT_TRUE(recognition.transcript.endsWith(u'.'));
+    press("speech-check-start");
+    auto* meter = findElement<AudioLevelMeter>(screen, "speech-meter");
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->height(), 36) << "with the timer";
+    EXPECT_EQ(textOf("stt-timer"), QStringLiteral("0s"));
+    press("speech-check-stop");
+    ASSERT_EQ(screen->controller().presentation().kind, Kind::speechSuccess);
+    EXPECT_FALSE(textOf("stt-recognized-text").contains(QStringLiteral(".”")));
+
+    show(std::nullopt,
+         json::Json{{"OnboardingScreen.presentation", "speechMismatch"},
+                    {"OnboardingScreen.speechTranscript", "<b>hello</b>"}});
+    EXPECT_EQ(textOf("stt-mismatch-recognized-text"), QStringLiteral("Recognized: <b>hello</b>"));
+}
+
+TEST_F(OnboardingScreenTest, AtFourHundredPixelsHighEveryCheckPageScrolls)
+{
+    load(nothingConfirmed);
+    stage.window()->resize(900, 400);
+    for (const char* kind : {"microphoneUnknownError", "summary", "speechActive"}) {
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", kind}});
+        QList<CenteredScreenSkeleton*> skeletons = page()->findChildren<CenteredScreenSkeleton*>();
+        if (auto* self = qobject_cast<CenteredScreenSkeleton*>(page()))
+            skeletons.prepend(self);
+        ASSERT_FALSE(skeletons.isEmpty()) << kind;
+        EXPECT_GT(skeletons.first()->verticalScrollBar()->maximum(), 0) << kind;
+    }
+}
+
+TEST_F(OnboardingScreenTest, ABusyRecordingBodyReadsStoppingAndCannotBePressed)
+{
+    int stops = 0;
+    auto* body = new ActiveAudioBody({.stop = [&] { ++stops; }, .stopLabel = "End test", .stopKey = "mic-check-stop"},
+                                     stage.window());
+    stage.show();
+    auto* control = findElement<R11MicrophoneControl>(body, "mic-check-stop");
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isEnabled());
+    body->apply({.stop = [&] { ++stops; }, .busy = true, .stopLabel = "End test", .stopKey = "mic-check-stop"});
+    EXPECT_EQ(control->label()->plainText(), QStringLiteral("Stopping…"));
+    EXPECT_FALSE(control->isEnabled());
+    control->click();
+    EXPECT_EQ(stops, 0);
+    EXPECT_EQ(body->meter()->height(), 40) << "no timer, the taller meter";
+}
+
+TEST_F(OnboardingScreenTest, BackFromTheMaleVoiceScrollsTheSavedFemaleVoiceIntoView)
+{
+    for (int i = 0; i < 24; ++i)
+        installed.append(test::usVoice(qPrintable(QStringLiteral("us-f-extra-%1").arg(i, 2, 10, QChar(u'0'))),
+                                       qPrintable(QStringLiteral("Voice %1").arg(i, 2, 10, QChar(u'0'))),
+                                       TutorVoiceGender::female, VoiceQuality::basic));
+    load(SpeechInputSetup{.microphoneConfirmed = true, .usSpeechRecognitionConfirmed = true},
+         {.usFemaleVoiceId = QStringLiteral("us-f-extra-23")});
+    show();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::maleVoice);
+    press("back-button");
+    settle();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::femaleVoice);
+    EXPECT_EQ(screen->controller().presentation().selectedVoiceId, QStringLiteral("us-f-extra-23"));
+    ASSERT_NE(screen->voiceScroll()->animation(), nullptr) << "the saved voice is below the fold";
+    EXPECT_GT(screen->voiceScroll()->animation()->endValue().toInt(), 0);
+    EXPECT_EQ(screen->voiceScroll()->animation()->duration(), 180);
+}
+
+TEST_F(OnboardingScreenTest, BackLeavesFromTheFirstPage)
+{
+    load(nothingConfirmed);
+    show();
+    press("back-button");
+    EXPECT_EQ(exits, QStringList{"back"});
+}
+
+} // namespace
+} // namespace kelmora
