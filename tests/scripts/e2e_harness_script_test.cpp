@@ -42,19 +42,13 @@ TEST_P(E2EHarnessScriptTest, StartsTheProgramWithTheProfileAndAsksForOneCapture)
         GTEST_SKIP() << "Xvfb is not installed";
     const Run run = runHarness({QStringLiteral("--profile=speech-mismatch"), QStringLiteral("--timeout=3"),
                                 QStringLiteral("--display=") + display, QStringLiteral("--scenario=setup-home")});
-    ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 4) << run.exitCode << run.errors.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_TRUE(run.errors.contains("host started with profile speech-mismatch")) << run.errors.toStdString();
-    if (run.exitCode == 0) {
-        QFile ready(QString::fromUtf8(run.output.trimmed()));
-        ASSERT_TRUE(ready.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(ready.readAll().contains("\"request_id\":1"));
-    } else {
-        // The library announced its capture handler and was given the request; it answers once a
-        // screen has shown a destination, which no screen does yet.
-        EXPECT_TRUE(run.errors.contains("{\"event\":\"native_control_installed\"}"));
-        EXPECT_TRUE(run.errors.contains("{\"event\":\"app_capture_handler_ready\"}")) << run.errors.toStdString();
-        EXPECT_TRUE(run.errors.contains("{\"event\":\"native_current_capture_dispatched\",\"request_id\":1}"));
-    }
+    QFile ready(QString::fromUtf8(run.output.trimmed()));
+    ASSERT_TRUE(ready.open(QIODevice::ReadOnly));
+    const QByteArray receipt = ready.readAll();
+    EXPECT_TRUE(receipt.contains("\"request_id\":1"));
+    EXPECT_TRUE(receipt.contains("\"element.product-work-surface\"")) << "the capture shows the product's work surface";
     EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size() <= 1)
         << "only a successful run keeps its folder";
 }
