@@ -48,7 +48,11 @@ int WrapRow::arrange(int width, bool place) const
     for (qsizetype i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
         if (place) {
-            int x = alignment_ & Qt::AlignRight ? std::max(0, width - run.width) : 0;
+            int x = 0;
+            if (alignment_ & Qt::AlignRight)
+                x = std::max(0, width - run.width);
+            else if (alignment_ & Qt::AlignHCenter)
+                x = std::max(0, (width - run.width) / 2);
             for (const auto& [item, size] : run.items) {
                 item->setGeometry(x, y + (run.height - size.height()) / 2, std::min(size.width(), width),
                                   size.height());

@@ -6,7 +6,7 @@
 namespace kelmora::ui {
 
 // Buttons side by side, wrapping onto further runs when the width runs out; runs are aligned
-// left or right and their items centred vertically.
+// left, right or centred and their items centred vertically.
 class WrapRow : public QWidget {
     Q_OBJECT
 

@@ -1,8 +1,8 @@
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 
 #include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/centred_wrap_row.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
 #include "app/components/wizard_frame/configuration_step_frame.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
@@ -38,7 +38,7 @@ DialectSelectionScreen::DialectSelectionScreen(const DialectSelectionProps& prop
                                          .titleId = QStringLiteral("choose-variant-heading"),
                                          .bodyId = QStringLiteral("choose-variant-body")},
                                         column);
-    auto* buttons = new ui::CentredWrapRow(choiceSpacing, choiceSpacing, frame_);
+    auto* buttons = new ui::WrapRow({.between = choiceSpacing, .betweenRuns = choiceSpacing}, Qt::AlignHCenter, frame_);
     for (const DialectChoiceProps& choice : dialectSelectionChoices()) {
         R11CtaProps button;
         button.label = dialectDisplayName(this, choice.dialect);
@@ -51,6 +51,7 @@ DialectSelectionScreen::DialectSelectionScreen(const DialectSelectionProps& prop
         button.key = choice.key;
         button.ring = true;
         choices_.append(new R11Cta(button, buttons));
+        buttons->add(choices_.last());
     }
     frame_->setContent(buttons);
     layout->addWidget(new CenteredScreenSkeleton(frame_, skeletonPadding, column), 1);
