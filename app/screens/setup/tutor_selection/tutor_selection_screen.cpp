@@ -117,8 +117,11 @@ void TutorSelectionScreen::refreshTexts()
     subtitle.color = R12Tokens::color(R12Palette::mutedInk);
     subtitle_->setTextStyle(ui::inSans(this, subtitle));
     subtitle_->setText(texts->tutorSelectionSubtitle());
+    // The grid is laid out once the viewport has its size; a new language measures it again.
     geometry_ = {};
-    relayout();
+    cellHeight_ = 0;
+    if (scroll_->viewport()->testAttribute(Qt::WA_Resized))
+        relayout();
 }
 
 void TutorSelectionScreen::relayout()
