@@ -1,0 +1,101 @@
+#include "app/screens/conversation/conversation_history/history_end_scroller.h"
+
+#include "app/components/foundation/frame_scheduler.h"
+#include "base/detached_task.h"
+
+namespace kelmora {
+
+HistoryEndScroller::HistoryEndScroller(HistoryEndScrollerSetup setup, QObject* parent)
+    : QObject(parent)
+    , frames_(&setup.frames)
+    , isPaused_(std::move(setup.isPaused))
+    , isMounted_(std::move(setup.isMounted))
+{
+}
+
+void HistoryEndScroller::attach(HistoryScrollPosition* position)
+{
+    position_ = position;
+}
+
+void HistoryEndScroller::revealAfterLayout(bool immediately)
+{
+    remainingPasses_ = revealPasses;
+    lastRevealedExtent_.reset();
+    immediately_ = immediately;
+    schedulePass();
+}
+
+void HistoryEndScroller::schedulePass()
+{
+    frames_->afterFrame(this, [this] { runDetached(runPass(), QStringLiteral("history_end_scroller.pass")); });
+}
+
+bool HistoryEndScroller::mayMove() const
+{
+    return !disposed_ && (!isMounted_ || isMounted_()) && !(isPaused_ && isPaused_());
+}
+
+HistoryScrollPosition* HistoryEndScroller::attachedPosition() const
+{
+    return position_ && position_->isAttached() ? position_.data() : nullptr;
+}
+
+QCoro::Task<void> HistoryEndScroller::runPass()
+{
+    if (!mayMove())
+        co_return;
+    const QPointer<HistoryEndScroller> alive(this);
+    if (HistoryScrollPosition* position = attachedPosition()) {
+        const double maximum = position->maximum();
+        if (maximum != lastRevealedExtent_ || position->offset() < maximum) {
+            lastRevealedExtent_ = maximum;
+            if (immediately_) {
+                position->jumpTo(maximum);
+            } else {
+                co_await position->animateTo(maximum, animationDuration);
+                if (!alive)
+                    co_return;
+            }
+        }
+    }
+    if (disposed_ || --remainingPasses_ <= 0)
+        co_return;
+    frames_->requestFrame();
+    schedulePass();
+}
+
+void HistoryEndScroller::onHistoryMetricsChanged()
+{
+    if (!mayMove())
+        return;
+    HistoryScrollPosition* position = attachedPosition();
+    if (!position)
+        return;
+    followEnd_ = lastRevealedExtent_.has_value() && position->offset() >= *lastRevealedExtent_;
+    if (metricsPassScheduled_)
+        return;
+    metricsPassScheduled_ = true;
+    frames_->afterFrame(this, [this] { runMetricsPass(); });
+}
+
+void HistoryEndScroller::runMetricsPass()
+{
+    metricsPassScheduled_ = false;
+    if (!mayMove())
+        return;
+    HistoryScrollPosition* position = attachedPosition();
+    if (!position)
+        return;
+    const double maximum = position->maximum();
+    if (followEnd_)
+        position->jumpTo(maximum);
+    lastRevealedExtent_ = maximum;
+}
+
+void HistoryEndScroller::dispose()
+{
+    disposed_ = true;
+}
+
+} // namespace kelmora
