@@ -110,7 +110,7 @@ void DailyUsageLimit::limitReached(DailyLimitScope scope)
     afterChange();
 }
 
-void DailyUsageLimit::seedControlledCapture(qint64 seconds, std::optional<DailyLimitScope> scope)
+void DailyUsageLimit::seedControlledCapture(std::optional<qint64> seconds, std::optional<DailyLimitScope> scope)
 {
     reset();
     day_ = today();

@@ -85,7 +85,7 @@ public:
     void limitReached(DailyLimitScope scope) override;
     // Today's state set directly for a controlled capture of the conversation screen; it never
     // gives a low-time notice.
-    void seedControlledCapture(qint64 seconds, std::optional<DailyLimitScope> scope);
+    void seedControlledCapture(std::optional<qint64> seconds, std::optional<DailyLimitScope> scope);
 
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);

@@ -42,6 +42,9 @@ public:
     std::shared_ptr<ProfileSpeechInputSession> startProfileInput();
     QCoro::Task<void> openDictationSettings();
 
+    // The daily usage limit the sessions share.
+    DailyUsageLimit& dailyLimit() const noexcept { return sessions_.dailyLimit; }
+
     // One of the tutor's pre-conversation activities, uniformly at random; none when it has none.
     std::optional<QString> drawActivity(const Tutor& tutor);
 

@@ -108,8 +108,18 @@ public:
     // The practice's stored opening message; none in a main conversation.
     std::optional<QString> openingUserMessage() const;
 
-    // Called at the start of every send; its errors are ignored.
-    void setFreshGreetingEndHook(std::function<void()> hook) { freshGreetingEndHook_ = std::move(hook); }
+    // Called at the start of every send; its errors are ignored. `owner` names who set it.
+    void setFreshGreetingEndHook(std::function<void()> hook, const void* owner = nullptr)
+    {
+        freshGreetingEndHook_ = std::move(hook);
+        freshGreetingEndHookOwner_ = owner;
+    }
+    // Clears the hook while `owner` is still the one who set it.
+    void clearFreshGreetingEndHook(const void* owner)
+    {
+        if (freshGreetingEndHookOwner_ == owner)
+            setFreshGreetingEndHook({});
+    }
 
     // Main conversations: stores a newly drawn pre-conversation activity, when the tutor has any.
     QCoro::Task<void> startNewConversationEntry();
@@ -206,6 +216,7 @@ private:
     std::function<QCoro::Task<void>()> onPermissionInterrupted_;
     std::function<std::optional<QString>(const Tutor&)> drawActivity_;
     std::function<void()> freshGreetingEndHook_;
+    const void* freshGreetingEndHookOwner_ = nullptr;
     LlmOperationBoundary boundary_;
     TutorReplyFailureRecords records_;
     ConversationState state_;
