@@ -108,7 +108,7 @@ protected:
                                                      .speechRecognitionFailures = speechFailureRecords,
                                                      .transcriptRepairs = transcriptRepairRecords,
                                                      .clock = clock,
-                                                     .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }});
+                                                     .learnerLanguage = [this] { return Locale(languageTag); }});
         recovery.emplace(PermissionRecoveryController::Dependencies{*store, speechInput, reporter});
         service.emplace(ConversationService::Dependencies{
             .sessions = *services, .permissionRecovery = *recovery, .profileExtractionFailures = profileStore});
