@@ -365,6 +365,9 @@ void ConversationScreenController::sessionStateChanged(const ConversationState& 
         fields_.pendingActionMessage.reset();
     rebuild();
 
+    if (state.status == ConversationStatus::listening && fields_.profileEdit == ProfileEdit::none
+        && fields_.composerMode == ComposerMode::recording && learnerMessageLength(state.text) >= learnerMessageLimit)
+        runDetached(stopRecording(), QStringLiteral("conversation_screen.dictation_stop"));
     if (spokenTurn)
         historyEndScroller_->revealAfterLayout(true);
     if (state.advertisementDue && !fields_.advertisementHandedOver && state.turn) {
@@ -446,6 +449,71 @@ QCoro::Task<void> ConversationScreenController::speakFreshGreeting()
     }
     logFreshGreetingNotice(
         {.event = QStringLiteral("sequence_finished"), .tutorId = tutorId, .stage = QStringLiteral("complete")});
+}
+
+void ConversationScreenController::microphone()
+{
+    if (fields_.composerMode == ComposerMode::recording || fields_.composerMode == ComposerMode::processing)
+        runDetached(stopRecording(), QStringLiteral("conversation_screen.dictation_stop"));
+    else
+        runDetached(startRecording(), QStringLiteral("conversation_screen.dictation_start"));
+}
+
+QCoro::Task<void> ConversationScreenController::startRecording()
+{
+    if (!mounted() || fields_.composerMode == ComposerMode::recording
+        || fields_.composerMode == ComposerMode::processing)
+        co_return;
+    const QPointer<ConversationScreenController> alive(this);
+    Q_EMIT focusReleased();
+    if (!fields_.audioIdle)
+        logNotice(QStringLiteral("sequence_interrupted"), QStringLiteral("learner_started_recording"));
+    fields_.reading = MicrophoneReading::silent();
+    fields_.composerMode = ComposerMode::processing;
+    rebuild();
+    const std::shared_ptr<ConversationSession> flow = flow_;
+    try {
+        co_await flow->startSpeechInput();
+    } catch (...) {
+        // The session's state carries the speech feedback.
+        if (alive && alive->mounted()) {
+            fields_.composerMode = ComposerMode::idle;
+            rebuild();
+        }
+    }
+}
+
+QCoro::Task<void> ConversationScreenController::stopRecording()
+{
+    if (!mounted())
+        co_return;
+    const QPointer<ConversationScreenController> alive(this);
+    const std::shared_ptr<ConversationSession> flow = flow_;
+    if (fields_.composerMode == ComposerMode::processing || fields_.composerMode == ComposerMode::awaitingTranscript) {
+        fields_.composerMode = ComposerMode::idle;
+        rebuild();
+        co_await ignoringFailure(flow->cancelPendingSpeechInput());
+        co_return;
+    }
+    if (fields_.composerMode != ComposerMode::recording)
+        co_return;
+    fields_.composerMode = ComposerMode::awaitingTranscript;
+    rebuild();
+    QString transcript;
+    try {
+        transcript = co_await flow->stopSpeechInput();
+    } catch (...) {
+        if (alive && alive->mounted()) {
+            fields_.composerMode = ComposerMode::idle;
+            rebuild();
+        }
+        co_return;
+    }
+    if (!alive || !alive->mounted())
+        co_return;
+    messageDraft_->setTextWithCaretAtEnd(transcript);
+    fields_.composerMode = text::isBlank(transcript) ? ComposerMode::idle : ComposerMode::transcribed;
+    rebuild();
 }
 
 void ConversationScreenController::send()

@@ -97,7 +97,8 @@ public:
     // To run once the view stands in its scopes, and again when the locale changes.
     void dependenciesChanged();
 
-    // Composer.
+    // Composer: starts, stops or cancels the dictation.
+    void microphone();
     void send();
     void submit(const QString& text);
     // Failed-message card.
@@ -171,6 +172,8 @@ private:
     QString profileInputError(ProfileEdit edit) const;
 
     QCoro::Task<void> speakFreshGreeting();
+    QCoro::Task<void> startRecording();
+    QCoro::Task<void> stopRecording();
     QCoro::Task<void> sendMessage(QString text);
     QCoro::Task<void> dispatchActionMessage(QString text);
     QCoro::Task<void> interruptAudioForHeaderAction();
