@@ -91,14 +91,27 @@ protected:
     }
     static inline ConversationScreenTest* recording = nullptr;
 
+    // The model work of the sessions: scripted here, the real operations in whole-turn tests.
+    struct ModelWork {
+        LanguageModelApi& replies;
+        TranscriptRepairProcessor& repair;
+        TranscriptParagraphSplitter& splitter;
+        DialectDetector& detector;
+    };
+
     void compose(ApplicationState state)
     {
         load(std::move(state));
+        composeService({.replies = model, .repair = repair, .splitter = splitter, .detector = detector});
+    }
+
+    void composeService(ModelWork work)
+    {
         services.emplace(ConversationSessionServices{.store = *store,
-                                                     .tutorReplies = model,
-                                                     .transcriptRepair = repair,
-                                                     .paragraphSplitter = splitter,
-                                                     .dialectDetector = detector,
+                                                     .tutorReplies = work.replies,
+                                                     .transcriptRepair = work.repair,
+                                                     .paragraphSplitter = work.splitter,
+                                                     .dialectDetector = work.detector,
                                                      .speechInput = speechInput,
                                                      .speechOutput = hosted.speechOutput,
                                                      .dailyLimit = dailyLimit,
