@@ -92,10 +92,11 @@ ConversationScreenController::ConversationScreenController(ConversationScreenSer
              },
          .isMounted = [this] { return mounted(); }},
         this);
-    applySeeds(request.launchDebug);
+    const ConversationScreenSeeds seeds = conversationScreenSeeds(request.launchDebug);
+    applySeeds(seeds);
 
     usage_ = &services_.conversationService.dailyLimit();
-    if (const ConversationScreenSeeds seeds = conversationScreenSeeds(request.launchDebug); seeds.seedsDailyUsage())
+    if (seeds.seedsDailyUsage())
         usage_->seedControlledCapture(seeds.dailyRemainingSeconds, seeds.dailyLimitScope.value_or(std::nullopt));
     usageListener_ = usage_->addListener([alive = QPointer(this)] {
         if (alive)
@@ -244,9 +245,8 @@ void ConversationScreenController::afterFirstFrame(QString context, std::functio
     });
 }
 
-void ConversationScreenController::applySeeds(const json::Json& launchDebug)
+void ConversationScreenController::applySeeds(const ConversationScreenSeeds& seeds)
 {
-    const ConversationScreenSeeds seeds = conversationScreenSeeds(launchDebug);
     fields_.profileOpen = seeds.profileOpen;
     fields_.dialectOpen = seeds.dialectOpen;
     fields_.uiLanguageMenuOpen = seeds.uiLanguageMenuOpen;
@@ -271,7 +271,8 @@ void ConversationScreenController::applySeeds(const json::Json& launchDebug)
         messageDraft_->setTextWithCaretAtEnd(seeds.tutorReplyError->text);
     }
     if (seeds.profileEdit != ProfileEdit::none) {
-        const UserProfile profile = configuration().userProfile.value_or(UserProfile{});
+        const std::optional<UserConfiguration> stored = storedConfiguration(services_.store);
+        const UserProfile profile = stored ? stored->userProfile.value_or(UserProfile{}) : UserProfile{};
         fields_.profileEdit = seeds.profileEdit;
         if (seeds.profileEdit == ProfileEdit::level)
             fields_.selectedLevel = profile.englishLevel;

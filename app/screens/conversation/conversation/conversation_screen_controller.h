@@ -34,6 +34,7 @@ class ConversationSettingsSession;
 class DailyUsageLimit;
 class HistoryEndScroller;
 class ProfileSpeechInputSession;
+struct ConversationScreenSeeds;
 struct UserConfiguration;
 
 // What the screen works with; all outlive the controller.
@@ -158,7 +159,7 @@ private:
     UserConfiguration configuration() const;
     void rebuild();
     void afterFirstFrame(QString context, std::function<QCoro::Task<void>()> operation);
-    void applySeeds(const json::Json& launchDebug);
+    void applySeeds(const ConversationScreenSeeds& seeds);
     void subscribe();
     void scheduleFreshGreeting();
     void logNotice(const QString& event, const QString& stage, std::exception_ptr error = {}) const;

@@ -209,5 +209,20 @@ TEST_F(ProfileEditTest, ASeededProfileErrorWaitsForTheTexts)
     EXPECT_EQ(fields().pendingProfileInputError, std::nullopt);
 }
 
+TEST_F(ProfileEditTest, ASeededNameEditTakesTheSeededDraftInsteadOfTheMessage)
+{
+    controller->dispose();
+    for (const bool draftSeeded : {false, true}) {
+        json::Json seeds{{"ConversationScreen._profileEdit", "name"}};
+        if (draftSeeded)
+            seeds["ConversationScreen.composerDraft"] = "Anna";
+        openScreen({.launchDebug = seeds});
+        EXPECT_EQ(controller->profileDraft()->text(), draftSeeded ? QStringLiteral("Anna") : QStringLiteral("Ola"));
+        EXPECT_EQ(controller->messageDraft()->text(), QString());
+        EXPECT_EQ(fields().selectedLevel, std::nullopt);
+        controller->dispose();
+    }
+}
+
 } // namespace
 } // namespace kelmora::test
