@@ -1,4 +1,6 @@
+#include "app/screens/conversation/conversation_history/history_end_scroller.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
+#include "tests/support/fake_history_scroll_position.h"
 
 namespace kelmora::test {
 namespace {
@@ -236,6 +238,30 @@ TEST_F(ConversationScreenTest, AfterDisposalLateStatesAndStoreChangesTouchNothin
     EXPECT_EQ(fields().composerMode, before.composerMode);
     EXPECT_EQ(controller->session().state().status, ConversationStatus::disposed);
     EXPECT_EQ(controller->messageDraft(), nullptr);
+}
+
+TEST_F(ConversationScreenTest, ASpokenReplyJumpsTheHistoryToItsEndButNothingMovesWhileListening)
+{
+    compose(stateWith({exchangeTurn("turn-1")}));
+    openScreen();
+    FakeHistoryScrollPosition position;
+    position.currentMaximum = 800;
+    controller->historyEndScroller().attach(&position);
+    frame(8); // the animated reveal of the stored history
+    ASSERT_EQ(position.animations.size(), 1u);
+
+    position.currentMaximum = 1000;
+    emitState(stateOf(ConversationStatus::speaking, {.turn = exchangeTurn("turn-2")}));
+    frame(8);
+    EXPECT_EQ(position.jumps, std::vector<double>{1000});
+
+    emitState(stateOf(ConversationStatus::listening));
+    position.currentMaximum = 1200;
+    controller->historyEndScroller().revealAfterLayout(true);
+    controller->historyEndScroller().onHistoryMetricsChanged();
+    frame(8);
+    EXPECT_EQ(position.jumps, std::vector<double>{1000});
+    controller->historyEndScroller().attach(nullptr);
 }
 
 } // namespace

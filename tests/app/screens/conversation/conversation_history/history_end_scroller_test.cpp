@@ -1,56 +1,13 @@
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/screens/conversation/conversation_history/history_end_scroller.h"
-#include "base/shared_completion.h"
+#include "tests/support/fake_history_scroll_position.h"
 
 #include <gtest/gtest.h>
-
-#include <deque>
 
 namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A scroll position the test lays out by hand; animations wait for the test unless `instant`.
-class FakeScrollPosition final : public HistoryScrollPosition {
-public:
-    bool isAttached() const override { return attached; }
-    double offset() const override { return currentOffset; }
-    double maximum() const override { return currentMaximum; }
-    void jumpTo(double target) override
-    {
-        jumps.push_back(target);
-        currentOffset = target;
-    }
-    QCoro::Task<void> animateTo(double target, std::chrono::milliseconds duration) override
-    {
-        animations.push_back({target, duration});
-        if (!instant) {
-            const SharedCompletion<void> release;
-            running.push_back(release);
-            co_await release;
-        }
-        currentOffset = target;
-    }
-    void finishAnimation()
-    {
-        SharedCompletion<void> oldest = running.front();
-        running.pop_front();
-        oldest.complete();
-    }
-
-    struct Animation {
-        double target;
-        std::chrono::milliseconds duration;
-    };
-    bool attached = true;
-    bool instant = true;
-    double currentOffset = 0;
-    double currentMaximum = 0;
-    std::vector<double> jumps;
-    std::vector<Animation> animations;
-    std::deque<SharedCompletion<void>> running;
-};
 
 class HistoryEndScrollerTest : public ::testing::Test {
 protected:
@@ -64,7 +21,7 @@ protected:
     }
 
     ui::FrameScheduler frames;
-    FakeScrollPosition position;
+    FakeHistoryScrollPosition position;
     bool paused = false;
     bool mounted = true;
     HistoryEndScroller scroller{
@@ -100,7 +57,7 @@ TEST_F(HistoryEndScrollerTest, AListAttachedWithinTheSixPassesIsStillRevealedBut
         bool reachesEnd;
     };
     for (const Case& c : {Case{5, true}, Case{6, false}}) {
-        FakeScrollPosition late;
+        FakeHistoryScrollPosition late;
         late.attached = false;
         late.currentMaximum = 300;
         scroller.attach(&late);
