@@ -11,8 +11,8 @@
 #include "app/screens/conversation/conversation/conversation_screen_props.h"
 #include "app/screens/conversation/conversation/conversation_screen_seeds.h"
 #include "app/screens/conversation/conversation/fresh_greeting_notice.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
-#include "app/screens/conversation/conversation_history/history_end_scroller.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/profile/profile_speech_input_session.h"
 #include "app/texts/app_localizations.h"
@@ -83,7 +83,7 @@ ConversationScreenController::ConversationScreenController(ConversationScreenSer
 {
     messageDraft_ = new ComposerDraft(this);
     profileDraft_ = new ComposerDraft(this);
-    historyEndScroller_ = new HistoryEndScroller(
+    historyEndScroller_ = new ConversationHistoryEndScroller(
         {.frames = services_.frames,
          .isPaused =
              [this] {

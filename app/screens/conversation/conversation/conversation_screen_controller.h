@@ -32,7 +32,7 @@ class ConversationService;
 class ConversationSession;
 class ConversationSettingsSession;
 class DailyUsageLimit;
-class HistoryEndScroller;
+class ConversationHistoryEndScroller;
 class ProfileSpeechInputSession;
 struct ConversationScreenSeeds;
 struct UserConfiguration;
@@ -89,7 +89,7 @@ public:
     // The drafts live until dispose(); the message draft is replaced after every spoken reply.
     ComposerDraft* messageDraft() const { return messageDraft_; }
     ComposerDraft* profileDraft() const { return profileDraft_; }
-    HistoryEndScroller& historyEndScroller() const { return *historyEndScroller_; }
+    ConversationHistoryEndScroller& historyEndScroller() const { return *historyEndScroller_; }
     // The tutor's greeting of this conversation.
     QString freshGreeting() const;
     // What the screen's widgets show now.
@@ -204,7 +204,7 @@ private:
     QPointer<ComposerDraft> messageDraft_;
     QPointer<ComposerDraft> profileDraft_;
     DailyUsageLimit* usage_ = nullptr;
-    HistoryEndScroller* historyEndScroller_ = nullptr;
+    ConversationHistoryEndScroller* historyEndScroller_ = nullptr;
 
     quint64 usageListener_ = 0;
     QMetaObject::Connection storeChanges_;

@@ -1,4 +1,4 @@
-#include "app/screens/conversation/conversation_history/history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/fake_history_scroll_position.h"
 

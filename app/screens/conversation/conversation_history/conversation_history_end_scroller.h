@@ -16,7 +16,7 @@ class FrameScheduler;
 }
 
 // What the end scroller asks of its screen.
-struct HistoryEndScrollerSetup {
+struct ConversationHistoryEndScrollerSetup {
     ui::FrameScheduler& frames;
     // True while a dictation listens or is recognised: nothing moves then.
     std::function<bool()> isPaused{};
@@ -27,14 +27,14 @@ struct HistoryEndScrollerSetup {
 // reveal scrolls to the end in up to six passes, one after each frame (the extent is known only
 // after layout), and a change of the content's size re-pins the end while the learner stood at
 // it. No timers: every pass follows a rendered frame. UI thread only.
-class HistoryEndScroller : public QObject {
+class ConversationHistoryEndScroller : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int revealPasses = 6;
     static constexpr std::chrono::milliseconds animationDuration{180};
 
-    explicit HistoryEndScroller(HistoryEndScrollerSetup setup, QObject* parent = nullptr);
+    explicit ConversationHistoryEndScroller(ConversationHistoryEndScrollerSetup setup, QObject* parent = nullptr);
 
     // The history's position; none while the history is not shown.
     void attach(HistoryScrollPosition* position);

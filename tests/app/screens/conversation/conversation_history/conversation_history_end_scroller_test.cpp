@@ -1,5 +1,5 @@
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/screens/conversation/conversation_history/history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 #include "tests/support/fake_history_scroll_position.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class HistoryEndScrollerTest : public ::testing::Test {
+class ConversationHistoryEndScrollerTest : public ::testing::Test {
 protected:
-    HistoryEndScrollerTest() { scroller.attach(&position); }
+    ConversationHistoryEndScrollerTest() { scroller.attach(&position); }
 
     // Exactly `count` frames, without the event loop's queued frames in between.
     void runFrames(int count)
@@ -24,11 +24,11 @@ protected:
     FakeHistoryScrollPosition position;
     bool paused = false;
     bool mounted = true;
-    HistoryEndScroller scroller{
+    ConversationHistoryEndScroller scroller{
         {.frames = frames, .isPaused = [this] { return paused; }, .isMounted = [this] { return mounted; }}};
 };
 
-TEST_F(HistoryEndScrollerTest, AnImmediateRevealJumpsToTheEndAfterTheFrameAndNotAgainAtAnUnchangedEnd)
+TEST_F(ConversationHistoryEndScrollerTest, AnImmediateRevealJumpsToTheEndAfterTheFrameAndNotAgainAtAnUnchangedEnd)
 {
     position.currentMaximum = 400;
     scroller.revealAfterLayout(true);
@@ -38,7 +38,7 @@ TEST_F(HistoryEndScrollerTest, AnImmediateRevealJumpsToTheEndAfterTheFrameAndNot
     EXPECT_TRUE(position.animations.empty());
 }
 
-TEST_F(HistoryEndScrollerTest, ARevealRunsAtMostSixPassesOneAfterEachFrame)
+TEST_F(ConversationHistoryEndScrollerTest, ARevealRunsAtMostSixPassesOneAfterEachFrame)
 {
     // Each pass finds the list grown, so each pass scrolls.
     scroller.revealAfterLayout(true);
@@ -50,7 +50,7 @@ TEST_F(HistoryEndScrollerTest, ARevealRunsAtMostSixPassesOneAfterEachFrame)
     EXPECT_FALSE(frames.hasPendingFrame()) << "no frame is asked for after the last pass";
 }
 
-TEST_F(HistoryEndScrollerTest, AListAttachedWithinTheSixPassesIsStillRevealedButNotLater)
+TEST_F(ConversationHistoryEndScrollerTest, AListAttachedWithinTheSixPassesIsStillRevealedButNotLater)
 {
     struct Case {
         int framesBeforeAttaching;
@@ -70,7 +70,7 @@ TEST_F(HistoryEndScrollerTest, AListAttachedWithinTheSixPassesIsStillRevealedBut
     }
 }
 
-TEST_F(HistoryEndScrollerTest, AnAnimatedRevealEasesOverItsDurationAndWaitsForTheAnimationBeforeTheNextPass)
+TEST_F(ConversationHistoryEndScrollerTest, AnAnimatedRevealEasesOverItsDurationAndWaitsForTheAnimationBeforeTheNextPass)
 {
     position.instant = false;
     position.currentMaximum = 250;
@@ -87,7 +87,7 @@ TEST_F(HistoryEndScrollerTest, AnAnimatedRevealEasesOverItsDurationAndWaitsForTh
     EXPECT_EQ(position.animations[1].target, 320);
 }
 
-TEST_F(HistoryEndScrollerTest, NothingMovesWhilePausedUnmountedOrDisposed)
+TEST_F(ConversationHistoryEndScrollerTest, NothingMovesWhilePausedUnmountedOrDisposed)
 {
     position.currentMaximum = 500;
     for (const auto& stop : std::vector<std::function<void()>>{[this] { paused = true; }, [this] { mounted = false; },
@@ -102,7 +102,7 @@ TEST_F(HistoryEndScrollerTest, NothingMovesWhilePausedUnmountedOrDisposed)
     }
 }
 
-TEST_F(HistoryEndScrollerTest, ARevealDuringADictationEndsAtItsFirstPass)
+TEST_F(ConversationHistoryEndScrollerTest, ARevealDuringADictationEndsAtItsFirstPass)
 {
     position.currentMaximum = 500;
     paused = true;
@@ -113,7 +113,7 @@ TEST_F(HistoryEndScrollerTest, ARevealDuringADictationEndsAtItsFirstPass)
     EXPECT_TRUE(position.jumps.empty());
 }
 
-TEST_F(HistoryEndScrollerTest, AContentSizeChangeRepinsTheEndOnlyWhileTheLearnerStoodAtIt)
+TEST_F(ConversationHistoryEndScrollerTest, AContentSizeChangeRepinsTheEndOnlyWhileTheLearnerStoodAtIt)
 {
     position.currentMaximum = 400;
     scroller.revealAfterLayout(true);
@@ -133,7 +133,7 @@ TEST_F(HistoryEndScrollerTest, AContentSizeChangeRepinsTheEndOnlyWhileTheLearner
     EXPECT_EQ(position.jumps, std::vector<double>{520});
 }
 
-TEST_F(HistoryEndScrollerTest, AContentSizeChangeBeforeAnyRevealLeavesTheListWhereItIs)
+TEST_F(ConversationHistoryEndScrollerTest, AContentSizeChangeBeforeAnyRevealLeavesTheListWhereItIs)
 {
     position.currentMaximum = 300;
     scroller.onHistoryMetricsChanged();

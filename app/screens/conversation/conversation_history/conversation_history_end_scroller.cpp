@@ -1,11 +1,12 @@
-#include "app/screens/conversation/conversation_history/history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 
 #include "app/components/foundation/frame_scheduler.h"
 #include "base/detached_task.h"
 
 namespace kelmora {
 
-HistoryEndScroller::HistoryEndScroller(HistoryEndScrollerSetup setup, QObject* parent)
+ConversationHistoryEndScroller::ConversationHistoryEndScroller(ConversationHistoryEndScrollerSetup setup,
+                                                               QObject* parent)
     : QObject(parent)
     , frames_(&setup.frames)
     , isPaused_(std::move(setup.isPaused))
@@ -13,12 +14,12 @@ HistoryEndScroller::HistoryEndScroller(HistoryEndScrollerSetup setup, QObject* p
 {
 }
 
-void HistoryEndScroller::attach(HistoryScrollPosition* position)
+void ConversationHistoryEndScroller::attach(HistoryScrollPosition* position)
 {
     position_ = position;
 }
 
-void HistoryEndScroller::revealAfterLayout(bool immediately)
+void ConversationHistoryEndScroller::revealAfterLayout(bool immediately)
 {
     remainingPasses_ = revealPasses;
     lastRevealedExtent_.reset();
@@ -26,26 +27,26 @@ void HistoryEndScroller::revealAfterLayout(bool immediately)
     schedulePass();
 }
 
-void HistoryEndScroller::schedulePass()
+void ConversationHistoryEndScroller::schedulePass()
 {
     frames_->afterFrame(this, [this] { runDetached(runPass(), QStringLiteral("history_end_scroller.pass")); });
 }
 
-bool HistoryEndScroller::mayMove() const
+bool ConversationHistoryEndScroller::mayMove() const
 {
     return !disposed_ && (!isMounted_ || isMounted_()) && !(isPaused_ && isPaused_());
 }
 
-HistoryScrollPosition* HistoryEndScroller::attachedPosition() const
+HistoryScrollPosition* ConversationHistoryEndScroller::attachedPosition() const
 {
     return position_ && position_->isAttached() ? position_.data() : nullptr;
 }
 
-QCoro::Task<void> HistoryEndScroller::runPass()
+QCoro::Task<void> ConversationHistoryEndScroller::runPass()
 {
     if (!mayMove())
         co_return;
-    const QPointer<HistoryEndScroller> alive(this);
+    const QPointer<ConversationHistoryEndScroller> alive(this);
     if (HistoryScrollPosition* position = attachedPosition()) {
         const double maximum = position->maximum();
         if (maximum != lastRevealedExtent_ || position->offset() < maximum) {
@@ -65,7 +66,7 @@ QCoro::Task<void> HistoryEndScroller::runPass()
     schedulePass();
 }
 
-void HistoryEndScroller::onHistoryMetricsChanged()
+void ConversationHistoryEndScroller::onHistoryMetricsChanged()
 {
     if (!mayMove())
         return;
@@ -79,7 +80,7 @@ void HistoryEndScroller::onHistoryMetricsChanged()
     frames_->afterFrame(this, [this] { runMetricsPass(); });
 }
 
-void HistoryEndScroller::runMetricsPass()
+void ConversationHistoryEndScroller::runMetricsPass()
 {
     metricsPassScheduled_ = false;
     if (!mayMove())
@@ -93,7 +94,7 @@ void HistoryEndScroller::runMetricsPass()
     lastRevealedExtent_ = maximum;
 }
 
-void HistoryEndScroller::dispose()
+void ConversationHistoryEndScroller::dispose()
 {
     disposed_ = true;
 }
