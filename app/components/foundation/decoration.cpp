@@ -69,16 +69,22 @@ void boxBlurAlpha(QImage& image, int radius)
     const int width = image.width();
     const int height = image.height();
     const int window = 2 * radius + 1;
+    // Rows are reached through one pointer: scanLine() checks for sharing on every call.
+    uchar* const pixels = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    // The mean by a multiply instead of a division per pixel; exact while 255 * window² < 2³².
+    const quint64 reciprocal = (quint64(1) << 32) / quint64(window) + 1;
+    const auto mean = [reciprocal](int sum) { return uchar((quint64(sum) * reciprocal) >> 32); };
     std::vector<int> line(std::max(width, height));
     for (int y = 0; y < height; ++y) {
-        uchar* row = image.scanLine(y);
+        uchar* row = pixels + y * stride;
         for (int x = 0; x < width; ++x)
             line[x] = row[x];
         int sum = 0;
         for (int x = -radius; x <= radius; ++x)
             sum += (x >= 0 && x < width) ? line[x] : 0;
         for (int x = 0; x < width; ++x) {
-            row[x] = uchar(sum / window);
+            row[x] = mean(sum);
             const int out = x - radius;
             const int in = x + radius + 1;
             sum += (in < width ? line[in] : 0) - (out >= 0 ? line[out] : 0);
@@ -86,12 +92,12 @@ void boxBlurAlpha(QImage& image, int radius)
     }
     for (int x = 0; x < width; ++x) {
         for (int y = 0; y < height; ++y)
-            line[y] = image.scanLine(y)[x];
+            line[y] = pixels[y * stride + x];
         int sum = 0;
         for (int y = -radius; y <= radius; ++y)
             sum += (y >= 0 && y < height) ? line[y] : 0;
         for (int y = 0; y < height; ++y) {
-            image.scanLine(y)[x] = uchar(sum / window);
+            pixels[y * stride + x] = mean(sum);
             const int out = y - radius;
             const int in = y + radius + 1;
             sum += (in < height ? line[in] : 0) - (out >= 0 ? line[out] : 0);

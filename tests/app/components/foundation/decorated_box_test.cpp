@@ -65,6 +65,37 @@ TEST(DecoratedBox, ADropShadowDarkensTheParentBelowTheBox)
     EXPECT_LT(shadowed.render().pixelColor(100, 86).lightness(), 250);
 }
 
+// A blurred shadow of a box with odd sides, whose rows are padded in memory: the blur must fall
+// off the same way on every side and reach nothing at the far edges.
+TEST(DecoratedBox, ABlurredShadowFallsOffEvenlyOnEverySide)
+{
+    QImage image(101, 83, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    ui::Decoration box;
+    box.shadows = {{.color = Qt::black, .offset = {}, .blur = 12, .spread = 0}};
+    {
+        QPainter painter(&image);
+        ui::paintDecorationShadows(painter, QRectF(32, 30, 37, 23), box);
+    }
+    const auto alpha = [&](int x, int y) { return qAlpha(image.pixel(x, y)); };
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_NEAR(alpha(x, y), alpha(image.width() - 1 - x, y), 1) << x << "," << y;
+            ASSERT_NEAR(alpha(x, y), alpha(x, image.height() - 1 - y), 1) << x << "," << y;
+        }
+    }
+    const int middleRow = 41;
+    const int middleColumn = 50;
+    EXPECT_GT(alpha(middleColumn, middleRow), 200);
+    EXPECT_GT(alpha(28, middleRow), 0) << "the shadow spreads past the box";
+    EXPECT_EQ(alpha(0, middleRow), 0);
+    EXPECT_EQ(alpha(middleColumn, 0), 0);
+    for (int x = 1; x <= middleColumn; ++x)
+        EXPECT_GE(alpha(x, middleRow), alpha(x - 1, middleRow)) << x;
+    for (int y = 1; y <= middleRow; ++y)
+        EXPECT_GE(alpha(middleColumn, y), alpha(middleColumn, y - 1)) << y;
+}
+
 TEST(DecoratedBox, APillFitsItsRadiusToTheShorterSide)
 {
     const QPainterPath pill = ui::roundedBoxPath(QRectF(0, 0, 94, 52), ui::CornerRadii::all(100));
