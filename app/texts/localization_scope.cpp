@@ -39,8 +39,13 @@ const LocalizationScope* LocalizationScope::nearest(const QObject* context)
     for (const QObject* object = context; object; object = object->parent()) {
         if (const auto* scope = qobject_cast<const LocalizationScope*>(object))
             return scope;
-        if (const auto* scope = object->findChild<const LocalizationScope*>(QString(), Qt::FindDirectChildrenOnly))
-            return scope;
+        for (const QObject* child : object->children()) {
+            // A scope is never a widget: skipping widgets spares a cast for every row of a long list.
+            if (child->isWidgetType())
+                continue;
+            if (const auto* scope = qobject_cast<const LocalizationScope*>(child))
+                return scope;
+        }
     }
     return nullptr;
 }

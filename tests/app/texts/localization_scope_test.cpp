@@ -37,6 +37,25 @@ TEST(LocalizationScope, WidgetsBelowTheHostReadItsTexts)
     EXPECT_EQ(AppLocalizations::of(label), scope->localizations());
 }
 
+TEST(LocalizationScope, TheNearestScopeAmongTheHostsChildrenWins)
+{
+    QWidget root;
+    auto* outer = new LocalizationScope(Locale(QStringLiteral("en")), &root);
+    auto* outside = new QWidget(&root);
+    auto* inner = new QWidget(&root);
+    QWidget* deep = nullptr;
+    for (int row = 0; row < 3; ++row)
+        deep = new QWidget(new QWidget(inner));
+    // Made after the rows, as a host may add its scope late.
+    auto* innerScope = new LocalizationScope(Locale(QStringLiteral("ko")), inner);
+    EXPECT_EQ(LocalizationScope::nearest(deep), innerScope);
+    EXPECT_EQ(LocalizationScope::nearest(inner), innerScope);
+    EXPECT_EQ(LocalizationScope::nearest(outside), outer);
+    EXPECT_EQ(LocalizationScope::nearest(innerScope), innerScope);
+    QWidget alone;
+    EXPECT_EQ(LocalizationScope::nearest(new QWidget(&alone)), nullptr);
+}
+
 TEST(LocalizationScope, ChangingTheLocaleReloadsOnlyWhenItResolvesElsewhere)
 {
     QWidget root;
