@@ -122,6 +122,26 @@ TEST(TextView, SizesToItsTextAndWrapsForAWidth)
     EXPECT_EQ(view.heightForWidth(40), int(std::ceil(narrow.lineCount * 20.25)));
 }
 
+// Layouts ask for several widths in turn, and more widths than are remembered; every answer must
+// match a fresh measure of the text shown at that moment.
+TEST(TextView, HeightsForWidthsAskedInTurnFollowTheText)
+{
+    ui::TextView view(QStringLiteral("one two three four five six"), sansStyle(13.5, 1.5));
+    const auto fresh = [&](int width) {
+        return int(std::ceil(
+            TextLayoutEngine::measure(TextSpan::plain(view.plainText()), view.textStyle(), {}, width).size.height()));
+    };
+    const int widths[] = {40, 400, 40, 90, 400, 30, 31, 32, 33, 34, 35, 36, 37, 40, 90};
+    for (int width : widths)
+        EXPECT_EQ(view.heightForWidth(width), fresh(width)) << width;
+    view.setText(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    for (int width : widths)
+        EXPECT_EQ(view.heightForWidth(width), fresh(width)) << "after the text changed, " << width;
+    EXPECT_GT(view.heightForWidth(90), view.heightForWidth(400));
+    view.setTextStyle(sansStyle(27, 1.5));
+    EXPECT_EQ(view.heightForWidth(400), fresh(400)) << "after the style changed";
+}
+
 TEST(TextView, ReadsItsTextOrItsLabelToAccessibility)
 {
     ui::TextView view(QStringLiteral("Shown"), {});
