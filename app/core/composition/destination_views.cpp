@@ -6,9 +6,11 @@
 #include "app/core/composition/recent_tutor_ids.h"
 #include "app/core/state/application_state_store.h"
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
+#include "app/screens/setup/onboarding/onboarding_screen.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 #include "app/screens/setup/welcome/welcome_screen.h"
+#include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/texts/app_localizations.h"
@@ -83,6 +85,49 @@ QWidget* tutorSelectionScreen(const DestinationServices& services, QWidget* pare
                                     parent);
 }
 
+// A lost permission seen by the wizard becomes the pending interruption of the recovery view.
+std::function<QCoro::Task<void>(PermissionInterruption)> reportInterruption(PermissionRecoveryController* recovery)
+{
+    if (!recovery)
+        return {};
+    return [recovery](PermissionInterruption interruption) { return recovery->report({.interruption = interruption}); };
+}
+
+QWidget* configureDialectScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The dialect wizard needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    return new OnboardingScreen(
+        {.services = services.setup->wizard,
+         .exits = {.onBack = [navigator] { navigator->returnToDialectSelection(); },
+                   .onFinished = [navigator] { return navigator->completeDialectConfiguration(); },
+                   .onPermissionInterrupted = reportInterruption(services.recovery)},
+         .dialect = navigator->fields().variantTarget},
+        parent);
+}
+
+QWidget* changeVoiceScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The voice change needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<Tutor>& tutor = navigator->fields().selectedTutor;
+    if (!tutor)
+        return missing(services, QStringLiteral("The voice change needs the selected tutor."));
+    const auto complete = [navigator] { navigator->completeProfileVoiceChange(); };
+    return new OnboardingScreen({.services = services.setup->wizard,
+                                 .exits = {.onBack = complete,
+                                           .onFinished = [complete]() -> QCoro::Task<void> {
+                                               complete();
+                                               co_return;
+                                           },
+                                           .onPermissionInterrupted = reportInterruption(services.recovery)},
+                                 .dialect = navigator->fields().selectedDialect,
+                                 .gender = tutor->voiceGender},
+                                parent);
+}
+
 const QHash<ApplicationDestination, DestinationView>& table()
 {
     static const QHash<ApplicationDestination, DestinationView> rows{
@@ -120,6 +165,12 @@ const QHash<ApplicationDestination, DestinationView>& table()
                                                 .onBack = [navigator] { navigator->returnToTutorSelection(); }},
                                                parent);
          }}},
+        {ApplicationDestination::configureDialect,
+         {.build = configureDialectScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("configure-dialect"); }}},
+        {ApplicationDestination::changeVoice,
+         {.build = changeVoiceScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("profile-voice-change"); }}},
     };
     return rows;
 }
