@@ -7,12 +7,15 @@
 #include "app/core/state/application_state_store.h"
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
+#include "app/screens/setup/profile_setup/profile_setup_screen.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 #include "app/screens/setup/welcome/welcome_screen.h"
 #include "app/speech/input/permission_recovery_controller.h"
+#include "app/speech/input/speech_input_service.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/onboarding/stored_configuration.h"
+#include "app/speech/profile/profile_service.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/tutor_catalog.h"
 #include "base/detached_task.h"
@@ -128,6 +131,25 @@ QWidget* changeVoiceScreen(const DestinationServices& services, QWidget* parent)
                                 parent);
 }
 
+QWidget* collectUserProfileScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The profile set-up needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<Tutor>& tutor = navigator->fields().selectedTutor;
+    if (!tutor)
+        return missing(services, QStringLiteral("The profile set-up needs the selected tutor."));
+    ProfileService* profiles = &services.setup->profiles;
+    SpeechInputService* speechInput = &services.setup->wizard.speechInput;
+    return new ProfileSetupScreen(
+        {.tutor = *tutor,
+         .store = *services.store,
+         .startSetup
+         = [profiles](const std::optional<UserProfile>& existing) { return profiles->startSetup(existing); },
+         .startProfileInput = [speechInput] { return speechInput->startProfileInput(); }},
+        [navigator] { navigator->returnToTutorSelection(); }, parent);
+}
+
 const QHash<ApplicationDestination, DestinationView>& table()
 {
     static const QHash<ApplicationDestination, DestinationView> rows{
@@ -171,6 +193,9 @@ const QHash<ApplicationDestination, DestinationView>& table()
         {ApplicationDestination::changeVoice,
          {.build = changeVoiceScreen,
           .key = [](const DestinationServices&) { return QStringLiteral("profile-voice-change"); }}},
+        {ApplicationDestination::collectUserProfile,
+         {.build = collectUserProfileScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("collect-user-profile"); }}},
     };
     return rows;
 }

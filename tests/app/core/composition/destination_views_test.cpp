@@ -7,6 +7,7 @@
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
 #include "app/screens/setup/permission_recovery/onboarding_permission_recovery_view.h"
+#include "app/screens/setup/profile_setup/profile_setup_screen.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
@@ -184,6 +185,27 @@ TEST_F(SetupDestinations, AVoiceChangeShowsOnlyTheTutorsVoiceStepAndBackEndsIt)
     pressBack();
     EXPECT_FALSE(world.navigator.fields().voiceChangeGender.has_value());
     EXPECT_EQ(screens.last(), QStringLiteral("conversation"));
+}
+
+TEST_F(SetupDestinations, AConfiguredLearnerWithoutAProfileIsAskedForItAndBackLeavesForTheTutors)
+{
+    world.variants.ready.insert(EnglishDialect::us);
+    world.stepAfterSelection = ApplicationDestination::collectUserProfile;
+    open(ApplicationState::empty().copyWith({.userConfiguration = configuration(), .uiLanguageScreenPassed = true}));
+    chooseTutorAndDialect();
+    auto* profile = qobject_cast<ProfileSetupScreen*>(host->page());
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(screens.last(), QStringLiteral("collectUserProfile"));
+    EXPECT_EQ(host->pageKey(), QStringLiteral("destination:collectUserProfile:collect-user-profile"));
+    EXPECT_EQ(profile->controller().tutor().id, firstTutor().id);
+    EXPECT_NE(ui::find(host, "chat-input-field"), nullptr);
+    EXPECT_NE(ui::find(host, "composer-idle"), nullptr);
+    EXPECT_EQ(recorded, 0);
+    saveScreenshot(stage.window(), QStringLiteral("host-collect-user-profile"));
+
+    pressBack();
+    EXPECT_NE(qobject_cast<TutorSelectionScreen*>(host->page()), nullptr);
+    EXPECT_FALSE(world.navigator.fields().selectedTutor.has_value());
 }
 
 TEST_F(SetupDestinations, AMicrophoneDeniedInTheWizardBringsTheRecoveryViewWhoseRecheckSavesTheReturnScreen)
