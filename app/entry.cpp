@@ -2,6 +2,7 @@
 
 #include "app/channels/host_ui_language_adapter.h"
 #include "app/channels/host_visual_capture_diagnostics_adapter.h"
+#include "app/channels/host_voice_catalog_handoff_diagnostics_adapter.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/kelmora_accessible.h"
@@ -223,9 +224,17 @@ QWidget* readyApplication(ProcessStart& start, QWidget& root)
         {.destinations
          = {.navigator = navigator,
             .store = &composition->store(),
+            .recovery = &composition->permissionRecoveryController(),
+            .setup = SetupScreenServices{.wizard = {.store = composition->store(),
+                                                    .speechInput = composition->speechInputService(),
+                                                    .speechOutput = composition->speechOutput(),
+                                                    .onboarding = composition->onboardingService(),
+                                                    .voiceSelection = composition->voiceSelectionService(),
+                                                    .voiceCatalog = composition->installedVoices(),
+                                                    .handoffDiagnostics = composition->voiceCatalogHandoff()},
+                                         .profiles = composition->profileService()},
             .recordError = [](std::exception_ptr error) { ProductErrorReporter::instance().record(error); }},
          .bootstrap = [start = QPointer(&start), navigator] { return bootstrap(start, navigator); },
-         .recovery = &composition->permissionRecoveryController(),
          .setScreen = [](const QString& screen) { ProductErrorReporter::instance().setScreen(screen); },
          .firstNormalSurface =
              [surface = start.firstNormalSurface, shown = hostRef]() mutable {

@@ -6,6 +6,7 @@
 #include "app/components/work_area/product_work_area.h"
 #include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/composition/product_status_page.h"
+#include "app/screens/setup/permission_recovery/onboarding_permission_recovery_view.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
@@ -20,8 +21,8 @@ ApplicationScreenHost::ApplicationScreenHost(Services services, QWidget* parent)
     : QWidget(parent)
     , services_(std::move(services))
 {
-    if (services_.recovery)
-        connect(services_.recovery, &PermissionRecoveryController::changed, this,
+    if (PermissionRecoveryController* recovery = services_.destinations.recovery)
+        connect(recovery, &PermissionRecoveryController::changed, this,
                 ui::guarded(QStringLiteral("screen_host.recovery"), [this] { scheduleRefresh(); }));
     if (services_.destinations.navigator)
         connect(services_.destinations.navigator, &ApplicationScreenHostNavigator::changed, this,
@@ -83,9 +84,13 @@ void ApplicationScreenHost::refresh()
         showPage(QStringLiteral("bootstrap"), loadingStatus(QStringLiteral("application-bootstrap-loading")), false);
         return;
     }
-    // The recovery view is not built yet: its place shows the loading status.
-    if (services_.recovery && services_.recovery->interruption()) {
-        showPage(QStringLiteral("recovery"), loadingStatus(QStringLiteral("application-loading")), false);
+    const DestinationServices& destinations = services_.destinations;
+    if (destinations.recovery && destinations.recovery->interruption()) {
+        const OnboardingPermissionRecoveryProps props = permissionRecoveryProps(
+            {.controller = *destinations.recovery, .store = *destinations.store, .navigator = *destinations.navigator});
+        showPage(
+            QStringLiteral("recovery:") + memberName(props.interruption),
+            [props](QWidget* parent) { return new OnboardingPermissionRecoveryView(props, parent); }, false);
         return;
     }
     const ApplicationDestination destination = services_.destinations.navigator->destination();

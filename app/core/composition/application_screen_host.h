@@ -11,11 +11,9 @@
 
 namespace kelmora {
 
-class PermissionRecoveryController;
-
 // Shows the starting data status while the bootstrap runs, its failure if it fails, and then the
 // view of the navigator's destination (or, while a permission interruption is pending, the
-// recovery status). Every change is one refresh in the next frame, never inside a notification;
+// permission recovery view). Every change is one refresh in the next frame, never inside a notification;
 // a screen is recreated only when its destination or key changes.
 class ApplicationScreenHost : public QWidget {
     Q_OBJECT
@@ -26,8 +24,6 @@ public:
         // Loads the state, restores the return screen and checks the permissions at start; it
         // reports its own failures, the host shows them.
         std::function<QCoro::Task<void>()> bootstrap{};
-        // Absent: no interruption is ever pending.
-        PermissionRecoveryController* recovery = nullptr;
         // The error reporter's current screen.
         std::function<void(const QString&)> setScreen{};
         // After the first frame that showed a real destination.
@@ -38,7 +34,7 @@ public:
 
     // The shown page (status, failure or screen).
     QWidget* page() const noexcept { return page_; }
-    // Names what is shown: "bootstrap", "failure", "recovery" or "destination:<name>[:<key>]".
+    // Names what is shown: "bootstrap", "failure", "recovery:<interruption>" or "destination:<name>[:<key>]".
     const QString& pageKey() const noexcept { return pageKey_; }
     bool bootstrapped() const noexcept { return bootstrapped_; }
 

@@ -6,11 +6,16 @@
 #include "app/core/composition/recent_tutor_ids.h"
 #include "app/core/state/application_state_store.h"
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
+#include "app/screens/setup/onboarding/onboarding_screen.h"
+#include "app/screens/setup/profile_setup/profile_setup_screen.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 #include "app/screens/setup/welcome/welcome_screen.h"
+#include "app/speech/input/permission_recovery_controller.h"
+#include "app/speech/input/speech_input_service.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/onboarding/stored_configuration.h"
+#include "app/speech/profile/profile_service.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/tutor_catalog.h"
 #include "base/detached_task.h"
@@ -83,6 +88,68 @@ QWidget* tutorSelectionScreen(const DestinationServices& services, QWidget* pare
                                     parent);
 }
 
+// A lost permission seen by the wizard becomes the pending interruption of the recovery view.
+std::function<QCoro::Task<void>(PermissionInterruption)> reportInterruption(PermissionRecoveryController* recovery)
+{
+    if (!recovery)
+        return {};
+    return [recovery](PermissionInterruption interruption) { return recovery->report({.interruption = interruption}); };
+}
+
+QWidget* configureDialectScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The dialect wizard needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    return new OnboardingScreen(
+        {.services = services.setup->wizard,
+         .exits = {.onBack = [navigator] { navigator->returnToDialectSelection(); },
+                   .onFinished = [navigator] { return navigator->completeDialectConfiguration(); },
+                   .onPermissionInterrupted = reportInterruption(services.recovery)},
+         .dialect = navigator->fields().variantTarget},
+        parent);
+}
+
+QWidget* changeVoiceScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The voice change needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<Tutor>& tutor = navigator->fields().selectedTutor;
+    if (!tutor)
+        return missing(services, QStringLiteral("The voice change needs the selected tutor."));
+    const auto complete = [navigator] { navigator->completeProfileVoiceChange(); };
+    return new OnboardingScreen({.services = services.setup->wizard,
+                                 .exits = {.onBack = complete,
+                                           .onFinished = [complete]() -> QCoro::Task<void> {
+                                               complete();
+                                               co_return;
+                                           },
+                                           .onPermissionInterrupted = reportInterruption(services.recovery)},
+                                 .dialect = navigator->fields().selectedDialect,
+                                 .gender = tutor->voiceGender},
+                                parent);
+}
+
+QWidget* collectUserProfileScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.setup)
+        return missing(services, QStringLiteral("The profile set-up needs the set-up services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<Tutor>& tutor = navigator->fields().selectedTutor;
+    if (!tutor)
+        return missing(services, QStringLiteral("The profile set-up needs the selected tutor."));
+    ProfileService* profiles = &services.setup->profiles;
+    SpeechInputService* speechInput = &services.setup->wizard.speechInput;
+    return new ProfileSetupScreen(
+        {.tutor = *tutor,
+         .store = *services.store,
+         .startSetup
+         = [profiles](const std::optional<UserProfile>& existing) { return profiles->startSetup(existing); },
+         .startProfileInput = [speechInput] { return speechInput->startProfileInput(); }},
+        [navigator] { navigator->returnToTutorSelection(); }, parent);
+}
+
 const QHash<ApplicationDestination, DestinationView>& table()
 {
     static const QHash<ApplicationDestination, DestinationView> rows{
@@ -120,6 +187,15 @@ const QHash<ApplicationDestination, DestinationView>& table()
                                                 .onBack = [navigator] { navigator->returnToTutorSelection(); }},
                                                parent);
          }}},
+        {ApplicationDestination::configureDialect,
+         {.build = configureDialectScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("configure-dialect"); }}},
+        {ApplicationDestination::changeVoice,
+         {.build = changeVoiceScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("profile-voice-change"); }}},
+        {ApplicationDestination::collectUserProfile,
+         {.build = collectUserProfileScreen,
+          .key = [](const DestinationServices&) { return QStringLiteral("collect-user-profile"); }}},
     };
     return rows;
 }

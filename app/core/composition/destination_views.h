@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/composition/application_destination.h"
+#include "app/screens/setup/onboarding/onboarding_screen_controller.h"
 
 #include <QString>
 
@@ -14,11 +15,23 @@ namespace kelmora {
 
 class ApplicationScreenHostNavigator;
 class ApplicationStateStore;
+class PermissionRecoveryController;
+class ProfileService;
+
+// The composition root's services of the set-up screens; all outlive the host.
+struct SetupScreenServices {
+    OnboardingScreenServices wizard;
+    ProfileService& profiles;
+};
 
 // What the destination views hand their screens: the navigator's operations and the stored state.
 struct DestinationServices {
     ApplicationScreenHostNavigator* navigator = nullptr;
     ApplicationStateStore* store = nullptr;
+    // Absent: no interruption is ever pending.
+    PermissionRecoveryController* recovery = nullptr;
+    // Absent: the wizard and the profile set-up are not built.
+    std::optional<SetupScreenServices> setup{};
     // Where a value the navigator should guarantee but lacks is recorded.
     std::function<void(std::exception_ptr)> recordError{};
 };

@@ -6,13 +6,10 @@
 #include "app/components/microphone/looping_motion.h"
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/wizard_frame/configuration_step_frame.h"
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
-#include "app/components/wizard_frame/r11_back_button.h"
 #include "app/components/wizard_frame/speech_mismatch_result_panel.h"
-#include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
-#include "app/components/work_area/product_work_area.h"
+#include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/screens/setup/onboarding/onboarding_summary_body.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
@@ -123,9 +120,8 @@ OnboardingPresentationView::OnboardingPresentationView(std::shared_ptr<VoicePrev
     , preview_(std::move(preview))
     , scroll_(scroll)
     , rowKeys_(rowKeys)
-    , area_(new ProductWorkArea(this))
+    , area_(new EntryProductArea({.progress = EntryHeaderProgress::wizard}, this))
     , frame_(new QWidget(this))
-    , header_(new TopHeader({}, frame_))
     , stepper_(new OnboardingStepper({}, frame_))
 {
     auto* outer = new QVBoxLayout(this);
@@ -134,7 +130,6 @@ OnboardingPresentationView::OnboardingPresentationView(std::shared_ptr<VoicePrev
     auto* column = new QVBoxLayout(frame_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(header_);
     column->addSpacing(20);
     column->addWidget(stepper_, 0, Qt::AlignHCenter);
     area_->setChild(frame_);
@@ -172,7 +167,12 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
 {
     props_ = std::move(props);
     const OnboardingPresentationState& state = props_.state;
-    header_->apply({.back = props_.onBack, .dialect = state.dialect, .showHeaderPills = false});
+    // Only the voice pages widen, and only on a wide enough work surface.
+    area_->apply({.wideThreshold = onboardingWideThreshold(state.kind),
+                  .progress = EntryHeaderProgress::wizard,
+                  .onBack = props_.onBack,
+                  .dialect = state.dialect,
+                  .showHeaderPills = false});
     stepper_->setVisible(!state.voiceChangeOnly);
     const int current = onboardingStepperStep(state.stage);
     QSet<int> done;
@@ -191,13 +191,10 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
         } else if (form == OnboardingPageForm::voice && !state.busy) {
             static_cast<VoiceSelectionPanel*>(reusable_)->apply(onboardingVoicePanelProps(props_));
         }
-        refreshWide();
         return;
     }
-    if (samePage) {
-        refreshWide();
+    if (samePage)
         return;
-    }
     if (page_) {
         // The old page may be running the handler that led here.
         page_->hide();
@@ -208,7 +205,6 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
     pageFailure_ = state.failure;
     page_ = buildPage();
     static_cast<QVBoxLayout*>(frame_->layout())->addWidget(page_, 1);
-    refreshWide();
 }
 
 QWidget* OnboardingPresentationView::inSkeleton(QWidget* page)
@@ -329,18 +325,6 @@ QWidget* OnboardingPresentationView::buildVoicePage()
     panel->apply(onboardingVoicePanelProps(props_));
     reusable_ = panel;
     return panel;
-}
-
-void OnboardingPresentationView::refreshWide()
-{
-    const std::optional<double> threshold = onboardingWideThreshold(props_.state.kind);
-    area_->setWide(threshold && area_->width() >= *threshold);
-}
-
-void OnboardingPresentationView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    refreshWide();
 }
 
 } // namespace kelmora

@@ -13,9 +13,8 @@
 
 namespace kelmora {
 
+class EntryProductArea;
 class OnboardingStepper;
-class ProductWorkArea;
-class TopHeader;
 class VoicePreviewSession;
 class VoiceScrollController;
 
@@ -49,11 +48,8 @@ public:
     void apply(OnboardingPresentationViewProps props);
 
     QWidget* page() const noexcept { return page_; }
-    ProductWorkArea* workArea() const noexcept { return area_; }
+    EntryProductArea* area() const noexcept { return area_; }
     OnboardingStepper* stepper() const noexcept { return stepper_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::function<void()> primaryHandler() const;
@@ -63,15 +59,13 @@ private:
     QWidget* buildMessage();
     QWidget* buildVoicePage();
     QWidget* inSkeleton(QWidget* page);
-    void refreshWide();
 
     std::shared_ptr<VoicePreviewSession> preview_;
     QPointer<VoiceScrollController> scroll_;
     VoiceRowKeys* rowKeys_;
     OnboardingPresentationViewProps props_;
-    ProductWorkArea* area_;
+    EntryProductArea* area_;
     QWidget* frame_;
-    TopHeader* header_;
     OnboardingStepper* stepper_;
     QPointer<QWidget> page_;
     QString pageIdentity_;

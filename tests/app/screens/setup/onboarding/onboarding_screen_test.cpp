@@ -4,7 +4,9 @@
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
+#include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/screens/setup/onboarding/active_audio_body.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
@@ -137,6 +139,28 @@ TEST_F(OnboardingScreenTest, TheStepperShowsTheStageAndHidesInAVoiceChange)
     EXPECT_EQ(screen->controller().presentation().kind, Kind::voiceMissing);
     EXPECT_TRUE(screen->view()->stepper()->isVisible()) << "the missing page is never voice-change-only";
     EXPECT_TRUE(screen->view()->stepper()->steps()[4]->props().current);
+}
+
+TEST_F(OnboardingScreenTest, OnlyVoicePagesWidenAndOnlyOnAWideEnoughSurface)
+{
+    struct Case {
+        const char* kind;
+        int windowWidth;
+        bool wide;
+    };
+    const Case cases[] = {
+        {"voiceSelection", 1440, true},   {"voiceMissing", 1280, true}, {"voiceSelection", 1279, false},
+        {"microphoneIntro", 1440, false}, {"summary", 1440, false},
+    };
+    load(nothingConfirmed);
+    for (const Case& c : cases) {
+        stage.window()->resize(c.windowWidth, 1004);
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", c.kind}});
+        EntryProductArea* area = screen->view()->area();
+        EXPECT_EQ(area->isWide(), c.wide) << c.kind << " at " << c.windowWidth;
+        EXPECT_LE(area->header()->width(), c.wide ? int(EntryProductArea::maximumHeaderWidth) : c.windowWidth)
+            << c.kind;
+    }
 }
 
 TEST_F(OnboardingScreenTest, TheLiveMicrophoneCheckIsDrivenByItsControls)
