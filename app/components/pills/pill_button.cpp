@@ -63,6 +63,8 @@ void PillButton::apply(const PillButtonProps& props)
     }
     label_->setText(props.label);
     refreshLook();
+    // A new label changes the width the parent's layout gave the pill.
+    updateGeometry();
 }
 
 void PillButton::setContent(QWidget* content)
