@@ -122,6 +122,8 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     area_->setAutoFillBackground(false);
     area_->viewport()->setAutoFillBackground(false);
     area_->setWidget(column_);
+    // setWidget makes the column opaque; the practice's band shows through the history.
+    column_->setAutoFillBackground(false);
     ui::setKey(area_, QStringLiteral("chat-messages"));
     scrollbar_ = new HistoryScrollbar(area_->verticalScrollBar(), this);
     keeper_ = new HistoryEndKeeper(area_);

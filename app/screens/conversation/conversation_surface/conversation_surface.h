@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/screens/conversation/composer/conversation_composer.h"
+#include "app/screens/conversation/composer/dock_status_rows.h"
+#include "app/screens/conversation/composer/sending_status_composer.h"
+#include "app/screens/conversation/conversation_history/conversation_history.h"
+#include "app/screens/conversation/conversation_history/names_notice.h"
+#include "app/screens/conversation/conversation_surface/conversation_surface_props.h"
+#include "app/screens/conversation/daily_usage/limit_notice.h"
+#include "app/screens/conversation/focus_row/conversation_focus_row.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace kelmora {
+
+class ConversationHeader;
+
+// The conversation screen below the window chrome: the header, then the history and the dock
+// sharing the rest. The dock holds, as the turn requires, the sending status, the status rows
+// alone, the composer with the limit notice and the focus row above it, or the profile edit.
+// It keeps no state: props in, actions out.
+class ConversationSurface : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ConversationSurface(const ConversationSurfaceProps& props, ConversationSurfaceActions actions,
+                                 QWidget* parent = nullptr);
+
+    void apply(const ConversationSurfaceProps& props);
+    void setActions(ConversationSurfaceActions actions);
+    const ConversationSurfaceProps& props() const noexcept { return props_; }
+
+    ConversationHeader* header() const noexcept { return header_; }
+    ConversationHistory* history() const noexcept { return history_; }
+    // The area the history and the dock share.
+    QWidget* area() const noexcept { return area_; }
+    // Each is absent while it does not stand.
+    QWidget* audioIdleMarker() const { return audioIdle_; }
+    TrainingContextCard* trainingCard() const { return trainingCard_; }
+    SendingStatusComposer* sendingStatus() const { return sending_; }
+    R12ComposerDockCard* dockLine() const { return dockLine_; }
+    R12ComposerDockCard* dock() const { return dock_; }
+    LimitNotice* dockLimitNotice() const { return limitNotice_; }
+    ConversationFocusRow* dockFocusRow() const { return focusRow_; }
+    ConversationComposer* composer() const { return composer_; }
+    QWidget* profileEditModal() const { return profileEdit_; }
+    // The dock card's height cap for the area's current height.
+    int dockCap() const;
+
+    static constexpr double dockSideInset = 48;
+    static constexpr int dockRowGap = 12;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool trainingBand() const;
+    HistoryTurnStatus status() const;
+    void refresh();
+    void refreshAudioIdle();
+    void refreshTrainingCard();
+    void refreshSending();
+    void refreshDockLine();
+    void refreshDock();
+    void refreshMessageDock();
+    void refreshProfileEdit(ProfileEditKind edit);
+    void applyCap();
+    void paintBand();
+
+    ConversationSurfaceProps props_;
+    ConversationSurfaceActions actions_;
+    ConversationHeader* header_;
+    QWidget* area_;
+    ConversationHistory* history_;
+    QPointer<QWidget> audioIdle_;
+    QPointer<TrainingContextCard> trainingCard_;
+    QPointer<SendingStatusComposer> sending_;
+    QPointer<R12ComposerDockCard> dockLine_;
+    QPointer<DockStatusRows> dockLineRows_;
+    QPointer<R12ComposerDockCard> dock_;
+    QPointer<LimitNotice> limitNotice_;
+    QPointer<ConversationFocusRow> focusRow_;
+    QPointer<ConversationComposer> composer_;
+    QPointer<QWidget> profileEdit_;
+    ProfileEditKind profileEditKind_ = ProfileEditKind::none;
+};
+
+} // namespace kelmora

@@ -1,0 +1,269 @@
+#include "app/components/foundation/visual_element.h"
+#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/screens/conversation/composer/conversation_composer.h"
+#include "app/screens/conversation/composer/dock_status_rows.h"
+#include "app/screens/conversation/composer/sending_status_composer.h"
+#include "app/screens/conversation/conversation_header/conversation_header.h"
+#include "app/screens/conversation/conversation_surface/conversation_surface.h"
+#include "app/screens/conversation/conversation_surface/dock_height_cap.h"
+#include "app/screens/conversation/daily_usage/limit_notice.h"
+#include "app/screens/conversation/focus_row/conversation_focus_row.h"
+#include "app/texts/app_localizations.h"
+#include "tests/support/accessibility_readers.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/ui_lookup.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kelmora {
+namespace {
+
+ConversationSurfaceProps idleProps()
+{
+    ConversationSurfaceProps props;
+    props.header.tutor.id = QStringLiteral("surface-test-tutor");
+    props.header.tutor.name = QStringLiteral("Mia");
+    props.header.profile = {.name = QStringLiteral("Ann"), .englishLevel = EnglishLevel::beginner};
+    props.history.greeting = QStringLiteral("Hello, Ann. What shall we talk about?");
+    props.dock.usage = DailyUsageView(std::nullopt, 3600);
+    return props;
+}
+
+ConversationFocusRowData focusRow()
+{
+    return {.actionsAvailable = true};
+}
+
+class Surface : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { loadAppSharedEnglishTexts(); }
+
+    ConversationSurface* show(const ConversationSurfaceProps& props, QSize size = QSize(1440, 1004))
+    {
+        stage.window()->resize(size);
+        surface = new ConversationSurface(props, actions(), stage.window());
+        surface->setGeometry(QRect(QPoint(), size));
+        stage.show();
+        pumpFrames(stage.frames(), 2);
+        return surface;
+    }
+
+    void apply(const ConversationSurfaceProps& props)
+    {
+        surface->apply(props);
+        pumpFrames(stage.frames(), 2);
+    }
+
+    ConversationSurfaceActions actions()
+    {
+        ConversationSurfaceActions actions;
+        actions.replayTrainingSentence = [this](const QString& sentence) { replayed.append(sentence); };
+        return actions;
+    }
+
+    QWidget* find(const char* id) { return ui::find(stage.window(), QString::fromLatin1(id)); }
+
+    ComponentStage stage;
+    ConversationSurface* surface = nullptr;
+    QStringList replayed;
+};
+
+struct DockCase {
+    const char* name;
+    HistoryTurnStatus status;
+    bool composerShown;
+    bool sending;
+    bool dots;
+    bool dockLine;
+    bool dock;
+    bool composerEnabled;
+};
+
+class DockByTurn : public Surface, public ::testing::WithParamInterface<DockCase> { };
+
+TEST_P(DockByTurn, TheDockFollowsTheTurnInFlight)
+{
+    const DockCase& expected = GetParam();
+    ConversationSurfaceProps props = idleProps();
+    props.history.sessionState = {.status = expected.status, .text = QStringLiteral("I goed home.")};
+    props.dock.composerShown = expected.composerShown;
+    props.dock.focusRow = focusRow();
+    show(props);
+    ASSERT_EQ(surface->sendingStatus() != nullptr, expected.sending);
+    if (expected.sending) {
+        EXPECT_EQ(surface->sendingStatus()->dots()->isVisibleTo(surface), expected.dots);
+        // The status card carries the focus row as well.
+        EXPECT_NE(surface->sendingStatus()->rows()->focusRow(), nullptr);
+    }
+    EXPECT_EQ(surface->dockLine() != nullptr, expected.dockLine);
+    EXPECT_EQ(find("chat-composer-dock-line") != nullptr, expected.dockLine);
+    ASSERT_EQ(surface->dock() != nullptr, expected.dock);
+    if (expected.dock) {
+        EXPECT_EQ(surface->composer()->props().enabled, expected.composerEnabled);
+        EXPECT_TRUE(surface->composer()->props().insideDock);
+        EXPECT_NE(surface->dockFocusRow(), nullptr);
+    }
+    EXPECT_EQ(surface->header()->props().busy, expected.sending);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surface, DockByTurn,
+    ::testing::Values(DockCase{"idle", HistoryTurnStatus::idle, true, false, false, false, true, true},
+                      DockCase{"waiting", HistoryTurnStatus::waiting, false, true, false, false, false, false},
+                      DockCase{"sending", HistoryTurnStatus::sending, true, true, true, false, true, false},
+                      DockCase{"saving", HistoryTurnStatus::saving, true, true, true, false, true, false},
+                      DockCase{"failed", HistoryTurnStatus::failed, false, false, false, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Surface, TheDockLineHoldsTheStatusRowsAloneAfterAFailedReply)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.history.sessionState = {.status = HistoryTurnStatus::failed, .text = QStringLiteral("Hi")};
+    props.dock.composerShown = false;
+    props.dock.focusRow = focusRow();
+    props.dock.usage = DailyUsageView(DailyLimitScope::device, 0);
+    show(props);
+    ASSERT_NE(surface->dockLine(), nullptr);
+    auto* rows = surface->dockLine()->findChild<DockStatusRows*>();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_NE(rows->limitNotice(), nullptr);
+    EXPECT_NE(rows->focusRow(), nullptr);
+    EXPECT_EQ(surface->composer(), nullptr);
+}
+
+TEST_F(Surface, TheLimitNoticeAndTheFocusRowStandAboveTheComposerInTheDock)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.dock.focusRow = focusRow();
+    props.dock.usage = DailyUsageView(DailyLimitScope::service, 0);
+    show(props);
+    ASSERT_NE(surface->dockLimitNotice(), nullptr);
+    ASSERT_NE(surface->dockFocusRow(), nullptr);
+    const int notice = surface->dockLimitNotice()->geometry().bottom();
+    const QRect row = surface->dockFocusRow()->geometry();
+    EXPECT_EQ(row.top(), notice + 1 + ConversationSurface::dockRowGap);
+    EXPECT_EQ(surface->composer()->geometry().top(), row.bottom() + 1 + ConversationSurface::dockRowGap);
+    saveScreenshot(stage.window(), QStringLiteral("conversation-surface-limit-reached"));
+
+    props.dock.focusRow.reset();
+    props.dock.usage = DailyUsageView(std::nullopt, 3600);
+    apply(props);
+    EXPECT_EQ(surface->dockLimitNotice(), nullptr);
+    EXPECT_EQ(surface->dockFocusRow(), nullptr);
+    EXPECT_EQ(surface->composer()->geometry().top(), 0);
+}
+
+TEST_F(Surface, AudioIdleMarkerHasNoSizeAndIsRemovedRatherThanHidden)
+{
+    ConversationSurfaceProps props = idleProps();
+    show(props);
+    QWidget* marker = find("conversation-audio-idle");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_EQ(marker->size(), QSize(0, 0));
+    const AccessibleReading reading = readAccessible(marker);
+    EXPECT_EQ(reading.name, QStringLiteral("Conversation audio ready"));
+
+    props.dock.audioIdle = false;
+    apply(props);
+    EXPECT_EQ(find("conversation-audio-idle"), nullptr);
+}
+
+TEST_F(Surface, ProfileEditsReplaceTheMessageDock)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.dock.focusRow = focusRow();
+    props.dock.usage = DailyUsageView(DailyLimitScope::device, 0);
+    props.history.profileEdit = ProfileEditKind::level;
+    show(props);
+    EXPECT_EQ(surface->dock(), nullptr);
+    ASSERT_NE(find("profile-edit-modal-level"), nullptr);
+    EXPECT_NE(find("profile-level-dock"), nullptr);
+    EXPECT_EQ(surface->composer(), nullptr);
+    EXPECT_EQ(readAccessible(find("profile-edit-modal-level")).name, QStringLiteral("Edit profile"));
+    EXPECT_TRUE(surface->header()->props().profileEditActive);
+
+    props.history.profileEdit = ProfileEditKind::name;
+    apply(props);
+    EXPECT_EQ(find("profile-edit-modal-level"), nullptr);
+    ASSERT_NE(find("profile-edit-modal-name"), nullptr);
+    ASSERT_NE(surface->composer(), nullptr);
+    EXPECT_FALSE(surface->composer()->props().insideDock);
+    EXPECT_EQ(surface->composer()->props().profileEdit, ProfileEdit::name);
+    // The name edit is never blocked by the daily limit.
+    EXPECT_FALSE(surface->composer()->props().usage.blocks());
+
+    props.history.profileEdit = ProfileEditKind::none;
+    apply(props);
+    EXPECT_EQ(find("profile-edit-modal-name"), nullptr);
+    ASSERT_NE(surface->dock(), nullptr);
+    EXPECT_TRUE(surface->composer()->props().insideDock);
+    EXPECT_TRUE(surface->composer()->props().usage.blocks());
+}
+
+TEST_F(Surface, TrainingShowsTheTaskCardOnTheBandAndHighlightsTheDock)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.dock.training = true;
+    props.dock.trainingSentence = QStringLiteral("I went home.");
+    show(props);
+    ASSERT_NE(surface->trainingCard(), nullptr);
+    EXPECT_LT(surface->trainingCard()->geometry().top(), surface->history()->geometry().top());
+    EXPECT_TRUE(surface->header()->props().training);
+    EXPECT_TRUE(surface->composer()->props().training);
+    EXPECT_TRUE(surface->history()->props().mainConversation == false);
+    EXPECT_EQ(surface->dock()->surface()->props(), R12ComposerDockCard::surfacePropsFor(true));
+    saveScreenshot(stage.window(), QStringLiteral("conversation-surface-training"));
+
+    // A removed source turn leaves no sentence and no card.
+    props.dock.trainingSentence.reset();
+    apply(props);
+    EXPECT_EQ(surface->trainingCard(), nullptr);
+}
+
+struct CapCase {
+    int height;
+    bool focusRow;
+    bool limitNotice;
+    int cap;
+};
+
+class DockCap : public ::testing::TestWithParam<CapCase> { };
+
+TEST_P(DockCap, HalfTheAreaButNeverBelowTheRowsFloors)
+{
+    const CapCase& c = GetParam();
+    EXPECT_EQ(dockHeightCap({.availableHeight = c.height, .focusRow = c.focusRow, .limitNotice = c.limitNotice}),
+              c.cap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, DockCap,
+                         ::testing::Values(CapCase{800, false, false, 400}, CapCase{800, true, true, 400},
+                                           CapCase{300, true, true, 262}, CapCase{300, false, false, 150},
+                                           CapCase{100, false, false, 140}, CapCase{100, true, false, 190},
+                                           CapCase{100, false, true, 212}, CapCase{-60, true, true, 262}));
+
+TEST_F(Surface, A400PixelWindowKeepsTheCapFloorsAndNoNegativeSize)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.dock.focusRow = focusRow();
+    props.dock.usage = DailyUsageView(DailyLimitScope::device, 0);
+    show(props, QSize(800, 400));
+    ASSERT_NE(surface->dock(), nullptr);
+    EXPECT_EQ(surface->dock()->maximumHeight(), 262);
+    for (const QWidget* widget : surface->findChildren<QWidget*>()) {
+        EXPECT_GE(widget->width(), 0) << widget->objectName().toStdString();
+        EXPECT_GE(widget->height(), 0) << widget->objectName().toStdString();
+    }
+    surface->resize(800, 1400);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(surface->dock()->maximumHeight(), surface->area()->height() / 2);
+}
+
+} // namespace
+} // namespace kelmora
