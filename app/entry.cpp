@@ -9,6 +9,7 @@
 #include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/tutor_identity/portrait_library.h"
 #include "app/conversation/client/tutoring_service_request.h"
 #include "app/core/composition/application_screen_host.h"
 #include "app/core/composition/application_screen_host_navigator.h"
@@ -17,6 +18,7 @@
 #include "app/core/composition/product_status_page.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
+#include "app/screens/setup/tutor_selection/tutor_selection_props.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
@@ -26,6 +28,7 @@
 #include "app/texts/app_localizations.h"
 #include "app/texts/app_localizations_lookup.h"
 #include "app/texts/localization_scope.h"
+#include "app/texts/tutor_catalog.h"
 #include "base/app_support_paths.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
@@ -286,6 +289,12 @@ void startApp(engine::Messenger& messenger, QWidget& view)
                                       QStringLiteral("application-startup-failure"), root));
             co_return;
         }
+        // Decoded while the first screens show (the texts naming the tutors are loaded now), the
+        // portraits stay out of the tutor selection's first frame.
+        auto portraits = std::make_shared<PortraitLibrary>();
+        environment->setPortraits(portraits);
+        PortraitLibrary::warmUp(std::move(portraits),
+                                tutorSelectionPortraits(tutorCatalog(), root->devicePixelRatioF()));
         new ApplicationFrame(*start, *root, *environment);
         root->layout()->addWidget(readyApplication(*start, *root));
     };

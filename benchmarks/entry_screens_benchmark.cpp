@@ -6,6 +6,8 @@
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
+#include "app/components/tutor_identity/portrait_library.h"
+#include "app/screens/setup/tutor_selection/tutor_selection_props.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 #include "app/speech/learner_language/learner_language_choice.h"
@@ -27,6 +29,9 @@ using namespace kelmora;
 void tutorSelectionFirstFrame(benchmark::State& state)
 {
     const QStringList recent{tutorCatalog()[6].id, tutorCatalog()[2].id};
+    // The process's portraits, warmed up as the application's start-up does.
+    const auto portraits = std::make_shared<PortraitLibrary>();
+    PortraitLibrary::warmUp(portraits, tutorSelectionPortraits(tutorCatalog(), 1)).waitForFinished();
     for (auto _ : state) {
         // A fresh window each time: nothing painted before, no shadow drawn yet.
         state.PauseTiming();
@@ -34,6 +39,7 @@ void tutorSelectionFirstFrame(benchmark::State& state)
         window.resize(1440, 1004);
         new LocalizationScope(Locale(QStringLiteral("en")), &window);
         auto* environment = new ui::UiEnvironment(&window);
+        environment->setPortraits(portraits);
         window.show();
         QApplication::processEvents();
         QImage target(window.size(), QImage::Format_ARGB32_Premultiplied);

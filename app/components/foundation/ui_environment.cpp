@@ -1,6 +1,7 @@
 #include "app/components/foundation/ui_environment.h"
 
 #include "app/components/foundation/shadow_image_cache.h"
+#include "app/components/tutor_identity/portrait_library.h"
 
 #include <QWidget>
 
@@ -107,13 +108,19 @@ LearnerLanguageChoice* UiEnvironment::learnerLanguageChoiceOf(const QWidget* con
     return provider ? provider->choice_ : nullptr;
 }
 
-FrameScheduler& UiEnvironment::frames()
+UiEnvironment* UiEnvironment::outermost()
 {
     UiEnvironment* outermost = this;
     for (const QWidget* widget = qobject_cast<QWidget*>(parent()); widget; widget = widget->parentWidget()) {
         if (UiEnvironment* environment = environmentOn(widget))
             outermost = environment;
     }
+    return outermost;
+}
+
+FrameScheduler& UiEnvironment::frames()
+{
+    UiEnvironment* outermost = this->outermost();
     if (!outermost->frames_)
         outermost->frames_ = new FrameScheduler(outermost);
     return *outermost->frames_;
@@ -123,14 +130,23 @@ UiEnvironment::~UiEnvironment() = default;
 
 ShadowImageCache& UiEnvironment::shadowImages()
 {
-    UiEnvironment* outermost = this;
-    for (const QWidget* widget = qobject_cast<QWidget*>(parent()); widget; widget = widget->parentWidget()) {
-        if (UiEnvironment* environment = environmentOn(widget))
-            outermost = environment;
-    }
+    UiEnvironment* outermost = this->outermost();
     if (!outermost->shadowImages_)
         outermost->shadowImages_ = std::make_unique<ShadowImageCache>();
     return *outermost->shadowImages_;
+}
+
+PortraitLibrary& UiEnvironment::portraits()
+{
+    UiEnvironment* outermost = this->outermost();
+    if (!outermost->portraits_)
+        outermost->portraits_ = std::make_shared<PortraitLibrary>();
+    return *outermost->portraits_;
+}
+
+void UiEnvironment::setPortraits(std::shared_ptr<PortraitLibrary> portraits)
+{
+    outermost()->portraits_ = std::move(portraits);
 }
 
 } // namespace kelmora::ui

@@ -12,7 +12,8 @@ class QWidget;
 
 namespace kelmora {
 class LearnerLanguageChoice;
-}
+class PortraitLibrary;
+} // namespace kelmora
 
 namespace kelmora::ui {
 
@@ -56,6 +57,10 @@ public:
     FrameScheduler& frames();
     // The shadow images of the outermost environment above this one.
     ShadowImageCache& shadowImages();
+    // The portraits of the outermost environment above this one; a window given the process's
+    // library shares the portraits it warmed up.
+    PortraitLibrary& portraits();
+    void setPortraits(std::shared_ptr<PortraitLibrary> portraits);
 
     static constexpr double defaultSurfaceWidth = 1440;
 
@@ -65,6 +70,8 @@ Q_SIGNALS:
     void learnerLanguageChoiceChanged();
 
 private:
+    UiEnvironment* outermost();
+
     std::optional<ProductWindowMode> windowMode_{};
     std::optional<double> surfaceWidth_{};
     std::optional<bool> dailyUsageBlocked_{};
@@ -72,6 +79,7 @@ private:
     LearnerLanguageChoice* choice_ = nullptr;
     FrameScheduler* frames_ = nullptr;
     std::unique_ptr<ShadowImageCache> shadowImages_;
+    std::shared_ptr<PortraitLibrary> portraits_;
 };
 
 } // namespace kelmora::ui

@@ -1,7 +1,9 @@
 #include "app/components/tutor_identity/tutor_avatar.h"
 
 #include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/tutor_identity/portrait_library.h"
 #include "app/components/tutor_identity/tutor_portrait.h"
 #include "app/core/model/tutor.h"
 #include "base/detached_task.h"
@@ -92,10 +94,18 @@ void TutorArchAvatar::apply(const Props& props)
     setLayers({arch});
 }
 
+PortraitRequest TutorArchAvatar::portraitRequest(const Props& props, double devicePixelRatio)
+{
+    return {props.assetPath, props.initial, archPortrait, devicePixelRatio};
+}
+
 void TutorArchAvatar::paintContent(QPainter& painter)
 {
-    if (portrait_.isNull())
-        portrait_ = coverPortrait({props_.assetPath, props_.initial, archPortrait, devicePixelRatioF()});
+    if (portrait_.isNull()) {
+        const PortraitRequest request = portraitRequest(props_, devicePixelRatioF());
+        ui::UiEnvironment* environment = ui::UiEnvironment::of(this);
+        portrait_ = environment ? environment->portraits().portraitFor(request) : coverPortrait(request);
+    }
     const QRectF box(borderWidth, borderWidth, archPortrait.width(), archPortrait.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

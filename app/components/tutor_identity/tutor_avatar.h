@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/tutor_identity/tutor_portrait.h"
 
 #include <QImage>
 
@@ -52,6 +53,9 @@ public:
 
     explicit TutorArchAvatar(const Props& props, QWidget* parent = nullptr);
     void apply(const Props& props);
+
+    // The portrait as this frame draws it, for warming a portrait library up.
+    static PortraitRequest portraitRequest(const Props& props, double devicePixelRatio);
 
 protected:
     void paintContent(QPainter& painter) override;

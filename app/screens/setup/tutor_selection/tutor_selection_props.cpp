@@ -1,5 +1,6 @@
 #include "app/screens/setup/tutor_selection/tutor_selection_props.h"
 
+#include "app/components/tutor_identity/tutor_avatar.h"
 #include "app/screens/setup/welcome/tutor_presentation.h"
 
 namespace kelmora {
@@ -47,6 +48,15 @@ TutorCardProps tutorCellProps(const TutorCellRequest& request)
             = (request.continues ? QStringLiteral("continue-conversation-") : QStringLiteral("select-tutor-")) + id,
             .badgeKey = QStringLiteral("tutor-tile-%1-last-used-badge").arg(id),
             .avatarElementId = QStringLiteral("tutor-tile-%1-avatar").arg(id)};
+}
+
+QList<PortraitRequest> tutorSelectionPortraits(const QList<Tutor>& tutors, double devicePixelRatio)
+{
+    QList<PortraitRequest> requests;
+    for (const Tutor& tutor : tutors)
+        requests.append(TutorArchAvatar::portraitRequest(
+            {.assetPath = tutorPresentationFor(tutor.id).portrait, .initial = tutor.name.left(1)}, devicePixelRatio));
+    return requests;
 }
 
 } // namespace kelmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/tutor_card/tutor_card_props.h"
+#include "app/components/tutor_identity/tutor_portrait.h"
 #include "app/core/model/tutor.h"
 
 #include <QList>
@@ -28,5 +29,8 @@ struct TutorCellRequest {
 
 // The card inputs of one cell of the selection grid (without its press action).
 TutorCardProps tutorCellProps(const TutorCellRequest& request);
+
+// The portraits the grid draws, to warm a portrait library up before the screen shows.
+QList<PortraitRequest> tutorSelectionPortraits(const QList<Tutor>& tutors, double devicePixelRatio);
 
 } // namespace kelmora

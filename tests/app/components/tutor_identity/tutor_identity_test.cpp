@@ -1,6 +1,8 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
+#include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/tutor_identity/portrait_library.h"
 #include "app/components/tutor_identity/training_mode_badge.h"
 #include "app/components/tutor_identity/tutor_avatar.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
@@ -36,6 +38,52 @@ TEST(CoverPortrait, AMissingPortraitDrawsTheInitialOnStateFill)
         for (int y = 10; y < 32 && !inked; ++y)
             inked = image.pixelColor(x, y) != R12Tokens::color(R12Palette::stateFill);
     EXPECT_TRUE(inked);
+}
+
+TEST(PortraitLibrary, KeepsEachPortraitAtTheSizeAndRatioAsked)
+{
+    const QString hale = QStringLiteral("assets/tutors/hale.png");
+    const QString missing = QStringLiteral("assets/tutors/none.png");
+    const QList<PortraitRequest> requests{
+        {hale, QStringLiteral("B"), {120, 148}, 1},
+        {hale, QStringLiteral("B"), {120, 148}, 2},
+        {hale, QStringLiteral("B"), {60, 60}, 1},
+        {QStringLiteral("assets/tutors/mabel.png"), QStringLiteral("M"), {120, 148}, 1},
+        {missing, QStringLiteral("A"), {42, 42}, 1},
+        {missing, QStringLiteral("Z"), {42, 42}, 1},
+    };
+    PortraitLibrary library;
+    QList<QImage> first;
+    for (const PortraitRequest& request : requests)
+        first.append(library.portraitFor(request));
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const QImage expected = coverPortrait(requests[i]);
+        EXPECT_EQ(first[i], expected) << i;
+        EXPECT_EQ(first[i].devicePixelRatio(), expected.devicePixelRatio()) << i;
+        // Asked again, the kept image comes back rather than a new decoding.
+        EXPECT_EQ(library.portraitFor(requests[i]).cacheKey(), first[i].cacheKey()) << i;
+    }
+}
+
+TEST(PortraitLibrary, AWindowSharingAWarmedLibraryDrawsTheSamePortraits)
+{
+    const TutorArchAvatar::Props props{.assetPath = QStringLiteral("assets/tutors/tamsara.png"),
+                                       .initial = QStringLiteral("T")};
+    const auto library = std::make_shared<PortraitLibrary>();
+    PortraitLibrary::warmUp(library, {TutorArchAvatar::portraitRequest(props, 1)}).waitForFinished();
+    const qint64 warmed = library->portraitFor(TutorArchAvatar::portraitRequest(props, 1)).cacheKey();
+
+    ComponentStage shared;
+    ui::UiEnvironment::of(shared.window())->setPortraits(library);
+    auto* fromLibrary = new TutorArchAvatar(props, shared.window());
+    shared.show();
+    ComponentStage own;
+    auto* decodedOwn = new TutorArchAvatar(props, own.window());
+    own.show();
+
+    EXPECT_EQ(fromLibrary->grab().toImage(), decodedOwn->grab().toImage());
+    EXPECT_EQ(&ui::UiEnvironment::of(shared.window())->portraits(), library.get());
+    EXPECT_EQ(library->portraitFor(TutorArchAvatar::portraitRequest(props, 1)).cacheKey(), warmed);
 }
 
 TEST(ArchAvatarColors, BlendTowardsTheBrightenedForms)
