@@ -44,7 +44,9 @@ void FoldToggleRow::apply(const FoldToggleRowProps& props)
     style.color = props.indicatorColor;
     indicator_->setTextStyle(ui::inSans(this, style));
     indicator_->setText(props.open ? QStringLiteral("⌃") : QStringLiteral("⌄"));
-    ui::setSemantics(this, {.role = ui::SemanticsRole::button});
+    ui::setSemantics(this,
+                     {.role = ui::SemanticsRole::button,
+                      .expanded = props.announcesOpen ? std::optional<bool>(props.open) : std::nullopt});
     updateGeometry();
     place();
 }

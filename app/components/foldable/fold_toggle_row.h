@@ -17,6 +17,8 @@ struct FoldToggleRowProps {
     // Radius of the pressable area's rounding.
     double radius = 14;
     bool open = true;
+    // Whether accessibility reads the row as expanded or collapsed; not every foldable title says it.
+    bool announcesOpen = false;
     std::function<void()> onToggle{};
 };
 

@@ -9,6 +9,7 @@
 #include "app/texts/app_localizations.h"
 #include "app/texts/localization_scope.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
+#include "tests/support/accessibility_readers.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/ui_lookup.h"
 
@@ -85,10 +86,13 @@ TEST_F(TutorTurnTest, DialectNotesAreNumberedAgainInEveryTurn)
 
     auto* note = qobject_cast<DialectNote*>(firstNotes.value(0));
     ASSERT_TRUE(note);
-    QTest::mouseClick(findElement(history, QStringLiteral("dialect-note-toggle")), Qt::LeftButton);
+    QWidget* toggle = findElement(history, QStringLiteral("dialect-note-toggle"));
+    EXPECT_TRUE(readAccessible(toggle).state.expanded) << "a note opens expanded and says so";
+    QTest::mouseClick(toggle, Qt::LeftButton);
     pumpFrames(stage.frames());
     EXPECT_FALSE(note->isOpen());
     EXPECT_FALSE(note->forms()->isVisible());
+    EXPECT_FALSE(readAccessible(toggle).state.expanded);
 }
 
 TEST_F(TutorTurnTest, TranslationAreaPrefersTheStoredTranslationThenLoadingThenTheError)
