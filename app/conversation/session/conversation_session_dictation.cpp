@@ -136,15 +136,16 @@ QCoro::Task<void> ConversationSession::runSpeechStart()
     }
     if (!failure)
         co_return;
-    endPending();
     if (isCurrent(generation))
         QObject::disconnect(snapshotSubscription_);
+    // Still pending while the failure is recorded, so that a cancel meanwhile takes effect.
     auto recording = recordSpeechFailure(services_->speechRecognitionFailures, failure, startStage);
     co_await std::move(recording);
     if (isCurrent(generation))
         emitState({.status = ConversationStatus::idle,
                    .speechFeedback = SpeechInputFeedback::failed,
                    .speechError = failure});
+    endPending();
     if (!isToleratedStartFailure(failure))
         std::rethrow_exception(failure);
 }

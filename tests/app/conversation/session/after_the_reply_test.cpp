@@ -158,6 +158,27 @@ TEST_F(AfterTheReplyTest, AFailedDetectionIsRecordedAndOutlivesItsSession)
     EXPECT_TRUE(record.requestId->endsWith(QStringLiteral("-2")));
 }
 
+TEST_F(AfterTheReplyTest, ADetectionEndingAfterAClearBooksNothingOfTheClearedConversation)
+{
+    detector.held.emplace();
+    load(stateWith(exchanges(4), 4));
+    open();
+    TaskProbe<void> sending = send(QStringLiteral("Hello"));
+    settle(sending);
+    ASSERT_TRUE(sending.succeeded());
+    ASSERT_EQ(detector.requests.size(), 1);
+    TaskProbe<void> clearing(session->cancelAndClearConversation());
+    settle(clearing);
+    ASSERT_TRUE(clearing.succeeded()) << clearing.failureText().toStdString();
+
+    detector.held->complete();
+    runPendingEvents();
+    const std::optional<ConversationLedger> ledger = store->data()->conversationLedgerFor(testTutor().id);
+    EXPECT_TRUE(!ledger || ledger->usageTotal().isZero());
+    EXPECT_TRUE(storedTurns().isEmpty());
+    EXPECT_TRUE(failureRecords.saved.isEmpty());
+}
+
 TEST_F(AfterTheReplyTest, APracticeTurnIsCommittedToThePracticeWithoutUsageOrDetection)
 {
     TutorReply corrected = correctedReply("Nice!");

@@ -168,18 +168,22 @@ public:
     QStringList texts;
 };
 
-// Keeps what it is given; every save fails while `failing`.
+// Keeps what it is given; every save fails while `failing` and waits while `held` is set.
 template<typename Store, typename Record>
 class RecordingStore : public Store {
 public:
     QCoro::Task<void> save(Record record) override
     {
+        if (held) {
+            const SharedCompletion<void> release = *held;
+            co_await release;
+        }
         if (failing)
             throw ScriptedStateSaver::diskFull();
         saved.append(std::move(record));
-        co_return;
     }
     bool failing = false;
+    std::optional<SharedCompletion<void>> held;
     QList<Record> saved;
 };
 

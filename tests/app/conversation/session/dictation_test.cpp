@@ -159,6 +159,28 @@ TEST_F(DictationTest, StartFailuresShowFailedAndOnlyTransientOrSilentOnesAreTole
     }
 }
 
+TEST_F(DictationTest, ACancelWhileAFailedStartIsStillRecordingItsFailureShowsNoFailure)
+{
+    recognition.startFailure = QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1100");
+    SharedCompletion<void> recording;
+    speechFailureRecords.held = recording;
+    open();
+    TaskProbe<void> starting(session->startSpeechInput());
+    settleFor(200ms);
+    ASSERT_FALSE(starting.isDone());
+    ASSERT_EQ(session->state().status, Status::idle);
+
+    TaskProbe<void> cancelling(session->cancelPendingSpeechInput());
+    settle(cancelling);
+    EXPECT_TRUE(cancelling.succeeded()) << cancelling.failureText().toStdString();
+    recording.complete();
+    settle(starting);
+    EXPECT_FALSE(starting.succeeded());
+    EXPECT_EQ(session->state().status, Status::idle);
+    EXPECT_EQ(session->state().speechFeedback, SpeechInputFeedback::none);
+    EXPECT_EQ(speechFailureRecords.saved.size(), 1);
+}
+
 TEST_F(DictationTest, MissingPermissionsReportTheInterruptionAndStayIdle)
 {
     permissions.microphone = AudioPermissionStatus::denied;
