@@ -160,7 +160,7 @@ void DialectNote::apply(const DialectNoteProps& props)
 
 void DialectNote::refreshToggle()
 {
-    toggle_->apply({.indicatorColor = ink(), .open = open_, .onToggle = [this] { flip(); }});
+    toggle_->apply({.indicatorColor = ink(), .open = open_, .announcesOpen = true, .onToggle = [this] { flip(); }});
     detail_->setVisible(open_);
     updateGeometry();
 }
