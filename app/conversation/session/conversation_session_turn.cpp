@@ -165,11 +165,18 @@ QCoro::Task<void> ConversationSession::sendWithUsage(QString text, LearnerInputC
     auto plan = std::make_shared<TurnPlan>(planTurn(trimmed));
 
     emitState({.status = ConversationStatus::sending, .text = trimmed});
-    if (beforeWaiting_) {
-        auto waiting = beforeWaiting_();
-        co_await std::move(waiting);
+    try {
+        if (beforeWaiting_) {
+            auto waiting = beforeWaiting_();
+            co_await std::move(waiting);
+        }
+        co_await speechStopped;
+    } catch (...) {
+        // Nothing was asked yet; without this the message would hang in "sending".
+        if (isCurrent(ticket))
+            emitState({.status = ConversationStatus::failed, .text = trimmed, .failure = std::current_exception()});
+        throw;
     }
-    co_await speechStopped;
     if (!isCurrent(ticket.operationGeneration))
         co_return;
     emitState({.status = ConversationStatus::waiting, .text = trimmed});

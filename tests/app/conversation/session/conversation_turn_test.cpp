@@ -314,6 +314,22 @@ TEST_F(ConversationTurnTest, TheHookBeforeWaitingRunsBetweenSendingAndWaitingAnd
     EXPECT_TRUE(replies.requests.isEmpty());
 }
 
+TEST_F(ConversationTurnTest, AFailingHookBeforeWaitingEndsTheTurnAsFailedWithTheMessageKept)
+{
+    beforeWaiting = []() -> QCoro::Task<void> {
+        throw StateError(QStringLiteral("hook failed"));
+        co_return;
+    };
+    open();
+    TaskProbe<void> sending = send(QStringLiteral("Hello"));
+    settle(sending);
+    EXPECT_TRUE(sending.failed());
+    EXPECT_EQ(statuses(), (QList<Status>{Status::sending, Status::failed}));
+    EXPECT_EQ(session->state().text, QStringLiteral("Hello"));
+    EXPECT_TRUE(replies.requests.isEmpty());
+    EXPECT_TRUE(storedTurns().isEmpty());
+}
+
 TEST_F(ConversationTurnTest, AMessageSentDuringTheReadingTakesOverWithoutCompletingTheOldTurn)
 {
     replies.answers = {{.reply = replyWith("One.\n\nTwo.\n\nThree.")}, {.reply = replyWith("Next.")}};
