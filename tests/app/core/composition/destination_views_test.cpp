@@ -15,7 +15,7 @@
 #include "app/speech/profile/profile_service.h"
 #include "app/speech/voices/voice_selection_service.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/navigator_world.h"

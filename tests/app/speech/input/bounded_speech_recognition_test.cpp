@@ -2,7 +2,7 @@
 #include "app/channels/host_speech_recognition_adapter.h"
 #include "app/speech/input/bounded_speech_recognition.h"
 #include "engine/messenger.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"

@@ -3,7 +3,7 @@
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/pending_events.h"

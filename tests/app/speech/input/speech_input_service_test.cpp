@@ -1,6 +1,6 @@
 #include "app/channels/external_capability_failure.h"
 #include "app/speech/input/speech_input_service.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"

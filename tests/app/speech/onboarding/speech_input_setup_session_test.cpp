@@ -3,7 +3,7 @@
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/speech/onboarding/speech_recognition_phrase.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"

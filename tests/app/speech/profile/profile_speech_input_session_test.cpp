@@ -1,7 +1,7 @@
 #include "app/channels/external_capability_failure.h"
 #include "app/speech/input/bounded_speech_recognition.h"
 #include "app/speech/profile/profile_speech_input_session.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"

@@ -11,7 +11,7 @@
 #include "app/speech/voices/voice_selection_service.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/fake_system_voice_catalog.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"

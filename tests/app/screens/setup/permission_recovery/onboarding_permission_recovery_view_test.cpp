@@ -13,7 +13,7 @@
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/language_variants.h"
 #include "app/speech/voices/voice_catalog_service.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
 #include "tests/support/frame_pump.h"

@@ -12,7 +12,7 @@
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/profile/profile_service.h"
 #include "app/speech/profile/profile_speech_input_session.h"
-#include "tests/app/speech/input/recording_diagnostic_store.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
