@@ -41,9 +41,16 @@ void R11Cta::apply(const R11CtaProps& props)
     setEnabled(props.enabled());
     if (!props.enabled())
         hovered_ = false;
-    if (props.key && (!ui::keyTagOf(this) || ui::keyTagOf(this)->key() != *props.key)) {
-        delete ui::keyTagOf(this);
-        ui::setKey(this, *props.key);
+    // A button reused for another action answers only to that action's key and name.
+    const QString name = props.key.value_or(props.semanticsIdentifier.value_or(QString()));
+    if (objectName() == givenName_)
+        setObjectName(name);
+    givenName_ = name;
+    const ui::KeyTag* key = ui::keyTagOf(this);
+    if (props.key != (key ? std::optional<QString>(key->key()) : std::nullopt)) {
+        delete key;
+        if (props.key)
+            ui::setKey(this, *props.key);
     }
     label_->setText(props.label);
     refreshLook();

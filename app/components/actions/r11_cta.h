@@ -47,6 +47,8 @@ private:
     QSize contentSize() const;
 
     R11CtaProps props_;
+    // The object name the button gave itself; a name given by its user is left alone.
+    QString givenName_;
     R11CtaLook look_;
     bool hovered_ = false;
     ui::DecoratedBox* background_;

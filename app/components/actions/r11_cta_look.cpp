@@ -86,7 +86,8 @@ void lookOfText(const R11CtaProps& props, R11CtaLook& look)
         if (hoverFill)
             look.background = {pill(hoverFill)};
         look.padding = props.padding.value_or(QMargins());
-        look.minimumSize = props.minimumSize.value_or(QSizeF());
+        // An empty size, not QSizeF()'s invalid (-1, -1), which Qt refuses as a minimum.
+        look.minimumSize = props.minimumSize.value_or(QSizeF(0, 0));
         look.labelStyle = props.textStyle.value_or(R12Tokens::actionLabel());
         look.labelInSans = look.labelStyle.families.isEmpty();
     }

@@ -56,6 +56,8 @@ QRect visibleAreaIn(const QWidget* host, const QWidget* box)
     return area;
 }
 
+} // namespace
+
 // Lives on a shadow host and paints its decorated descendants' shadows right after the host's
 // own paint, before any child paints itself.
 class ShadowCaster : public QObject {
@@ -78,6 +80,11 @@ public:
         auto* caster = dynamic_cast<ShadowCaster*>(host->findChild<QObject*>(casterName(), Qt::FindDirectChildrenOnly));
         if (!caster)
             caster = new ShadowCaster(host);
+        if (box->shadowCaster_ == caster)
+            return;
+        if (auto* previous = static_cast<ShadowCaster*>(box->shadowCaster_.data()))
+            previous->boxes_.removeOne(box);
+        box->shadowCaster_ = caster;
         caster->add(box);
     }
 
@@ -96,22 +103,30 @@ protected:
 private:
     void add(DecoratedBox* box)
     {
-        boxes_.removeAll(nullptr);
-        if (!boxes_.contains(box))
-            boxes_.append(box);
+        // Boxes gone are dropped once the list has doubled, so adding stays constant on average.
+        if (boxes_.size() >= 2 * std::max<qsizetype>(livingAtLastSweep_, 16)) {
+            boxes_.removeAll(nullptr);
+            livingAtLastSweep_ = boxes_.size();
+        }
+        boxes_.append(box);
     }
 
     void paintShadows(const QRect& area)
     {
         QPainter painter(host_);
         for (const QPointer<const DecoratedBox>& box : std::as_const(boxes_)) {
-            if (!box || shadowHostOf(box) != host_ || !box->isVisibleTo(host_))
+            // An ancestor may have moved the box under another host without telling it.
+            if (!box || box->shadowCaster_ != this || shadowHostOf(box) != host_)
                 continue;
-            // Boxes scrolled out of view cost nothing: their shadows are made only when seen.
-            const QRect clip = area & visibleAreaIn(host_, box);
+            // Only boxes under the painted area cost more than this test: the others, scrolled
+            // away or elsewhere in the host, make no shadow image.
             const QPoint origin = box->mapTo(host_, QPoint()) + box->shadowOrigin();
             const QPoint reach = -box->shadowOrigin();
-            if (!clip.intersects(QRect(origin, box->size() + QSize(2 * reach.x(), 2 * reach.y()))))
+            const QRect shadowArea(origin, box->size() + QSize(2 * reach.x(), 2 * reach.y()));
+            if (!area.intersects(shadowArea) || !box->isVisibleTo(host_))
+                continue;
+            const QRect clip = area & visibleAreaIn(host_, box);
+            if (!clip.intersects(shadowArea))
                 continue;
             const QImage& shadows = box->shadowImage();
             if (shadows.isNull())
@@ -123,9 +138,8 @@ private:
 
     QWidget* host_;
     QList<QPointer<const DecoratedBox>> boxes_;
+    qsizetype livingAtLastSweep_ = 0;
 };
-
-} // namespace
 
 DecoratedBox::DecoratedBox(QWidget* parent)
     : QWidget(parent)

@@ -8,6 +8,8 @@
 
 namespace kelmora::ui {
 
+class ShadowCaster;
+
 // A box painted from decoration layers (bottom first). Its shadows and rings lie outside its
 // rect and are painted by the nearest ancestor that paints, before that ancestor's children, so
 // the widget's geometry is exactly the box.
@@ -42,6 +44,9 @@ private:
     mutable QSize shadowSize_;
     QRect previousArea_;
     QPointer<QWidget> shadowHost_;
+    // The caster that lists this box, so registering again costs nothing.
+    QPointer<QObject> shadowCaster_;
+    friend class ShadowCaster;
 };
 
 } // namespace kelmora::ui

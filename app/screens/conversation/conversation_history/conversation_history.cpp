@@ -89,12 +89,10 @@ public:
 
     void apply(const TutorReplyErrorCardProps& props)
     {
-        // A card keeps its action buttons by position: a different set of actions gets a new card.
-        if (card_ && actionCount_ == props.actions.size()) {
+        if (card_) {
             card_->apply(props);
             return;
         }
-        actionCount_ = props.actions.size();
         card_ = new TutorReplyErrorCard(props, this);
         ui::markElement(card_, {.id = QStringLiteral("chat-reply-error"), .role = QStringLiteral("card")});
         setChild(card_);
@@ -102,7 +100,6 @@ public:
 
 private:
     TutorReplyErrorCard* card_ = nullptr;
-    qsizetype actionCount_ = 0;
 };
 
 } // namespace

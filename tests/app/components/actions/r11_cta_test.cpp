@@ -8,6 +8,8 @@
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
+#include "tests/support/qt_message_recorder.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QTest>
@@ -266,6 +268,32 @@ TEST_F(R11CtaWidget, LongLabelIsCutOnOneLine)
     EXPECT_LT(button->label()->width(), button->label()->sizeHint().width());
 }
 
+TEST_F(R11CtaWidget, EveryTextFormSizesItselfWithoutAQtWarning)
+{
+    struct Case {
+        const char* name;
+        std::optional<QSizeF> fixedSize;
+        std::optional<QSizeF> minimumSize;
+    };
+    const Case cases[] = {
+        {"plain", std::nullopt, std::nullopt},
+        {"given minimum", std::nullopt, QSizeF(80, 30)},
+        {"bordered", QSizeF(98, 48), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QtMessageRecorder recorder;
+        R11CtaProps props = cta(R11CtaVariant::text, true);
+        props.fixedSize = c.fixedSize;
+        props.minimumSize = c.minimumSize;
+        auto* button = new R11Cta(props, stage.window());
+        stage.show();
+        EXPECT_EQ(QtMessageRecorder::messages, QStringList()) << c.name;
+        EXPECT_GE(button->minimumWidth(), 0) << c.name;
+        EXPECT_GE(button->minimumHeight(), 0) << c.name;
+        delete button;
+    }
+}
+
 TEST(ResultActionCta, TakesThePanelsHeightAndCompactness)
 {
     CheckResultProps panel;
@@ -329,6 +357,50 @@ TEST_F(ResultPanel, VerticalActionsHaveOneSpacingBetweenThem)
     panel->apply(props);
     panel->adjustSize();
     EXPECT_EQ(panel->actions()[1]->geometry().left() - panel->actions()[0]->geometry().right() - 1, 8);
+}
+
+TEST_F(ResultPanel, AReusedButtonAnswersOnlyToItsNewAction)
+{
+    const auto action = [](const char* id, bool keyed) {
+        return R11ResultAction{.label = QString::fromLatin1(id).toUpper(),
+                               .press = [] {},
+                               .key = keyed ? std::optional<QString>(QString::fromLatin1(id) + QStringLiteral("-key"))
+                                            : std::nullopt,
+                               .semanticsIdentifier = QString::fromLatin1(id)};
+    };
+    struct Case {
+        const char* name;
+        QList<R11ResultAction> before;
+        QList<R11ResultAction> after;
+        const char* gone;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"the first of two goes",
+         {action("retry", true), action("edit", true)},
+         {action("edit", true)},
+         "retry-key",
+         "edit-key"},
+        {"by its identifier", {action("retry", true), action("edit", true)}, {action("edit", true)}, "retry", "edit"},
+        {"to an action without a key", {action("retry", true)}, {action("skip", false)}, "retry-key", "skip"},
+    };
+    for (const Case& c : cases) {
+        CheckResultProps props;
+        props.title = QStringLiteral("Something went wrong");
+        props.actions = c.before;
+        auto* panel = new CheckResultScreen(props, stage.window());
+        stage.show();
+        props.actions = c.after;
+        panel->apply(props);
+        ASSERT_EQ(panel->actions().size(), 1) << c.name;
+        R11Cta* button = panel->actions().first();
+        EXPECT_EQ(ui::find(panel, QString::fromLatin1(c.gone)), nullptr) << c.name;
+        EXPECT_EQ(ui::find(panel, QString::fromLatin1(c.found)), button) << c.name;
+        const AccessibleReading reading = readAccessible(button);
+        EXPECT_EQ(reading.identifier, c.after.first().semanticsIdentifier) << c.name;
+        EXPECT_EQ(reading.name, c.after.first().label) << c.name;
+        delete panel;
+    }
 }
 
 } // namespace
