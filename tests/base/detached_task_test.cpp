@@ -1,5 +1,6 @@
 #include "base/detached_task.h"
 #include "base/errors.h"
+#include "tests/support/qt_message_recorder.h"
 #include "tests/support/virtual_clock.h"
 
 #include <QObject>
@@ -29,18 +30,6 @@ public:
     ~SinkRecorder() { setDetachedErrorSink({}); }
 
     QStringList records;
-};
-
-// Captures qWarning output while it lives.
-class WarningRecorder {
-public:
-    WarningRecorder() { previous_ = qInstallMessageHandler(&WarningRecorder::handle); }
-    ~WarningRecorder() { qInstallMessageHandler(previous_); }
-    static inline QStringList messages;
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { messages << message; }
-    QtMessageHandler previous_ = nullptr;
 };
 
 TEST(RunDetachedTest, SendsTheFailureOfATaskToTheSink)
@@ -119,14 +108,13 @@ TEST(GuardQtCallbackTest, PassesArgumentsAndCatchesWhatTheSlotThrows)
 
 TEST(DetachedErrorSinkTest, WithoutASinkOrWithAFailingOneTheErrorIsLogged)
 {
-    const WarningRecorder warnings;
-    WarningRecorder::messages.clear();
+    const QtMessageRecorder warnings;
     reportDetachedError(std::make_exception_ptr(std::runtime_error("first")), QStringLiteral("default"));
     setDetachedErrorSink([](std::exception_ptr, const QString&) { throw std::runtime_error("sink broke"); });
     reportDetachedError(std::make_exception_ptr(std::runtime_error("second")), QStringLiteral("failing sink"));
     setDetachedErrorSink({});
 
-    const QString log = WarningRecorder::messages.join(QLatin1Char('\n'));
+    const QString log = QtMessageRecorder::messages.join(QLatin1Char('\n'));
     EXPECT_TRUE(log.contains(QStringLiteral("default"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("first")));
     EXPECT_TRUE(log.contains(QStringLiteral("second")));
