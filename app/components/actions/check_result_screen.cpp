@@ -5,6 +5,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/glyphs/r11_glyph_icon.h"
 
 #include <QBoxLayout>
@@ -147,6 +148,10 @@ void CheckResultScreen::apply(const CheckResultProps& props)
 void CheckResultScreen::rebuildLayout()
 {
     delete layout();
+    // The actions leave the previous row before it goes, so they outlive it.
+    for (R11Cta* action : actions_)
+        action->setParent(actionBox_);
+    delete actionRow_;
     delete actionBox_->layout();
     const Qt::Alignment alignment = props_.centred ? Qt::AlignHCenter : Qt::AlignLeft;
 
@@ -164,12 +169,22 @@ void CheckResultScreen::rebuildLayout()
     }
     column->addSpacing(int(std::round(props_.gapBeforeActions)));
 
-    QBoxLayout* actions = props_.verticalActions ? static_cast<QBoxLayout*>(new QVBoxLayout(actionBox_))
-                                                 : static_cast<QBoxLayout*>(new QHBoxLayout(actionBox_));
+    auto* actions = new QVBoxLayout(actionBox_);
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(props_.verticalActions ? int(std::round(props_.actionSpacing)) : rowActionGap);
-    for (R11Cta* action : actions_)
-        actions->addWidget(action, 0, alignment);
+    if (props_.verticalActions) {
+        actions->setSpacing(int(std::round(props_.actionSpacing)));
+        for (R11Cta* action : actions_) {
+            actions->addWidget(action, 0, alignment);
+            action->show();
+        }
+    } else {
+        actionRow_ = new ui::WrapRow({.between = rowActionGap, .betweenRuns = int(std::round(props_.actionSpacing))},
+                                     alignment, actionBox_);
+        for (R11Cta* action : actions_)
+            actionRow_->add(action);
+        actions->addWidget(actionRow_);
+        actionRow_->show();
+    }
     column->addWidget(actionBox_, 0, alignment);
 }
 

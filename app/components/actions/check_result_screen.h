@@ -15,6 +15,7 @@ namespace kelmora {
 namespace ui {
 class DecoratedBox;
 class TextView;
+class WrapRow;
 } // namespace ui
 class R11Cta;
 class R11GlyphIcon;
@@ -90,6 +91,7 @@ private:
     ui::TextView* body_;
     QList<R11Cta*> actions_{};
     QWidget* actionBox_;
+    QPointer<ui::WrapRow> actionRow_;
 };
 
 struct R11ErrorCardProps {

@@ -359,6 +359,26 @@ TEST_F(ResultPanel, VerticalActionsHaveOneSpacingBetweenThem)
     EXPECT_EQ(panel->actions()[1]->geometry().left() - panel->actions()[0]->geometry().right() - 1, 8);
 }
 
+TEST_F(ResultPanel, RowActionsTooWideForThePanelWrapWithTheActionSpacingBetweenRuns)
+{
+    CheckResultProps props;
+    props.title = QStringLiteral("Try again");
+    props.actions = {R11ResultAction{.label = QStringLiteral("Send the message again"), .press = [] {}},
+                     R11ResultAction{.label = QStringLiteral("Edit message"), .press = [] {}, .secondary = true}};
+    props.actionSpacing = 8;
+    auto* panel = new CheckResultScreen(props, stage.window());
+    stage.show();
+    const int together = panel->actions()[0]->sizeHint().width() + 8 + panel->actions()[1]->sizeHint().width();
+    panel->resize(together - 20, panel->heightForWidth(together - 20));
+    QCoreApplication::processEvents();
+    const QRect first = panel->actions()[0]->geometry();
+    const QRect second = panel->actions()[1]->geometry();
+    EXPECT_EQ(second.top() - first.bottom() - 1, 8) << "the second action starts a run of its own";
+    EXPECT_NEAR(second.center().x(), first.center().x(), 1) << "a centred panel centres each run";
+    const QWidget* row = panel->actions()[1]->parentWidget();
+    EXPECT_LE(row->mapTo(panel, second.bottomLeft()).y(), panel->height()) << "the panel is as tall as both runs";
+}
+
 TEST_F(ResultPanel, AReusedButtonAnswersOnlyToItsNewAction)
 {
     const auto action = [](const char* id, bool keyed) {
