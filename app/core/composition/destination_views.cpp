@@ -1,10 +1,14 @@
 #include "app/core/composition/destination_views.h"
 
+#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/composition/product_status_page.h"
 #include "app/core/composition/recent_tutor_ids.h"
 #include "app/core/state/application_state_store.h"
+#include "app/screens/conversation/advertisement/conversation_advertisement_screen.h"
+#include "app/screens/conversation/conversation/conversation_screen_host.h"
+#include "app/screens/conversation/variant_gate/variant_gate_screen.h"
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
 #include "app/screens/setup/profile_setup/profile_setup_screen.h"
@@ -14,6 +18,7 @@
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/learner_language/learner_language_choice.h"
+#include "app/speech/onboarding/language_variant_service.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/profile/profile_service.h"
 #include "app/texts/app_localizations.h"
@@ -150,6 +155,97 @@ QWidget* collectUserProfileScreen(const DestinationServices& services, QWidget* 
         [navigator] { navigator->returnToTutorSelection(); }, parent);
 }
 
+QString conversationKey(const DestinationServices& services)
+{
+    const NavigationFields& fields = services.navigator->fields();
+    if (!fields.conversationContext)
+        return QStringLiteral("conversation-") + (fields.selectedTutor ? fields.selectedTutor->id : QString());
+    if (const auto* training = std::get_if<TrainingConversationContext>(&*fields.conversationContext))
+        return QStringLiteral("conversation-training:%1:%2").arg(training->tutorId, training->trainingSourceTurnId);
+    return QStringLiteral("conversation-") + contextTutorId(*fields.conversationContext);
+}
+
+QWidget* conversationScreen(const DestinationServices& services, QWidget* parent)
+{
+    if (!services.conversation)
+        return missing(services, QStringLiteral("The conversation needs the conversation services."));
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<Tutor> tutor = navigator->fields().selectedTutor;
+    if (!tutor)
+        return missing(services, QStringLiteral("The conversation needs the selected tutor."));
+    ui::FrameScheduler* frames = ui::FrameScheduler::of(parent);
+    if (!frames)
+        return missing(services, QStringLiteral("The conversation needs the frame scheduler."));
+    const ConversationContext context
+        = navigator->fields().conversationContext.value_or(MainConversationContext{.tutorId = tutor->id});
+    const bool training = std::holds_alternative<TrainingConversationContext>(context);
+    // Taken once per new screen, in this order.
+    const bool freshEntry = navigator->takeFreshConversationEntry();
+    const bool suppressGreeting = navigator->takeFreshConversationGreetingSuppression();
+    std::optional<TutorReply> heldReply = navigator->takeReplyToSpeakAfterAdvertisement();
+    LanguageVariantService* variants = &services.conversation->variants;
+    return new ConversationScreenHost(
+        {.store = *services.store,
+         .conversationService = services.conversation->conversations,
+         .frames = *frames,
+         .voices = services.conversation->installedVoices,
+         .isVariantReady = [variants](EnglishDialect dialect) { return variants->isReady(dialect); },
+         .exits = {.requestProfileVoiceChange = [navigator] { navigator->requestProfileVoiceChange(); },
+                   .finish =
+                       [navigator, training] {
+                           if (training)
+                               navigator->finishTraining();
+                           else
+                               navigator->returnToTutorSelection();
+                       },
+                   .showAdvertisementAfterCompletedTurn
+                   = [navigator](const TutorReply& reply) { navigator->showAdvertisementAfterCompletedTurn(reply); },
+                   .requestVariantChange
+                   = [navigator](EnglishDialect dialect) { return navigator->requestVariantChange(dialect); }},
+         .startTraining =
+             [navigator](const QString& sourceTurnId) {
+                 runDetached(navigator->startTraining(sourceTurnId), QStringLiteral("conversation.start_training"));
+             },
+         .request = {.tutor = *tutor,
+                     .context = context,
+                     .suppressFreshGreeting = suppressGreeting,
+                     .freshConversationEntry = freshEntry,
+                     .replyToSpeakAfterAdvertisement = std::move(heldReply)}},
+        parent);
+}
+
+QWidget* advertisementScreen(const DestinationServices& services, QWidget* parent)
+{
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    return new ConversationAdvertisementScreen(
+        {.close
+         = guardQtCallback(QStringLiteral("advertisement.close"), [navigator] { navigator->closeAdvertisement(); }),
+         .closeReady = navigator->isAdvertisementCloseReady()},
+        parent);
+}
+
+QWidget* variantGateScreen(const DestinationServices& services, QWidget* parent)
+{
+    ApplicationScreenHostNavigator* navigator = services.navigator;
+    const std::optional<UserConfiguration> configuration = storedConfiguration(*services.store);
+    if (!configuration)
+        return missing(services, QStringLiteral("The dialect gate needs the stored configuration."));
+    const std::optional<EnglishDialect> target = navigator->fields().variantTarget;
+    if (!target)
+        return missing(services, QStringLiteral("The dialect gate needs the dialect change target."));
+    return new VariantGateScreen(
+        {.currentDialect = configuration->currentEnglishDialect,
+         .targetDialect = *target,
+         .checks = {.hasSpeechRecognition = navigator->variantTargetSpeechConfirmed(),
+                    .hasFemaleVoice = navigator->variantTargetHasVoice(TutorVoiceGender::female),
+                    .hasMaleVoice = navigator->variantTargetHasVoice(TutorVoiceGender::male)},
+         .stay
+         = guardQtCallback(QStringLiteral("variant_gate.stay"), [navigator] { navigator->stayWithCurrentVariant(); }),
+         .configure = guardQtCallback(QStringLiteral("variant_gate.configure"),
+                                      [navigator] { navigator->configureVariantChange(); })},
+        parent);
+}
+
 const QHash<ApplicationDestination, DestinationView>& table()
 {
     static const QHash<ApplicationDestination, DestinationView> rows{
@@ -196,6 +292,9 @@ const QHash<ApplicationDestination, DestinationView>& table()
         {ApplicationDestination::collectUserProfile,
          {.build = collectUserProfileScreen,
           .key = [](const DestinationServices&) { return QStringLiteral("collect-user-profile"); }}},
+        {ApplicationDestination::variantGate, {.build = variantGateScreen}},
+        {ApplicationDestination::conversation, {.build = conversationScreen, .key = conversationKey}},
+        {ApplicationDestination::conversationAdvertisement, {.build = advertisementScreen}},
     };
     return rows;
 }

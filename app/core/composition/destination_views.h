@@ -15,13 +15,23 @@ namespace kelmora {
 
 class ApplicationScreenHostNavigator;
 class ApplicationStateStore;
+class ConversationService;
+class LanguageVariantService;
 class PermissionRecoveryController;
 class ProfileService;
+class VoiceCatalogService;
 
 // The composition root's services of the set-up screens; all outlive the host.
 struct SetupScreenServices {
     OnboardingScreenServices wizard;
     ProfileService& profiles;
+};
+
+// The composition root's services of the conversation screen; all outlive the host.
+struct ConversationDestinationServices {
+    ConversationService& conversations;
+    VoiceCatalogService& installedVoices;
+    LanguageVariantService& variants;
 };
 
 // What the destination views hand their screens: the navigator's operations and the stored state.
@@ -32,6 +42,8 @@ struct DestinationServices {
     PermissionRecoveryController* recovery = nullptr;
     // Absent: the wizard and the profile set-up are not built.
     std::optional<SetupScreenServices> setup{};
+    // Absent: the conversation is not built.
+    std::optional<ConversationDestinationServices> conversation{};
     // Where a value the navigator should guarantee but lacks is recorded.
     std::function<void(std::exception_ptr)> recordError{};
 };
