@@ -22,6 +22,7 @@
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
+#include "app/speech/onboarding/language_variant_service.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/output/voice_readiness.h"
 #include "app/speech/voices/voice_catalog_service.h"

@@ -18,7 +18,7 @@
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/learner_language/learner_language_choice.h"
-#include "app/speech/onboarding/language_variant_service.h"
+#include "app/speech/onboarding/language_variants.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/profile/profile_service.h"
 #include "app/texts/app_localizations.h"
@@ -183,7 +183,7 @@ QWidget* conversationScreen(const DestinationServices& services, QWidget* parent
     const bool freshEntry = navigator->takeFreshConversationEntry();
     const bool suppressGreeting = navigator->takeFreshConversationGreetingSuppression();
     std::optional<TutorReply> heldReply = navigator->takeReplyToSpeakAfterAdvertisement();
-    LanguageVariantService* variants = &services.conversation->variants;
+    LanguageVariants* variants = &services.conversation->variants;
     return new ConversationScreenHost(
         {.store = *services.store,
          .conversationService = services.conversation->conversations,

@@ -16,7 +16,7 @@ namespace kelmora {
 class ApplicationScreenHostNavigator;
 class ApplicationStateStore;
 class ConversationService;
-class LanguageVariantService;
+class LanguageVariants;
 class PermissionRecoveryController;
 class ProfileService;
 class VoiceCatalogService;
@@ -31,7 +31,7 @@ struct SetupScreenServices {
 struct ConversationDestinationServices {
     ConversationService& conversations;
     VoiceCatalogService& installedVoices;
-    LanguageVariantService& variants;
+    LanguageVariants& variants;
 };
 
 // What the destination views hand their screens: the navigator's operations and the stored state.

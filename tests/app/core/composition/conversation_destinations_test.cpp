@@ -1,0 +1,131 @@
+#include "app/components/foundation/text_view.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/core/composition/application_screen_host.h"
+#include "app/screens/conversation/conversation/conversation_screen.h"
+#include "app/screens/conversation/conversation/conversation_screen_host.h"
+#include "app/speech/voices/voice_catalog_service.h"
+#include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/fake_system_voice_catalog.h"
+#include "tests/support/frame_pump.h"
+#include "tests/support/navigator_world.h"
+#include "tests/support/pending_events.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/ui_lookup.h"
+
+#include <gtest/gtest.h>
+
+namespace kelmora::test {
+namespace {
+
+// The screen host over a navigator and the real conversation service on scripted speech and model.
+class ConversationDestinations : public ConversationScreenTest {
+protected:
+    void SetUp() override
+    {
+        ConversationScreenTest::SetUp();
+        loadAppSharedEnglishTexts();
+        compose(stateWith().copyWith({.uiLanguageScreenPassed = true}));
+        variants.ready.insert(EnglishDialect::us);
+        navigator.emplace(ApplicationScreenHostNavigator::Services{
+            .store = store.get(),
+            .voices = &installed,
+            .languageVariants = &variants,
+            .stepAfterTutorAndDialect
+            = [](const ApplicationState&, EnglishDialect) { return ApplicationDestination::conversation; },
+            .recordPublicAction = [](const QString&) {}});
+        host = new ApplicationScreenHost(
+            {.destinations
+             = {.navigator = &*navigator,
+                .store = store.get(),
+                .conversation = ConversationDestinationServices{.conversations = *service,
+                                                                .installedVoices = installed,
+                                                                .variants = variants},
+                .recordError
+                = [this](std::exception_ptr error) { recorded.append(ErrorDescription::of(error).error); }},
+             .bootstrap = []() -> QCoro::Task<void> { co_return; },
+             .setScreen = [this](const QString& screen) { screens.append(screen); }},
+            stage.window());
+        host->setGeometry(QRect(QPoint(), QSize(1440, 1004)));
+        host->show();
+        stage.show();
+        settle();
+    }
+
+    void TearDown() override
+    {
+        delete host;
+        runPendingEvents();
+        ConversationScreenTest::TearDown();
+    }
+
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            runPendingEvents();
+            pumpFrames(stage.frames(), 2);
+        }
+    }
+
+    void enterConversation()
+    {
+        navigator->beginTutorSelection();
+        navigator->selectTutor(testTutor());
+        settle();
+    }
+
+    ConversationScreenHost* shown() const { return host->findChild<ConversationScreenHost*>(); }
+
+    ComponentStage stage;
+    FakeLanguageVariants variants;
+    FakeSystemVoiceCatalog systemVoices;
+    VoiceCatalogService installed{systemVoices};
+    std::optional<ApplicationScreenHostNavigator> navigator;
+    ApplicationScreenHost* host = nullptr;
+    QStringList screens;
+    QStringList recorded;
+};
+
+TEST_F(ConversationDestinations, ATutorChosenWithAReadyDialectOpensItsConversation)
+{
+    enterConversation();
+
+    ASSERT_EQ(navigator->destination(), ApplicationDestination::conversation);
+    ConversationScreenHost* screen = shown();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->controller().tutor().id, testTutor().id);
+    EXPECT_FALSE(screen->controller().isTraining());
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(screens.last(), QStringLiteral("conversation"));
+    EXPECT_EQ(recorded, QStringList());
+    saveScreenshot(stage.window(), QStringLiteral("host-conversation"));
+}
+
+TEST_F(ConversationDestinations, TheSameConversationKeepsItsScreenAcrossNavigatorChanges)
+{
+    enterConversation();
+    ConversationScreenHost* first = shown();
+    ASSERT_NE(first, nullptr);
+
+    Q_EMIT navigator->changed();
+    settle();
+
+    EXPECT_EQ(shown(), first);
+}
+
+TEST_F(ConversationDestinations, LeavingTheMainConversationReturnsToTheTutorSelection)
+{
+    enterConversation();
+    ASSERT_NE(shown(), nullptr);
+
+    shown()->controller().requestFinish();
+    shown()->controller().confirmFinish();
+    settleScreen();
+    settle();
+
+    EXPECT_EQ(navigator->destination(), ApplicationDestination::tutorSelection);
+    EXPECT_EQ(shown(), nullptr);
+}
+
+} // namespace
+} // namespace kelmora::test
