@@ -13,6 +13,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace kelmora::test {
@@ -125,6 +127,26 @@ TEST_F(ConversationDestinations, LeavingTheMainConversationReturnsToTheTutorSele
 
     EXPECT_EQ(navigator->destination(), ApplicationDestination::tutorSelection);
     EXPECT_EQ(shown(), nullptr);
+}
+
+TEST_F(ConversationDestinations, ADialectThatIsNotReadyShowsTheGateAndStayingReturnsToTheSameConversation)
+{
+    enterConversation();
+    runCoroutine(navigator->requestVariantChange(EnglishDialect::uk));
+    settle();
+
+    ASSERT_EQ(navigator->destination(), ApplicationDestination::variantGate);
+    EXPECT_EQ(shown(), nullptr);
+    QWidget* stay = findElement<QWidget>(host, QStringLiteral("variant-gate-stay"));
+    ASSERT_NE(stay, nullptr);
+    saveScreenshot(stage.window(), QStringLiteral("host-variant-gate"));
+
+    QTest::mouseClick(stay, Qt::LeftButton);
+    settle();
+
+    EXPECT_EQ(navigator->destination(), ApplicationDestination::conversation);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(recorded, QStringList());
 }
 
 } // namespace
