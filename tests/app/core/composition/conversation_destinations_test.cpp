@@ -27,7 +27,11 @@ protected:
     {
         ConversationScreenTest::SetUp();
         loadAppSharedEnglishTexts();
-        compose(stateWith().copyWith({.uiLanguageScreenPassed = true}));
+        ConversationTurn corrected = exchangeTurn(QStringLiteral("turn-1"), QStringLiteral("I goed home."));
+        corrected.tutorReply.correctionKind = CorrectionKind::grammar;
+        corrected.tutorReply.correctionEnglishForm = QStringLiteral("I went home.");
+        corrected.tutorReply.correctionExplanation = QStringLiteral("Past tense.");
+        compose(stateWith({corrected}).copyWith({.uiLanguageScreenPassed = true}));
         variants.ready.insert(EnglishDialect::us);
         navigator.emplace(ApplicationScreenHostNavigator::Services{
             .store = store.get(),
@@ -146,6 +150,34 @@ TEST_F(ConversationDestinations, ADialectThatIsNotReadyShowsTheGateAndStayingRet
 
     EXPECT_EQ(navigator->destination(), ApplicationDestination::conversation);
     ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(recorded, QStringList());
+}
+
+TEST_F(ConversationDestinations, APracticeReplacesTheScreenAndLeavingItReturnsToTheMainConversation)
+{
+    enterConversation();
+    ConversationScreenHost* main = shown();
+    ASSERT_NE(main, nullptr);
+    const QPointer<ConversationScreenHost> mainAlive(main);
+
+    runCoroutine(navigator->startTraining(QStringLiteral("turn-1")));
+    settle();
+
+    ConversationScreenHost* practice = shown();
+    ASSERT_NE(practice, nullptr);
+    EXPECT_TRUE(mainAlive.isNull());
+    EXPECT_TRUE(practice->controller().isTraining());
+    EXPECT_EQ(host->pageKey(), QStringLiteral("destination:conversation:conversation-training:mila:turn-1"));
+
+    practice->controller().requestFinish();
+    practice->controller().confirmFinish();
+    settleScreen();
+    settle();
+
+    EXPECT_EQ(navigator->destination(), ApplicationDestination::conversation);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_FALSE(shown()->controller().isTraining());
+    EXPECT_EQ(host->pageKey(), QStringLiteral("destination:conversation:conversation-mila"));
     EXPECT_EQ(recorded, QStringList());
 }
 
