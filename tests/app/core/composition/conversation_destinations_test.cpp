@@ -181,5 +181,28 @@ TEST_F(ConversationDestinations, APracticeReplacesTheScreenAndLeavingItReturnsTo
     EXPECT_EQ(recorded, QStringList());
 }
 
+TEST_F(ConversationDestinations, TheAdvertisementClosesIntoAFreshConversationThatTakesTheHeldReply)
+{
+    enterConversation();
+    const QPointer<ConversationScreenHost> before(shown());
+    navigator->showAdvertisementAfterCompletedTurn(TutorReply{.reply = QStringLiteral("Nice!")});
+    settle();
+
+    ASSERT_EQ(navigator->destination(), ApplicationDestination::conversationAdvertisement);
+    EXPECT_TRUE(before.isNull());
+    QWidget* close = findElement<QWidget>(host, QStringLiteral("conversation-ad-close"));
+    ASSERT_NE(close, nullptr);
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    settle();
+
+    EXPECT_EQ(navigator->destination(), ApplicationDestination::conversation);
+    ASSERT_NE(shown(), nullptr);
+    EXPECT_EQ(navigator->fields().replyToSpeakAfterAdvertisement, std::nullopt);
+    EXPECT_EQ(screens.mid(screens.size() - 2),
+              QStringList({QStringLiteral("conversationAdvertisement"), QStringLiteral("conversation")}));
+    EXPECT_EQ(recorded, QStringList());
+}
+
 } // namespace
 } // namespace kelmora::test
