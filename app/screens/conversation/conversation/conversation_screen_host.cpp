@@ -182,6 +182,12 @@ ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
                                 }
                             }},
            .replayTrainingSentence = [c](const QString& text) { c->replayTutorText(text); }},
+        // The host answers with a failure where there is no such pane; it goes to the journal.
+        .openDictationSettings =
+            [service = &conversationService_] {
+                runDetached(service->openDictationSettings(),
+                            QStringLiteral("conversation_screen.open_dictation_settings"));
+            },
         .recheckDictationSettings = [c] { c->session().clearSpeechInputFeedback(); },
     };
 }
