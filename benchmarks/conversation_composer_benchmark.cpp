@@ -4,12 +4,11 @@
 // keys alternate a letter and Backspace, so the draft stays at 8,999 to 9,000 units (sendable);
 // argument 0 leaves out the layout and the repaint.
 
-#include "app/components/foundation/bundled_fonts.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/composer/composer_text_field.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -66,12 +65,5 @@ BENCHMARK(keystrokeInALongDraft)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {});
 }

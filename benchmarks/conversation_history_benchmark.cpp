@@ -5,12 +5,10 @@
 // memory the history takes ("history_mb", target: under 60 MB; rows far from the view are not
 // built).
 
-#include "app/components/foundation/bundled_fonts.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/texts/localization_scope.h"
-#include "tests/support/shared_english_texts_loaded.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,13 +131,5 @@ BENCHMARK(refreshUnchanged)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    loadAppSharedEnglishTexts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

@@ -2,12 +2,10 @@
 // dialect note (target: under 120 ms): the view is made with its props, shown, laid out and
 // painted once, then destroyed outside the timing.
 
-#include "app/components/foundation/bundled_fonts.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/texts/localization_scope.h"
-#include "tests/support/shared_english_texts_loaded.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 
@@ -74,13 +72,5 @@ BENCHMARK(firstFrameWithFiftyTurns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    loadAppSharedEnglishTexts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

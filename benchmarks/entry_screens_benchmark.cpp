@@ -2,9 +2,7 @@
 // grid (target: under 50 ms), and a language preview on the UI language screen, from the tap to
 // the repainted screen in the new language (target: under 100 ms).
 
-#include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/tutor_identity/portrait_library.h"
 #include "app/screens/setup/tutor_selection/tutor_selection_props.h"
@@ -14,8 +12,8 @@
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/localization_scope.h"
 #include "app/texts/tutor_catalog.h"
+#include "benchmarks/widget_benchmark_main.h"
 #include "tests/support/recording_ui_language_platform.h"
-#include "tests/support/shared_english_texts_loaded.h"
 
 #include <QApplication>
 #include <QImage>
@@ -88,13 +86,5 @@ BENCHMARK(uiLanguagePreview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    loadAppSharedEnglishTexts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

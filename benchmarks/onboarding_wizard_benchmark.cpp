@@ -2,15 +2,13 @@
 // under 1 ms, and only the meter changes: "page_rebuilds" stays 0), and the first frame of a
 // page from nothing to painted (target: under 50 ms).
 
-#include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/screens/setup/onboarding/onboarding_debug_presentation.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/texts/localization_scope.h"
-#include "tests/support/shared_english_texts_loaded.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -96,13 +94,5 @@ BENCHMARK_CAPTURE(pageFirstFrame, summary, "summary")->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    loadAppSharedEnglishTexts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

@@ -3,9 +3,7 @@
 // recording halo, which must repaint only around its control ("unrelated_paints" stays 0).
 
 #include "app/channels/contracts/ui_language_platform.h"
-#include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/header_menus/learner_language_header_menu.h"
 #include "app/components/microphone/looping_motion.h"
@@ -15,6 +13,7 @@
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -98,12 +97,5 @@ BENCHMARK(recordingHaloTick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {});
 }

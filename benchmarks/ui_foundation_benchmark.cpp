@@ -3,13 +3,13 @@
 // grain, later paints copy the composed image), and the element map of a frame capture over a
 // window of 500 marked elements with texts and paint owners (target: under 50 ms).
 
-#include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/grain_tile.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/porcelain_backdrop.h"
 #include "app/components/surfaces/r12_sound_circle.h"
 #include "app/core/composition/keyed_element_geometry.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QImage>
@@ -91,11 +91,5 @@ BENCHMARK(captureOfFiveHundredElements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {.accessibility = false});
 }

@@ -2,13 +2,12 @@
 // (target: under 100 ms from the props to the painted page), and a change of the selection,
 // which must repaint only the two rows concerned ("rows_repainted" stays 2; under 5 ms).
 
-#include "app/components/foundation/bundled_fonts.h"
-#include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/setup/voice_selection/voice_option.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -125,12 +124,5 @@ BENCHMARK(selectionChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ui::registerBundledFonts();
-    ui::installKelmoraAccessibility();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmora::runWidgetBenchmarks(argc, argv, {});
 }
