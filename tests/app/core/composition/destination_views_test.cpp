@@ -15,15 +15,16 @@
 #include "app/speech/profile/profile_service.h"
 #include "app/speech/voices/voice_selection_service.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/navigator_world.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_language_model.h"
 #include "tests/support/scripted_profile_extraction_store.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/speech_input_fakes.h"
 #include "tests/support/ui_lookup.h"
 #include "tests/support/virtual_clock.h"
@@ -38,7 +39,7 @@ namespace {
 
 // The screen host over a navigator and the real set-up services on scripted audio, a real store
 // and two installed voices.
-class SetupDestinations : public ::testing::Test {
+class SetupDestinations : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
     SetupDestinations() { loadAppSharedEnglishTexts(); }
 
@@ -108,18 +109,6 @@ protected:
 
     ComponentStage stage;
     NavigatorWorld world;
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostedSpeechOutput hostedOutput{clock};
-    RecordingDiagnosticStore speechDiagnostics;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hostedOutput.speechOutput,
-                                    .diagnostics = speechDiagnostics,
-                                    .clock = *clock}};
     ProductErrorReporter reporter;
     test::FakeSystemVoiceCatalog systemVoices;
     VoiceCatalogService installed{systemVoices};

@@ -11,10 +11,11 @@
 #include "app/speech/voices/voice_selection_service.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/fake_system_voice_catalog.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/speech_input_fakes.h"
@@ -65,7 +66,7 @@ inline SystemVoice usVoice(const char* id, const char* name, TutorVoiceGender ge
 }
 
 // The wizard's real sessions over scripted audio, a fake voice list and a real store.
-class OnboardingScreenFixture : public ::testing::Test {
+class OnboardingScreenFixture : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
     OnboardingScreenFixture() { loadAppSharedEnglishTexts(); }
 
@@ -154,18 +155,6 @@ protected:
                                  usVoice("us-f-sam", "Samantha", TutorVoiceGender::female, VoiceQuality::basic),
                                  usVoice("us-m-evan", "Evan", TutorVoiceGender::male, VoiceQuality::enhanced)};
 
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostedSpeechOutput hostedOutput{clock};
-    RecordingDiagnosticStore speechDiagnostics;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hostedOutput.speechOutput,
-                                    .diagnostics = speechDiagnostics,
-                                    .clock = *clock}};
     ApplicationState initial = ApplicationState::empty();
     ScriptedStateSaver saver;
     ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return initial; }, saver.saver()};

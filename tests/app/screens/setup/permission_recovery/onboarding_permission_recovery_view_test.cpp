@@ -13,13 +13,14 @@
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/language_variants.h"
 #include "app/speech/voices/voice_catalog_service.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/speech_input_fakes.h"
 #include "tests/support/ui_lookup.h"
@@ -41,7 +42,7 @@ public:
     QCoro::Task<void> commitReadyDialect(EnglishDialect, std::optional<QString>) override { co_return; }
 };
 
-class PermissionRecoveryViewTest : public ::testing::Test {
+class PermissionRecoveryViewTest : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
     void load(std::optional<EnglishDialect> dialect)
     {
@@ -72,18 +73,6 @@ protected:
     }
 
     ComponentStage stage;
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostedSpeechOutput hostedOutput{clock};
-    RecordingDiagnosticStore diagnostics;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hostedOutput.speechOutput,
-                                    .diagnostics = diagnostics,
-                                    .clock = *clock}};
     ApplicationState initial = ApplicationState::empty();
     test::ScriptedStateSaver saver;
     ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return initial; }, saver.saver()};
