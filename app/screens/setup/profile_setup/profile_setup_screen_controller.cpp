@@ -140,6 +140,17 @@ void ProfileSetupScreenController::rebuilt()
     });
 }
 
+void ProfileSetupScreenController::runWhileAlive(std::function<QCoro::Task<void>()> operation, QString context)
+{
+    // Detached work does not start once the screen is gone.
+    runDetached(
+        [alive = std::weak_ptr<bool>(alive_), operation = std::move(operation)]() -> QCoro::Task<void> {
+            if (!alive.expired())
+                co_await operation();
+        },
+        std::move(context));
+}
+
 void ProfileSetupScreenController::speakQuestion(ProfileField field, bool replaceActive)
 {
     const std::optional<QString> voice = voiceId();
@@ -245,12 +256,7 @@ void ProfileSetupScreenController::startRecognition()
     if (composerMode_ != ProfileComposerMode::idle || submitting_ || state_.status == ProfileSetupStatus::extractingName
         || field() != ProfileField::name)
         return;
-    runDetached(
-        [this, alive = std::weak_ptr<bool>(alive_)]() -> QCoro::Task<void> {
-            if (!alive.expired())
-                co_await runStartRecognition();
-        },
-        QStringLiteral("profile_setup_screen.start_recognition"));
+    runWhileAlive([this] { return runStartRecognition(); }, QStringLiteral("profile_setup_screen.start_recognition"));
 }
 
 QCoro::Task<void> ProfileSetupScreenController::runStartRecognition()
@@ -295,12 +301,7 @@ void ProfileSetupScreenController::stopRecognition()
         }
         return;
     }
-    runDetached(
-        [this, alive = std::weak_ptr<bool>(alive_)]() -> QCoro::Task<void> {
-            if (!alive.expired())
-                co_await runStopRecognition();
-        },
-        QStringLiteral("profile_setup_screen.stop_recognition"));
+    runWhileAlive([this] { return runStopRecognition(); }, QStringLiteral("profile_setup_screen.stop_recognition"));
 }
 
 QCoro::Task<void> ProfileSetupScreenController::runStopRecognition()
@@ -340,12 +341,7 @@ void ProfileSetupScreenController::submitText()
     if (composerMode_ != ProfileComposerMode::idle || submitting_
         || state_.status == ProfileSetupStatus::extractingName)
         return;
-    runDetached(
-        [this, alive = std::weak_ptr<bool>(alive_)]() -> QCoro::Task<void> {
-            if (!alive.expired())
-                co_await runSubmit();
-        },
-        QStringLiteral("profile_setup_screen.submit"));
+    runWhileAlive([this] { return runSubmit(); }, QStringLiteral("profile_setup_screen.submit"));
 }
 
 QCoro::Task<void> ProfileSetupScreenController::runSubmit()
@@ -399,12 +395,7 @@ void ProfileSetupScreenController::selectLevel(EnglishLevel level)
 {
     if (!mounted())
         return;
-    runDetached(
-        [this, alive = std::weak_ptr<bool>(alive_), level]() -> QCoro::Task<void> {
-            if (!alive.expired())
-                co_await runSelectLevel(level);
-        },
-        QStringLiteral("profile_setup_screen.select_level"));
+    runWhileAlive([this, level] { return runSelectLevel(level); }, QStringLiteral("profile_setup_screen.select_level"));
 }
 
 QCoro::Task<void> ProfileSetupScreenController::runSelectLevel(EnglishLevel level)

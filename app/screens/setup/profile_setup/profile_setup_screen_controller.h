@@ -111,6 +111,7 @@ private:
     void sessionStateChanged(const ProfileSetupState& state);
     void replaceDraft(const QString& text);
     void setTranscribedDraft(const QString& text);
+    void runWhileAlive(std::function<QCoro::Task<void>()> operation, QString context);
     QCoro::Task<void> runStartRecognition();
     QCoro::Task<void> runStopRecognition();
     QCoro::Task<void> runSubmit();
