@@ -1,5 +1,7 @@
 #include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
 
+#include "base/detached_task.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -184,7 +186,7 @@ private:
                 if (task->cancelled || !task->handler)
                     return;
                 const SpeechRecognizer::ReportHandler handler = task->handler;
-                handler(report);
+                runGuarded(QStringLiteral("pocketsphinx_speech_recognizer.report"), [&] { handler(report); });
             },
             Qt::QueuedConnection);
     }

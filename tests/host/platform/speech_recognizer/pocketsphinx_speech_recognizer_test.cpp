@@ -1,3 +1,4 @@
+#include "base/detached_task.h"
 #include "host/platform/speech_recognizer/pocketsphinx_speech_recognizer.h"
 #include "tests/support/flite_speech.h"
 #include "tests/support/qt_printers.h"
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace kelmora::platform {
@@ -76,6 +78,20 @@ TEST(PocketsphinxSpeechRecognizer, WithoutAModelATaskEndsWithTheEngineError)
     ASSERT_EQ(reports.received.size(), 1u) << "one error, then nothing";
     EXPECT_EQ(reports.received[0].error->domain, "pocketsphinx");
     EXPECT_EQ(reports.received[0].error->code, PocketsphinxSpeechRecognizer::decoderUnavailable);
+}
+
+TEST(PocketsphinxSpeechRecognizer, AHandlerThatThrowsReachesTheErrorSinkNotTheEventLoop)
+{
+    QStringList contexts;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { contexts.append(context); });
+    PocketsphinxSpeechRecognizer recognizer(QStringLiteral("/nonexistent/model"));
+    const auto task = recognizer.startTask(
+        QStringLiteral("en-US"), [](const SpeechRecognitionReport&) { throw std::runtime_error("the bridge failed"); });
+    task->append(std::vector<qint16>(1024, 0));
+    task->endAudio();
+    EXPECT_NO_THROW(waitUntil([&] { return !contexts.isEmpty(); }));
+    setDetachedErrorSink({});
+    EXPECT_EQ(contexts, QStringList{QStringLiteral("pocketsphinx_speech_recognizer.report")});
 }
 
 TEST(PocketsphinxSpeechRecognizer, ACancelledTaskReportsNothingMore)
