@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     }
     std::fprintf(stderr, "Tutoring service stand-in on http://127.0.0.1:%u/api\n", unsigned(settings.port));
     if (settings.upstreamUrl)
-        std::fprintf(stderr, "Relaying completions to %s\n", qPrintable(settings.upstreamUrl->toString()));
+        std::fprintf(stderr, "Relaying completions to %s\n", qPrintable(settings.upstreamName()));
     else
         std::fprintf(stderr,
                      "No upstream is set: every completion is answered \"upstream_not_configured\". "

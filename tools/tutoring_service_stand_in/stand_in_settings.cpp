@@ -50,4 +50,11 @@ StandInSettings StandInSettings::fromArguments(const QStringList& arguments, con
     return settings;
 }
 
+QString StandInSettings::upstreamName() const
+{
+    if (!upstreamUrl)
+        return {};
+    return upstreamUrl->toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
 } // namespace kelmora::tools

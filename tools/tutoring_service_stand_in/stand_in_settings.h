@@ -27,6 +27,10 @@ struct StandInSettings {
     QByteArray upstreamApiKey{};
     std::chrono::milliseconds upstreamTimeout{120'000};
 
+    // The upstream as it may be printed or answered: without user info or query, either of which
+    // may carry a credential. Empty without an upstream.
+    QString upstreamName() const;
+
     // "--port=<n>", "--upstream=<url>", "--model=<name>", "--timeout-seconds=<n>" (the first
     // argument is the program); anything else, or a bad value, is an ArgumentError naming it.
     static StandInSettings fromArguments(const QStringList& arguments, const QProcessEnvironment& environment);

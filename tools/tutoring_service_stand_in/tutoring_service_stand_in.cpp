@@ -137,7 +137,7 @@ QCoro::Task<void> TutoringServiceStandIn::relay(QByteArray body, PendingAnswer a
     if (!settings_.upstreamApiKey.isEmpty())
         request.setRawHeader(QByteArrayLiteral("Authorization"), "Bearer " + settings_.upstreamApiKey);
 
-    const QString upstreamName = settings_.upstreamUrl->toString();
+    const QString upstreamName = settings_.upstreamName();
     const QPointer alive(this);
     std::optional<HttpAnswer> upstream;
     StandInFailure failure;

@@ -6,7 +6,9 @@
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/support/loopback_tutoring_service.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
+#include "tests/support/wait_until.h"
 #include "tools/tutoring_service_stand_in/tutoring_service_stand_in.h"
 
 #include <QHostAddress>
@@ -146,6 +148,33 @@ TEST_F(TutoringServiceStandInTest, AnUnreachableUpstreamIsABadGateway)
                                    R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})");
     EXPECT_EQ(answer.status, 502);
     EXPECT_EQ(errorOf(answer), QStringLiteral("upstream_unreachable"));
+}
+
+TEST_F(TutoringServiceStandInTest, ATimedOutUpstreamIsNamedWithoutTheCredentialsItsUrlCarries)
+{
+    LoopbackTutoringService stalled;
+    LoopbackResponse never;
+    never.neverAnswer = true;
+    stalled.route(chatCompletions, {never});
+    QUrl upstreamUrl(stalled.baseUrl().toString() + chatCompletions + QStringLiteral("?key=query-secret"));
+    upstreamUrl.setUserInfo(QStringLiteral("relay:password-secret"));
+    start({.upstreamUrl = upstreamUrl, .upstreamTimeout = std::chrono::seconds(1)});
+
+    QNetworkRequest request(QUrl(baseUrl.toString() + QStringLiteral("/language-model/complete")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    TaskProbe<HttpAnswer> answer(postWithPhaseTimeouts(
+        network, request, R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})", clock,
+        std::chrono::seconds(10)));
+    ASSERT_TRUE(waitUntil([&] { return !stalled.requests().isEmpty(); }));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(waitUntil([&] { return answer.isDone(); }));
+
+    ASSERT_TRUE(answer.succeeded()) << answer.failureText().toStdString();
+    EXPECT_EQ(answer.value().status, 504);
+    const QString body = QString::fromUtf8(answer.value().body);
+    EXPECT_EQ(errorOf(answer.value()), QStringLiteral("upstream_timeout"));
+    EXPECT_TRUE(body.contains(chatCompletions)) << body.toStdString();
+    EXPECT_FALSE(body.contains(u"secret")) << body.toStdString();
 }
 
 TEST_F(TutoringServiceStandInTest, WithoutAnUpstreamEveryCompletionSaysSo)
