@@ -23,7 +23,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr,
                      "usage: kelmora-tutoring-stand-in [--port=<n>] [--upstream=<chat-completions URL>] "
                      "[--model=<name>] [--timeout-seconds=<n>]\n"
-                     "       the upstream's API key, if it needs one, in KELMORA_UPSTREAM_API_KEY\n");
+                     "       the upstream's API key, if it needs one, in KELMORA_UPSTREAM_API_KEY (https or this "
+                     "machine only)\n");
         return 2;
     }
     SystemClock clock;

@@ -2,6 +2,7 @@
 
 #include "base/errors.h"
 
+#include <QHostAddress>
 #include <QProcessEnvironment>
 
 namespace kelmora::tools {
@@ -23,6 +24,12 @@ QUrl endpoint(const QString& text)
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
         throw ArgumentError(QStringLiteral("--upstream"), QStringLiteral("must be an http or https URL"), text);
     return url;
+}
+
+// Whether a request to the URL stays on this machine.
+bool isLoopback(const QUrl& url)
+{
+    return url.host() == u"localhost" || QHostAddress(url.host()).isLoopback();
 }
 
 } // namespace
@@ -47,6 +54,12 @@ StandInSettings StandInSettings::fromArguments(const QStringList& arguments, con
                                 argument);
     }
     settings.upstreamApiKey = environment.value(apiKeyVariable).toUtf8();
+    // A bearer key over plain HTTP can be read by anyone on the way to another machine.
+    if (!settings.upstreamApiKey.isEmpty() && settings.upstreamUrl && settings.upstreamUrl->scheme() == u"http"
+        && !isLoopback(*settings.upstreamUrl))
+        throw ArgumentError(QStringLiteral("--upstream"),
+                            QStringLiteral("must be an https URL, or one on this machine, to be sent the API key"),
+                            settings.upstreamName());
     return settings;
 }
 

@@ -230,5 +230,32 @@ TEST(StandInSettings, ReadsItsOptionsAndTheKeyFromTheEnvironmentOnly)
     }
 }
 
+TEST(StandInSettings, SendsTheApiKeyOnlyWhereNobodyOnTheWayCanReadIt)
+{
+    QProcessEnvironment withKey;
+    withKey.insert(StandInSettings::apiKeyVariable, QStringLiteral("k"));
+    struct Case {
+        const char* upstream;
+        bool accepted;
+    };
+    const QList<Case> cases{
+        {"https://models.example.com/v1/chat/completions", true},
+        {"http://127.0.0.1:8080/v1/chat/completions", true},
+        {"http://[::1]:8080/v1/chat/completions", true},
+        {"http://localhost:8080/v1/chat/completions", true},
+        {"http://models.example.com/v1/chat/completions", false},
+        {"http://192.168.1.20:8080/v1/chat/completions", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.upstream);
+        const QStringList arguments{"stand-in", QStringLiteral("--upstream=") + QString::fromLatin1(test.upstream)};
+        if (test.accepted)
+            EXPECT_NO_THROW(StandInSettings::fromArguments(arguments, withKey));
+        else
+            EXPECT_THROW(StandInSettings::fromArguments(arguments, withKey), ArgumentError);
+        EXPECT_NO_THROW(StandInSettings::fromArguments(arguments, {})) << "without a key any upstream will do";
+    }
+}
+
 } // namespace
 } // namespace kelmora::tools
