@@ -3,6 +3,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
 #include "app/screens/setup/voice_selection/voice_download_callout.h"
 #include "app/screens/setup/voice_selection/voice_download_section.h"
@@ -27,6 +28,7 @@ namespace kelmora {
 namespace {
 
 constexpr int contentPadding = 13;
+constexpr int itemGap = 8;
 
 QWidget* makeHeading(const QString& text, QWidget* parent)
 {
@@ -67,12 +69,10 @@ VoiceCatalogList::VoiceCatalogList(VoiceScrollController* scroll, VoiceRowKeys* 
     , scroll_(scroll)
     , rows_(rowKeys ? rowKeys : &ownRows_)
     , frame_(new VoiceListFrame(this))
-    , content_(new QWidget(frame_))
-    , column_(new QVBoxLayout(content_))
+    , content_(new HistoryColumn(QMargins(contentPadding, contentPadding, contentPadding, contentPadding), frame_))
     , callout_(new VoiceDownloadCallout(content_))
 {
-    column_->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
-    column_->setSpacing(0);
+    content_->setBuilder([this](qsizetype item) -> QWidget* { return buildRow(item); });
     frame_->setScrolledContent(content_);
     if (scroll_)
         scroll_->attach(frame_->scrollArea());
@@ -170,8 +170,6 @@ void VoiceCatalogList::toggleItself()
 void VoiceCatalogList::rebuildContent(const Structure& structure)
 {
     structureKey_ = structure.key;
-    while (QLayoutItem* item = column_->takeAt(0))
-        delete item;
     // Later: a press inside the old content may have led here.
     for (QWidget* gone : std::as_const(headings_)) {
         gone->hide();
@@ -184,44 +182,46 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
         downloadSection_ = nullptr;
     }
 
-    QSet<QString> shownIds;
+    QList<HistoryColumn::Item> items;
+    itemVoices_.clear();
+    // Rows have a fixed height: an unbuilt row takes its exact place.
+    auto add = [&](QWidget* widget, qsizetype voiceIndex) {
+        items.append({.widget = widget,
+                      .gapAbove = items.isEmpty() ? 0 : itemGap,
+                      .estimatedHeight = voiceIndex >= 0 ? VoiceOption::rowHeight : 0});
+        itemVoices_.append(voiceIndex);
+    };
+    qsizetype voiceIndex = 0;
     auto addRows = [&](const QList<SystemVoice>& voices) {
         for (const SystemVoice& voice : voices) {
-            QPointer<VoiceOption>& row = (*rows_)[voice.id];
-            if (!row || row->parent() != content_) {
-                delete row.data();
-                row = new VoiceOption(content_);
-            }
-            shownIds.insert(voice.id);
-            column_->addWidget(row);
-            column_->addSpacing(8);
+            const QPointer<VoiceOption> row = rows_->value(voice.id);
+            add(row && row->parent() == content_ ? row.data() : nullptr, voiceIndex++);
         }
     };
 
-    column_->addWidget(callout_);
-    column_->addSpacing(8);
+    add(callout_, -1);
     QWidget* primary = makeHeading(structure.primaryHeading, content_);
     ui::markElement(primary, {.id = QStringLiteral("voice-group-heading-variant"), .role = QStringLiteral("text")});
     headings_.append(primary);
-    column_->addWidget(primary);
-    column_->addSpacing(8);
+    add(primary, -1);
     addRows(structure.groups.primary);
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     for (const VoiceLocaleGroup& group : structure.groups.groups) {
         QWidget* heading = makeHeading(voiceGroupHeadingText(*texts, group.first), content_);
         headings_.append(heading);
-        column_->addWidget(heading);
-        column_->addSpacing(8);
+        add(heading, -1);
         addRows(group.second);
     }
     if (props_.downloadGroup && !props_.downloadGroup->isEmpty()) {
         downloadSection_ = new VoiceDownloadSection(*props_.downloadGroup, props_.onShowDownloadHowTo, content_);
-        column_->addWidget(downloadSection_);
+        add(downloadSection_, -1);
     }
-    column_->addStretch();
 
+    QSet<QString> listedIds;
+    for (const SystemVoice& voice : std::as_const(displayOrder_))
+        listedIds.insert(voice.id);
     for (auto it = rows_->begin(); it != rows_->end();) {
-        if (!shownIds.contains(it.key())) {
+        if (!listedIds.contains(it.key()) || !it.value() || it.value()->parent() != content_) {
             if (it.value() && it.value()->parent() == content_) {
                 it.value()->hide();
                 it.value()->deleteLater();
@@ -231,35 +231,67 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
             ++it;
         }
     }
-    for (QWidget* heading : std::as_const(headings_))
-        heading->show();
-    if (downloadSection_)
-        downloadSection_->show();
+    content_->setItems(items);
+}
+
+VoiceOption* VoiceCatalogList::buildRow(qsizetype item)
+{
+    const SystemVoice& voice = displayOrder_[itemVoices_[item]];
+    QPointer<VoiceOption>& row = (*rows_)[voice.id];
+    if (!row || row->parent() != content_) {
+        delete row.data();
+        row = new VoiceOption(content_);
+    }
+    row->apply(propsOfRow(voice));
+    return row;
+}
+
+void VoiceCatalogList::buildSelectedRow()
+{
+    if (!props_.selectedVoiceId || rows_->value(*props_.selectedVoiceId))
+        return;
+    QList<HistoryColumn::Item> items = content_->items();
+    for (qsizetype item = 0; item < items.size(); ++item) {
+        if (itemVoices_[item] >= 0 && displayOrder_[itemVoices_[item]].id == *props_.selectedVoiceId) {
+            items[item].widget = buildRow(item);
+            content_->setItems(items);
+            return;
+        }
+    }
+}
+
+std::optional<VoiceOptionProps> VoiceCatalogList::rowProps(const QString& voiceId) const
+{
+    for (const SystemVoice& voice : displayOrder_) {
+        if (voice.id == voiceId)
+            return propsOfRow(voice);
+    }
+    return std::nullopt;
+}
+
+VoiceOptionProps VoiceCatalogList::propsOfRow(const SystemVoice& voice) const
+{
+    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const std::function<void(const SystemVoice&)> select = props_.onSelect;
+    const std::function<void(const SystemVoice&)> preview = props_.onPreview;
+    return {.voice = voice,
+            .selected = props_.selectedVoiceId == voice.id,
+            .previewing = props_.previewingVoiceId == voice.id,
+            .optionId = voiceRowOptionId(props_.dialect, props_.gender, voice, duplicates_),
+            .onSelect = select ? std::function<void()>([select, voice] { select(voice); }) : std::function<void()>(),
+            .onPreview
+            = preview ? std::function<void()>([preview, voice] { preview(voice); }) : std::function<void()>(),
+            .listenLabel = texts->commonListen(),
+            .startingLabel = texts->voicePreviewStartingLabel()};
 }
 
 void VoiceCatalogList::applyRows()
 {
-    const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
-    const QString listen = texts->commonListen();
-    const QString starting = texts->voicePreviewStartingLabel();
     for (const SystemVoice& voice : std::as_const(displayOrder_)) {
-        VoiceOption* row = rows_->value(voice.id);
-        if (!row)
-            continue;
-        const std::function<void(const SystemVoice&)> select = props_.onSelect;
-        const std::function<void(const SystemVoice&)> preview = props_.onPreview;
-        row->apply(
-            {.voice = voice,
-             .selected = props_.selectedVoiceId == voice.id,
-             .previewing = props_.previewingVoiceId == voice.id,
-             .optionId = voiceRowOptionId(props_.dialect, props_.gender, voice, duplicates_),
-             .onSelect = select ? std::function<void()>([select, voice] { select(voice); }) : std::function<void()>(),
-             .onPreview
-             = preview ? std::function<void()>([preview, voice] { preview(voice); }) : std::function<void()>(),
-             .listenLabel = listen,
-             .startingLabel = starting});
-        row->show();
+        if (VoiceOption* row = rows_->value(voice.id))
+            row->apply(propsOfRow(voice));
     }
+    buildSelectedRow();
 }
 
 } // namespace kelmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/model/system_voice.h"
+#include "app/screens/setup/voice_selection/voice_option.h"
 #include "app/speech/voices/known_better_voices.h"
 
 #include <QHash>
@@ -12,19 +13,19 @@
 #include <optional>
 
 class QScrollArea;
-class QVBoxLayout;
 
 namespace kelmora {
 
+class HistoryColumn;
 class VoiceCatalogGuidanceHints;
 class VoiceDownloadCallout;
 class VoiceDownloadSection;
 class VoiceListFrame;
-class VoiceOption;
 class VoiceScrollController;
 
-// One row widget per voice id, kept by the page hosting the voice panel so that a row survives
-// rebuilds and list changes and the page can find where a row is.
+// One row widget per built voice row, kept by the page hosting the voice panel so that a row
+// survives rebuilds and list changes and the page can find where a row is. A row is built when it
+// comes near the list's view, and the selected voice's row always, so the page can bring it in.
 using VoiceRowKeys = QHash<QString, QPointer<VoiceOption>>;
 
 struct VoiceCatalogListProps {
@@ -52,8 +53,10 @@ struct VoiceCatalogListProps {
 };
 
 // The framed, scrolling list of installed voices grouped by locale, with the download how-to at
-// its top and the better voices to download at its bottom. A refresh that changes only the
-// selection or the preview repaints only the rows concerned.
+// its top and the better voices to download at its bottom. Rows are built as they come near the
+// view (until then a row stands as its fixed height, so the list's height and scroll position
+// are those of the whole list) and stay built. A refresh that changes only the selection or the
+// preview repaints only the rows concerned.
 class VoiceCatalogList : public QWidget {
     Q_OBJECT
 
@@ -66,6 +69,10 @@ public:
     VoiceListFrame* frame() const noexcept { return frame_; }
     // The download expanded state in effect.
     bool downloadExpanded() const;
+    // The voices listed, in display order, built or not.
+    const QList<SystemVoice>& listedVoices() const noexcept { return displayOrder_; }
+    // The props a voice's row has, built or not; none for a voice not listed.
+    std::optional<VoiceOptionProps> rowProps(const QString& voiceId) const;
 
     static constexpr QSize fixedFrameSize{560, 338};
 
@@ -73,6 +80,9 @@ private:
     struct Structure;
     void rebuildContent(const Structure& structure);
     void applyRows();
+    void buildSelectedRow();
+    VoiceOption* buildRow(qsizetype item);
+    VoiceOptionProps propsOfRow(const SystemVoice& voice) const;
     void toggleItself();
 
     VoiceScrollController* scroll_;
@@ -84,9 +94,10 @@ private:
     QString structureKey_;
     QSet<QString> duplicates_{};
     QList<SystemVoice> displayOrder_{};
+    // Per item of the column: the index of its voice in the display order, or -1.
+    QList<qsizetype> itemVoices_{};
     VoiceListFrame* frame_;
-    QWidget* content_;
-    QVBoxLayout* column_;
+    HistoryColumn* content_;
     VoiceDownloadCallout* callout_;
     QList<QWidget*> headings_{};
     VoiceDownloadSection* downloadSection_ = nullptr;

@@ -43,6 +43,7 @@ public:
     VoicePressArea* row() const noexcept { return row_; }
     VoicePressArea* listen() const noexcept { return listen_; }
     ui::TextView* name() const noexcept { return name_; }
+    QSize sizeHint() const override { return {0, rowHeight}; }
 
     static constexpr int rowHeight = 56;
 

@@ -418,6 +418,116 @@ TEST_F(VoiceSelectionPanelTest, VoiceNamesAreShownAsPlainText)
     EXPECT_EQ(readAccessible(row).name, QStringLiteral("<img src=x>"));
 }
 
+// A list far longer than its view: rows are built as they come near it.
+class LongVoiceListTest : public VoiceSelectionPanelTest {
+protected:
+    static constexpr int voiceCount = 60;
+    static constexpr int rowPitch = VoiceOption::rowHeight + 8;
+
+    LongVoiceListTest()
+    {
+        for (int index = 0; index < voiceCount; ++index) {
+            const QByteArray number = QByteArray::number(index).rightJustified(2, '0');
+            voices.append(voice("v" + number, "Voice " + number, VoiceQuality::enhanced));
+        }
+    }
+
+    void makeList(std::optional<QString> selected = std::nullopt)
+    {
+        makePanel(props(voices, std::move(selected)), QSize(1000, 1004));
+        list = panel->catalogList();
+        bar = list->scrollArea()->verticalScrollBar();
+    }
+    void scrollTo(int offset)
+    {
+        bar->setValue(offset);
+        pumpFrames(stage.frames(), 1);
+    }
+    QWidget* content() const { return list->scrollArea()->widget(); }
+    int rowTop(const QString& voiceId) const { return rowKeys.value(voiceId)->mapTo(content(), QPoint()).y(); }
+
+    QList<SystemVoice> voices;
+    VoiceCatalogList* list = nullptr;
+    QScrollBar* bar = nullptr;
+};
+
+TEST_F(LongVoiceListTest, OnlyRowsNearTheViewAreBuiltAtFirst)
+{
+    makeList();
+    EXPECT_NE(find("select-voice-v00"), nullptr);
+    EXPECT_FALSE(rowKeys.contains(voices.last().id));
+    EXPECT_EQ(find("select-voice-v59"), nullptr);
+    EXPECT_LT(rowKeys.size(), voiceCount / 2);
+    // Unbuilt rows stand at their full height: the list scrolls over all of them.
+    EXPECT_GT(content()->height(), rowTop(voices.first().id) + voiceCount * rowPitch);
+}
+
+TEST_F(LongVoiceListTest, EveryRowOnScreenIsBuiltInPlaceWithItsIdsAtAnyScrollPosition)
+{
+    makeList();
+    const int firstTop = rowTop(voices.first().id);
+    const int viewHeight = list->scrollArea()->viewport()->height();
+    const int maximum = bar->maximum();
+    const int lastTop = firstTop + (voiceCount - 1) * rowPitch;
+    ASSERT_GT(maximum, lastTop - viewHeight / 2);
+    for (int offset : {0, maximum / 3, maximum / 2 + 7, lastTop - viewHeight / 2, maximum}) {
+        scrollTo(offset);
+        ASSERT_EQ(bar->value(), offset) << "building rows leaves the scroll position where it is";
+        ASSERT_EQ(bar->maximum(), maximum);
+        for (int index = 0; index < voiceCount; ++index) {
+            const int top = firstTop + index * rowPitch;
+            if (top + VoiceOption::rowHeight <= offset || top >= offset + viewHeight)
+                continue;
+            const SystemVoice& shown = voices[index];
+            VoiceOption* row = rowKeys.value(shown.id);
+            ASSERT_NE(row, nullptr) << "offset " << offset << ", row " << index;
+            EXPECT_EQ(rowTop(shown.id), top) << index;
+            EXPECT_EQ(row->objectName(), list->rowProps(shown.id)->optionId);
+            EXPECT_EQ(find(qPrintable(row->objectName())), row);
+            EXPECT_EQ(readAccessible(row).identifier, QStringLiteral("voice-row-") + shown.id);
+            EXPECT_EQ(readAccessible(row).name, shown.displayName());
+            EXPECT_EQ(readAccessible(row->listen()).identifier, QStringLiteral("preview-voice-") + shown.id);
+        }
+    }
+}
+
+TEST_F(LongVoiceListTest, ARowBuiltLateActsAndFollowsTheSelectionAndStaysBuilt)
+{
+    makeList();
+    const QPointer<VoiceOption> firstRow = rowKeys.value(voices.first().id);
+    scrollTo(rowTop(voices.first().id) + (voiceCount - 1) * rowPitch - 100);
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_long_list_end")).isEmpty());
+    click("preview-voice-v59");
+    EXPECT_EQ(preview.events, (QStringList{QStringLiteral("select:v59"), QStringLiteral("start:v59")}));
+    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v59"))).state.selected);
+    EXPECT_EQ(readAccessible(rowKeys.value(QStringLiteral("v59"))->listen()).name, QStringLiteral("Starting…"));
+
+    scrollTo(0);
+    EXPECT_EQ(rowKeys.value(voices.first().id), firstRow) << "a built row is kept";
+    EXPECT_TRUE(rowKeys.value(QStringLiteral("v59"))) << "and so is one built late";
+    current.voices.removeAt(30);
+    panel->apply(current);
+    runPendingEvents();
+    EXPECT_EQ(rowKeys.value(voices.first().id), firstRow) << "a list change keeps the built rows";
+}
+
+TEST_F(LongVoiceListTest, AFarSelectedRowIsBuiltInPlaceSoThePageCanBringItIn)
+{
+    makeList(QStringLiteral("v50"));
+    const int firstTop = rowTop(voices.first().id);
+    ASSERT_TRUE(rowKeys.value(QStringLiteral("v50")));
+    EXPECT_EQ(rowTop(QStringLiteral("v50")), firstTop + 50 * rowPitch);
+    EXPECT_FALSE(rowKeys.contains(QStringLiteral("v49")));
+
+    current.selectedVoiceId = QStringLiteral("v40");
+    panel->apply(current);
+    runPendingEvents();
+    ASSERT_TRUE(rowKeys.value(QStringLiteral("v40")));
+    EXPECT_EQ(rowTop(QStringLiteral("v40")), firstTop + 40 * rowPitch);
+    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v40"))).state.selected);
+    EXPECT_FALSE(readAccessible(rowKeys.value(QStringLiteral("v50"))).state.selected);
+}
+
 TEST_F(VoiceSelectionPanelTest, ScreenshotsOfBothFormsAndTheNoVoicePage)
 {
     VoiceSelectionPanelProps p
