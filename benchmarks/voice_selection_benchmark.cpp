@@ -1,6 +1,7 @@
 // Cost of the voice page with a large voice list: the first frame of the panel with 300 voices
-// (target: under 100 ms from the props to the painted page), and a change of the selection,
-// which must repaint only the two rows concerned ("rows_repainted" stays 2; under 5 ms).
+// (target: under 100 ms from the props to the painted page; "rows_built" counts the rows made
+// for it, those near the list's view), and a change of the selection, which must repaint only
+// the two rows concerned ("rows_repainted" stays 2; under 5 ms).
 
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/setup/voice_selection/voice_option.h"
@@ -62,6 +63,7 @@ void firstFrameWith300Voices(benchmark::State& state)
 {
     const QList<SystemVoice> voices = manyVoices(300);
     QImage target(1440, 1004, QImage::Format_ARGB32_Premultiplied);
+    qsizetype rowsBuilt = 0;
     for (auto _ : state) {
         Stage stage;
         auto* panel = new VoiceSelectionPanel(nullptr, &stage.scroll, &stage.rows, &stage.window);
@@ -71,10 +73,12 @@ void firstFrameWith300Voices(benchmark::State& state)
         QApplication::processEvents();
         stage.window.render(&target);
         state.PauseTiming();
+        rowsBuilt = stage.rows.size();
         delete panel;
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["rows_built"] = double(rowsBuilt);
 }
 BENCHMARK(firstFrameWith300Voices)->Unit(benchmark::kMillisecond);
 
