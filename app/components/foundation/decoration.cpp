@@ -105,12 +105,67 @@ void boxBlurAlpha(QImage& image, int radius)
     }
 }
 
+// Columns (or rows) of a box's mask that the blur can leave out: between its corners the edge
+// is straight, so every column there is the same, and so is every blurred column whose reach
+// stays inside that stretch. The `kept` column is blurred and stands for the `cut` ones after it.
+struct StraightStretchCut {
+    int kept = 0;
+    int cut = 0;
+};
+
+// `start` and `end` are the box's sides in the mask, the radii those of the corners at each end.
+StraightStretchCut straightStretchCut(double start, double end, double startRadius, double endRadius, int reach)
+{
+    const int firstEqual = int(std::ceil(start + startRadius));
+    const int lastEqual = int(std::floor(end - endRadius)) - 1;
+    // A short cut saves less than it costs to put back.
+    constexpr int shortestCut = 16;
+    const int cut = lastEqual - firstEqual - 2 * reach - 2;
+    if (cut < shortestCut)
+        return {};
+    return {.kept = firstEqual + reach + 1, .cut = cut};
+}
+
+// The blurred mask with the cut columns and rows put back, each a copy of the kept one.
+QImage stretchedMask(const QImage& blurred, QSize size, StraightStretchCut columns, StraightStretchCut rows)
+{
+    if (columns.cut == 0 && rows.cut == 0)
+        return blurred;
+    QImage full(size, QImage::Format_Alpha8);
+    const uchar* const source = blurred.constBits();
+    const qsizetype sourceStride = blurred.bytesPerLine();
+    uchar* const target = full.bits();
+    const qsizetype targetStride = full.bytesPerLine();
+    const int head = columns.cut ? columns.kept + 1 : blurred.width();
+    const int tail = blurred.width() - head;
+    for (int y = 0; y < size.height(); ++y) {
+        const int sourceY = y <= rows.kept ? y : std::max(rows.kept, y - rows.cut);
+        const uchar* from = source + sourceY * sourceStride;
+        uchar* to = target + y * targetStride;
+        std::copy(from, from + head, to);
+        std::fill(to + head, to + head + columns.cut, from[head - 1]);
+        std::copy(from + head, from + head + tail, to + head + columns.cut);
+    }
+    return full;
+}
+
 void paintBlurredShadow(QPainter& painter, const QRectF& shape, const CornerRadii& radii, const BoxShadow& shadow)
 {
     const double sigma = sigmaOf(shadow.blur);
     const int margin = int(std::ceil(sigma * 3)) + 1;
     const QRect bounds = shape.toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    QImage mask(bounds.size(), QImage::Format_Alpha8);
+    // Three box passes come close to a Gaussian of this deviation.
+    const int boxRadius = int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
+    const QRectF placed = shape.translated(-bounds.topLeft());
+    const CornerRadii corners = fitted(placed, radii);
+    const int reach = 3 * boxRadius;
+    const StraightStretchCut columns
+        = straightStretchCut(placed.left(), placed.right(), std::max(corners.topLeft, corners.bottomLeft),
+                             std::max(corners.topRight, corners.bottomRight), reach);
+    const StraightStretchCut rows
+        = straightStretchCut(placed.top(), placed.bottom(), std::max(corners.topLeft, corners.topRight),
+                             std::max(corners.bottomLeft, corners.bottomRight), reach);
+    QImage mask(bounds.size() - QSize(columns.cut, rows.cut), QImage::Format_Alpha8);
     if (mask.isNull())
         return;
     mask.fill(0);
@@ -119,10 +174,8 @@ void paintBlurredShadow(QPainter& painter, const QRectF& shape, const CornerRadi
         maskPainter.setRenderHint(QPainter::Antialiasing);
         maskPainter.setPen(Qt::NoPen);
         maskPainter.setBrush(Qt::black);
-        maskPainter.drawPath(roundedBoxPath(shape.translated(-bounds.topLeft()), radii));
+        maskPainter.drawPath(roundedBoxPath(placed.adjusted(0, 0, -columns.cut, -rows.cut), corners));
     }
-    // Three box passes come close to a Gaussian of this deviation.
-    const int boxRadius = int(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
     for (int pass = 0; pass < 3; ++pass)
         boxBlurAlpha(mask, boxRadius);
     QImage tinted(bounds.size(), QImage::Format_ARGB32_Premultiplied);
@@ -130,7 +183,7 @@ void paintBlurredShadow(QPainter& painter, const QRectF& shape, const CornerRadi
     {
         QPainter tint(&tinted);
         tint.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        tint.drawImage(0, 0, mask);
+        tint.drawImage(0, 0, stretchedMask(mask, bounds.size(), columns, rows));
     }
     painter.drawImage(bounds.topLeft(), tinted);
 }

@@ -96,6 +96,48 @@ TEST(DecoratedBox, ABlurredShadowFallsOffEvenlyOnEverySide)
         EXPECT_GE(alpha(middleColumn, y), alpha(middleColumn, y - 1)) << y;
 }
 
+// The shadow of a long box is the shadow of a short one drawn out: its corners and ends are the
+// same, and every column and row between them is the short box's middle one. The short box is
+// just long enough for its middle to be even, the long one is the voice list's frame.
+TEST(DecoratedBox, ALongBoxCastsTheShortBoxShadowDrawnOut)
+{
+    ui::Decoration box;
+    box.radii = ui::CornerRadii::all(14);
+    box.shadows = {{.color = Qt::black, .offset = QPointF(0, 6), .blur = 18, .spread = 0}};
+    constexpr int inset = 48;
+    const auto shadowOf = [&](QSize size, QPointF fraction) {
+        QImage image(size + QSize(2 * inset, 2 * inset), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDecorationShadows(painter, QRectF(QPointF(inset, inset) + fraction, QSizeF(size)), box);
+        return image;
+    };
+    struct Case {
+        QSize longSize;
+        QPointF fraction;
+    };
+    const QSize shortSize(100, 100);
+    for (const Case& c :
+         {Case{{560, 928}, {}}, Case{{560, 100}, {}}, Case{{100, 338}, {}}, Case{{333, 217}, {0.25, 0.5}}}) {
+        const QImage reference = shadowOf(shortSize, c.fraction);
+        const QImage drawnOut = shadowOf(c.longSize, c.fraction);
+        const QSize extra = c.longSize - shortSize;
+        const auto inShort = [](int at, int middle, int extraLength) {
+            return at <= middle ? at : std::max(middle, at - extraLength);
+        };
+        // The middle of the short box's shadow, which lies 6 lower than the box.
+        const QPoint middle = QPoint(inset, inset + 6) + QPoint(shortSize.width(), shortSize.height()) / 2;
+        for (int y = 0; y < drawnOut.height(); ++y) {
+            for (int x = 0; x < drawnOut.width(); ++x) {
+                ASSERT_EQ(qAlpha(drawnOut.pixel(x, y)),
+                          qAlpha(reference.pixel(inShort(x, middle.x(), extra.width()),
+                                                 inShort(y, middle.y(), extra.height()))))
+                    << c.longSize.width() << "x" << c.longSize.height() << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(DecoratedBox, APillFitsItsRadiusToTheShorterSide)
 {
     const QPainterPath pill = ui::roundedBoxPath(QRectF(0, 0, 94, 52), ui::CornerRadii::all(100));
