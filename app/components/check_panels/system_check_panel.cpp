@@ -11,8 +11,6 @@
 
 #include <QBoxLayout>
 
-#include <cmath>
-
 namespace kelmora {
 namespace {
 
@@ -47,7 +45,9 @@ SystemCheckPanel::SystemCheckPanel(SystemCheckPanelProps props, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    followOnboardingStepGutter(this);
 }
 
 void SystemCheckPanel::apply(SystemCheckPanelProps props)
@@ -69,7 +69,6 @@ void SystemCheckPanel::rebuild()
         delete column->takeAt(0);
     column->addWidget(form_);
     column->addStretch(1);
-    placeGutter();
 }
 
 QWidget* SystemCheckPanel::successForm()
@@ -194,24 +193,6 @@ QWidget* SystemCheckPanel::failureForm()
     if (controls.size() > 1 && props_.ids.secondaryId)
         markButton(controls[1], *props_.ids.secondaryId);
     return card;
-}
-
-void SystemCheckPanel::placeGutter()
-{
-    const int gutter = int(std::round(onboardingStepGutter(window()->width())));
-    layout()->setContentsMargins(gutter, 0, gutter, 0);
-}
-
-void SystemCheckPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeGutter();
-}
-
-void SystemCheckPanel::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    placeGutter();
 }
 
 } // namespace kelmora

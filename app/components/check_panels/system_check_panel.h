@@ -41,15 +41,10 @@ public:
     void apply(SystemCheckPanelProps props);
     const SystemCheckPanelProps& props() const noexcept { return props_; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void rebuild();
     QWidget* successForm();
     QWidget* failureForm();
-    void placeGutter();
 
     SystemCheckPanelProps props_;
     QPointer<QWidget> form_;

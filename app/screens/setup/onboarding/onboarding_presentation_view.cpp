@@ -19,8 +19,6 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include <cmath>
-
 namespace kelmora {
 namespace {
 
@@ -61,13 +59,13 @@ private:
     double turn_ = 0;
 };
 
-QWidget* gutter(QWidget* content, QWidget* context)
+QWidget* gutter(QWidget* content)
 {
     auto* box = new QWidget;
     auto* row = new QHBoxLayout(box);
-    const int side = int(std::round(onboardingStepGutter(context->window()->width())));
-    row->setContentsMargins(side, 0, side, 0);
+    row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(content, 0, Qt::AlignHCenter);
+    followOnboardingStepGutter(box);
     return box;
 }
 
@@ -269,7 +267,7 @@ QWidget* OnboardingPresentationView::buildIntro()
          .key = content.controlId,
          .glyphSize = 22});
     ui::markElement(control, {.id = content.controlId, .role = QStringLiteral("button")});
-    step->setContent(gutter(control, this));
+    step->setContent(gutter(control));
     return step;
 }
 

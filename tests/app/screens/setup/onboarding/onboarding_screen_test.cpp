@@ -229,6 +229,34 @@ TEST_F(OnboardingScreenTest, TheSpeechPagesShowTheTranscriptAsPlainTextWithoutIt
     EXPECT_EQ(textOf("stt-mismatch-recognized-text"), QStringLiteral("Recognized: <b>hello</b>"));
 }
 
+TEST_F(OnboardingScreenTest, CheckPagesKeepTheirSideGutterAtTheWindowsWidth)
+{
+    load(nothingConfirmed);
+    // The box that holds the page's body between its gutters.
+    const std::pair<const char*, std::function<QWidget*()>> pages[]{
+        {"microphoneIntro",
+         [this] {
+             QWidget* control = findElement<R11MicrophoneControl>(screen, "mic-check-start");
+             return control ? control->parentWidget() : nullptr;
+         }},
+        {"microphoneUnknownError", [this] { return ui::find(screen, "microphone-error"); }},
+    };
+    const std::pair<int, int> widths[]{{1440, 56}, {700, 28}, {400, 20}, {1200, 48}};
+    for (const auto& [kind, gutterBox] : pages) {
+        stage.window()->resize(1440, 1004);
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", kind}});
+        for (const auto& [windowWidth, gutter] : widths) {
+            stage.window()->resize(windowWidth, 1004);
+            settle();
+            QWidget* box = gutterBox();
+            ASSERT_TRUE(box && box->layout()) << kind;
+            const QMargins margins = box->layout()->contentsMargins();
+            EXPECT_EQ(margins.left(), gutter) << kind << " at " << windowWidth;
+            EXPECT_EQ(margins.right(), gutter) << kind << " at " << windowWidth;
+        }
+    }
+}
+
 TEST_F(OnboardingScreenTest, AtFourHundredPixelsHighEveryCheckPageScrolls)
 {
     load(nothingConfirmed);
