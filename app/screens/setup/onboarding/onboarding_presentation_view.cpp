@@ -128,7 +128,6 @@ OnboardingPresentationView::OnboardingPresentationView(std::shared_ptr<VoicePrev
     auto* column = new QVBoxLayout(frame_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addSpacing(20);
     column->addWidget(stepper_, 0, Qt::AlignHCenter);
     area_->setChild(frame_);
 }

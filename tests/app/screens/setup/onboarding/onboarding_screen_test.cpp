@@ -1,4 +1,5 @@
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/audio_level_meter.h"
@@ -6,6 +7,7 @@
 #include "app/components/wizard_frame/onboarding_stepper.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
+#include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 #include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/screens/setup/onboarding/active_audio_body.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
@@ -139,6 +141,24 @@ TEST_F(OnboardingScreenTest, TheStepperShowsTheStageAndHidesInAVoiceChange)
     EXPECT_EQ(screen->controller().presentation().kind, Kind::voiceMissing);
     EXPECT_TRUE(screen->view()->stepper()->isVisible()) << "the missing page is never voice-change-only";
     EXPECT_TRUE(screen->view()->stepper()->steps()[4]->props().current);
+}
+
+TEST_F(OnboardingScreenTest, TheStepperStandsWhereTheDialectStepLeftIt)
+{
+    const auto stepperTop
+        = [this](OnboardingStepper* stepper) { return stepper->container()->mapTo(stage.window(), QPoint()).y(); };
+    auto* dialectStep = new DialectSelectionScreen({.onBack = [] {}}, stage.window());
+    dialectStep->resize(stage.window()->size());
+    stage.show();
+    pumpFrames(stage.frames(), 2);
+    const int firstStep = stepperTop(dialectStep->stepper());
+    delete dialectStep;
+
+    load(nothingConfirmed);
+    for (const char* kind : {"microphoneIntro", "speechActive", "voiceSelection", "summary"}) {
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", kind}});
+        EXPECT_EQ(stepperTop(screen->view()->stepper()), firstStep) << kind;
+    }
 }
 
 TEST_F(OnboardingScreenTest, OnlyVoicePagesWidenAndOnlyOnAWideEnoughSurface)
