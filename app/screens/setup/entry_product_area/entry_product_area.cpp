@@ -1,10 +1,12 @@
 #include "app/screens/setup/entry_product_area/entry_product_area.h"
 
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/product_work_area.h"
 
 #include <QEvent>
+#include <QPainter>
 
 #include <cmath>
 
@@ -47,7 +49,12 @@ EntryProductArea::EntryProductArea(const EntryProductAreaProps& props, QWidget* 
 
 void EntryProductArea::apply(const EntryProductAreaProps& props)
 {
+    const bool paperChanged = props.paperAbove != props_.paperAbove;
     props_ = props;
+    if (paperChanged) {
+        workArea_->setGeometry(frameRect());
+        update();
+    }
     header_->apply({.back = props.onBack,
                     .dialect = props.dialect,
                     .dialectSelected = props.onDialectSelected,
@@ -84,10 +91,23 @@ void EntryProductArea::relayout()
         child_->setGeometry(0, headerHeight, columnWidth, std::max(0, column_->height() - headerHeight));
 }
 
+QRect EntryProductArea::frameRect() const
+{
+    return rect().adjusted(0, std::max(0, props_.paperAbove), 0, 0);
+}
+
 void EntryProductArea::resizeEvent(QResizeEvent*)
 {
-    workArea_->setGeometry(rect());
+    workArea_->setGeometry(frameRect());
     relayout();
+}
+
+void EntryProductArea::paintEvent(QPaintEvent*)
+{
+    if (props_.paperAbove <= 0)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), R12Tokens::color(R12Palette::paper));
 }
 
 } // namespace kelmora

@@ -25,6 +25,9 @@ struct EntryProductAreaProps {
     std::optional<EnglishDialect> dialect{};
     std::function<void(EnglishDialect)> onDialectSelected{};
     bool showHeaderPills = false;
+    // Pixels of paper above the frame. A page given any stands on paper all round its work
+    // surface, not on the window's porcelain.
+    int paperAbove = 0;
 };
 
 // Whether the area is wide for the surface width its space gives.
@@ -32,7 +35,7 @@ bool entryAreaIsWide(const EntryProductAreaProps& props, double surfaceWidth);
 
 // The frame of every entry and wizard screen: the top header above the screen's content on a
 // product work area. A wide area lets the content use the whole surface and holds the header to
-// 1180 at the top centre.
+// 1180 at the top centre. The frame may stand lower on a paper page (`paperAbove`).
 class EntryProductArea : public QWidget {
     Q_OBJECT
 
@@ -52,9 +55,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relayout();
+    // Where the work area stands: below the paper, if any.
+    QRect frameRect() const;
 
     EntryProductAreaProps props_;
     bool wide_ = false;

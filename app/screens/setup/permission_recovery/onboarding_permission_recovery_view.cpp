@@ -2,14 +2,11 @@
 
 #include "app/components/check_panels/system_check_panel.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
-#include "app/components/wizard_frame/r11_back_button.h"
-#include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
-#include "app/components/work_area/product_work_area.h"
 #include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/state/application_state_store.h"
+#include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/texts/app_localizations.h"
@@ -55,16 +52,19 @@ OnboardingPermissionRecoveryView::OnboardingPermissionRecoveryView(const Onboard
 {
     const auto texts = AppLocalizations::of(parent ? static_cast<QObject*>(parent) : this);
     const bool speech = props.interruption == PermissionInterruption::speechRecognition;
-    auto* area = new ProductWorkArea(this);
+    // The recovery page stands on paper, its frame 20 below the top.
+    auto* area = new EntryProductArea(
+        {.progress = EntryHeaderProgress::wizard, .dialect = props.dialect, .showHeaderPills = true, .paperAbove = 20},
+        this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(area);
 
-    auto* column = new QWidget(this);
+    auto* column = new QWidget(area);
     auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 20, 0, 0);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new TopHeader({.dialect = props.dialect, .showHeaderPills = true}, column));
+    // The stepper stands where the wizard's pages have it.
     layout->addSpacing(20);
     const int current = speech ? 3 : 2;
     QSet<int> done{1};

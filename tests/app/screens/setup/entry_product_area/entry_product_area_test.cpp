@@ -1,3 +1,4 @@
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/top_header.h"
@@ -51,6 +52,26 @@ TEST(EntryArea, WideAreaHoldsTheHeaderTo1180AtTheTopCentre)
         EXPECT_EQ(content->y(), area->header()->height());
         EXPECT_EQ(content->width(), c.wide ? 1440 : 1180);
         EXPECT_NE(ui::find(area, QStringLiteral("back-button")), nullptr);
+        delete area;
+    }
+}
+
+TEST(EntryArea, PaperAboveLowersTheFrameOntoAPaperPage)
+{
+    ComponentStage stage;
+    const QColor paper = R12Tokens::color(R12Palette::paper);
+    for (const int paperAbove : {0, 20}) {
+        auto* area = new EntryProductArea({.showHeaderPills = true, .paperAbove = paperAbove}, stage.window());
+        area->setChild(new QWidget);
+        area->setGeometry(0, 0, 1440, 1004);
+        area->show();
+        stage.show();
+        EXPECT_EQ(area->workArea()->geometry(), QRect(0, paperAbove, 1440, 1004 - paperAbove)) << paperAbove;
+        EXPECT_EQ(area->header()->mapTo(area, QPoint(0, 0)).y(), paperAbove);
+        const QImage picture = area->grab().toImage();
+        for (const QPoint point : {QPoint(720, 5), QPoint(2, 18)})
+            EXPECT_EQ(picture.pixelColor(point) == paper, paperAbove > 0) << paperAbove << " at " << point.x();
+        EXPECT_NE(picture.pixelColor(720, 25), paper) << "the surface is porcelain";
         delete area;
     }
 }

@@ -1,6 +1,8 @@
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/surfaces/host_work_surface.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
 #include "app/components/wizard_frame/r11_back_button.h"
@@ -118,6 +120,20 @@ TEST_F(PermissionRecoveryViewTest, EachInterruptionShowsItsFormAndStep)
         EXPECT_FALSE(header->props().dialectSelected);
         saveScreenshot(stage.window(), QStringLiteral("permission-recovery-") + memberName(interruption));
     }
+}
+
+TEST_F(PermissionRecoveryViewTest, TheFrameStandsTwentyBelowTheTopOfAPaperPage)
+{
+    load(EnglishDialect::us);
+    interrupt(PermissionInterruption::microphone);
+    QWidget* page = show();
+    auto* surface = page->findChild<HostWorkSurface*>();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->mapTo(page, QPoint(0, 0)), QPoint(0, 20));
+    EXPECT_EQ(page->findChild<TopHeader*>()->mapTo(page, QPoint(0, 0)).y(), 20);
+    const QImage picture = page->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(720, 10), R12Tokens::color(R12Palette::paper));
+    EXPECT_NE(picture.pixelColor(720, 30), R12Tokens::color(R12Palette::paper)) << "the surface is porcelain";
 }
 
 TEST_F(PermissionRecoveryViewTest, WithoutAConfigurationThePillShowsAmerican)
