@@ -10,10 +10,12 @@
 #include "app/texts/localization_scope.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,8 @@ protected:
         pumpFrames(stage.frames(), 2);
     }
 
+    // Animations move only when a test says so.
+    ManualAnimationDriver animations;
     ComponentStage stage;
     ConversationScreen* screen = nullptr;
     QStringList pressed;
@@ -165,7 +169,13 @@ TEST_F(Screen, DictationPanelCoversTheConversationUntilTheFailureGoes)
     EXPECT_EQ(screen->dictationPanel()->body()->plainText(),
               QStringLiteral("In System Settings, open Keyboard → Dictation.\nNext to Languages, choose Edit… and add "
                              "English (United Kingdom)."));
-    QTest::qWait(DictationSettingsPanel::fadeMilliseconds + 50);
+    // Fades in over 200 ms, then paints without the effect.
+    auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(screen->dictationPanel()->graphicsEffect());
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 0);
+    animations.advanceBy(std::chrono::milliseconds(DictationSettingsPanel::fadeMilliseconds / 2));
+    EXPECT_DOUBLE_EQ(opacity->opacity(), 0.5);
+    animations.advanceBy(std::chrono::milliseconds(DictationSettingsPanel::fadeMilliseconds / 2));
     EXPECT_EQ(screen->dictationPanel()->graphicsEffect(), nullptr);
     saveScreenshot(stage.window(), QStringLiteral("conversation-screen-dictation-panel"));
 

@@ -1,0 +1,24 @@
+#include "tests/support/manual_animation_driver.h"
+
+#include "tests/support/pending_events.h"
+
+namespace kelmora {
+
+ManualAnimationDriver::ManualAnimationDriver()
+{
+    install();
+}
+
+ManualAnimationDriver::~ManualAnimationDriver()
+{
+    uninstall();
+}
+
+void ManualAnimationDriver::advanceBy(std::chrono::milliseconds step)
+{
+    runPendingEvents();
+    elapsed_ += step.count();
+    advanceAnimation();
+}
+
+} // namespace kelmora
