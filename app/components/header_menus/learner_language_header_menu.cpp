@@ -108,7 +108,8 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
     row->setContentsMargins(pillPadding, 0, pillPadding, 0);
     row->setSpacing(pillGap);
     row->addWidget(globe);
-    row->addWidget(autonym_);
+    // Centred like the icons: stretched to the pill's height, the name would stand at its top.
+    row->addWidget(autonym_, 0, Qt::AlignVCenter);
     row->addWidget(chevron_);
     setMinimumHeight(pillMinimumHeight);
     setFocusPolicy(Qt::StrongFocus);

@@ -226,6 +226,61 @@ TEST_F(LanguageMenu, PillNamesTheLanguageInItsOwnFace)
               R12Typography(Locale(QStringLiteral("ja"))).sans(QFont()).families());
 }
 
+// The height at which the ink in the columns stands, weighted by how dark it is against the
+// paper at the picture's top left.
+double inkCentreY(const QImage& picture, int left, int right)
+{
+    const int paper = qGray(picture.pixel(0, 0));
+    double weighted = 0;
+    double total = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = left; x < right; ++x) {
+            const int ink = std::max(0, paper - qGray(picture.pixel(x, y)));
+            weighted += ink * (y + 0.5);
+            total += ink;
+        }
+    }
+    return total > 0 ? weighted / total : -1;
+}
+
+// The first columns with ink from the left edge inward: a capital's stem.
+int firstInkColumn(const QImage& picture, int from)
+{
+    const int paper = qGray(picture.pixel(0, 0));
+    for (int x = from; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (paper - qGray(picture.pixel(x, y)) > 96)
+                return x;
+        }
+    }
+    return -1;
+}
+
+TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)
+{
+    // Each name opens with a capital whose stem spans the cap height; its middle is where the
+    // eye puts the text. Latin and Cyrillic, in the bundled faces.
+    for (const char* code : {"en", "de", "ru"}) {
+        source.change(LearnerLanguageService(Locale(QString::fromLatin1(code))));
+        pumpFrames(stage.frames());
+        UiLanguagePill* pill = menu->pill();
+        // Inside the rounded border: the pill's paper only.
+        const QRect inner = pill->rect().adjusted(16, 2, -16, -2);
+        const QImage picture = pill->grab(inner).toImage();
+        const auto columns = [&](const QWidget* part) {
+            const QRect box = part->geometry().translated(-inner.topLeft());
+            return std::pair{box.left(), box.right() + 1};
+        };
+        const auto [chevronLeft, chevronRight] = columns(pill->chevron());
+        const double chevron = inkCentreY(picture, chevronLeft, chevronRight);
+        const int stem = firstInkColumn(picture, columns(pill->autonym()).first);
+        ASSERT_GE(stem, 0) << code;
+        const double capitals = inkCentreY(picture, stem, stem + 2);
+        EXPECT_NEAR(capitals, chevron, 1.0) << code;
+        EXPECT_NEAR(chevron, picture.height() / 2.0, 1.0) << code;
+    }
+}
+
 TEST_F(LanguageMenu, ChoosingClosesSwitchesAndFocusesThePill)
 {
     QTest::mouseClick(menu->pill(), Qt::LeftButton);
