@@ -120,8 +120,8 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     ui::TextStyle numberStyle;
     numberStyle.fontSize = 10.5;
     numberStyle.weight = QFont::DemiBold;
-    // The line box is the mark, so the number sits on its centre.
-    numberStyle.height = markSize / numberStyle.fontSize;
+    // The face's own line box, centred on the mark, centres the figures: a taller box would lower
+    // them by its share of leading below the baseline.
     numberStyle.color
         = props.current ? R12Tokens::color(R12Palette::goldOnDark) : R12Tokens::color(R12Palette::mutedInk);
     number_->setTextStyle(ui::inSans(this, numberStyle));

@@ -17,6 +17,7 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/ink_rows.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/ui_lookup.h"
 
@@ -226,36 +227,6 @@ TEST_F(LanguageMenu, PillNamesTheLanguageInItsOwnFace)
               R12Typography(Locale(QStringLiteral("ja"))).sans(QFont()).families());
 }
 
-// The height at which the ink in the columns stands, weighted by how dark it is against the
-// paper at the picture's top left.
-double inkCentreY(const QImage& picture, int left, int right)
-{
-    const int paper = qGray(picture.pixel(0, 0));
-    double weighted = 0;
-    double total = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = left; x < right; ++x) {
-            const int ink = std::max(0, paper - qGray(picture.pixel(x, y)));
-            weighted += ink * (y + 0.5);
-            total += ink;
-        }
-    }
-    return total > 0 ? weighted / total : -1;
-}
-
-// The first columns with ink from the left edge inward: a capital's stem.
-int firstInkColumn(const QImage& picture, int from)
-{
-    const int paper = qGray(picture.pixel(0, 0));
-    for (int x = from; x < picture.width(); ++x) {
-        for (int y = 0; y < picture.height(); ++y) {
-            if (paper - qGray(picture.pixel(x, y)) > 96)
-                return x;
-        }
-    }
-    return -1;
-}
-
 TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)
 {
     // Each name opens with a capital whose stem spans the cap height; its middle is where the
@@ -272,12 +243,13 @@ TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)
             return std::pair{box.left(), box.right() + 1};
         };
         const auto [chevronLeft, chevronRight] = columns(pill->chevron());
-        const double chevron = inkCentreY(picture, chevronLeft, chevronRight);
-        const int stem = firstInkColumn(picture, columns(pill->autonym()).first);
-        ASSERT_GE(stem, 0) << code;
-        const double capitals = inkCentreY(picture, stem, stem + 2);
-        EXPECT_NEAR(capitals, chevron, 1.0) << code;
-        EXPECT_NEAR(chevron, picture.height() / 2.0, 1.0) << code;
+        const std::optional<InkRows> chevron = inkRowsIn(picture, chevronLeft, chevronRight);
+        const std::optional<int> stem = firstInkColumn(picture, columns(pill->autonym()).first);
+        ASSERT_TRUE(chevron && stem) << code;
+        const std::optional<InkRows> capitals = inkRowsIn(picture, *stem, *stem + 2);
+        ASSERT_TRUE(capitals) << code;
+        EXPECT_NEAR(capitals->middle(), chevron->middle(), 1.0) << code;
+        EXPECT_NEAR(chevron->middle(), picture.height() / 2.0, 1.0) << code;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/ink_rows.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
@@ -219,6 +220,29 @@ TEST_F(WizardFrame, CurrentStepWithoutDoneShowsItsNumberOnTheDarkDisc)
     EXPECT_EQ(second->pill(), nullptr);
     EXPECT_NE(second->check(), nullptr);
     EXPECT_NE(fourth->pill(), nullptr);
+}
+
+TEST_F(WizardFrame, StepNumbersStandOnTheMiddleOfTheirMarkAndLabel)
+{
+    auto* stepper = new OnboardingStepper({.currentStep = 1}, stage.window());
+    stepper->setGeometry(0, 0, 1180, stepper->heightForWidth(1180));
+    stage.show();
+    // The plain marks of the steps to come: muted digits on the stepper's paper.
+    for (int number = 2; number <= 6; ++number) {
+        OnboardingStep* step = stepper->steps()[number - 1];
+        const QImage picture = step->grab().toImage();
+        const QRect mark(step->mark()->mapTo(step, QPoint(0, 0)), step->mark()->size());
+        const std::optional<InkRows> digit = inkRowsIn(picture, mark.left(), mark.right() + 1);
+        ASSERT_TRUE(digit) << number;
+        EXPECT_NEAR(digit->middle(), mark.top() + mark.height() / 2.0, 1.0) << number;
+        // The label's first capital spans its cap height.
+        const QRect label(step->label()->mapTo(step, QPoint(0, 0)), step->label()->size());
+        const std::optional<int> stem = firstInkColumn(picture, label.left());
+        ASSERT_TRUE(stem) << number;
+        const std::optional<InkRows> capitals = inkRowsIn(picture, *stem, *stem + 2);
+        ASSERT_TRUE(capitals) << number;
+        EXPECT_NEAR(digit->middle(), capitals->middle(), 1.0) << number;
+    }
 }
 
 TEST_F(WizardFrame, StepperIsACentredBoxOnlyAsTallAsItsSteps)
