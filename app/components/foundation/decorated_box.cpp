@@ -31,14 +31,23 @@ bool hasShadows(const QList<Decoration>& layers)
     return std::any_of(layers.begin(), layers.end(), [](const Decoration& layer) { return !layer.shadows.isEmpty(); });
 }
 
+// Whether the widget paints what the shadows of the boxes inside it lie on. A decorated box
+// without layers paints nothing: the shadows would be clipped to it for no reason.
+bool paintsUnderShadows(const QWidget* widget)
+{
+    if (widget->isWindow() || widget->autoFillBackground() || widget->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    const auto* box = qobject_cast<const DecoratedBox*>(widget);
+    return box && !box->layers().isEmpty();
+}
+
 // The nearest ancestor that paints (a window, a filled or opaque widget, another decorated
-// box): plain containers between it and the box paint nothing, so shadows painted there show
-// through them unclipped, as shadows of the design do.
+// box with layers): plain containers between it and the box paint nothing, so shadows painted
+// there show through them unclipped, as shadows of the design do.
 QWidget* shadowHostOf(const QWidget* box)
 {
     QWidget* host = box->parentWidget();
-    while (host && !host->isWindow() && !host->autoFillBackground() && !host->testAttribute(Qt::WA_OpaquePaintEvent)
-           && !qobject_cast<DecoratedBox*>(host) && host->parentWidget())
+    while (host && !paintsUnderShadows(host) && host->parentWidget())
         host = host->parentWidget();
     return host;
 }
@@ -151,11 +160,19 @@ void DecoratedBox::setLayers(QList<Decoration> layers)
 {
     if (layers == layers_)
         return;
+    const bool paintedBefore = !layers_.isEmpty();
     layers_ = std::move(layers);
     shadowSize_ = QSize();
     attachToParent();
     update();
     updateShadowArea();
+    if (paintedBefore != !layers_.isEmpty()) {
+        // The boxes inside now cast their shadows onto this box, or no longer.
+        for (DecoratedBox* inner : findChildren<DecoratedBox*>()) {
+            inner->attachToParent();
+            inner->updateShadowArea();
+        }
+    }
 }
 
 void DecoratedBox::setContent(QWidget* child, const QMargins& padding)

@@ -11,8 +11,8 @@ namespace kelmora::ui {
 class ShadowCaster;
 
 // A box painted from decoration layers (bottom first). Its shadows and rings lie outside its
-// rect and are painted by the nearest ancestor that paints, before that ancestor's children, so
-// the widget's geometry is exactly the box.
+// rect and are painted by the nearest ancestor that paints (a box without layers does not), before
+// that ancestor's children, so the widget's geometry is exactly the box.
 class DecoratedBox : public QWidget {
     Q_OBJECT
 

@@ -65,6 +65,36 @@ TEST(DecoratedBox, ADropShadowDarkensTheParentBelowTheBox)
     EXPECT_LT(shadowed.render().pixelColor(100, 86).lightness(), 250);
 }
 
+// A pill with a drop shadow in a plain box that fits it tightly: the box paints nothing, so the
+// shadow lies on the parent below it; once the box paints, the shadow is the box's and stays in it.
+TEST(DecoratedBox, ABoxThatPaintsNothingLeavesTheShadowsInsideToItsParent)
+{
+    QWidget parent;
+    parent.resize(200, 140);
+    parent.setAutoFillBackground(true);
+    QPalette palette = parent.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    parent.setPalette(palette);
+    auto* box = new ui::DecoratedBox(&parent);
+    box->setGeometry(40, 40, 120, 40);
+    auto* pill = new R12GoldSurface({.shadow = true}, box);
+    pill->setGeometry(box->rect());
+    const auto render = [&] {
+        QImage image(parent.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        parent.render(&image);
+        return image;
+    };
+    EXPECT_LT(render().pixelColor(100, 86).lightness(), 250);
+
+    ui::Decoration fill;
+    fill.fill = QColor(Qt::white);
+    box->setLayers({fill});
+    EXPECT_EQ(render().pixelColor(100, 86), QColor(Qt::white));
+    box->setLayers({});
+    EXPECT_LT(render().pixelColor(100, 86).lightness(), 250);
+}
+
 // A blurred shadow of a box with odd sides, whose rows are padded in memory: the blur must fall
 // off the same way on every side and reach nothing at the far edges.
 TEST(DecoratedBox, ABlurredShadowFallsOffEvenlyOnEverySide)
