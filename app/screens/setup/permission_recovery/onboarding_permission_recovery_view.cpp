@@ -64,8 +64,6 @@ OnboardingPermissionRecoveryView::OnboardingPermissionRecoveryView(const Onboard
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    // The stepper stands where the wizard's pages have it.
-    layout->addSpacing(20);
     const int current = speech ? 3 : 2;
     QSet<int> done{1};
     if (speech)

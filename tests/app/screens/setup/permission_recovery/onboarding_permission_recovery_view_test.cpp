@@ -130,7 +130,11 @@ TEST_F(PermissionRecoveryViewTest, TheFrameStandsTwentyBelowTheTopOfAPaperPage)
     auto* surface = page->findChild<HostWorkSurface*>();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->mapTo(page, QPoint(0, 0)), QPoint(0, 20));
-    EXPECT_EQ(page->findChild<TopHeader*>()->mapTo(page, QPoint(0, 0)).y(), 20);
+    // The stepper right under the header, as on the wizard's pages.
+    auto* header = page->findChild<TopHeader*>();
+    EXPECT_EQ(header->mapTo(page, QPoint(0, 0)).y(), 20);
+    EXPECT_EQ(page->findChild<OnboardingStepper*>()->mapTo(page, QPoint(0, 0)).y(),
+              header->mapTo(page, QPoint(0, header->height())).y());
     const QImage picture = page->grab().toImage();
     EXPECT_EQ(picture.pixelColor(720, 10), R12Tokens::color(R12Palette::paper));
     EXPECT_NE(picture.pixelColor(720, 30), R12Tokens::color(R12Palette::paper)) << "the surface is porcelain";
