@@ -5,7 +5,7 @@
 // in a row and waits for the last; a third encodes the whole state, the largest part of a save. A
 // bare write + fsync + rename of the same file's bytes is what a commit until durable compares with,
 // and the first benchmark loads the file and reports the memory the load peaked at (run it alone,
-// as it comes first, so the heap is fresh).
+// as it comes first, so the heap is fresh); the second reads a loaded history for the first time.
 // Writes under the system's temporary folder ($TMPDIR, else /tmp). /tmp may be a RAM disk, where
 // fsync costs nothing: point TMPDIR at a folder on the disk to measure.
 
@@ -159,6 +159,26 @@ void loadApplicationDataMemory(benchmark::State& state)
     state.counters["steady_mb"] = steady;
 }
 
+// The first read of every turn of a history just loaded (the file's conversations are held packed
+// until read): what showing a long conversation for the first time after a start adds, on the
+// thread that reads it.
+void firstReadOfALoadedHistory(benchmark::State& state)
+{
+    const QString path = historyPath(int(state.range(0)), int(state.range(1)));
+    writeHistoryFile(path, int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const ApplicationState loaded = QCoro::waitFor(loadApplicationData(path));
+        const double start = wallSeconds();
+        qsizetype units = 0;
+        for (const auto& [tutor, turns] : loaded.conversations()) {
+            for (const ConversationTurn& turn : turns)
+                units += turn.userMessage.size() + turn.tutorReply.reply.size();
+        }
+        benchmark::DoNotOptimize(units);
+        state.SetIterationTime(wallSeconds() - start);
+    }
+}
+
 // A store on a data file that holds the history; one per history shape, made once. The file's
 // size goes into the benchmark's counters.
 ApplicationStateStore& storeWith(benchmark::State& state)
@@ -274,6 +294,11 @@ int main(int argc, char** argv)
         ->Args({12, 2000})
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
+    benchmark::RegisterBenchmark("FirstReadOfALoadedHistory", firstReadOfALoadedHistory)
+        ->Args({12, 2000})
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(5);
     benchmark::RegisterBenchmark("CommitTutorReply", commitTutorReply)
         ->Args({12, 2000})
         ->Args({1, 24000})

@@ -12,36 +12,48 @@ TurnList::TurnList(std::initializer_list<ConversationTurn> turns)
 
 qsizetype TurnList::size() const noexcept
 {
-    return chunks_.isEmpty() ? 0 : (chunks_.size() - 1) * chunkCapacity + qsizetype(chunks_.last()->size());
+    return chunks_.isEmpty() ? 0 : (chunks_.size() - 1) * chunkCapacity + chunks_.last()->size();
 }
 
 const ConversationTurn& TurnList::operator[](qsizetype index) const
 {
     Q_ASSERT(index >= 0 && index < size());
-    return (*chunks_[index / chunkCapacity])[std::size_t(index % chunkCapacity)];
+    return (*chunks_[index / chunkCapacity])[index % chunkCapacity];
 }
+
+namespace {
+
+// A chunk of this list's own, with room for a full chunk.
+std::shared_ptr<TurnChunk> chunkWith(TurnChunk::Turns turns)
+{
+    turns.reserve(TurnList::chunkCapacity);
+    return std::make_shared<TurnChunk>(std::move(turns));
+}
+
+} // namespace
 
 TurnList::Chunk& TurnList::ownLastChunk()
 {
     std::shared_ptr<const Chunk>& last = chunks_.last();
-    if (last.use_count() > 1) {
-        auto copy = std::make_shared<Chunk>();
-        copy->reserve(chunkCapacity);
-        copy->insert(copy->end(), last->begin(), last->end());
-        last = std::move(copy);
-    }
-    // Every chunk is made here as a mutable vector, and this list is its only holder now.
+    if (last.use_count() > 1 || last->isPacked())
+        last = chunkWith(*last->readOnce());
+    // Every chunk that is not packed is made here or by replace, and this list is its only holder now.
     return const_cast<Chunk&>(*last);
 }
 
 void TurnList::append(ConversationTurn turn)
 {
-    if (chunks_.isEmpty() || qsizetype(chunks_.last()->size()) == chunkCapacity) {
-        auto chunk = std::make_shared<Chunk>();
-        chunk->reserve(chunkCapacity);
-        chunks_.append(std::move(chunk));
-    }
-    ownLastChunk().push_back(std::move(turn));
+    if (chunks_.isEmpty() || chunks_.last()->size() == chunkCapacity)
+        chunks_.append(chunkWith({}));
+    ownLastChunk().append(std::move(turn));
+}
+
+void TurnList::appendPacking(ConversationTurn turn)
+{
+    append(std::move(turn));
+    std::shared_ptr<const Chunk>& last = chunks_.last();
+    if (last->size() == chunkCapacity)
+        last = TurnChunk::packed(last->turns());
 }
 
 TurnList TurnList::sliced(qsizetype start) const
@@ -57,9 +69,9 @@ void TurnList::replace(qsizetype index, ConversationTurn turn)
 {
     Q_ASSERT(index >= 0 && index < size());
     std::shared_ptr<const Chunk>& chunk = chunks_[index / chunkCapacity];
-    auto copy = std::make_shared<Chunk>(*chunk);
-    (*copy)[std::size_t(index % chunkCapacity)] = std::move(turn);
-    chunk = std::move(copy);
+    TurnChunk::Turns turns = *chunk->readOnce();
+    turns[std::size_t(index % chunkCapacity)] = std::move(turn);
+    chunk = chunkWith(std::move(turns));
 }
 
 } // namespace kelmora

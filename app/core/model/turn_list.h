@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/model/turn_chunk.h"
+
 #include <QList>
 
 #include <initializer_list>
@@ -15,11 +17,12 @@ struct ConversationTurn;
 // most `chunkCapacity` turns, so copying, reading, appending and replacing one turn cost the same
 // at any length. An append or a replacement copies at most one chunk and the list of chunks; a
 // list that holds a chunk alone appends to it in place. Chunks are never changed once another
-// list holds them, so lists may be read on any thread while copies change on another.
+// list holds them, so lists may be read on any thread while copies change on another. Chunks
+// filled by appendPacking are held packed until their first read (turn_chunk.h).
 class TurnList {
 public:
     static constexpr qsizetype chunkCapacity = 64;
-    using Chunk = std::vector<ConversationTurn>;
+    using Chunk = TurnChunk;
 
     class const_iterator {
     public:
@@ -85,6 +88,9 @@ public:
     const_reverse_iterator crend() const noexcept { return rend(); }
 
     void append(ConversationTurn turn);
+    // The same, packing each chunk this fills: for a long list read in bulk and then mostly left
+    // unread, such as a conversation loaded from the file.
+    void appendPacking(ConversationTurn turn);
     // The turns from `start` (0 <= start <= size()) to the end, as a list of their own.
     TurnList sliced(qsizetype start) const;
     // The turn at `index` replaced (0 <= index < size()).
@@ -95,7 +101,7 @@ public:
     const QList<std::shared_ptr<const Chunk>>& chunks() const noexcept { return chunks_; }
 
 private:
-    // The last chunk, made this list's own first when another list holds it too.
+    // The last chunk, made this list's own first when another list holds it too or it is packed.
     Chunk& ownLastChunk();
 
     QList<std::shared_ptr<const Chunk>> chunks_; // never an empty chunk

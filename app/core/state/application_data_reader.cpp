@@ -447,8 +447,9 @@ ConversationTurn decodeTurn(const Value& value, const Path& path)
 TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
     TurnList turns;
-    list.forEachItem(
-        [&](qsizetype index, const Value& turn) { turns.append(decodeTurn(turn, indexed ? path.item(index) : path)); });
+    list.forEachItem([&](qsizetype index, const Value& turn) {
+        turns.appendPacking(decodeTurn(turn, indexed ? path.item(index) : path));
+    });
     return turns;
 }
 

@@ -409,11 +409,19 @@ void writeTurn(FileWriter& writer, const ConversationTurn& turn)
     writer.closeObject();
 }
 
+// A chunk's turns; a packed chunk stays packed, so a save of a long unread history keeps it small.
+void writeChunk(FileWriter& writer, const TurnList::Chunk& chunk)
+{
+    const auto turns = chunk.readOnce();
+    for (const ConversationTurn& turn : *turns)
+        writeTurn(writer, turn);
+}
+
 void writeTurns(FileWriter& writer, const TurnList& turns)
 {
     writer.openList();
-    for (const ConversationTurn& turn : turns)
-        writeTurn(writer, turn);
+    for (const auto& chunk : turns.chunks())
+        writeChunk(writer, *chunk);
     writer.closeList();
 }
 
@@ -520,8 +528,7 @@ QByteArrayView EncodedConversations::bytesFor(const std::shared_ptr<const TurnLi
     Encoded& entry = encoded_[chunk.get()];
     if (entry.chunk != chunk) {
         FileWriter writer;
-        for (const ConversationTurn& turn : *chunk)
-            writeTurn(writer, turn);
+        writeChunk(writer, *chunk);
         entry.chunk = chunk;
         entry.bytes = writer.take();
     }

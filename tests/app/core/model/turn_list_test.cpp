@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <thread>
+#include <tuple>
+#include <vector>
 
 namespace kelmora {
 namespace {
@@ -15,11 +18,17 @@ ConversationTurn turnNumber(qsizetype number)
     return ConversationTurn{.id = u"turn-%1"_s.arg(number), .userMessage = u"Message %1"_s.arg(number)};
 }
 
-TurnList turnsUpTo(qsizetype count)
+enum class Filling { appended, packed };
+
+TurnList turnsUpTo(qsizetype count, Filling filling = Filling::appended)
 {
     TurnList turns;
-    for (qsizetype number = 1; number <= count; ++number)
-        turns.append(turnNumber(number));
+    for (qsizetype number = 1; number <= count; ++number) {
+        if (filling == Filling::packed)
+            turns.appendPacking(turnNumber(number));
+        else
+            turns.append(turnNumber(number));
+    }
     return turns;
 }
 
@@ -41,12 +50,17 @@ QStringList expectedIds(qsizetype count)
 
 constexpr qsizetype chunk = TurnList::chunkCapacity;
 
-class TurnListSizesTest : public ::testing::TestWithParam<qsizetype> { };
+// Every size, filled by append and by appendPacking.
+class TurnListSizesTest : public ::testing::TestWithParam<std::tuple<qsizetype, Filling>> {
+protected:
+    qsizetype count() const { return std::get<0>(GetParam()); }
+    TurnList filled(qsizetype count) const { return turnsUpTo(count, std::get<1>(GetParam())); }
+};
 
 TEST_P(TurnListSizesTest, ReadsInOrderForwardBackwardAndByIndex)
 {
-    const qsizetype count = GetParam();
-    const TurnList turns = turnsUpTo(count);
+    const qsizetype count = this->count();
+    const TurnList turns = filled(count);
     ASSERT_EQ(turns.size(), count);
     EXPECT_EQ(turns.isEmpty(), count == 0);
     EXPECT_EQ(idsOf(turns), expectedIds(count));
@@ -64,8 +78,8 @@ TEST_P(TurnListSizesTest, ReadsInOrderForwardBackwardAndByIndex)
 // A copy changed afterwards leaves the original as it was, and shares every chunk it did not touch.
 TEST_P(TurnListSizesTest, ChangedCopiesShareAllButOneChunk)
 {
-    const qsizetype count = GetParam();
-    const TurnList original = turnsUpTo(count);
+    const qsizetype count = this->count();
+    const TurnList original = filled(count);
 
     TurnList appended = original;
     appended.append(turnNumber(count + 1));
@@ -89,7 +103,9 @@ TEST_P(TurnListSizesTest, ChangedCopiesShareAllButOneChunk)
         EXPECT_EQ(replaced.chunks()[i] == original.chunks()[i], i != middle / chunk) << "chunk " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TurnListSizesTest, ::testing::Values(0, 1, chunk - 1, chunk, chunk + 1, 3 * chunk + 5));
+INSTANTIATE_TEST_SUITE_P(Sizes, TurnListSizesTest,
+                         ::testing::Combine(::testing::Values(0, 1, chunk - 1, chunk, chunk + 1, 3 * chunk + 5),
+                                            ::testing::Values(Filling::appended, Filling::packed)));
 
 // Two copies appending after the same point each keep their own turn.
 TEST(TurnListTest, CopiesAppendingFromOnePointStayApart)
@@ -104,6 +120,92 @@ TEST(TurnListTest, CopiesAppendingFromOnePointStayApart)
     EXPECT_EQ(left.back().id, u"left"_s);
     EXPECT_EQ(right[chunk + 3].id, u"right"_s);
     EXPECT_EQ(right.back().id, u"right-2"_s);
+}
+
+std::vector<bool> packedChunksOf(const TurnList& turns)
+{
+    std::vector<bool> packed;
+    for (const auto& chunk : turns.chunks())
+        packed.push_back(chunk->isPacked());
+    return packed;
+}
+
+// Only the chunks appendPacking fills are packed; a read unpacks a chunk for good, a read once
+// leaves it packed.
+TEST(TurnListPackingTest, FullChunksStayPackedUntilTheirFirstRead)
+{
+    const TurnList turns = turnsUpTo(2 * chunk + 1, Filling::packed);
+    EXPECT_EQ(packedChunksOf(turns), (std::vector<bool>{true, true, false}));
+
+    const auto once = turns.chunks()[1]->readOnce();
+    ASSERT_EQ(qsizetype(once->size()), chunk);
+    EXPECT_EQ(once->back().id, u"turn-%1"_s.arg(2 * chunk));
+    EXPECT_EQ(packedChunksOf(turns), (std::vector<bool>{true, true, false}));
+
+    EXPECT_EQ(turns[chunk + 2].userMessage, u"Message %1"_s.arg(chunk + 3));
+    EXPECT_EQ(packedChunksOf(turns), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(turns.chunks()[1]->readOnce().get(), &turns.chunks()[1]->turns());
+}
+
+// A changed copy of a packed list never touches the chunks the original holds.
+TEST(TurnListPackingTest, ChangingACopyLeavesThePackedOriginal)
+{
+    const TurnList original = turnsUpTo(2 * chunk, Filling::packed);
+    TurnList changed = original;
+    changed.replace(3, ConversationTurn{.id = u"turn-4"_s, .userMessage = u"Changed"_s});
+    changed.append(turnNumber(2 * chunk + 1));
+
+    EXPECT_EQ(packedChunksOf(original), (std::vector<bool>{true, true}));
+    EXPECT_EQ(changed.chunks()[1], original.chunks()[1]);
+    EXPECT_EQ(changed[3].userMessage, u"Changed"_s);
+    EXPECT_EQ(original[3].userMessage, u"Message 4"_s);
+    EXPECT_EQ(idsOf(changed), expectedIds(2 * chunk + 1));
+}
+
+// Texts come back unit for unit, also those UTF-8 cannot carry.
+TEST(TurnListPackingTest, EveryTextComesBackExactly)
+{
+    const std::vector<std::pair<const char*, QString>> texts = {
+        {"empty", QString()},
+        {"plain", u"Hello there"_s},
+        {"accented and wide", u"Zoë — 日本語の文"_s},
+        {"outside the basic plane", u"Great 😀 job"_s},
+        {"lone high surrogate", u"a"_s + QChar(0xD83D) + u"b"_s},
+        {"lone low surrogate", QString(QChar(0xDE00)) + u"z"_s},
+        {"a zero unit", u"before"_s + QChar(0) + u"after"_s},
+        {"long", QString(20'000, u'x')},
+    };
+    for (const auto& [name, text] : texts) {
+        SCOPED_TRACE(name);
+        TurnList turns;
+        for (qsizetype number = 1; number <= chunk; ++number) {
+            ConversationTurn turn{.id = u"turn-%1"_s.arg(number), .userMessage = text, .tutorReply = {.reply = text}};
+            turn.tutorReply.correctionExplanation = text;
+            turn.tutorReply.errorScan = QStringList{text, text};
+            turns.appendPacking(std::move(turn));
+        }
+        ASSERT_TRUE(turns.chunks()[0]->isPacked());
+        EXPECT_EQ(turns[chunk - 1].userMessage, text);
+        EXPECT_EQ(turns[chunk - 1].tutorReply.reply, text);
+        EXPECT_EQ(turns[chunk - 1].tutorReply.correctionExplanation, text);
+        EXPECT_EQ(turns[chunk - 1].tutorReply.errorScan, (QStringList{text, text}));
+    }
+}
+
+// Threads that read a packed chunk first at the same time all see the one set of turns.
+TEST(TurnListPackingTest, ThreadsReadingFirstTogetherShareOneUnpacking)
+{
+    const TurnList turns = turnsUpTo(chunk, Filling::packed);
+    constexpr int readers = 8;
+    std::vector<const ConversationTurn*> seen(readers);
+    std::vector<std::thread> threads;
+    for (int reader = 0; reader < readers; ++reader)
+        threads.emplace_back([&turns, &seen, reader] { seen[std::size_t(reader)] = &turns[chunk / 2]; });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ConversationTurn* turn : seen)
+        EXPECT_EQ(turn, &turns[chunk / 2]);
+    EXPECT_EQ(turns[chunk / 2].id, u"turn-%1"_s.arg(chunk / 2 + 1));
 }
 
 } // namespace

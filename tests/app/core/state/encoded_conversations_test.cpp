@@ -109,14 +109,15 @@ TEST(EncodedConversationsTest, ARandomHistoryIsWrittenAsTheFullEncoderWritesIt)
             state = committed(state, tutor, step).state;
         } else if (roll < 92) {
             const QString turnId = turns[random.bounded(int(turns.size()))].id;
-            state = withTutorReplyTranslation(state, {.tutorId = tutor,
-                                                      .turnId = turnId,
-                                                      .languageTag = u"de%1"_s.arg(step),
-                                                      .translation = u"Antwort %1"_s.arg(step)});
+            state = withTutorReplyTranslation(state,
+                                              {.tutorId = tutor,
+                                               .turnId = turnId,
+                                               .languageTag = u"de%1"_s.arg(step),
+                                               .translation = u"Antwort %1"_s.arg(step)});
         } else if (roll < 98) {
-            state = withDialectChange(
-                state, UserConfiguration{},
-                {.tutorId = tutor, .dialect = EnglishDialect::us, .markerText = u"Now American"_s});
+            state
+                = withDialectChange(state, UserConfiguration{},
+                                    {.tutorId = tutor, .dialect = EnglishDialect::us, .markerText = u"Now American"_s});
         } else {
             state = withClearedConversation(state, tutor, std::nullopt);
         }
@@ -129,6 +130,115 @@ TEST(EncodedConversationsTest, ARandomHistoryIsWrittenAsTheFullEncoderWritesIt)
         }
     }
     EXPECT_GT(state.conversations().size(), 0);
+}
+
+// A turn with every member the file holds, varied by its number, or a dialect-change marker.
+ConversationTurn richTurn(int number)
+{
+    if (number % 29 == 0)
+        return ConversationTurn::dialectChangeMarker(u"variant-%1"_s.arg(number), u"Now British — 英国"_s);
+    TutorReply reply{.reply = u"Reply %1: ünïcödé 😀 \"quoted\"\n\ttabbed"_s.arg(number)};
+    reply.learnerTranslations.insertOrAssign(u"zh_Hant"_s, u"回覆 %1"_s.arg(number));
+    reply.learnerTranslations.insertOrAssign(u"pl"_s, u"Odpowiedź %1"_s.arg(number));
+    if (number % 3 != 0) {
+        reply.correctionKind = number % 2 ? CorrectionKind::natural : CorrectionKind::grammar;
+        reply.correctionEnglishForm = u"Form %1"_s.arg(number);
+        reply.correctionExplanation = u"Wyjaśnienie"_s;
+    }
+    reply.dialectDifferences = {
+        DialectDifference{.americanEnglishForm = u"color"_s,
+                          .britishEnglishForm = u"colour"_s,
+                          .kind = DialectDifferenceKind::spelling,
+                          .meaningSentence = u"The same word."_s,
+                          .englishExplanation = number % 2 ? std::optional(u"Spoken"_s) : std::nullopt},
+    };
+    reply.topicNotes = TopicNotes{.mainMatter = u"Weekend %1"_s.arg(number),
+                                  .explored = number % 2 ? std::optional(u"hiking"_s) : std::nullopt,
+                                  .earlierTopics = {u"work"_s, u"family"_s},
+                                  .usedStories = number % 4 ? QStringList{u"the dog"_s} : QStringList{}};
+    reply.move = u"ask"_s;
+    reply.errorScan = number % 5 ? QStringList{u"I goed|verb form"_s} : QStringList{};
+    reply.learnerGoal = number % 2 ? LearnerGoal::sortThoughts : LearnerGoal::chat;
+    reply.goalEvidence = u"said so"_s;
+    reply.topicChanged = number % 2 == 0;
+    return ConversationTurn{.id = u"turn-%1"_s.arg(number),
+                            .userMessage = u"Message %1 — ąę"_s.arg(number),
+                            .tutorReply = std::move(reply),
+                            .inputChannel = number % 2 ? LearnerInputChannel::speech : LearnerInputChannel::typed};
+}
+
+// A long history built by plain appends, as the app builds it while in use.
+ApplicationState longHistory(int turns)
+{
+    TurnList conversation;
+    for (int number = 1; number <= turns; ++number)
+        conversation.append(richTurn(number));
+    return ApplicationState::empty().copyWith(
+        {.conversations = OrderedMap<TurnList>{{u"maya"_s, conversation}, {u"zoe"_s, TurnList{richTurn(1)}}}});
+}
+
+std::vector<bool> packedChunksOf(const TurnList& turns)
+{
+    std::vector<bool> packed;
+    for (const auto& chunk : turns.chunks())
+        packed.push_back(chunk->isPacked());
+    return packed;
+}
+
+// A long history read from the file is held packed; it is written back to the file's very bytes
+// while packed, through the cache or without, and after every turn has been read.
+TEST(EncodedConversationsTest, AHistoryReadFromTheFileWritesBackItsOwnBytes)
+{
+    constexpr int turns = 3 * int(TurnList::chunkCapacity) + 7;
+    const QByteArray file = applicationDataBytes(longHistory(turns));
+    const ApplicationState loaded = decodeApplicationData(file);
+    const TurnList conversation = loaded.conversationFor(u"maya"_s);
+    ASSERT_EQ(packedChunksOf(conversation), (std::vector<bool>{true, true, true, false}));
+
+    EncodedConversations conversations;
+    EXPECT_EQ(applicationDataPieces(loaded, conversations).joined(), file);
+    EXPECT_EQ(applicationDataBytes(loaded), file);
+    EXPECT_EQ(packedChunksOf(conversation), (std::vector<bool>{true, true, true, false}));
+
+    for (int number = 1; number <= turns; ++number)
+        ASSERT_EQ(conversation[number - 1].id, richTurn(number).id);
+    EXPECT_EQ(packedChunksOf(conversation), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(applicationDataBytes(loaded), file);
+    EXPECT_EQ(applicationDataPieces(loaded, conversations).joined(), file);
+}
+
+// The first changes after a load, saved through one cache, write what the full encoder writes for
+// the same history built without packing, and the state read from the file is left as it was.
+TEST(EncodedConversationsTest, ChangesToAHistoryReadFromTheFileAreWrittenAsWithoutPacking)
+{
+    constexpr int turns = 2 * int(TurnList::chunkCapacity);
+    ApplicationState reference = longHistory(turns);
+    const ApplicationState loaded = decodeApplicationData(applicationDataBytes(reference));
+    const FileTestFolder folder;
+    const QString path = folder.path(u"application-data.json"_s);
+    auto conversations = std::make_shared<EncodedConversations>();
+
+    const std::vector<std::pair<const char*, std::function<ApplicationState(const ApplicationState&)>>> changes = {
+        {"turnAppended", [](const ApplicationState& s) { return committed(s, u"maya"_s, turns + 1).state; }},
+        {"packedTurnReplaced",
+         [](const ApplicationState& s) {
+             return withTutorReplyTranslation(
+                 s, {.tutorId = u"maya"_s, .turnId = u"turn-5"_s, .languageTag = u"de"_s, .translation = u"Antwort"_s});
+         }},
+        {"anotherTutorChanged", [](const ApplicationState& s) { return committed(s, u"zoe"_s, 2).state; }},
+        {"conversationCleared",
+         [](const ApplicationState& s) { return withClearedConversation(s, u"maya"_s, std::nullopt); }},
+    };
+    ApplicationState state = loaded;
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        state = change(state);
+        reference = change(reference);
+        runCoroutine(saveApplicationData(path, state, conversations));
+        EXPECT_EQ(folder.read(u"application-data.json"_s), applicationDataBytes(reference));
+    }
+    EXPECT_EQ(loaded.conversationFor(u"maya"_s)[4].tutorReply.learnerTranslations.keys(),
+              (QStringList{u"zh_Hant"_s, u"pl"_s}));
 }
 
 } // namespace

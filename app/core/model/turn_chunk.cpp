@@ -1,0 +1,65 @@
+#include "app/core/model/turn_chunk.h"
+
+#include "app/core/model/conversation_turn.h"
+#include "app/core/model/packed_turns.h"
+
+namespace kelmora {
+
+TurnChunk::TurnChunk(Turns turns)
+    : size_(qsizetype(turns.size()))
+    , turns_(std::make_shared<Turns>(std::move(turns)))
+{
+}
+
+TurnChunk::TurnChunk(PackedTag, const Turns& turns)
+    : size_(qsizetype(turns.size()))
+    , packed_(packTurns(turns))
+    , unpacked_(false)
+{
+}
+
+std::shared_ptr<const TurnChunk> TurnChunk::packed(const Turns& turns)
+{
+    return std::shared_ptr<const TurnChunk>(new TurnChunk(PackedTag{}, turns));
+}
+
+TurnChunk::~TurnChunk() = default;
+
+const TurnChunk::Turns& TurnChunk::turns() const
+{
+    if (!unpacked_.load(std::memory_order_acquire)) {
+        const std::lock_guard lock(unpacking_);
+        if (!unpacked_.load(std::memory_order_relaxed)) {
+            turns_ = std::make_shared<Turns>(unpackTurns(packed_));
+            packed_ = QByteArray();
+            unpacked_.store(true, std::memory_order_release);
+        }
+    }
+    return *turns_;
+}
+
+const ConversationTurn& TurnChunk::operator[](qsizetype index) const
+{
+    return turns()[std::size_t(index)];
+}
+
+std::shared_ptr<const TurnChunk::Turns> TurnChunk::readOnce() const
+{
+    QByteArray packed;
+    {
+        const std::lock_guard lock(unpacking_);
+        if (unpacked_.load(std::memory_order_relaxed))
+            return turns_;
+        packed = packed_;
+    }
+    return std::make_shared<const Turns>(unpackTurns(packed));
+}
+
+void TurnChunk::append(ConversationTurn turn)
+{
+    Q_ASSERT(unpacked_.load(std::memory_order_relaxed));
+    turns_->push_back(std::move(turn));
+    ++size_;
+}
+
+} // namespace kelmora
