@@ -12,8 +12,8 @@ namespace kelmora {
 struct ConversationTurn;
 
 // A run of a conversation's turns, the unit TurnList shares between its copies. A chunk read from
-// a file may be held packed (packed_turns.h) and is unpacked at its first read, on whichever thread
-// reads it; it never changes after that, so references to its turns stay valid while it lives.
+// a file may be held packed (packed_turns.h); it is unpacked at its first read, once, on whichever
+// thread reads it, and references to its turns stay valid while it lives.
 class TurnChunk {
 public:
     using Turns = std::vector<ConversationTurn>;
