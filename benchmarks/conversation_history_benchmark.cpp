@@ -79,7 +79,7 @@ LongHistory::LongHistory()
     QApplication::processEvents();
     // The screen's scroller keeps the newest turn in view.
     for (int pass = 0; pass < 6; ++pass) {
-        history->scrollPosition()->setValue(history->scrollPosition()->maximum());
+        history->scrollBar()->setValue(history->scrollBar()->maximum());
         QApplication::processEvents();
     }
     builtMegabytes = residentMegabytes() - before;
@@ -102,7 +102,7 @@ void refreshAfterOneNewTurn(benchmark::State& state)
         longer.turns.append(richTurn(next++));
         const qsizetype madeBefore = history->rowsMade();
         history->apply(longer);
-        history->scrollPosition()->setValue(history->scrollPosition()->maximum());
+        history->scrollBar()->setValue(history->scrollBar()->maximum());
         made += history->rowsMade() - madeBefore;
         state.PauseTiming();
         paint.start();

@@ -9,7 +9,9 @@
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/screens/conversation/conversation/conversation_screen_layout_mapping.h"
 #include "app/screens/conversation/conversation/conversation_speech_feedback.h"
+#include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
+#include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/learner_language/learner_language_tag.h"
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/voices/voice_catalog_service.h"
@@ -40,6 +42,7 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
+    controller_->historyEndScroller().attach(view_->surface()->history()->scrollPosition());
     connect(controller_, &ConversationScreenController::changed, this,
             guardQtCallback(QStringLiteral("conversation_screen.refresh"), [this] { scheduleRefresh(); }));
     connect(&voices_, &VoiceCatalogService::changed, this,
@@ -50,6 +53,7 @@ ConversationScreenHost::~ConversationScreenHost()
 {
     // The sessions stop before the widgets they feed go.
     controller_->dispose();
+    controller_->historyEndScroller().attach(nullptr);
 }
 
 void ConversationScreenHost::showEvent(QShowEvent* event)

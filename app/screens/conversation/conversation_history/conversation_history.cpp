@@ -7,6 +7,7 @@
 #include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/conversation/conversation_history/history_end_keeper.h"
 #include "app/screens/conversation/conversation_history/history_rows.h"
+#include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
 #include "app/screens/conversation/conversation_history/history_scrollbar.h"
 #include "app/screens/conversation/conversation_history/names_notice.h"
 #include "app/screens/conversation/conversation_history/profile_level_block.h"
@@ -110,6 +111,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     , column_(new HistoryColumn(QMargins(48, 24, 48, 24)))
     , scrollbar_(nullptr)
     , keeper_(nullptr)
+    , position_(nullptr)
     , rows_([this](const QString& key) { return makeRow(key); })
 {
     area_->setFrameShape(QFrame::NoFrame);
@@ -124,6 +126,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     ui::setKey(area_, QStringLiteral("chat-messages"));
     scrollbar_ = new HistoryScrollbar(area_->verticalScrollBar(), this);
     keeper_ = new HistoryEndKeeper(area_);
+    position_ = new HistoryScrollBarPosition(area_);
     column_->setBuilder([this](qsizetype index) { return buildRow(index); });
     column_->setHeightChanged([this] {
         if (const std::function<void()> changed = actions_.onHistoryMetricsChanged)
@@ -131,7 +134,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     });
 }
 
-QScrollBar* ConversationHistory::scrollPosition() const
+QScrollBar* ConversationHistory::scrollBar() const
 {
     return area_->verticalScrollBar();
 }

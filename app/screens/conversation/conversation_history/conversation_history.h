@@ -13,6 +13,7 @@ namespace kelmora {
 class HistoryColumn;
 class HistoryEndKeeper;
 class HistoryScrollbar;
+class HistoryScrollPosition;
 
 // The scrolling history of the conversation screen: greeting and names notice (main
 // conversation), training opening, every turn (learner bubble and tutor turn, or a dialect
@@ -32,9 +33,11 @@ public:
     void apply(const ConversationHistoryProps& props);
     const ConversationHistoryProps& props() const noexcept { return props_; }
 
-    // The list (key "chat-messages") and the position its scroller reads and moves.
+    // The list (key "chat-messages"), its scroll bar and the position the end scroller reads
+    // and moves over that bar.
     QScrollArea* list() const noexcept { return area_; }
-    QScrollBar* scrollPosition() const;
+    QScrollBar* scrollBar() const;
+    HistoryScrollPosition* scrollPosition() const noexcept { return position_; }
     HistoryScrollbar* scrollbar() const noexcept { return scrollbar_; }
     HistoryColumn* column() const noexcept { return column_; }
     // How many row widgets were made so far (a row kept by its key is made once).
@@ -81,6 +84,7 @@ private:
     HistoryColumn* column_;
     HistoryScrollbar* scrollbar_;
     HistoryEndKeeper* keeper_;
+    HistoryScrollPosition* position_;
     ui::KeyedChildren<QString, QWidget> rows_;
     QList<Plan> plan_{};
     // The keys of the rows built so far, in plan order.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/components/foundation/eased_scroll.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QScrollArea>
 
 #include <chrono>
-
-class QVariantAnimation;
 
 namespace kelmora {
 
@@ -28,11 +28,11 @@ public:
     void animateTo(int offset, std::chrono::milliseconds duration);
     void jumpToMinimum();
     // The running or last animation; none before the first.
-    QVariantAnimation* animation() const noexcept { return animation_; }
+    QVariantAnimation* animation() const noexcept { return scroll_->animation(); }
 
 private:
     QPointer<QScrollArea> client_;
-    QVariantAnimation* animation_ = nullptr;
+    ui::EasedScroll* scroll_;
 };
 
 } // namespace kelmora

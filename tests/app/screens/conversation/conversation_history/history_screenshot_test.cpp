@@ -38,7 +38,7 @@ TEST_F(HistoryTest, ScreenshotOfABusyHistory)
     pumpFrames(stage.frames(), 3);
     const QString path = saveScreenshot(backdrop, QStringLiteral("conversation-history"));
     EXPECT_FALSE(path.isEmpty());
-    history->scrollPosition()->setValue(history->scrollPosition()->maximum());
+    history->scrollBar()->setValue(history->scrollBar()->maximum());
     EXPECT_FALSE(saveScreenshot(backdrop, QStringLiteral("conversation-history-end")).isEmpty());
 }
 

@@ -1,9 +1,15 @@
+#include "app/components/foundation/eased_scroll.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
 #include "app/screens/conversation/conversation_history/history_scrollbar.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/task_probe.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QVariantAnimation>
 
 namespace kelmora {
 namespace {
@@ -27,7 +33,7 @@ protected:
         pumpFrames(stage.frames(), 2);
     }
 
-    QScrollBar* position() const { return history->scrollPosition(); }
+    QScrollBar* position() const { return history->scrollBar(); }
 
     // As the scroller's reveal does: rows built near the end change the end, so move again.
     void scrollTo(int belowEnd)
@@ -107,6 +113,139 @@ TEST_F(HistoryScrollingTest, ScrollbarDrawsOnlyAThumbWhileTheListScrolls)
     EXPECT_EQ(history->scrollbar()->geometry().right(), history->width() - 1);
     scrollTo(0);
     EXPECT_EQ(history->scrollbar()->thumbRect().bottom(), history->scrollbar()->height() - 1 - 2);
+}
+
+// The real end scroller over the history's own position, as the screen wires them.
+class HistoryEndScrollingTest : public HistoryScrollingTest {
+protected:
+    HistoryEndScrollingTest()
+    {
+        scroller.attach(history->scrollPosition());
+        history->setActions({.onHistoryMetricsChanged = [this] { scroller.onHistoryMetricsChanged(); }});
+    }
+
+    TurnList turnsUpTo(int count)
+    {
+        TurnList turns;
+        for (int i = 1; i <= count; ++i)
+            turns.append(exchange(QStringLiteral("turn-%1").arg(i), QStringLiteral("Message %1").arg(i),
+                                  QStringLiteral("Reply %1").arg(i)));
+        return turns;
+    }
+
+    // Frames until the reveal's passes are over; a running animation is played to its end at
+    // once instead of in real time.
+    void settleReveal()
+    {
+        const HistoryScrollBarPosition* position = scrollBarPosition();
+        for (int frame = 0; frame < 12; ++frame) {
+            if (position->easing().isRunning())
+                position->easing().animation()->setCurrentTime(position->easing().animation()->duration());
+            pumpFrames(stage.frames());
+        }
+    }
+
+    HistoryScrollBarPosition* scrollBarPosition() const
+    {
+        return qobject_cast<HistoryScrollBarPosition*>(history->scrollPosition());
+    }
+
+    // The row's rect in the list's viewport.
+    QRect inView(const QString& id) const
+    {
+        const QWidget* row = find(id);
+        EXPECT_NE(row, nullptr) << id.toStdString();
+        return row ? QRect(row->mapTo(history->list()->viewport(), QPoint()), row->size()) : QRect();
+    }
+
+    bool fullyShown(const QString& id) const { return history->list()->viewport()->rect().contains(inView(id)); }
+
+    ConversationHistoryEndScroller scroller{{.frames = stage.frames()}};
+};
+
+TEST_F(HistoryEndScrollingTest, ThePositionIsAttachedOnlyOnceTheListIsLaidOut)
+{
+    HistoryScrollPosition* position = history->scrollPosition();
+    ASSERT_NE(scrollBarPosition(), nullptr);
+    EXPECT_FALSE(position->isAttached()) << "not shown yet";
+    showTurns(20);
+    EXPECT_TRUE(position->isAttached());
+    EXPECT_GT(position->maximum(), 0);
+    position->jumpTo(100.6);
+    EXPECT_EQ(history->scrollBar()->value(), 101) << "whole pixels";
+    EXPECT_EQ(position->offset(), history->scrollBar()->value());
+}
+
+TEST_F(HistoryEndScrollingTest, ANewTurnIsBroughtIntoViewByTheRevealAfterItsLayout)
+{
+    struct Case {
+        const char* name;
+        bool immediately;
+    };
+    for (const Case& c : {Case{"jumping", true}, Case{"animated", false}}) {
+        resizeViewport(700);
+        show({.greeting = QStringLiteral("Hello"), .turns = turnsUpTo(20)});
+        scroller.revealAfterLayout(true);
+        settleReveal();
+        ASSERT_TRUE(fullyShown(QStringLiteral("tutor-turn-turn-20-reply"))) << c.name;
+
+        // Scrolled up, so only the reveal brings the new turn in, as it does after a send.
+        history->scrollBar()->setValue(history->scrollBar()->maximum() - 900);
+        pumpFrames(stage.frames());
+        history->apply({.greeting = QStringLiteral("Hello"), .turns = turnsUpTo(21)});
+        scroller.revealAfterLayout(c.immediately);
+        settleReveal();
+        EXPECT_TRUE(fullyShown(QStringLiteral("tutor-turn-turn-21-reply"))) << c.name;
+        EXPECT_EQ(history->scrollBar()->value(), history->scrollBar()->maximum()) << c.name;
+    }
+}
+
+TEST_F(HistoryEndScrollingTest, GrowingContentFollowsTheEndOnlyWhileTheLearnerStoodThere)
+{
+    struct Case {
+        const char* name;
+        int scrolledUp;
+        bool follows;
+    };
+    for (const Case& c : {Case{"at the end", 0, true}, Case{"scrolled up", 900, false}}) {
+        resizeViewport(700);
+        show({.greeting = QStringLiteral("Hello"), .turns = turnsUpTo(12)});
+        scroller.revealAfterLayout(true);
+        settleReveal();
+        history->scrollBar()->setValue(history->scrollBar()->maximum() - c.scrolledUp);
+        pumpFrames(stage.frames(), 2);
+        const int before = history->scrollBar()->value();
+
+        // The last turn grows in place (its correction shows) without a reveal.
+        TurnList grown = turnsUpTo(12);
+        grown.replace(11, withCorrection(grown[11], QStringLiteral("I went."), QStringLiteral("Past tense.")));
+        show({.greeting = QStringLiteral("Hello"), .turns = grown});
+        pumpFrames(stage.frames(), 3);
+        if (c.follows) {
+            EXPECT_GT(history->scrollBar()->value(), before) << c.name;
+            EXPECT_EQ(history->scrollBar()->value(), history->scrollBar()->maximum()) << c.name;
+            EXPECT_TRUE(fullyShown(QStringLiteral("correction-turn-12-card"))) << c.name;
+        } else {
+            EXPECT_EQ(history->scrollBar()->value(), before) << c.name << ": the learner is not pulled down";
+        }
+    }
+}
+
+TEST_F(HistoryEndScrollingTest, AnAnimationCutShortOrOutlivedStillEndsItsWait)
+{
+    showTurns(20);
+    HistoryScrollPosition* position = history->scrollPosition();
+    TaskProbe<void> cut(position->animateTo(position->maximum(), std::chrono::milliseconds(180)));
+    EXPECT_FALSE(cut.isDone());
+    position->jumpTo(0);
+    EXPECT_TRUE(cut.isDone()) << "a jump ends the animation";
+    EXPECT_EQ(history->scrollBar()->value(), 0);
+
+    TaskProbe<void> outlived(position->animateTo(position->maximum(), std::chrono::milliseconds(180)));
+    EXPECT_FALSE(outlived.isDone());
+    delete history;
+    history = nullptr;
+    EXPECT_TRUE(outlived.isDone()) << "the history went away";
 }
 
 } // namespace

@@ -1,0 +1,101 @@
+#include "app/components/foundation/eased_scroll.h"
+#include "app/components/foundation/visual_element.h"
+#include "app/screens/conversation/conversation/conversation_screen.h"
+#include "app/screens/conversation/conversation/conversation_screen_host.h"
+#include "app/screens/conversation/conversation_history/conversation_history.h"
+#include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
+#include "app/screens/conversation/conversation_surface/conversation_surface.h"
+#include "app/speech/voices/voice_catalog_service.h"
+#include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
+#include "tests/support/component_stage.h"
+#include "tests/support/fake_system_voice_catalog.h"
+#include "tests/support/shared_english_texts_loaded.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVariantAnimation>
+
+namespace kelmora::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The hosted screen in a window: its history's real position under the controller's scroller.
+class ConversationScreenHostTest : public ConversationScreenTest {
+protected:
+    void SetUp() override
+    {
+        ConversationScreenTest::SetUp();
+        loadAppSharedEnglishTexts();
+        TurnList turns;
+        for (int i = 1; i <= 20; ++i)
+            turns.append(exchangeTurn(QStringLiteral("turn-%1").arg(i)));
+        compose(stateWith(turns));
+        host = new ConversationScreenHost({.store = *store,
+                                           .conversationService = *service,
+                                           .frames = stage.frames(),
+                                           .voices = voices,
+                                           .isVariantReady = [](EnglishDialect) { return true; },
+                                           .request = {.tutor = testTutor()}},
+                                          stage.window());
+        host->setGeometry(QRect(QPoint(), QSize(1440, 1004)));
+        stage.show();
+    }
+
+    void TearDown() override
+    {
+        delete host;
+        runPendingEvents();
+        ConversationScreenTest::TearDown();
+    }
+
+    ConversationHistory* history() const { return host->view()->surface()->history(); }
+
+    // Frames and the clock; an eased scroll is played to its end at once instead of in real time.
+    void settleHost()
+    {
+        const auto* position = qobject_cast<const HistoryScrollBarPosition*>(history()->scrollPosition());
+        for (int round = 0; round < 40; ++round) {
+            if (position->easing().isRunning())
+                position->easing().animation()->setCurrentTime(position->easing().animation()->duration());
+            pumpFrames(stage.frames());
+            clock.advance(50ms);
+        }
+    }
+
+    bool replyShown(const QString& turnId) const
+    {
+        const QWidget* reply = ui::find(history(), QStringLiteral("tutor-turn-") + turnId + QStringLiteral("-reply"));
+        if (!reply)
+            return false;
+        const QRect inView(reply->mapTo(history()->list()->viewport(), QPoint()), reply->size());
+        return history()->list()->viewport()->rect().contains(inView);
+    }
+
+    ComponentStage stage;
+    FakeSystemVoiceCatalog systemVoices;
+    VoiceCatalogService voices{systemVoices};
+    ConversationScreenHost* host = nullptr;
+};
+
+TEST_F(ConversationScreenHostTest, TheHistoryOpensAtItsEndAndASentTurnIsBroughtIntoView)
+{
+    EXPECT_EQ(host->controller().historyEndScroller().position(), history()->scrollPosition());
+    settleHost();
+    QScrollBar* bar = history()->scrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(replyShown(QStringLiteral("turn-20")));
+
+    replies.answers = {{.reply = TutorReply{"Tea is lovely."}}};
+    host->controller().messageDraft()->setTextWithCaretAtEnd(QStringLiteral("Do you like tea?"));
+    host->controller().send();
+    settleHost();
+    ASSERT_EQ(storedTurns().size(), 21);
+    EXPECT_TRUE(replyShown(storedTurns().last().id));
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+} // namespace
+} // namespace kelmora::test
