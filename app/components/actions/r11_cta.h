@@ -24,8 +24,9 @@ public:
     ~R11Cta() override;
 
     void apply(const R11CtaProps& props);
-    // Shown before the label (primary and secondary only); the button takes it over.
+    // Shown before the label (on a text action only with `textShowsIcon`); the button takes it over.
     void setIcon(QWidget* icon);
+    QWidget* icon() const { return icon_; }
 
     const R11CtaProps& props() const noexcept { return props_; }
     const R11CtaLook& look() const noexcept { return look_; }

@@ -65,7 +65,7 @@ void lookOfText(const R11CtaProps& props, R11CtaLook& look)
     const bool bordered = props.fixedSize.has_value();
     const bool surfaceHover = look.hoverLook && props.textHover == R11TextCtaHover::surface;
     const bool linkHover = look.hoverLook && props.textHover == R11TextCtaHover::link;
-    look.showsIcon = false;
+    look.showsIcon = props.textShowsIcon;
     look.exposesValue = false;
     look.labelColor = linkHover ? role(R12Palette::deepInk) : props.textColor.value_or(role(R12Palette::mutedInk));
     const std::optional<QColor> hoverFill

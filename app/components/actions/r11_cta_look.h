@@ -42,6 +42,8 @@ struct R11CtaProps {
     R11SecondaryCtaHover secondaryHover = R11SecondaryCtaHover::border;
     R11TextCtaHover textHover = R11TextCtaHover::surface;
     double iconGap = 8;
+    // A text action shows its icon only when this is set (a text button with an icon).
+    bool textShowsIcon = false;
     bool ring = false;
     bool goldWhenDisabled = false;
     std::optional<QColor> secondaryBackground{};

@@ -177,6 +177,11 @@ R11GlyphPaths r11GlyphPaths(R11Glyph glyph)
         stroke.from(12.5, 20.5).by(3.75, -9).by(3.75, 9);
         stroke.from(13.8, 17.4).by(4.9, 0);
         break;
+    case R11Glyph::refresh:
+        // A ring open at the right, its head a corner at the upper right.
+        stroke.from(20, 9).to(17.66, 6.34).arc(19.73, 14.07, 8, ArcDirection::anticlockwise, ArcSize::large);
+        stroke.from(20, 4).to(20, 9).to(15, 9);
+        break;
     }
     return paths;
 }

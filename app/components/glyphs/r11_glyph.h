@@ -24,10 +24,11 @@ enum class R11Glyph {
     info,
     forkedArrow,
     play,
-    translate
+    translate,
+    refresh
 };
 
-inline constexpr int r11GlyphCount = 15;
+inline constexpr int r11GlyphCount = 16;
 
 // A glyph's shapes in design-box units: what is stroked and what is filled.
 struct R11GlyphPaths {

@@ -47,7 +47,8 @@ private:
 };
 
 // The question of a profile edit: as wide as its bubble (at most 748), the card below as wide
-// as the bubble, a "Try again" text button "<key>-retry" when the translation failed.
+// as the bubble, a "Try again" text button "<key>-retry" with the refresh glyph when the
+// translation failed.
 class ProfileQuestionRow : public ui::ConstrainedBox {
     Q_OBJECT
 

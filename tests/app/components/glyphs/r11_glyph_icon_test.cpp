@@ -44,6 +44,19 @@ TEST(R11Glyph, EveryGlyphDrawsSomethingInsideItsBox)
     EXPECT_EQ(int(R11Glyph::mic), 3);
 }
 
+TEST(R11Glyph, RefreshIsARingOpenAtTheRightWithItsHeadAtTheUpperRight)
+{
+    const QImage image = renderGlyph(R11Glyph::refresh, 24, 2);
+    const auto inked = [&](int x, int y) { return image.pixelColor(x, y).alphaF() > 0.5; };
+    EXPECT_TRUE(inked(4, 12)) << "left of the ring";
+    EXPECT_TRUE(inked(12, 4)) << "top";
+    EXPECT_TRUE(inked(12, 19)) << "bottom";
+    EXPECT_FALSE(inked(12, 12)) << "open inside";
+    EXPECT_FALSE(inked(19, 11)) << "the gap at the right";
+    EXPECT_TRUE(inked(19, 5)) << "the head's upright arm";
+    EXPECT_TRUE(inked(16, 8)) << "the head's level arm";
+}
+
 TEST(R11Glyph, StrokesScaleWithTheBox)
 {
     // The fork's stem is a vertical stroke at x = 12 from y = 13 to 21.

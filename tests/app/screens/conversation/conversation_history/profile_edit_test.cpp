@@ -1,12 +1,15 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/glyphs/r11_glyph_icon.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
 #include "app/screens/conversation/conversation_history/names_notice.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QTest>
@@ -57,6 +60,25 @@ TEST_F(ProfileEditTest, QuestionKeepsItsTranslateButtonAndOffersARetryWhenTheTra
     auto* button = retry->findChild<R11Cta*>();
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->props().enabled());
+}
+
+TEST_F(ProfileEditTest, TheRetryOfAFailedQuestionTranslationLeadsWithTheRefreshGlyph)
+{
+    const QString key = QStringLiteral("profile-question-level-translation");
+    show({.profileEdit = ProfileEditKind::level, .failedStaticTranslations = {key}});
+    auto* button = findElement(history, key + QStringLiteral("-retry"))->findChild<R11Cta*>();
+    ASSERT_TRUE(button);
+    auto* icon = qobject_cast<R11GlyphIcon*>(button->icon());
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->props().glyph, R11Glyph::refresh);
+    EXPECT_EQ(icon->size(), QSize(16, 16));
+    const QRect label = button->label()->geometry();
+    EXPECT_EQ(label.left() - icon->geometry().right() - 1, 8) << "the icon gap";
+    EXPECT_NEAR(icon->geometry().center().y(), label.center().y(), 1);
+    EXPECT_TRUE(button->rect().contains(icon->geometry()));
+    EXPECT_TRUE(button->rect().contains(label));
+    EXPECT_FALSE(saveScreenshot(host, QStringLiteral("profile-question-retry")).isEmpty());
 }
 
 TEST_F(ProfileEditTest, TrainingContextCardNamesTheTaskAndSpeaksTheSentence)
