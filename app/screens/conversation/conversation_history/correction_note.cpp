@@ -1,6 +1,7 @@
 #include "app/screens/conversation/conversation_history/correction_note.h"
 
 #include "app/components/bubbles/bubble_identity.h"
+#include "app/components/foundation/constrained_box.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -38,11 +39,15 @@ CorrectionNote::CorrectionNote(const CorrectionNoteProps& props, QWidget* parent
     , form_(new ui::TextView(texts_))
     , explanation_(new ui::TextView(texts_))
     , actions_(new ui::WrapRow({gap, gap}, Qt::AlignRight, body_))
-    , replay_(new ReplayButton({}, actions_))
+    , replayElement_(new ui::ConstrainedBox(actions_))
+    , replay_(new ReplayButton({}, replayElement_))
     , train_(new ReplayButton({}, actions_))
     , card_(nullptr)
 {
-    actions_->add(replay_);
+    // Listen stands in an element of its own, its box exactly the button's.
+    replayElement_->setChild(replay_);
+    ui::setKey(replayElement_, QStringLiteral("correction-replay-element"));
+    actions_->add(replayElement_);
     actions_->add(train_);
     // The outer element holds the inner one; both are the same box here.
     auto* outer = new QWidget(body_);
@@ -96,9 +101,9 @@ void CorrectionNote::apply(const CorrectionNoteProps& props)
         const QString id = props.cardId + QStringLiteral("-replay");
         replay_->apply(
             {.id = id, .label = texts->conversationCorrectionReplayAccessibility(), .press = props.onReplay});
-        markBubbleButtonElement(replay_, id);
+        markBubbleButtonElement(replayElement_, id);
     }
-    replay_->setVisible(bool(props.onReplay));
+    replayElement_->setVisible(bool(props.onReplay));
     if (props.onTrain)
         train_->apply({.id = props.cardId + QStringLiteral("-train"),
                        .label = texts->conversationCorrectionTrainAction(),

@@ -10,6 +10,7 @@
 namespace kelmora {
 
 namespace ui {
+class ConstrainedBox;
 class TextView;
 class WrapRow;
 } // namespace ui
@@ -39,7 +40,7 @@ public:
     SupplementalTutorCard* card() const noexcept { return card_; }
     ui::TextView* form() const noexcept { return form_; }
     ui::TextView* explanation() const noexcept { return explanation_; }
-    // Null while absent.
+    // Hidden while absent; Listen stands in the element "<card id>-replay" around it.
     ReplayButton* replayButton() const noexcept { return replay_; }
     ReplayButton* trainButton() const noexcept { return train_; }
 
@@ -49,6 +50,7 @@ private:
     ui::TextView* form_;
     ui::TextView* explanation_;
     ui::WrapRow* actions_;
+    ui::ConstrainedBox* replayElement_;
     ReplayButton* replay_;
     ReplayButton* train_;
     SupplementalTutorCard* card_;

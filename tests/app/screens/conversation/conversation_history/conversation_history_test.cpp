@@ -14,6 +14,7 @@
 #include "tests/support/frame_pump.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 
@@ -336,8 +337,12 @@ TEST_F(HistoryTest, TurnActionsReachTheControllerWithTheirTurn)
     turn.tutorReply.dialectDifferences[0].englishExplanation = QStringLiteral("Say flat in Britain.");
     show({.greeting = QStringLiteral("Hello"), .turns = turnsOf({turn})});
     for (const char* id : {"chat-bubble-reply-turn-4-replay", "translation-turn-4-action", "correction-turn-4-replay",
-                           "correction-turn-4-train", "dialect-note-replay"})
-        QTest::mouseClick(findElement(history, QString::fromLatin1(id)), Qt::LeftButton);
+                           "correction-turn-4-train", "dialect-note-replay"}) {
+        // A control standing in an element of its own is pressed at the control.
+        QWidget* element = findElement(history, QString::fromLatin1(id));
+        auto* control = qobject_cast<QAbstractButton*>(element);
+        QTest::mouseClick(control ? control : element->findChild<QAbstractButton*>(), Qt::LeftButton);
+    }
     EXPECT_EQ(calls,
               (QStringList{QStringLiteral("reply:Nice."), QStringLiteral("translate:turn-4"),
                            QStringLiteral("correction:I went/grammar"), QStringLiteral("train:turn-4"),

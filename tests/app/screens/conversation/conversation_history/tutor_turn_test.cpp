@@ -51,6 +51,30 @@ TEST_F(TutorTurnTest, CorrectionShowsWithAFormOrAnExplanationListenOnlyWithAForm
     }
 }
 
+TEST_F(TutorTurnTest, ListenToTheCorrectionStandsInItsOwnElementAndTheButtonKeepsTheIdentifier)
+{
+    show({.greeting = QStringLiteral("Hi"),
+          .turns = TurnList{
+              withCorrection(exchange(QStringLiteral("turn-2"), QStringLiteral("I goed."), QStringLiteral("Nice!")),
+                             QStringLiteral("I went."), QStringLiteral("Past."))}});
+    const QString id = QStringLiteral("correction-turn-2-replay");
+    QWidget* element = find(id);
+    ASSERT_TRUE(element);
+    const ui::ElementTag* tag = ui::elementTagsOf(element).value(0);
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->spec().id, id);
+    EXPECT_EQ(tag->spec().role, QStringLiteral("button"));
+    EXPECT_EQ(ui::accessibilityIdentifierOf(element), std::nullopt) << "the element does not expose its id";
+    ASSERT_TRUE(ui::keyTagOf(element));
+    EXPECT_EQ(ui::keyTagOf(element)->key(), QStringLiteral("correction-replay-element"));
+
+    auto* button = element->findChild<ReplayButton*>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(ui::keyTagOf(button)->key(), id);
+    EXPECT_EQ(ui::accessibilityIdentifierOf(button), id);
+    EXPECT_EQ(button->geometry(), element->rect()) << "the element is exactly the button's box";
+}
+
 TEST_F(TutorTurnTest, CorrectedFormIsShownWithItsQuotedPassageBold)
 {
     show({.greeting = QStringLiteral("Hi"),
