@@ -912,7 +912,7 @@ void ConversationScreenController::startProfileEdit(ProfileEdit edit)
         profileDraft_->setTextWithCaretAtEnd(edit == ProfileEdit::name ? profile.name : QString());
         rebuild();
         flow_->markSpeechLatency(QStringLiteral("replay_pressed"));
-        runDetached(ignoringFailure(flow_->replayTutorText(profileEditQuestion(historyEditKind(edit)))),
+        runDetached(ignoringFailure(flow_->replayTutorText(profileEditQuestion(edit))),
                     QStringLiteral("conversation_screen.profile_question"));
     });
 }

@@ -38,19 +38,6 @@ HistorySessionState historySessionState(const ConversationState& state)
 
 } // namespace
 
-ProfileEditKind historyEditKind(ProfileEdit edit)
-{
-    switch (edit) {
-    case ProfileEdit::name:
-        return ProfileEditKind::name;
-    case ProfileEdit::level:
-        return ProfileEditKind::level;
-    case ProfileEdit::none:
-        break;
-    }
-    return ProfileEditKind::none;
-}
-
 bool turnInFlight(const ConversationState& state)
 {
     return state.status == ConversationStatus::sending || state.status == ConversationStatus::waiting
@@ -101,7 +88,7 @@ ConversationScreenProps conversationScreenProps(const ConversationScreenInputs& 
     history.openingMessage = inputs.openingMessage;
     history.turns = inputs.turns;
     history.sessionState = historySessionState(state);
-    history.profileEdit = historyEditKind(fields.profileEdit);
+    history.profileEdit = fields.profileEdit;
     history.selectedLevel = fields.selectedLevel;
     history.failedTranslations = fields.failedReplyTranslations;
     history.allTranslationsFailed = fields.seededReplyTranslationError;

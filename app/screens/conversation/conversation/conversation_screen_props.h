@@ -12,9 +12,6 @@
 
 namespace kelmora {
 
-// The history's name of a profile edit.
-ProfileEditKind historyEditKind(ProfileEdit edit);
-
 // The session is sending, waiting for or saving a turn.
 bool turnInFlight(const ConversationState& state);
 // The composer stands in the dock: always during a profile edit; otherwise not while a turn

@@ -61,9 +61,9 @@ bool inFlight(HistoryTurnStatus status)
         || status == HistoryTurnStatus::saving;
 }
 
-QString profileField(ProfileEditKind edit)
+QString profileField(ProfileEdit edit)
 {
-    return edit == ProfileEditKind::level ? QStringLiteral("level") : QStringLiteral("name");
+    return edit == ProfileEdit::level ? QStringLiteral("level") : QStringLiteral("name");
 }
 
 // The typing bubble in its element at the left.
@@ -179,9 +179,9 @@ QList<ConversationHistory::Plan> ConversationHistory::plan() const
 {
     QList<Plan> rows;
     const ConversationHistoryProps& p = props_;
-    if (p.profileEdit != ProfileEditKind::none) {
+    if (p.profileEdit != ProfileEdit::none) {
         rows.append({RowKind::profileQuestion, QStringLiteral("profile-question-") + profileField(p.profileEdit)});
-        if (p.profileEdit == ProfileEditKind::level)
+        if (p.profileEdit == ProfileEdit::level)
             rows.append({RowKind::levelBlock, levelBlockKey});
         return rows;
     }
@@ -459,7 +459,7 @@ void ConversationHistory::refresh()
     }
     column_->setItems(items);
 
-    const bool conversation = props_.profileEdit == ProfileEditKind::none;
+    const bool conversation = props_.profileEdit == ProfileEdit::none;
     const QList<ui::ElementTag*> tags = ui::elementTagsOf(this);
     if (conversation && tags.isEmpty())
         ui::markElement(this,

@@ -5,10 +5,10 @@
 
 namespace kelmora {
 
-QString StaticTranslationKey::profileQuestion(ProfileEditKind edit)
+QString StaticTranslationKey::profileQuestion(ProfileEdit edit)
 {
-    return edit == ProfileEditKind::level ? QStringLiteral("profile-question-level-translation")
-                                          : QStringLiteral("profile-question-name-translation");
+    return edit == ProfileEdit::level ? QStringLiteral("profile-question-level-translation")
+                                      : QStringLiteral("profile-question-name-translation");
 }
 
 std::optional<QStringList> translationParagraphs(const std::optional<QString>& translation)
@@ -16,14 +16,14 @@ std::optional<QStringList> translationParagraphs(const std::optional<QString>& t
     return translation ? std::optional(tutorReplyParagraphs(*translation)) : std::nullopt;
 }
 
-QString profileEditQuestion(ProfileEditKind edit)
+QString profileEditQuestion(ProfileEdit edit)
 {
     switch (edit) {
-    case ProfileEditKind::name:
+    case ProfileEdit::name:
         return sharedText(SharedText::profileEditQuestionName);
-    case ProfileEditKind::level:
+    case ProfileEdit::level:
         return sharedText(SharedText::profileEditQuestionLevel);
-    case ProfileEditKind::none:
+    case ProfileEdit::none:
         break;
     }
     return {};

@@ -3,6 +3,7 @@
 #include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 #include "app/core/model/conversation_turn.h"
 #include "app/core/model/turn_list.h"
+#include "app/screens/conversation/composer/composer_mode.h"
 
 #include <QHash>
 #include <QSet>
@@ -26,22 +27,20 @@ struct HistorySessionState {
     bool canRetry = true;
 };
 
-enum class ProfileEditKind { none, name, level };
-
 // Keys of the fixed tutor texts' translations.
 namespace StaticTranslationKey {
 inline const QString greeting = QStringLiteral("greeting-translation");
 inline const QString notice = QStringLiteral("notice-translation");
 inline const QString trainingOpening = QStringLiteral("training-opening-translation");
 // "profile-question-<field>-translation".
-QString profileQuestion(ProfileEditKind edit);
+QString profileQuestion(ProfileEdit edit);
 } // namespace StaticTranslationKey
 
 // The paragraphs of a translation that is there.
 std::optional<QStringList> translationParagraphs(const std::optional<QString>& translation);
 
 // The question of a profile edit (empty for none), from the shared English texts.
-QString profileEditQuestion(ProfileEditKind edit);
+QString profileEditQuestion(ProfileEdit edit);
 
 // Everything the history shows, given by the screen at every rebuild.
 struct ConversationHistoryProps {
@@ -50,7 +49,7 @@ struct ConversationHistoryProps {
     std::optional<QString> openingMessage{};
     TurnList turns{};
     HistorySessionState sessionState{};
-    ProfileEditKind profileEdit = ProfileEditKind::none;
+    ProfileEdit profileEdit = ProfileEdit::none;
     std::optional<EnglishLevel> selectedLevel{};
     QSet<QString> failedTranslations{};
     bool allTranslationsFailed = false;

@@ -57,9 +57,9 @@ R12ComposerDockCard* makeDockCard(const QString& key, bool highlighted, QWidget*
     return card;
 }
 
-QString profileEditName(ProfileEditKind edit)
+QString profileEditName(ProfileEdit edit)
 {
-    return edit == ProfileEditKind::name ? QStringLiteral("name") : QStringLiteral("level");
+    return edit == ProfileEdit::name ? QStringLiteral("name") : QStringLiteral("level");
 }
 
 } // namespace
@@ -109,7 +109,7 @@ HistoryTurnStatus ConversationSurface::status() const
 
 bool ConversationSurface::trainingBand() const
 {
-    return props_.dock.training && props_.history.profileEdit == ProfileEditKind::none;
+    return props_.dock.training && props_.history.profileEdit == ProfileEdit::none;
 }
 
 int ConversationSurface::dockCap() const
@@ -123,7 +123,7 @@ void ConversationSurface::refresh()
 {
     ConversationHeaderProps header = props_.header;
     header.busy = turnStatusInFlight(status());
-    header.profileEditActive = props_.history.profileEdit != ProfileEditKind::none;
+    header.profileEditActive = props_.history.profileEdit != ProfileEdit::none;
     header.training = trainingBand();
     header_->apply(header);
 
@@ -214,16 +214,16 @@ void ConversationSurface::refreshDockLine()
 
 void ConversationSurface::refreshDock()
 {
-    const ProfileEditKind edit = props_.history.profileEdit;
+    const ProfileEdit edit = props_.history.profileEdit;
     if (!props_.dock.composerShown) {
         delete dock_;
         delete profileEdit_;
-        profileEditKind_ = ProfileEditKind::none;
+        profileEditKind_ = ProfileEdit::none;
         return;
     }
-    if (edit == ProfileEditKind::none) {
+    if (edit == ProfileEdit::none) {
         delete profileEdit_;
-        profileEditKind_ = ProfileEditKind::none;
+        profileEditKind_ = ProfileEdit::none;
         refreshMessageDock();
     } else {
         delete dock_;
@@ -278,7 +278,7 @@ void ConversationSurface::refreshMessageDock()
                  dockRowGap);
 }
 
-void ConversationSurface::refreshProfileEdit(ProfileEditKind edit)
+void ConversationSurface::refreshProfileEdit(ProfileEdit edit)
 {
     if (profileEdit_ && profileEditKind_ != edit)
         delete profileEdit_;
@@ -291,7 +291,7 @@ void ConversationSurface::refreshProfileEdit(ProfileEditKind edit)
     // The name is never blocked by the daily limit and shows no remaining time.
     composer.usage = DailyUsageView();
     if (profileEdit_) {
-        if (composer_ && edit == ProfileEditKind::name)
+        if (composer_ && edit == ProfileEdit::name)
             composer_->apply(composer);
         return;
     }
@@ -303,7 +303,7 @@ void ConversationSurface::refreshProfileEdit(ProfileEditKind edit)
                      {.identifier = id, .label = AppLocalizations::of(this)->conversationProfileEditAccessibility()});
     auto* column = new QVBoxLayout(profileEdit_);
     column->setContentsMargins(0, 0, 0, 0);
-    if (edit == ProfileEditKind::level) {
+    if (edit == ProfileEdit::level) {
         // The level's choices stand in the history; the dock stays an empty card.
         column->addWidget(makeDockCard(QStringLiteral("profile-level-dock"), false, profileEdit_));
         return;

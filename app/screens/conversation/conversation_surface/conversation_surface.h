@@ -65,7 +65,7 @@ private:
     void refreshDockLine();
     void refreshDock();
     void refreshMessageDock();
-    void refreshProfileEdit(ProfileEditKind edit);
+    void refreshProfileEdit(ProfileEdit edit);
     void applyCap();
     void paintBand();
 
@@ -84,7 +84,7 @@ private:
     QPointer<ConversationFocusRow> focusRow_;
     QPointer<ConversationComposer> composer_;
     QPointer<QWidget> profileEdit_;
-    ProfileEditKind profileEditKind_ = ProfileEditKind::none;
+    ProfileEdit profileEditKind_ = ProfileEdit::none;
 };
 
 } // namespace kelmora

@@ -28,7 +28,7 @@ TEST_F(ProfileEditTest, StartingANameEditPutsTheStoredNameInTheDraftAndAsksTheQu
     EXPECT_EQ(controller->profileDraft()->text(), QStringLiteral("Ola"));
     EXPECT_EQ(fields().selectedLevel, std::nullopt);
     settleScreen(300ms);
-    EXPECT_EQ(spokenTexts(), QStringList{profileEditQuestion(ProfileEditKind::name)});
+    EXPECT_EQ(spokenTexts(), QStringList{profileEditQuestion(ProfileEdit::name)});
 }
 
 TEST_F(ProfileEditTest, AnUnchangedNameFinishesTheEditWithoutAskingTheModel)
@@ -118,9 +118,9 @@ TEST_F(ProfileEditTest, AFailedLevelSaveKeepsTheEditWithTheShortError)
 
 TEST_F(ProfileEditTest, ProfileQuestionTranslationsAreForgottenWhenAnEditStartsAndEnds)
 {
-    const QString questionKey = StaticTranslationKey::profileQuestion(ProfileEditKind::name);
+    const QString questionKey = StaticTranslationKey::profileQuestion(ProfileEdit::name);
     controller->startProfileEdit(ProfileEdit::name);
-    controller->translateStaticTutorText(questionKey, profileEditQuestion(ProfileEditKind::name));
+    controller->translateStaticTutorText(questionKey, profileEditQuestion(ProfileEdit::name));
     controller->translateStaticTutorText(StaticTranslationKey::greeting, QStringLiteral("Hi, I'm Mila!"));
     settleScreen(100ms);
     model.answers.translations.fail(std::make_exception_ptr(modelFailure(QStringLiteral("worker_timeout"))));
@@ -192,7 +192,7 @@ TEST_F(ProfileEditTest, ReplayingTheQuestionWithoutATutorVoiceReachesTheErrorSin
     configuration.usFemaleVoiceId.reset();
     compose(ApplicationState(ApplicationState::Values{.userConfiguration = configuration}));
     openScreen();
-    controller->replayProfileQuestion(profileEditQuestion(ProfileEditKind::name));
+    controller->replayProfileQuestion(profileEditQuestion(ProfileEdit::name));
     settleScreen(100ms);
     ASSERT_EQ(sunk.size(), 1);
     EXPECT_EQ(sunk[0].message, QStringLiteral("The tutor voice is not configured for this dialect."));

@@ -67,7 +67,7 @@ TEST(ConversationScreenProps, AProfileEditShowsItsDraftItsErrorAndNoDailyTime)
     EXPECT_EQ(editing.composer.errorText, fields.profileError);
     EXPECT_EQ(editing.composer.listeningText, std::nullopt);
     EXPECT_EQ(editing.composer.usage.remainingSeconds(), std::nullopt);
-    EXPECT_EQ(editing.history.profileEdit, ProfileEditKind::level);
+    EXPECT_EQ(editing.history.profileEdit, ProfileEdit::level);
     EXPECT_EQ(editing.history.selectedLevel, EnglishLevel::advanced);
 
     fields.profileEdit = ProfileEdit::none;

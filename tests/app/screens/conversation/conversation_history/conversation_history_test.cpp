@@ -106,15 +106,15 @@ TEST_F(HistoryTest, ShowsItsRowsInOrderForEachState)
          {.greeting = QStringLiteral("Hello"),
           .turns = turnsOf({first}),
           .sessionState = {.status = HistoryTurnStatus::waiting},
-          .profileEdit = ProfileEditKind::level},
+          .profileEdit = ProfileEdit::level},
          {"0:profile-question-level", "0:profile-level-options"}},
-        {"name edit", {.profileEdit = ProfileEditKind::name}, {"0:profile-question-name"}},
+        {"name edit", {.profileEdit = ProfileEdit::name}, {"0:profile-question-name"}},
     };
     for (const Case& c : cases) {
         show(c.props);
         EXPECT_EQ(rowsOf(history), c.rows) << c.name;
         EXPECT_EQ(ui::find(history, QStringLiteral("conversation-messages")) != nullptr,
-                  c.props.profileEdit == ProfileEditKind::none)
+                  c.props.profileEdit == ProfileEdit::none)
             << c.name;
     }
 }

@@ -27,7 +27,7 @@ TEST_F(ProfileEditTest, ChoosingALevelSelectsAndSavesItAtOnce)
          .onSelectLevel = [&](EnglishLevel level) { calls.append(QStringLiteral("select:") + profileLevelId(level)); },
          .onSaveLevel = [&] { calls.append(QStringLiteral("save")); },
          .onCancelProfileEdit = [&] { calls.append(QStringLiteral("cancel")); }});
-    show({.profileEdit = ProfileEditKind::level, .selectedLevel = EnglishLevel::elementary});
+    show({.profileEdit = ProfileEdit::level, .selectedLevel = EnglishLevel::elementary});
     QTest::mouseClick(findElement(history, QStringLiteral("profile-question-level-replay")), Qt::LeftButton);
     auto* choices = findElement<ProfileLevelChoices>(history, QStringLiteral("profile-level-options"));
     ASSERT_TRUE(choices);
@@ -44,7 +44,7 @@ TEST_F(ProfileEditTest, ChoosingALevelSelectsAndSavesItAtOnce)
 TEST_F(ProfileEditTest, QuestionKeepsItsTranslateButtonAndOffersARetryWhenTheTranslationFailed)
 {
     const QString key = QStringLiteral("profile-question-name-translation");
-    show({.profileEdit = ProfileEditKind::name, .staticTranslations = {{key, QStringLiteral("Jak masz na imię?")}}});
+    show({.profileEdit = ProfileEdit::name, .staticTranslations = {{key, QStringLiteral("Jak masz na imię?")}}});
     EXPECT_TRUE(find(key + QStringLiteral("-action")));
     auto* bubble = findElement<ui::DecoratedBox>(history, QStringLiteral("profile-question-name"));
     ASSERT_TRUE(bubble);
@@ -54,7 +54,7 @@ TEST_F(ProfileEditTest, QuestionKeepsItsTranslateButtonAndOffersARetryWhenTheTra
     EXPECT_EQ(card.width(), bubble->width());
 
     blockDailyUsage(true);
-    show({.profileEdit = ProfileEditKind::name, .failedStaticTranslations = {key}});
+    show({.profileEdit = ProfileEdit::name, .failedStaticTranslations = {key}});
     QWidget* retry = findElement(history, key + QStringLiteral("-retry"));
     ASSERT_TRUE(retry);
     auto* button = retry->findChild<R11Cta*>();
@@ -65,7 +65,7 @@ TEST_F(ProfileEditTest, QuestionKeepsItsTranslateButtonAndOffersARetryWhenTheTra
 TEST_F(ProfileEditTest, TheRetryOfAFailedQuestionTranslationLeadsWithTheRefreshGlyph)
 {
     const QString key = QStringLiteral("profile-question-level-translation");
-    show({.profileEdit = ProfileEditKind::level, .failedStaticTranslations = {key}});
+    show({.profileEdit = ProfileEdit::level, .failedStaticTranslations = {key}});
     auto* button = findElement(history, key + QStringLiteral("-retry"))->findChild<R11Cta*>();
     ASSERT_TRUE(button);
     auto* icon = qobject_cast<R11GlyphIcon*>(button->icon());

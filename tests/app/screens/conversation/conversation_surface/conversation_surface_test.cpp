@@ -179,7 +179,7 @@ TEST_F(Surface, ProfileEditsReplaceTheMessageDock)
     ConversationSurfaceProps props = idleProps();
     props.dock.focusRow = focusRow();
     props.dock.usage = DailyUsageView(DailyLimitScope::device, 0);
-    props.history.profileEdit = ProfileEditKind::level;
+    props.history.profileEdit = ProfileEdit::level;
     show(props);
     EXPECT_EQ(surface->dock(), nullptr);
     ASSERT_NE(find("profile-edit-modal-level"), nullptr);
@@ -188,7 +188,7 @@ TEST_F(Surface, ProfileEditsReplaceTheMessageDock)
     EXPECT_EQ(readAccessible(find("profile-edit-modal-level")).name, QStringLiteral("Edit profile"));
     EXPECT_TRUE(surface->header()->props().profileEditActive);
 
-    props.history.profileEdit = ProfileEditKind::name;
+    props.history.profileEdit = ProfileEdit::name;
     apply(props);
     EXPECT_EQ(find("profile-edit-modal-level"), nullptr);
     ASSERT_NE(find("profile-edit-modal-name"), nullptr);
@@ -198,7 +198,7 @@ TEST_F(Surface, ProfileEditsReplaceTheMessageDock)
     // The name edit is never blocked by the daily limit.
     EXPECT_FALSE(surface->composer()->props().usage.blocks());
 
-    props.history.profileEdit = ProfileEditKind::none;
+    props.history.profileEdit = ProfileEdit::none;
     apply(props);
     EXPECT_EQ(find("profile-edit-modal-name"), nullptr);
     ASSERT_NE(surface->dock(), nullptr);
