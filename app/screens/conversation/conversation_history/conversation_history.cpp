@@ -346,7 +346,8 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
                                  },
                              .translationFailed = stamp.translationFailed,
                              .translationPending = stamp.translationPending,
-                             .blocked = isBlocked};
+                             .blocked = isBlocked,
+                             .flagPictures = &flagPictures_};
         if (p.mainConversation)
             tutor.onStartTraining = [this, id] {
                 if (actions_.onStartTraining)

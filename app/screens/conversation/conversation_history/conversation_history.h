@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/keyed_children.h"
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
+#include "app/screens/conversation/conversation_history/dialect_flag_pictures.h"
 
 #include <QWidget>
 
@@ -85,6 +86,7 @@ private:
     HistoryScrollbar* scrollbar_;
     HistoryEndKeeper* keeper_;
     HistoryScrollPosition* position_;
+    DialectFlagPictures flagPictures_{};
     ui::KeyedChildren<QString, QWidget> rows_;
     QList<Plan> plan_{};
     // The keys of the rows built so far, in plan order.

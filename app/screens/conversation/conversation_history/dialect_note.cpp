@@ -10,7 +10,6 @@
 #include "app/components/surfaces/host_card_frame.h"
 #include "app/texts/app_localizations.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -50,19 +49,6 @@ ui::TextSpan flagSpan(const QImage& flag, const QString& emoji)
     span.children.append(
         ui::TextSpan::embedded({size, [flag](QPainter& painter, const QRectF& box) { painter.drawImage(box, flag); }}));
     return span;
-}
-
-QImage drawnFlag(const QString& emoji, const QFont& font)
-{
-    const QFontMetricsF metrics(font);
-    const QSize size(int(std::ceil(metrics.horizontalAdvance(emoji))), int(std::ceil(metrics.height())));
-    QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.drawText(QPointF(0, metrics.ascent()), emoji);
-    return image;
 }
 
 void markText(QWidget* widget, const QString& id)
@@ -109,8 +95,9 @@ DialectNote::DialectNote(const DialectNoteProps& props, QWidget* parent)
     ui::markPaintOwner(toggle_->indicator(), QStringLiteral("indicator"), {{ui::VisualPaintAspect::glyph, ink()}});
     detail_->setParent(frame);
     forms_->setTextStyle(bodyStyle());
-    americanFlag_ = drawnFlag(QStringLiteral("🇺🇸"), bodyStyle().font(forms_->font()));
-    britishFlag_ = drawnFlag(QStringLiteral("🇬🇧"), bodyStyle().font(forms_->font()));
+    DialectFlagPictures ownFlags;
+    DialectFlagPictures& pictures = props.flagPictures ? *props.flagPictures : ownFlags;
+    flags_ = pictures.at(bodyStyle().font(forms_->font()));
     explanation_->setTextStyle(bodyStyle());
     auto* detailColumn = new QVBoxLayout(detail_);
     detailColumn->setContentsMargins(0, 5, 0, 0);
@@ -146,9 +133,9 @@ void DialectNote::apply(const DialectNoteProps& props)
     title_->setText(props.title);
     const ui::TextStyle bold = bodyStyle().withWeight(QFont::Bold);
     ui::TextSpan forms;
-    forms.children = {flagSpan(americanFlag_, QStringLiteral("🇺🇸")), ui::TextSpan::plain(QStringLiteral(" ")),
-                      ui::TextSpan::plain(props.americanForm, bold), ui::TextSpan::plain(QStringLiteral(" · ")),
-                      flagSpan(britishFlag_, QStringLiteral("🇬🇧")),  ui::TextSpan::plain(QStringLiteral(" ")),
+    forms.children = {flagSpan(flags_.american, QStringLiteral("🇺🇸")), ui::TextSpan::plain(QStringLiteral(" ")),
+                      ui::TextSpan::plain(props.americanForm, bold),   ui::TextSpan::plain(QStringLiteral(" · ")),
+                      flagSpan(flags_.british, QStringLiteral("🇬🇧")),  ui::TextSpan::plain(QStringLiteral(" ")),
                       ui::TextSpan::plain(props.britishForm, bold)};
     forms_->setSpan(forms);
     explanation_->setText(props.meaningSentence);

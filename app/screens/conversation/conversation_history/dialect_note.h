@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "app/screens/conversation/conversation_history/dialect_flag_pictures.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,8 @@ struct DialectNoteProps {
     QString title{};
     QString meaningSentence{};
     std::function<void()> onReplay{};
+    // The pictures the notes of one history share; a note without them draws its own.
+    DialectFlagPictures* flagPictures = nullptr;
 };
 
 // One American/British difference under a tutor reply: both forms with their flags, the
@@ -48,9 +51,8 @@ private:
     ui::TextView* forms_;
     ui::TextView* explanation_;
     ReplayButton* replay_;
-    // The flags drawn once: shaping a colour emoji loads its bitmap, at every measure of the text.
-    QImage americanFlag_;
-    QImage britishFlag_;
+    // The flags as pictures: shaping a colour emoji loads its bitmap, at every measure of the text.
+    DialectFlagPictures::Flags flags_{};
 };
 
 } // namespace kelmora

@@ -166,7 +166,8 @@ void TutorTurn::applyNotes(const TutorTurnProps& props)
                               .americanForm = difference.americanEnglishForm,
                               .britishForm = difference.britishEnglishForm,
                               .title = title,
-                              .meaningSentence = difference.meaningSentence};
+                              .meaningSentence = difference.meaningSentence,
+                              .flagPictures = props.flagPictures};
         if (props.onReplayText)
             note.onReplay
                 = [replay = props.onReplayText, speech = dialectDifferenceSpeech(difference)] { replay(speech); };

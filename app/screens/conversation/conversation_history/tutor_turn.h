@@ -8,6 +8,7 @@
 namespace kelmora {
 
 class CorrectionNote;
+class DialectFlagPictures;
 class DialectNote;
 class TutorBubble;
 class TutorReplyErrorCard;
@@ -38,6 +39,8 @@ struct TutorTurnProps {
     bool translationFailed = false;
     bool translationPending = false;
     bool blocked = false;
+    // Shared by the dialect notes of every turn of a history.
+    DialectFlagPictures* flagPictures = nullptr;
 };
 
 // One stored tutor reply: the bubble "tutor-turn-<T>-reply" with its translation, loading or
