@@ -44,7 +44,8 @@ SharedCompletion<void> EasedScroll::start(QScrollBar* bar, int offset, std::chro
         return run;
     }
     bar_ = bar;
-    barGone_ = connect(bar, &QObject::destroyed, this, [this] { stop(); });
+    barGone_
+        = connect(bar, &QObject::destroyed, this, guarded(QStringLiteral("eased_scroll.bar_gone"), [this] { stop(); }));
     run_ = run;
     animation_->setDuration(int(std::max<std::chrono::milliseconds::rep>(0, duration.count())));
     animation_->setStartValue(bar->value());

@@ -14,8 +14,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace kelmora {
 
 namespace {

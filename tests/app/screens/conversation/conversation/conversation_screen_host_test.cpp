@@ -10,6 +10,7 @@
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
 #include <QScrollArea>
@@ -95,6 +96,7 @@ TEST_F(ConversationScreenHostTest, TheHistoryOpensAtItsEndAndASentTurnIsBroughtI
     ASSERT_EQ(storedTurns().size(), 21);
     EXPECT_TRUE(replyShown(storedTurns().last().id));
     EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("conversation-at-its-end")).isEmpty());
 }
 
 } // namespace
