@@ -156,6 +156,16 @@ DecoratedBox::DecoratedBox(QWidget* parent)
     attachToParent();
 }
 
+DecoratedBox::~DecoratedBox()
+{
+    if (!shadowHost_ || !isVisible())
+        return;
+    // Posted: a box may go with its host, and a host being destroyed must not be marked for
+    // painting; a call posted to the host is dropped with it.
+    QMetaObject::invokeMethod(
+        shadowHost_.data(), [host = shadowHost_, area = previousArea_] { host->update(area); }, Qt::QueuedConnection);
+}
+
 void DecoratedBox::setLayers(QList<Decoration> layers)
 {
     if (layers == layers_)

@@ -18,6 +18,8 @@ class DecoratedBox : public QWidget {
 
 public:
     explicit DecoratedBox(QWidget* parent = nullptr);
+    // Has the host repaint where the shadows were: Qt repaints only the box's own rect.
+    ~DecoratedBox() override;
 
     void setLayers(QList<Decoration> layers);
     // Puts the child inside the box with the padding (replacing any earlier child).

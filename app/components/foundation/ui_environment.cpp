@@ -84,6 +84,16 @@ UiEnvironment* UiEnvironment::providerOf(const QWidget* context, UiScope scope)
     return nullptr;
 }
 
+QWidget* UiEnvironment::outermostHostOf(QWidget* context)
+{
+    QWidget* host = nullptr;
+    for (QWidget* widget = context; widget; widget = widget->parentWidget()) {
+        if (environmentOn(widget))
+            host = widget;
+    }
+    return host;
+}
+
 ProductWindowMode UiEnvironment::windowModeOf(const QWidget* context)
 {
     const UiEnvironment* provider = providerOf(context, UiScope::windowMode);

@@ -52,6 +52,9 @@ public:
     // The nearest environment at or above the widget; the one providing a scope, to listen to.
     static UiEnvironment* of(const QWidget* context);
     static UiEnvironment* providerOf(const QWidget* context, UiScope scope);
+    // The widget holding the outermost environment at or above the widget (the application's
+    // root, under its texts and theme); nullptr when there is none.
+    static QWidget* outermostHostOf(QWidget* context);
 
     // The frames of the outermost environment above this one.
     FrameScheduler& frames();

@@ -1,6 +1,7 @@
 #include "app/components/popovers/anchored_popover.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/learner_typography.h"
 
@@ -14,13 +15,13 @@ namespace kelmora {
 
 namespace {
 
-// The part of the anchor its ancestors let show, in window coordinates (empty when clipped away).
-QRect visibleRectIn(const QWidget* window, const QWidget* anchor)
+// The part of the anchor its ancestors let show, in overlay coordinates (empty when clipped away).
+QRect visibleRectIn(const QWidget* overlay, const QWidget* anchor)
 {
-    QRect visible(anchor->mapTo(window, QPoint()), anchor->size());
-    for (const QWidget* ancestor = anchor->parentWidget(); ancestor && ancestor != window;
+    QRect visible(anchor->mapTo(overlay, QPoint()), anchor->size());
+    for (const QWidget* ancestor = anchor->parentWidget(); ancestor && ancestor != overlay;
          ancestor = ancestor->parentWidget())
-        visible &= QRect(ancestor->mapTo(window, QPoint()), ancestor->size());
+        visible &= QRect(ancestor->mapTo(overlay, QPoint()), ancestor->size());
     return visible;
 }
 
@@ -77,11 +78,13 @@ void AnchoredPopover::sync()
 
 void AnchoredPopover::showOrRefresh()
 {
-    QWidget* window = anchor_->window();
-    if (window == anchor_)
+    // The window may hold the application's root inside its own frame: the entry stays under
+    // the root, where the texts and the theme are.
+    QWidget* overlay = ui::UiEnvironment::outermostHostOf(anchor_);
+    if (!overlay || overlay == anchor_)
         return; // no overlay above the anchor; a later sync tries again
     if (!entry_) {
-        entry_ = new QWidget(window);
+        entry_ = new QWidget(overlay);
         entry_->setObjectName(QStringLiteral("anchored-popover-entry"));
         auto* layout = new QVBoxLayout(entry_);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -146,11 +149,11 @@ void AnchoredPopover::follow()
 {
     if (!entry_ || !anchor_)
         return;
-    QWidget* window = entry_->parentWidget();
-    const QRect visible = visibleRectIn(window, anchor_);
-    const bool shown = anchor_->isVisibleTo(window) && !visible.isEmpty();
+    QWidget* overlay = entry_->parentWidget();
+    const QRect visible = visibleRectIn(overlay, anchor_);
+    const bool shown = anchor_->isVisibleTo(overlay) && !visible.isEmpty();
     if (shown) {
-        const QRectF anchorBox(anchor_->mapTo(window, QPoint()), anchor_->size());
+        const QRectF anchorBox(anchor_->mapTo(overlay, QPoint()), anchor_->size());
         const QPointF origin
             = popoverOrigin(anchorBox, entry_->size(), props_.alignment, props_.placement, props_.offset);
         entry_->move(int(std::round(origin.x())), int(std::round(origin.y())));

@@ -23,8 +23,9 @@ struct AnchoredPopoverProps {
 };
 
 // A popover attached to an anchor widget. While open, its content stands in an entry on the
-// overlay layer of the anchor's window (a direct child of the window, raised, with nothing
-// covering the rest and no Qt::Popup), placed against the anchor and following it. The owner
+// overlay layer of the anchor's application root (a direct child of the widget holding the
+// outermost UI environment, so under its texts, theme and frames; raised, with nothing covering
+// the rest and no Qt::Popup), placed against the anchor and following it. The owner
 // decides when it is open; it never closes by itself. The entry is inserted, refreshed or
 // removed only after the frame in which the props changed, once per burst of changes.
 class AnchoredPopover : public QObject {

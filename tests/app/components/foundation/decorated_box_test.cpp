@@ -3,7 +3,9 @@
 #include "app/components/surfaces/r12_gold_surface.h"
 #include "base/detached_task.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,35 @@ TEST(DecoratedBox, ARingIsPaintedOutsideTheBoxByTheParent)
     // The row just above the box is the ring; the box's own top row is the ramp, not the edge.
     EXPECT_EQ(image.pixelColor(100, 39), R12Tokens::color(R12Palette::goldBorder));
     EXPECT_NE(image.pixelColor(100, 40), R12Tokens::color(R12Palette::goldBorder));
+}
+
+// Collects the areas a widget is asked to paint.
+class PaintedArea : public QObject {
+public:
+    explicit PaintedArea(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST(DecoratedBox, ABoxDeletedWhileShownHasTheParentRepaintWhereItsRingWas)
+{
+    GoldFixture fixture({.border = true, .ring = true, .shadow = true});
+    fixture.parent.show();
+    QApplication::processEvents();
+    PaintedArea painted(&fixture.parent);
+    delete fixture.pill;
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(QPoint(100, 39)));
+    EXPECT_TRUE(painted.region.contains(QPoint(39, 60)));
+    EXPECT_TRUE(painted.region.contains(QPoint(100, 80)));
 }
 
 TEST(DecoratedBox, ABorderAloneIsInsideTheBox)

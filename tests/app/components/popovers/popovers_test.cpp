@@ -1,8 +1,10 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/popovers/anchored_popover.h"
 #include "app/components/popovers/confirmation_popover.h"
+#include "app/texts/localization_scope.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
@@ -170,6 +172,38 @@ TEST_F(Popovers, DisposedBeforeItsFrameLeavesNothing)
     pumpFrames(stage.frames());
     EXPECT_EQ(builds, 0);
     EXPECT_TRUE(stage.window()->findChildren<QWidget*>(QStringLiteral("anchored-popover-entry")).isEmpty());
+}
+
+// The program's window holds the application's root (texts, environment) inside its own frame;
+// content that reads its texts must stand under that root, not on the bare window.
+TEST(PopoverUnderAnApplicationRoot, StandsUnderTheRootAndReadsItsTexts)
+{
+    QWidget window;
+    window.resize(1440, 1004);
+    auto* root = new QWidget(&window);
+    root->setGeometry(0, 0, 1440, 1004);
+    new LocalizationScope(Locale(QStringLiteral("pl")), root);
+    auto* environment = new ui::UiEnvironment(root);
+    auto* anchor = new QWidget(root);
+    anchor->setGeometry(1000, 100, 120, 32);
+    window.show();
+    auto* popover = new AnchoredPopover(
+        anchor,
+        {.open = true,
+         .builder =
+             [](QWidget* parent) {
+                 return new ConfirmationPopover(
+                     {.title = QStringLiteral("End the conversation?"), .confirmLabel = QStringLiteral("End")}, parent);
+             },
+         .alignment = Alignment::end});
+    pumpFrames(environment->frames());
+    ASSERT_NE(popover->entry(), nullptr);
+    EXPECT_EQ(popover->entry()->parentWidget(), root);
+    auto* card = qobject_cast<ConfirmationPopover*>(popover->content());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->cancelButton()->props().label, QStringLiteral("Anuluj"));
+    EXPECT_TRUE(popover->entry()->isVisible());
+    EXPECT_EQ(popover->entry()->geometry().right() + 1, 1120);
 }
 
 TEST_F(Popovers, ConfirmationCardAndItsButtons)
