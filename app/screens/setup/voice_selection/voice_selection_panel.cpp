@@ -426,6 +426,9 @@ QWidget* VoiceSelectionPanel::buildCatalog(QWidget* parent, bool fillColumn)
     if (view_.hasSelectableVoice) {
         list_->setParent(parent);
         list_->show();
+        // The how-to card may have had the controller while no voice could be chosen.
+        if (scroll_)
+            scroll_->attach(list_->scrollArea());
         return list_;
     }
     auto* frame = new VoiceListFrame(parent);

@@ -346,6 +346,38 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
     EXPECT_TRUE(find("confirm-female-voice")->isVisible());
 }
 
+TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCatalogsPlace)
+{
+    makePanel(props({}), QSize(1000, 1004));
+    auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(scroll.hasClient());
+    EXPECT_TRUE(scroll.client()->isAncestorOf(card));
+
+    // A voice installed while the page is shown: the list takes the controller back.
+    current.voices = {samantha};
+    current.selectedVoiceId = samantha.id;
+    panel->apply(current);
+    pumpFrames(stage.frames(), 2);
+    runPendingEvents();
+    EXPECT_EQ(scroll.client(), panel->catalogList()->scrollArea());
+    QScrollBar* bar = panel->catalogList()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    click("voice-download-group-howto");
+    ASSERT_NE(scroll.animation(), nullptr);
+    scroll.animation()->setCurrentTime(180);
+    EXPECT_EQ(bar->value(), 0);
+
+    current.voices = {};
+    panel->apply(current);
+    pumpFrames(stage.frames(), 2);
+    ASSERT_TRUE(scroll.hasClient());
+    EXPECT_NE(scroll.client(), panel->catalogList()->scrollArea());
+    EXPECT_TRUE(scroll.client()->isVisible());
+    EXPECT_NE(scroll.client()->findChild<VoiceDownloadCallout*>(), nullptr);
+}
+
 TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
 {
     VoiceSelectionPanelProps p = props({samantha}, samantha.id);
