@@ -107,7 +107,9 @@ WelcomeHero::WelcomeHero(std::function<void()> onStart, QWidget* parent)
 void WelcomeHero::resizeEvent(QResizeEvent*)
 {
     const WelcomeLayout wanted = welcomeLayoutFor(width(), ui::UiEnvironment::surfaceWidthOf(this));
-    if (!skeleton_ || wanted != layout_)
+    // A full-width button is sized at the build: a new width builds it again.
+    const bool buttonStale = !wanted.naturalWidthButton && width() != builtWidth_;
+    if (!skeleton_ || wanted != layout_ || buttonStale)
         rebuild();
     if (skeleton_)
         skeleton_->setGeometry(rect());
@@ -116,6 +118,7 @@ void WelcomeHero::resizeEvent(QResizeEvent*)
 void WelcomeHero::rebuild()
 {
     layout_ = welcomeLayoutFor(width(), ui::UiEnvironment::surfaceWidthOf(this));
+    builtWidth_ = width();
     delete skeleton_;
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
 

@@ -47,6 +47,7 @@ private:
 
     std::function<void()> onStart_;
     WelcomeLayout layout_;
+    int builtWidth_ = 0;
     QPointer<QWidget> skeleton_;
     WelcomeTutorFan* fan_ = nullptr;
     ui::TextView* headline_ = nullptr;

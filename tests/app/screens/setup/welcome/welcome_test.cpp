@@ -162,5 +162,19 @@ TEST_F(Welcome, NarrowClassesHaveTwoRowsAndAFullWidthButton)
     }
 }
 
+TEST_F(Welcome, AFullWidthButtonFollowsTheWidthWithinItsClass)
+{
+    WelcomeScreen* screen = show(QSize(800, 1004));
+    WelcomeHero* hero = screen->hero();
+    ASSERT_EQ(hero->startBox()->width(), 800 - 2 * 20);
+    for (const int width : {600, 700, 380}) {
+        screen->resize(width, 1004);
+        EXPECT_EQ(hero->startBox()->width(), width - 2 * 20) << width;
+        EXPECT_EQ(hero->startButton()->width(), width - 2 * 20) << width;
+    }
+    QTest::mouseClick(hero->startButton(), Qt::LeftButton);
+    EXPECT_EQ(starts, 1);
+}
+
 } // namespace
 } // namespace kelmora
