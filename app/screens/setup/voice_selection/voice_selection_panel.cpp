@@ -210,7 +210,10 @@ void VoiceSelectionPanel::scheduleRefresh()
 
 void VoiceSelectionPanel::resizeEvent(QResizeEvent*)
 {
-    if (applied_ && VoiceTwoColumnGeometry::fits(width()) != twoColumns_)
+    const bool formChanged = VoiceTwoColumnGeometry::fits(width()) != twoColumns_;
+    // The two columns' paddings and widths are fixed at the build.
+    const bool columnsChanged = twoColumns_ && VoiceTwoColumnGeometry::resolve(width()) != builtGeometry_;
+    if (applied_ && (formChanged || columnsChanged))
         runGuarded(QStringLiteral("voice_panel.resize"), [this] { refresh(); });
     else if (body_)
         body_->setGeometry(rect());
@@ -219,7 +222,13 @@ void VoiceSelectionPanel::resizeEvent(QResizeEvent*)
 QString VoiceSelectionPanel::layoutKey() const
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const VoiceTwoColumnGeometry columns
+        = twoColumns_ ? VoiceTwoColumnGeometry::resolve(width()) : VoiceTwoColumnGeometry{};
     QStringList parts{twoColumns_ ? QStringLiteral("2") : QStringLiteral("1"),
+                      QString::number(columns.maxWidth),
+                      QString::number(columns.sidePadding),
+                      QString::number(columns.topPadding),
+                      QString::number(columns.bottomPadding),
                       memberName(props_.gender),
                       memberName(props_.dialect),
                       props_.voiceChangeOnly ? QStringLiteral("change") : QStringLiteral("wizard"),
@@ -328,8 +337,9 @@ void VoiceSelectionPanel::rebuildBody()
     outer->setContentsMargins(0, 0, 0, 0);
     const QString bodyKey = QStringLiteral("voice-") + memberName(props_.gender) + QStringLiteral("-selection");
 
+    builtGeometry_ = twoColumns_ ? VoiceTwoColumnGeometry::resolve(width()) : VoiceTwoColumnGeometry{};
     if (twoColumns_) {
-        const VoiceTwoColumnGeometry geometry = VoiceTwoColumnGeometry::resolve(width());
+        const VoiceTwoColumnGeometry& geometry = builtGeometry_;
         auto* box = new QWidget(body_);
         ui::setKey(box, bodyKey);
         box->setFixedWidth(int(std::round(geometry.maxWidth)));

@@ -2,6 +2,7 @@
 
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel_props.h"
+#include "app/screens/setup/voice_selection/voice_two_column_geometry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,6 +76,7 @@ private:
     bool applied_ = false;
     bool twoColumns_ = false;
     QString layoutKey_;
+    VoiceTwoColumnGeometry builtGeometry_{};
     QWidget* body_ = nullptr;
     VoiceCatalogList* list_;
     QWidget* howToFrame_ = nullptr;

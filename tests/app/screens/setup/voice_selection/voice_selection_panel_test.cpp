@@ -265,6 +265,28 @@ TEST_F(VoiceSelectionPanelTest, FormFollowsTheWidthAndKeepsTheSameList)
     EXPECT_EQ(list->frame()->mapTo(panel, QPoint()).x(), (1000 - 560) / 2);
 }
 
+TEST_F(VoiceSelectionPanelTest, TheTwoColumnsFollowTheWidthTheyAreGiven)
+{
+    makePanel(props({ava, samantha}), QSize(1280, 1004));
+    ASSERT_TRUE(panel->twoColumns());
+    VoiceCatalogList* list = panel->catalogList();
+    // 1180 - 3 x 51.2 - 560.
+    EXPECT_EQ(find("voice-left-column")->width(), 466);
+    struct Case {
+        int width;
+        int boxLeft;
+        int top;
+    };
+    for (const Case c : {Case{1440, 130, 40}, Case{2000, 410, 40}, Case{1300, 60, 39}}) {
+        panel->resize(c.width, 1004);
+        pumpFrames(stage.frames(), 2);
+        ASSERT_TRUE(panel->twoColumns()) << c.width;
+        EXPECT_EQ(find("voice-left-column")->width(), 464) << c.width;
+        EXPECT_EQ(find("voice-left-column")->mapTo(panel, QPoint()), QPoint(c.boxLeft + 52, c.top)) << c.width;
+        EXPECT_EQ(list->frame()->mapTo(panel, QPoint()).x(), c.boxLeft + 52 + 464 + 52) << c.width;
+    }
+}
+
 TEST_F(VoiceSelectionPanelTest, RowsAreKeptByVoiceIdAcrossListChanges)
 {
     makePanel(props({ava, samantha}));
