@@ -16,6 +16,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QScrollArea>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,19 @@ TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)
         saveScreenshot(stage.window(), QStringLiteral("ui_language_%1").arg(c.width));
         delete screen;
     }
+}
+
+TEST_F(UiLanguage, TheStackedColumnIsCentredAndAtMost560Wide)
+{
+    UiLanguageScreen* screen = show(QSize(899, 1004));
+    auto* scroll = screen->body()->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* view = scroll->viewport();
+    QWidget* picker = findElement(screen, QStringLiteral("ui-language-picker"));
+    ASSERT_NE(picker, nullptr);
+    const QRect shown(picker->mapTo(view, QPoint()), picker->size());
+    EXPECT_EQ(shown.width(), 560);
+    EXPECT_LE(std::abs((shown.left() + shown.right()) - (view->width() - 1)), 1) << shown.left();
 }
 
 } // namespace
