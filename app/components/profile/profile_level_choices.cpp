@@ -1,5 +1,6 @@
 #include "app/components/profile/profile_level_choices.h"
 
+#include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/r12_tokens.h"
@@ -208,7 +209,8 @@ void ProfileLevelChoices::resizeEvent(QResizeEvent*)
 
 ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
     : QWidget(parent)
-    , text_(new QWidget(this))
+    , box_(new ui::DecoratedBox(this))
+    , text_(new QWidget)
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(parent);
     auto* column = new QVBoxLayout(text_);
@@ -231,21 +233,37 @@ ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
     node.excludeChildren = true;
     ui::setSemantics(text_, node);
 
-    auto* box = new QHBoxLayout(this);
-    box->setContentsMargins(legendPadding, legendPadding, legendPadding, legendPadding);
-    box->addWidget(text_);
-    setMaximumWidth(legendMaximumWidth);
+    ui::Decoration card;
+    card.radii = ui::CornerRadii::all(R12Radius::card);
+    card.fill = R12Tokens::color(R12Palette::hoverTint);
+    box_->setLayers({card});
+    box_->setContent(text_, QMargins(legendPadding, legendPadding, legendPadding, legendPadding));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
-void ProfileLevelLegend::paintEvent(QPaintEvent*)
+bool ProfileLevelLegend::hasHeightForWidth() const
 {
-    runGuarded(QStringLiteral("profile_level_legend.paint"), [&] {
-        QPainter painter(this);
-        ui::Decoration box;
-        box.radii = ui::CornerRadii::all(R12Radius::card);
-        box.fill = R12Tokens::color(R12Palette::hoverTint);
-        ui::paintDecorationBody(painter, QRectF(rect()), box);
-    });
+    return true;
+}
+
+int ProfileLevelLegend::heightForWidth(int width) const
+{
+    return box_->heightForWidth(std::min(width, legendMaximumWidth));
+}
+
+QSize ProfileLevelLegend::sizeHint() const
+{
+    const QSize box = box_->sizeHint();
+    return {std::min(box.width(), legendMaximumWidth), box.height()};
+}
+
+void ProfileLevelLegend::resizeEvent(QResizeEvent*)
+{
+    // As wide as offered up to the maximum, and centred in the rest.
+    const int boxWidth = std::min(width(), legendMaximumWidth);
+    box_->setGeometry((width() - boxWidth) / 2, 0, boxWidth, height());
 }
 
 } // namespace kelmora

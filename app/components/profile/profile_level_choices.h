@@ -11,6 +11,7 @@
 namespace kelmora {
 
 namespace ui {
+class DecoratedBox;
 class TextView;
 struct TextSpan;
 } // namespace ui
@@ -92,11 +93,18 @@ class ProfileLevelLegend : public QWidget {
 public:
     explicit ProfileLevelLegend(QWidget* parent = nullptr);
     QWidget* text() const noexcept { return text_; }
+    // The painted card: the legend's width up to its maximum, centred.
+    ui::DecoratedBox* box() const noexcept { return box_; }
+
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    ui::DecoratedBox* box_;
     QWidget* text_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_choices.h"
@@ -12,12 +13,12 @@
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/profile/profile_service.h"
 #include "app/speech/profile/profile_speech_input_session.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_language_model.h"
@@ -400,6 +401,24 @@ TEST_F(ProfileSetupScreenTest, ChoosingALevelSavesTheProfileAndLeavesAnEmptyView
     EXPECT_EQ(storedConfiguration(store)->userProfile->name, QStringLiteral("Ana"));
     EXPECT_EQ(storedConfiguration(store)->userProfile->englishLevel, EnglishLevel::intermediate);
     EXPECT_FALSE(shown("chat-messages"));
+}
+
+TEST_F(ProfileSetupScreenTest, TheLevelLegendIsAtMost900WideAndCentred)
+{
+    open();
+    type(QStringLiteral("Ana"));
+    accessiblePress("chat-send");
+    model.names.answer(QStringLiteral("Ana"));
+    settle();
+    auto* legend = stage.window()->findChild<ProfileLevelLegend*>();
+    ASSERT_NE(legend, nullptr);
+    ASSERT_TRUE(legend->isVisible());
+    QWidget* column = legend->parentWidget();
+    ASSERT_GT(column->width(), 900);
+    const QRect card(legend->box()->mapTo(column, QPoint()), legend->box()->size());
+    EXPECT_EQ(card.width(), 900);
+    EXPECT_LE(std::abs(2 * card.x() + card.width() - column->width()), 1) << card.x();
+    EXPECT_EQ(card.height(), legend->height());
 }
 
 TEST_F(ProfileSetupScreenTest, AFailedSaveShowsTheSaveErrorUnderTheLevels)
