@@ -118,9 +118,9 @@ ProfileQuestionRow::ProfileQuestionRow(QWidget* parent)
 void ProfileQuestionRow::apply(const StaticTutorTextProps& props)
 {
     TutorBubbleProps bubble = staticBubble(props, TutorBubbleForm::profileQuestion);
-    // The question's translate button stays while a translation is shown.
+    // The question's translate button stays while a translation is shown, without its action.
     bubble.translationId = props.translationKey;
-    bubble.onTranslate = props.onTranslate;
+    bubble.onTranslate = props.translation ? std::function<void()>() : props.onTranslate;
     bubble_->apply(bubble);
     if (props.failed) {
         const QString id = props.translationKey + QStringLiteral("-retry");

@@ -2,6 +2,7 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/pills/replay_button.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/surfaces/r12_send_button.h"
 #include "app/conversation/client/language_model_exception.h"
@@ -505,6 +506,10 @@ TEST_F(ProfileSetupScreenTest, TheQuestionIsTranslatedOnAskAndAFailureOffersARet
     settle();
     EXPECT_TRUE(shown("profile-question-name-translation-card"));
     EXPECT_FALSE(shown("profile-question-name-translation-retry"));
+    auto* translate = qobject_cast<ReplayButton*>(
+        findElement(stage.window(), QStringLiteral("profile-question-name-translation-action")));
+    ASSERT_NE(translate, nullptr);
+    EXPECT_FALSE(translate->props().press) << "present, but without an action while a translation is shown";
     click("profile-question-name-translation-action");
     EXPECT_EQ(model.translatedTexts.size(), 2) << "a shown translation is not asked for again";
 }
