@@ -6,6 +6,14 @@
 
 namespace kelmora::ui {
 
+namespace {
+// What a layout would give the widget: its hint, held within its minimum and maximum size.
+QSize itemSize(const QWidget* item)
+{
+    return item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+}
+} // namespace
+
 WrapRow::WrapRow(Spacing spacing, Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent)
     , spacing_(spacing)
@@ -35,7 +43,7 @@ int WrapRow::arrange(int width, bool place) const
     for (QWidget* item : items_) {
         if (!item || item->isHidden())
             continue;
-        const QSize size = item->sizeHint();
+        const QSize size = itemSize(item);
         if (runs.isEmpty()
             || (!runs.last().items.isEmpty() && runs.last().width + spacing_.between + size.width() > width))
             runs.append(Run{});
@@ -76,7 +84,7 @@ QSize WrapRow::sizeHint() const
     for (QWidget* item : items_) {
         if (!item || item->isHidden())
             continue;
-        const QSize size = item->sizeHint();
+        const QSize size = itemSize(item);
         width += (width > 0 ? spacing_.between : 0) + size.width();
         height = std::max(height, size.height());
     }
