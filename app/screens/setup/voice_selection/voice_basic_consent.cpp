@@ -4,6 +4,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/glyphs/r11_glyph.h"
 #include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
@@ -107,16 +108,15 @@ VoiceBasicConsent::VoiceBasicConsent(QWidget* parent)
                       .role = ui::SemanticsRole::button,
                       .excludeChildren = true});
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(20);
-    actions->addWidget(checkbox_);
-    actions->addWidget(howTo_);
-    actions->addStretch();
+    // The two controls go onto two runs when they do not fit side by side.
+    auto* actions = new ui::WrapRow({.between = 20}, Qt::AlignLeft, this);
+    actions->add(checkbox_);
+    actions->add(howTo_);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 6);
     column->setSpacing(4);
     column->addWidget(text_);
-    column->addLayout(actions);
+    column->addWidget(actions);
 }
 
 void VoiceBasicConsent::apply(const VoiceBasicConsentProps& props)

@@ -10,6 +10,7 @@
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 #include "app/speech/output/voice_preview_session.h"
+#include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
 #include "base/shared_completion.h"
@@ -154,6 +155,27 @@ TEST_F(VoiceSelectionPanelTest, BasicVoiceStaysDimmedGoldUntilTheConsentIsChecke
     click("select-voice-ava.premium");
     EXPECT_EQ(find("voice-basic-consent"), nullptr);
     EXPECT_TRUE(confirm->isEnabled());
+}
+
+TEST_F(VoiceSelectionPanelTest, TheConsentControlsWrapRatherThanSqueezeInANarrowColumn)
+{
+    // French names both controls at length; the left column of the wide form is 464 wide.
+    stage.scope()->setAppLocale(Locale(QStringLiteral("fr")));
+    makePanel(props({ava, samantha}, samantha.id));
+    ASSERT_TRUE(panel->twoColumns());
+    QWidget* consent = findElement(stage.window(), QStringLiteral("voice-basic-consent"));
+    QWidget* check = find("voice-basic-consent-check");
+    QWidget* howTo = find("voice-basic-consent-howto");
+    ASSERT_TRUE(consent && check && howTo);
+    const QRect checkBox(check->mapTo(consent, QPoint()), check->size());
+    const QRect howToBox(howTo->mapTo(consent, QPoint()), howTo->size());
+    EXPECT_FALSE(checkBox.intersects(howToBox));
+    EXPECT_TRUE(consent->rect().contains(checkBox));
+    EXPECT_TRUE(consent->rect().contains(howToBox)) << howToBox.right() << " in " << consent->width();
+    EXPECT_GE(check->width(), check->sizeHint().width());
+    EXPECT_GE(howTo->width(), howTo->sizeHint().width());
+    EXPECT_GE(check->height(), 44);
+    EXPECT_GE(howTo->height(), 44);
 }
 
 TEST_F(VoiceSelectionPanelTest, AVanishedSelectionDisablesConfirmAndRetry)
