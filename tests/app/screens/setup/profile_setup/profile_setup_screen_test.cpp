@@ -273,6 +273,26 @@ TEST_F(ProfileSetupScreenTest, EditingTheLevelStoresItWithTheStoredNameAndShowsA
     EXPECT_EQ(storedConfiguration(store)->userProfile->englishLevel, EnglishLevel::advanced);
 }
 
+TEST_F(ProfileSetupScreenTest, TheLevelEditsCancelStandsCentredUnderTheLevelsAndLeaves)
+{
+    const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::beginner};
+    open(configuration(QStringLiteral("voice.ava"), stored), emma,
+         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("level")}});
+    auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
+    ASSERT_NE(choices, nullptr);
+    auto* cancel = qobject_cast<R11Cta*>(ui::find(stage.window(), QStringLiteral("profile-edit-cancel")));
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->size(), QSize(98, 48));
+    QWidget* column = cancel->parentWidget();
+    const QPoint at = cancel->mapTo(column, QPoint());
+    EXPECT_GT(at.y(), choices->mapTo(column, QPoint()).y() + choices->height());
+    EXPECT_LE(std::abs(2 * at.x() + cancel->width() - column->width()), 1);
+    EXPECT_FALSE(shown("profile-composer")) << "the level question's dock is empty";
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(ProfileSetupScreenTest, AnAcceptedNameAsksForTheLevelAndSpeaksItOnce)
 {
     open();
