@@ -390,6 +390,22 @@ TEST_F(ProfileSetupScreenTest, DictationFailuresShowTheirTextsAndReturnToIdle)
     }
 }
 
+TEST_F(ProfileSetupScreenTest, ADictationErrorOutlivesTypingUntilTheNextDictationStarts)
+{
+    open();
+    recognition.transcript = QStringLiteral("   ");
+    accessiblePress("composer-mic-button");
+    accessiblePress("composer-stop-recording");
+    ASSERT_TRUE(shown("profile-error-name"));
+    type(QStringLiteral("Ana"));
+    EXPECT_TRUE(shown("profile-error-name")) << "typing leaves the dictation's error";
+    EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("composer-hint"))->plainText(),
+              QStringLiteral("Press the microphone and speak - or type in the field next to it."));
+    accessiblePress("composer-mic-button");
+    EXPECT_TRUE(shown("composer-recording"));
+    EXPECT_FALSE(shown("profile-error-name"));
+}
+
 TEST_F(ProfileSetupScreenTest, AStartThatTimesOutShowsTheRecognitionError)
 {
     open();
