@@ -214,6 +214,44 @@ TEST_F(VoiceSelectionPanelTest, SelectingPlaysTheSampleAndConfirmAndCancelStopIt
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")}) << "nothing was playing, nothing to stop";
 }
 
+TEST_F(VoiceSelectionPanelTest, TheStandAloneVoiceChangeSaysItHoldsForTheWholeAppAndOffersCancel)
+{
+    VoiceSelectionPanelProps p = props({ava, samantha}, ava.id);
+    p.voiceChangeOnly = true;
+    p.gender = TutorVoiceGender::male;
+    p.dialect = EnglishDialect::uk;
+    p.onCancel = [this] { preview.events.append(QStringLiteral("cancel")); };
+    current = p;
+    makePanel(p, QSize(1000, 1004));
+    auto* note = findElement<ui::TextView>(stage.window(), QStringLiteral("voice-global-save-note"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->plainText(),
+              QStringLiteral("This choice is saved for the whole app for the male voice and English UK."));
+    QWidget* cancel = find("voice-change-cancel-bottom");
+    QWidget* confirm = find("confirm-male-voice");
+    ASSERT_TRUE(cancel && confirm);
+    const QRect cancelBox(cancel->mapTo(panel, QPoint()), cancel->size());
+    const QRect confirmBox(confirm->mapTo(panel, QPoint()), confirm->size());
+    EXPECT_EQ(confirmBox.left() - cancelBox.right() - 1, 12) << "Cancel, then confirm, 12 apart";
+    EXPECT_EQ(cancelBox.center().y(), confirmBox.center().y());
+    EXPECT_LE(std::abs(cancelBox.left() + confirmBox.right() - (panel->width() - 1)), 2) << "the row is centred";
+    // Centred in the height, without the wizard's top padding.
+    QWidget* body = find("voice-male-selection");
+    ASSERT_NE(body, nullptr);
+    EXPECT_GT(body->mapTo(panel, QPoint()).y(), 0);
+
+    QWidget* node = nullptr;
+    for (QWidget* candidate : stage.window()->findChildren<QWidget*>()) {
+        if (ui::semanticsTagOf(candidate) && ui::semanticsTagOf(candidate)->spec().identifier
+            && *ui::semanticsTagOf(candidate)->spec().identifier == QStringLiteral("voice-change-cancel"))
+            node = candidate;
+    }
+    ASSERT_NE(node, nullptr);
+    ui::semanticsTagOf(node)->pressAction()();
+    runPendingEvents();
+    EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")});
+}
+
 TEST_F(VoiceSelectionPanelTest, AFailingConfirmIsJournalledAndThePageStays)
 {
     VoiceSelectionPanelProps p = props({ava}, ava.id);
