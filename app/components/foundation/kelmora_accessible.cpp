@@ -176,8 +176,9 @@ void KelmoraAccessible::doAction(const QString& actionName)
         return QAccessibleWidget::doAction(actionName);
     runGuarded(QStringLiteral("accessibility.press"), [&] {
         const SemanticsTag* semantics = semanticsTagOf(widget());
-        if (semantics && semantics->pressAction())
-            semantics->pressAction()();
+        // A copy: the action may rebuild the element that holds it.
+        if (const std::function<void()> press = semantics ? semantics->pressAction() : nullptr)
+            press();
         else if (auto* button = qobject_cast<QAbstractButton*>(widget()))
             button->click();
     });
@@ -188,7 +189,7 @@ void KelmoraAccessible::setText(QAccessible::Text kind, const QString& text)
     const SemanticsTag* semantics = semanticsTagOf(widget());
     if (kind != QAccessible::Value || !semantics || !semantics->setTextAction())
         return QAccessibleWidget::setText(kind, text);
-    runGuarded(QStringLiteral("accessibility.set_text"), [&] { semantics->setTextAction()(text); });
+    runGuarded(QStringLiteral("accessibility.set_text"), [&, setText = semantics->setTextAction()] { setText(text); });
 }
 
 void installKelmoraAccessibility()
