@@ -1,6 +1,7 @@
 #include "app/screens/conversation/conversation/conversation_screen_host.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/session/conversation_service.h"
 #include "app/conversation/session/conversation_session.h"
@@ -47,6 +48,21 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
             guardQtCallback(QStringLiteral("conversation_screen.refresh"), [this] { scheduleRefresh(); }));
     connect(&voices_, &VoiceCatalogService::changed, this,
             guardQtCallback(QStringLiteral("conversation_screen.voices"), [this] { scheduleRefresh(); }));
+    connect(controller_, &ConversationScreenController::focusReleased, this,
+            guardQtCallback(QStringLiteral("conversation_screen.focus_release"), [this] { releaseFocus(); }));
+    connect(controller_, &ConversationScreenController::composerFocusRequested, this,
+            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] {
+                if (ConversationComposer* composer = view_->surface()->composer())
+                    composer->focusField();
+            }));
+    // Qt has no announcement of its own here: a live region that takes the text is read out.
+    announcer_ = new QWidget(this);
+    announcer_->setGeometry(0, 0, 0, 0);
+    announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(controller_, &ConversationScreenController::announcementRequested, this,
+            guardQtCallback(QStringLiteral("conversation_screen.announcement"), [this](const QString& text) {
+                ui::setSemantics(announcer_, {.label = text, .role = ui::SemanticsRole::live});
+            }));
 }
 
 ConversationScreenHost::~ConversationScreenHost()
@@ -76,6 +92,14 @@ void ConversationScreenHost::changeEvent(QEvent* event)
             controller_->dependenciesChanged();
             scheduleRefresh();
         })();
+}
+
+void ConversationScreenHost::releaseFocus()
+{
+    // The window's focus child, also while another window is active.
+    QWidget* focused = window()->focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void ConversationScreenHost::scheduleRefresh()

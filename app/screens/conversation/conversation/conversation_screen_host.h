@@ -47,6 +47,8 @@ private:
     ConversationScreenLayoutProps layoutProps() const;
     ConversationScreenLayoutActions layoutActions();
     void scheduleRefresh();
+    // Nothing of the screen keeps the keyboard focus.
+    void releaseFocus();
 
     ApplicationStateStore& store_;
     ConversationService& conversationService_;
@@ -56,6 +58,8 @@ private:
     ui::FrameScheduler& frames_;
     ConversationScreenController* controller_;
     ConversationScreen* view_ = nullptr;
+    // Reads the controller's announcements out to accessibility.
+    QWidget* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
 };
 
