@@ -17,6 +17,7 @@
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/app_localizations.h"
+#include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 
 #include <QBoxLayout>
@@ -78,20 +79,24 @@ void ConversationScreenHost::showEvent(QShowEvent* event)
     if (dependenciesSeen_)
         return;
     dependenciesSeen_ = true;
-    guardQtCallback(QStringLiteral("conversation_screen.dependencies"), [this] {
-        controller_->dependenciesChanged();
-        scheduleRefresh();
-    })();
+    // A UI language chosen at run time reaches the screen only through its scope.
+    if (const LocalizationScope* scope = LocalizationScope::nearest(this))
+        connect(scope, &LocalizationScope::localizationsChanged, this,
+                guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] { dependenciesChanged(); }));
+    guardQtCallback(QStringLiteral("conversation_screen.dependencies"), [this] { dependenciesChanged(); })();
 }
 
 void ConversationScreenHost::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange && dependenciesSeen_)
-        guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] {
-            controller_->dependenciesChanged();
-            scheduleRefresh();
-        })();
+        guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] { dependenciesChanged(); })();
+}
+
+void ConversationScreenHost::dependenciesChanged()
+{
+    controller_->dependenciesChanged();
+    scheduleRefresh();
 }
 
 void ConversationScreenHost::releaseFocus()

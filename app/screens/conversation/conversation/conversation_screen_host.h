@@ -47,6 +47,8 @@ private:
     ConversationScreenLayoutProps layoutProps() const;
     ConversationScreenLayoutActions layoutActions();
     void scheduleRefresh();
+    // The controller's dependency pass, then the view's refresh.
+    void dependenciesChanged();
     // Nothing of the screen keeps the keyboard focus.
     void releaseFocus();
 

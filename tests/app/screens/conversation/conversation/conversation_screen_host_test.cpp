@@ -9,6 +9,7 @@
 #include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/voices/voice_catalog_service.h"
+#include "app/texts/localization_scope.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
@@ -151,6 +152,21 @@ TEST_F(ConversationScreenHostTest, TheLowTimeNoticeIsSpokenByTheScreen)
     dailyLimit.remainingSecondsObserved(590, std::nullopt);
     settleHost();
     EXPECT_TRUE(spokenByLiveRegions().contains(QStringLiteral("Less than 10 minutes of conversation left today.")));
+}
+
+TEST_F(ConversationScreenHostTest, AnotherUiLanguageDropsTheTranslationMarksOfTheFormerOne)
+{
+    const QString startTag = screen().fields().learnerLanguageTag.value_or(QString());
+    Q_EMIT screen().session().staticTranslationFailed(QStringLiteral("greeting-translation"));
+    Q_EMIT screen().session().translationFailed(QStringLiteral("turn-1"));
+    ASSERT_FALSE(screen().fields().failedStaticTranslations.isEmpty());
+
+    stage.scope()->setAppLocale(Locale(QStringLiteral("de")));
+    settleHost();
+
+    EXPECT_NE(screen().fields().learnerLanguageTag, startTag);
+    EXPECT_TRUE(screen().fields().failedStaticTranslations.isEmpty());
+    EXPECT_TRUE(screen().fields().failedReplyTranslations.isEmpty());
 }
 
 } // namespace
