@@ -121,6 +121,12 @@ TEST_F(Header, IdleMainConversationShowsBothBandsAndEveryControlActs)
 {
     show(mainProps());
     EXPECT_EQ(header->wordmark()->plainText(), QStringLiteral("KELMORA"));
+    // The text has a key of its own inside the wordmark's element.
+    EXPECT_EQ(findElement(stage.window(), QStringLiteral("app-wordmark-text")), header->wordmark());
+    QWidget* wordmarkElement = findElement(stage.window(), QStringLiteral("app-wordmark"));
+    ASSERT_NE(wordmarkElement, nullptr);
+    EXPECT_TRUE(wordmarkElement->isAncestorOf(header->wordmark()));
+    EXPECT_EQ(roleOf(wordmarkElement, QStringLiteral("app-wordmark")), QStringLiteral("wordmark"));
     EXPECT_NE(findElement(stage.window(), QStringLiteral("chat-primary-header")), nullptr);
     EXPECT_NE(findElement(stage.window(), QStringLiteral("chat-secondary-header")), nullptr);
     EXPECT_EQ(header->profilePill()->props().label, QStringLiteral("Ann · Intermediate"));
