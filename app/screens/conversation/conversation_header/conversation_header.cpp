@@ -127,7 +127,10 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     trailingRow->addWidget(profilePill_);
     trailingRow->addWidget(clearPill_);
     trailingRow->addWidget(finishPill_);
-    profilePill_->setTrailing(new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_));
+    auto* disclosure = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_);
+    ui::markPaintOwner(disclosure, QStringLiteral("disclosure-icon"),
+                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
+    profilePill_->setTrailing(disclosure);
     identity_->setTrailing(trailing_);
 
     auto* column = new QVBoxLayout(this);
