@@ -340,6 +340,9 @@ void ConversationComposer::refresh()
         || before->microphoneActs != from.microphoneActs || before->showBody != from.showBody)
         refreshLeading();
     refreshBody(!before || before->draftEditable != from.draftEditable);
+    // An edit that keeps the field's height brings no resize, yet the height now belongs to it.
+    if (rememberedText_ != props_.draft)
+        rememberFieldHeight();
     if (!before || before->sendEnabled != from.sendEnabled || before->showSend != from.showSend)
         refreshSend();
     refreshLines();
@@ -627,6 +630,14 @@ void ConversationComposer::placeInDock()
     }
 }
 
+void ConversationComposer::rememberFieldHeight()
+{
+    if (!fieldArea_->isVisibleTo(this))
+        return;
+    rememberedText_ = props_.draft;
+    rememberedHeight_ = fieldArea_->height();
+}
+
 void ConversationComposer::draftEdited(const QString& text)
 {
     if (text == props_.draft)
@@ -651,10 +662,7 @@ bool ConversationComposer::eventFilter(QObject* watched, QEvent* event)
     if (watched == fieldArea_ && event->type() == QEvent::Resize) {
         runGuarded(QStringLiteral("composer.field_layout"), [this] {
             layoutField();
-            if (fieldArea_->isVisibleTo(this)) {
-                rememberedText_ = props_.draft;
-                rememberedHeight_ = fieldArea_->height();
-            }
+            rememberFieldHeight();
         });
     }
     return QWidget::eventFilter(watched, event);

@@ -84,6 +84,8 @@ private:
     void refreshProfileFooter();
     void placeInDock();
     void draftEdited(const QString& text);
+    // The field's height for the current draft, while the field shows.
+    void rememberFieldHeight();
     void submit();
     void layoutField();
     int clearButtonWidth() const;

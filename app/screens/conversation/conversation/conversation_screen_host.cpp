@@ -1,6 +1,7 @@
 #include "app/screens/conversation/conversation/conversation_screen_host.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/session/conversation_service.h"
 #include "app/conversation/session/conversation_session.h"
@@ -16,6 +17,7 @@
 #include "app/speech/onboarding/stored_configuration.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/app_localizations.h"
+#include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 
 #include <QBoxLayout>
@@ -47,6 +49,21 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
             guardQtCallback(QStringLiteral("conversation_screen.refresh"), [this] { scheduleRefresh(); }));
     connect(&voices_, &VoiceCatalogService::changed, this,
             guardQtCallback(QStringLiteral("conversation_screen.voices"), [this] { scheduleRefresh(); }));
+    connect(controller_, &ConversationScreenController::focusReleased, this,
+            guardQtCallback(QStringLiteral("conversation_screen.focus_release"), [this] { releaseFocus(); }));
+    connect(controller_, &ConversationScreenController::composerFocusRequested, this,
+            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] {
+                if (ConversationComposer* composer = view_->surface()->composer())
+                    composer->focusField();
+            }));
+    // Qt has no announcement of its own here: a live region that takes the text is read out.
+    announcer_ = new QWidget(this);
+    announcer_->setGeometry(0, 0, 0, 0);
+    announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(controller_, &ConversationScreenController::announcementRequested, this,
+            guardQtCallback(QStringLiteral("conversation_screen.announcement"), [this](const QString& text) {
+                ui::setSemantics(announcer_, {.label = text, .role = ui::SemanticsRole::live});
+            }));
 }
 
 ConversationScreenHost::~ConversationScreenHost()
@@ -62,20 +79,32 @@ void ConversationScreenHost::showEvent(QShowEvent* event)
     if (dependenciesSeen_)
         return;
     dependenciesSeen_ = true;
-    guardQtCallback(QStringLiteral("conversation_screen.dependencies"), [this] {
-        controller_->dependenciesChanged();
-        scheduleRefresh();
-    })();
+    // A UI language chosen at run time reaches the screen only through its scope.
+    if (const LocalizationScope* scope = LocalizationScope::nearest(this))
+        connect(scope, &LocalizationScope::localizationsChanged, this,
+                guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] { dependenciesChanged(); }));
+    guardQtCallback(QStringLiteral("conversation_screen.dependencies"), [this] { dependenciesChanged(); })();
 }
 
 void ConversationScreenHost::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange && dependenciesSeen_)
-        guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] {
-            controller_->dependenciesChanged();
-            scheduleRefresh();
-        })();
+        guardQtCallback(QStringLiteral("conversation_screen.locale"), [this] { dependenciesChanged(); })();
+}
+
+void ConversationScreenHost::dependenciesChanged()
+{
+    controller_->dependenciesChanged();
+    scheduleRefresh();
+}
+
+void ConversationScreenHost::releaseFocus()
+{
+    // The window's focus child, also while another window is active.
+    QWidget* focused = window()->focusWidget();
+    if (focused && isAncestorOf(focused))
+        focused->clearFocus();
 }
 
 void ConversationScreenHost::scheduleRefresh()

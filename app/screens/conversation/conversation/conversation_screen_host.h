@@ -47,6 +47,10 @@ private:
     ConversationScreenLayoutProps layoutProps() const;
     ConversationScreenLayoutActions layoutActions();
     void scheduleRefresh();
+    // The controller's dependency pass, then the view's refresh.
+    void dependenciesChanged();
+    // Nothing of the screen keeps the keyboard focus.
+    void releaseFocus();
 
     ApplicationStateStore& store_;
     ConversationService& conversationService_;
@@ -56,6 +60,8 @@ private:
     ui::FrameScheduler& frames_;
     ConversationScreenController* controller_;
     ConversationScreen* view_ = nullptr;
+    // Reads the controller's announcements out to accessibility.
+    QWidget* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
 };
 

@@ -55,11 +55,23 @@ ui::TextView* makeWordmark(QWidget* owner)
     // The product's name, never translated.
     auto* wordmark = new ui::TextView(QStringLiteral("KELMORA"), ui::inSerif(owner, style), owner);
     wordmark->setOptions({.softWrap = false, .maxLines = 1});
-    ui::setKey(wordmark, QStringLiteral("app-wordmark"));
-    ui::markElement(wordmark, {.id = QStringLiteral("app-wordmark"), .role = QStringLiteral("wordmark")});
+    ui::setKey(wordmark, QStringLiteral("app-wordmark-text"));
     ui::markPaintOwner(wordmark, QStringLiteral("primary"),
                        {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
     return wordmark;
+}
+
+// The wordmark's element around its text.
+QWidget* wordmarkElement(ui::TextView* wordmark, QWidget* parent)
+{
+    auto* element = new QWidget(parent);
+    ui::setKey(element, QStringLiteral("app-wordmark"));
+    ui::markElement(element, {.id = QStringLiteral("app-wordmark"), .role = QStringLiteral("wordmark")});
+    auto* box = new QVBoxLayout(element);
+    box->setContentsMargins(0, 0, 0, 0);
+    wordmark->setParent(element);
+    box->addWidget(wordmark);
+    return element;
 }
 
 // Adds the element once and keeps its role in step.
@@ -103,7 +115,7 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     auto* band = new QVBoxLayout(primary_);
     band->setContentsMargins(primaryPadding);
     band->setSpacing(wordmarkGap);
-    band->addWidget(wordmark_, 0, Qt::AlignHCenter);
+    band->addWidget(wordmarkElement(wordmark_, primary_), 0, Qt::AlignHCenter);
     band->addWidget(controls_);
     controls_->add(dialectMenu_);
     controls_->add(voicePill_);
@@ -115,7 +127,10 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     trailingRow->addWidget(profilePill_);
     trailingRow->addWidget(clearPill_);
     trailingRow->addWidget(finishPill_);
-    profilePill_->setTrailing(new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_));
+    auto* disclosure = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_);
+    ui::markPaintOwner(disclosure, QStringLiteral("disclosure-icon"),
+                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
+    profilePill_->setTrailing(disclosure);
     identity_->setTrailing(trailing_);
 
     auto* column = new QVBoxLayout(this);

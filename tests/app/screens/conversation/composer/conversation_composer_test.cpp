@@ -247,6 +247,20 @@ TEST_F(ComposerWidget, RowKeepsTheFieldsHeightWhileTheFieldIsReplacedForTheSameD
     EXPECT_EQ(composer->rowMinimumHeight(), ConversationComposer::minimumRowHeight);
 }
 
+TEST_F(ComposerWidget, AnEditThatKeepsTheFieldsHeightIsRememberedForTheRerecording)
+{
+    show({.draft = QStringLiteral("One line\nTwo lines\nThree lines\nFour lines")});
+    const int fieldHeight = composer->fieldArea()->height();
+    ASSERT_GT(fieldHeight, ConversationComposer::minimumRowHeight);
+    composer->focusField();
+    QTest::keyClick(composer->field(), Qt::Key_S);
+    pumpFrames(stage.frames());
+    ASSERT_EQ(props_.draft, QStringLiteral("One line\nTwo lines\nThree lines\nFour liness"));
+    ASSERT_EQ(composer->fieldArea()->height(), fieldHeight);
+    apply({.draft = props_.draft, .mode = ComposerMode::processing});
+    EXPECT_EQ(composer->mainRow()->height(), fieldHeight);
+}
+
 TEST_F(ComposerWidget, NameEditHasItsFooterPlaceholderAndErrorId)
 {
     show({.draft = QString(),

@@ -183,6 +183,36 @@ TEST_F(ConversationScreenTest, HeaderMenusKeepOneOpen)
     EXPECT_EQ(exits, QStringList{"variant"});
 }
 
+TEST_F(ConversationScreenTest, HeaderActionsStopADictationFirstButTheLanguageMenuDoesNot)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ConversationScreenController&)> act;
+        ComposerMode mode;
+    };
+    const Case cases[] = {
+        {"profile menu", [](ConversationScreenController& c) { c.openProfileMenu(); }, ComposerMode::idle},
+        {"dialect menu", [](ConversationScreenController& c) { c.setDialectOpen(true); }, ComposerMode::idle},
+        {"clear", [](ConversationScreenController& c) { c.toggleClearAfterInterrupt(); }, ComposerMode::idle},
+        {"voice change", [](ConversationScreenController& c) { c.requestVoiceChangeAfterInterrupt(); },
+         ComposerMode::idle},
+        {"finish", [](ConversationScreenController& c) { c.requestFinish(); }, ComposerMode::idle},
+        {"language menu", [](ConversationScreenController& c) { c.setUiLanguageOpen(true); }, ComposerMode::recording},
+    };
+    compose(stateWith({exchangeTurn("turn-1")}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "recording"}}});
+        c.act(*controller);
+        EXPECT_EQ(fields().composerMode, c.mode);
+        settleScreen(100ms);
+        controller->dispose();
+        controller.reset();
+        settleScreen(100ms);
+    }
+    EXPECT_EQ(exits, QStringList{"voice-change"}) << "a main conversation asks before it finishes";
+}
+
 TEST_F(ConversationScreenTest, ClearingSpeaksTheGreetingAgainOverTheEmptyConversation)
 {
     compose(stateWith({exchangeTurn("turn-1")}));

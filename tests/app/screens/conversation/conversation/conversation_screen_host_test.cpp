@@ -1,5 +1,7 @@
 #include "app/components/foundation/eased_scroll.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/screens/conversation/composer/composer_text_field.h"
+#include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/screens/conversation/conversation/conversation_screen_host.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
@@ -7,12 +9,15 @@
 #include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/voices/voice_catalog_service.h"
+#include "app/texts/localization_scope.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
+#include "tests/support/pending_events.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariantAnimation>
@@ -74,6 +79,28 @@ protected:
         return history()->list()->viewport()->rect().contains(inView);
     }
 
+    ConversationScreenController& screen() const { return host->controller(); }
+    QWidget* field() const { return host->view()->surface()->composer()->field(); }
+    void focusField()
+    {
+        stage.window()->activateWindow();
+        field()->setFocus(Qt::OtherFocusReason);
+        runPendingEvents();
+        ASSERT_TRUE(field()->hasFocus());
+    }
+
+    // What the screen's live regions say to a screen reader now.
+    QStringList spokenByLiveRegions() const
+    {
+        QStringList spoken;
+        for (const QWidget* widget : host->findChildren<QWidget*>()) {
+            const ui::SemanticsTag* tag = ui::semanticsTagOf(widget);
+            if (tag && tag->spec().role == ui::SemanticsRole::live && tag->spec().label)
+                spoken.append(*tag->spec().label);
+        }
+        return spoken;
+    }
+
     ComponentStage stage;
     FakeSystemVoiceCatalog systemVoices;
     VoiceCatalogService voices{systemVoices};
@@ -97,6 +124,49 @@ TEST_F(ConversationScreenHostTest, TheHistoryOpensAtItsEndAndASentTurnIsBroughtI
     EXPECT_TRUE(replyShown(storedTurns().last().id));
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("conversation-at-its-end")).isEmpty());
+}
+
+TEST_F(ConversationScreenHostTest, StartingADictationLeavesNoControlOfTheScreenWithTheKeyboardFocus)
+{
+    settleHost();
+    focusField();
+    screen().microphone();
+    settleHost();
+    const QWidget* focused = QApplication::focusWidget();
+    EXPECT_FALSE(focused && host->isAncestorOf(focused)) << focused->metaObject()->className();
+}
+
+TEST_F(ConversationScreenHostTest, TheFieldTakesTheFocusBackOnceTheReplyIsSpoken)
+{
+    settleHost();
+    host->view()->setFocus(Qt::OtherFocusReason);
+    Q_EMIT screen().session().stateChanged(
+        ConversationState{.status = ConversationStatus::speaking, .turn = exchangeTurn(QStringLiteral("turn-1"))});
+    settleHost();
+    EXPECT_TRUE(field()->hasFocus());
+}
+
+TEST_F(ConversationScreenHostTest, TheLowTimeNoticeIsSpokenByTheScreen)
+{
+    dailyLimit.remainingSecondsObserved(1200, std::nullopt);
+    dailyLimit.remainingSecondsObserved(590, std::nullopt);
+    settleHost();
+    EXPECT_TRUE(spokenByLiveRegions().contains(QStringLiteral("Less than 10 minutes of conversation left today.")));
+}
+
+TEST_F(ConversationScreenHostTest, AnotherUiLanguageDropsTheTranslationMarksOfTheFormerOne)
+{
+    const QString startTag = screen().fields().learnerLanguageTag.value_or(QString());
+    Q_EMIT screen().session().staticTranslationFailed(QStringLiteral("greeting-translation"));
+    Q_EMIT screen().session().translationFailed(QStringLiteral("turn-1"));
+    ASSERT_FALSE(screen().fields().failedStaticTranslations.isEmpty());
+
+    stage.scope()->setAppLocale(Locale(QStringLiteral("de")));
+    settleHost();
+
+    EXPECT_NE(screen().fields().learnerLanguageTag, startTag);
+    EXPECT_TRUE(screen().fields().failedStaticTranslations.isEmpty());
+    EXPECT_TRUE(screen().fields().failedReplyTranslations.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
+#include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/pills/pill_button.h"
 #include "app/components/popovers/anchored_popover.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
@@ -121,6 +123,12 @@ TEST_F(Header, IdleMainConversationShowsBothBandsAndEveryControlActs)
 {
     show(mainProps());
     EXPECT_EQ(header->wordmark()->plainText(), QStringLiteral("KELMORA"));
+    // The text has a key of its own inside the wordmark's element.
+    EXPECT_EQ(findElement(stage.window(), QStringLiteral("app-wordmark-text")), header->wordmark());
+    QWidget* wordmarkElement = findElement(stage.window(), QStringLiteral("app-wordmark"));
+    ASSERT_NE(wordmarkElement, nullptr);
+    EXPECT_TRUE(wordmarkElement->isAncestorOf(header->wordmark()));
+    EXPECT_EQ(roleOf(wordmarkElement, QStringLiteral("app-wordmark")), QStringLiteral("wordmark"));
     EXPECT_NE(findElement(stage.window(), QStringLiteral("chat-primary-header")), nullptr);
     EXPECT_NE(findElement(stage.window(), QStringLiteral("chat-secondary-header")), nullptr);
     EXPECT_EQ(header->profilePill()->props().label, QStringLiteral("Ann · Intermediate"));
@@ -137,6 +145,34 @@ TEST_F(Header, IdleMainConversationShowsBothBandsAndEveryControlActs)
     const QRect mark = inWindow(header->wordmark());
     EXPECT_NEAR(mark.center().x(), 720, 1);
     saveScreenshot(stage.window(), QStringLiteral("conversation-header-main"));
+}
+
+TEST_F(Header, DeclaresThePaintedPartsToTheCapture)
+{
+    show(mainProps());
+    struct Part {
+        const char* id;
+        QWidget* host;
+        ui::VisualPaintAspect aspect;
+        QRgb color;
+    };
+    const Part parts[] = {
+        {"primary", header->wordmark(), ui::VisualPaintAspect::foreground, R12Palette::mutedInk},
+        {"waveform-glyph", findElement(stage.window(), QStringLiteral("conversation-voice-waveform")),
+         ui::VisualPaintAspect::glyph, R12Palette::ink},
+        {"disclosure-icon", header->profilePill()->findChild<MenuStrokeIcon*>(), ui::VisualPaintAspect::glyph,
+         R12Palette::ink},
+    };
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.id);
+        ASSERT_NE(part.host, nullptr);
+        const QList<ui::PaintOwnerTag*> owners = ui::paintOwnerTagsOf(part.host);
+        ASSERT_EQ(owners.size(), 1);
+        EXPECT_EQ(owners.first()->visualPartId(), QString::fromLatin1(part.id));
+        ASSERT_EQ(owners.first()->colors().size(), 1);
+        EXPECT_EQ(owners.first()->colors().first().first, part.aspect);
+        EXPECT_EQ(owners.first()->colors().first().second, R12Tokens::color(part.color));
+    }
 }
 
 TEST_F(Header, WhileBusyTheControlsRowIgnoresThePointerButStaysEnabled)
