@@ -1,14 +1,14 @@
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 
 #include "app/components/bubbles/learner_bubble.h"
+#include "app/components/foundation/lazy_column.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/core/model/tutor_reply_paragraphs.h"
-#include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/conversation/conversation_history/history_end_keeper.h"
 #include "app/screens/conversation/conversation_history/history_rows.h"
 #include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
-#include "app/screens/conversation/conversation_history/history_scrollbar.h"
 #include "app/screens/conversation/conversation_history/names_notice.h"
 #include "app/screens/conversation/conversation_history/profile_level_block.h"
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
@@ -108,15 +108,13 @@ private:
 ConversationHistory::ConversationHistory(QWidget* parent)
     : QWidget(parent)
     , area_(new QScrollArea(this))
-    , column_(new HistoryColumn(QMargins(48, 24, 48, 24)))
+    , column_(new ui::LazyColumn(QMargins(48, 24, 48, 24)))
     , scrollbar_(nullptr)
     , keeper_(nullptr)
     , position_(nullptr)
     , rows_([this](const QString& key) { return makeRow(key); })
 {
     area_->setFrameShape(QFrame::NoFrame);
-    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setWidgetResizable(true);
     area_->setAutoFillBackground(false);
     area_->viewport()->setAutoFillBackground(false);
@@ -124,7 +122,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     // setWidget makes the column opaque; the practice's band shows through the history.
     column_->setAutoFillBackground(false);
     ui::setKey(area_, QStringLiteral("chat-messages"));
-    scrollbar_ = new HistoryScrollbar(area_->verticalScrollBar(), this);
+    scrollbar_ = new ui::OverlayScrollBar(area_, ui::ThumbVisibility::always);
     keeper_ = new HistoryEndKeeper(area_);
     position_ = new HistoryScrollBarPosition(area_);
     column_->setBuilder([this](qsizetype index) { return buildRow(index); });
@@ -147,8 +145,6 @@ void ConversationHistory::setActions(ConversationHistoryActions actions)
 void ConversationHistory::resizeEvent(QResizeEvent*)
 {
     area_->setGeometry(rect());
-    scrollbar_->setGeometry(width() - scrollbar_->width(), 0, scrollbar_->width(), height());
-    scrollbar_->raise();
 }
 
 void ConversationHistory::listenToScopes()
@@ -450,7 +446,7 @@ void ConversationHistory::refresh()
             builtKeys_.append(row.key);
     }
     rows_.reconcile(builtKeys_);
-    QList<HistoryColumn::Item> items;
+    QList<ui::LazyColumn::Item> items;
     items.reserve(plan_.size());
     for (const Plan& row : std::as_const(plan_)) {
         QWidget* widget = rows_.find(row.key);

@@ -11,9 +11,11 @@ class QScrollBar;
 
 namespace kelmora {
 
-class HistoryColumn;
+namespace ui {
+class LazyColumn;
+class OverlayScrollBar;
+} // namespace ui
 class HistoryEndKeeper;
-class HistoryScrollbar;
 class HistoryScrollPosition;
 
 // The scrolling history of the conversation screen: greeting and names notice (main
@@ -39,8 +41,8 @@ public:
     QScrollArea* list() const noexcept { return area_; }
     QScrollBar* scrollBar() const;
     HistoryScrollPosition* scrollPosition() const noexcept { return position_; }
-    HistoryScrollbar* scrollbar() const noexcept { return scrollbar_; }
-    HistoryColumn* column() const noexcept { return column_; }
+    ui::OverlayScrollBar* scrollbar() const noexcept { return scrollbar_; }
+    ui::LazyColumn* column() const noexcept { return column_; }
     // How many row widgets were made so far (a row kept by its key is made once).
     qsizetype rowsMade() const noexcept { return rowsMade_; }
 
@@ -82,8 +84,8 @@ private:
     bool blocked_ = false;
     ConversationHistoryActions actions_{};
     QScrollArea* area_;
-    HistoryColumn* column_;
-    HistoryScrollbar* scrollbar_;
+    ui::LazyColumn* column_;
+    ui::OverlayScrollBar* scrollbar_;
     HistoryEndKeeper* keeper_;
     HistoryScrollPosition* position_;
     DialectFlagPictures flagPictures_{};

@@ -1,6 +1,7 @@
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
@@ -18,7 +19,6 @@
 
 #include <QEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 
 #include <cmath>
 
@@ -60,18 +60,8 @@ TutorSelectionScreen::TutorSelectionScreen(const TutorSelectionProps& props, QWi
     props_.recentTutorIds.removeIf([](const QString& id) { return !findCatalogTutor(id); });
     area_->setChild(scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The bar lies over the grid instead of narrowing it, so the grid gets the whole width.
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScrollBar* inner = scroll_->verticalScrollBar();
-    overlayBar_ = new QScrollBar(Qt::Vertical, scroll_);
-    connect(inner, &QScrollBar::rangeChanged, overlayBar_, [this](int minimum, int maximum) {
-        overlayBar_->setRange(minimum, maximum);
-        overlayBar_->setPageStep(scroll_->verticalScrollBar()->pageStep());
-        overlayBar_->setVisible(maximum > minimum);
-    });
-    connect(inner, &QScrollBar::valueChanged, overlayBar_, &QScrollBar::setValue);
-    connect(overlayBar_, &QScrollBar::valueChanged, inner, &QScrollBar::setValue);
+    new ui::OverlayScrollBar(scroll_, ui::ThumbVisibility::whileScrolling);
     scroll_->setWidgetResizable(false);
     scroll_->viewport()->setAutoFillBackground(false);
     scroll_->setWidget(content_);
@@ -193,12 +183,7 @@ void TutorSelectionScreen::resizeEvent(QResizeEvent*)
 bool TutorSelectionScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
-        runGuarded(QStringLiteral("tutor_selection.resize"), [this] {
-            const int barWidth = overlayBar_->sizeHint().width();
-            overlayBar_->setGeometry(scroll_->width() - barWidth, 0, barWidth, scroll_->height());
-            overlayBar_->raise();
-            relayout();
-        });
+        runGuarded(QStringLiteral("tutor_selection.resize"), [this] { relayout(); });
     return QWidget::eventFilter(watched, event);
 }
 

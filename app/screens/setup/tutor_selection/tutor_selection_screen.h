@@ -12,7 +12,6 @@
 #include <optional>
 
 class QScrollArea;
-class QScrollBar;
 
 namespace kelmora {
 
@@ -59,7 +58,6 @@ private:
     TutorSelectionProps props_;
     EntryProductArea* area_;
     QScrollArea* scroll_;
-    QScrollBar* overlayBar_ = nullptr;
     QWidget* content_;
     ui::TextView* heading_;
     ui::TextView* subtitle_;

@@ -3,6 +3,7 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -215,8 +216,8 @@ void UiLanguageBody::rebuild()
         auto* scroll = new QScrollArea(content);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->viewport()->setAutoFillBackground(false);
+        new ui::OverlayScrollBar(scroll, ui::ThumbVisibility::whileScrolling);
         auto* canvas = new QWidget;
         auto* canvasLayout = new QHBoxLayout(canvas);
         canvasLayout->setContentsMargins(form_.horizontalPadding, 28, form_.horizontalPadding, 28);

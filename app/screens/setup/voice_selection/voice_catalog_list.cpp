@@ -1,9 +1,9 @@
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
 
+#include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
 #include "app/screens/setup/voice_selection/voice_download_callout.h"
 #include "app/screens/setup/voice_selection/voice_download_section.h"
@@ -69,7 +69,7 @@ VoiceCatalogList::VoiceCatalogList(VoiceScrollController* scroll, VoiceRowKeys* 
     , scroll_(scroll)
     , rows_(rowKeys ? rowKeys : &ownRows_)
     , frame_(new VoiceListFrame(this))
-    , content_(new HistoryColumn(QMargins(contentPadding, contentPadding, contentPadding, contentPadding), frame_))
+    , content_(new ui::LazyColumn(QMargins(contentPadding, contentPadding, contentPadding, contentPadding), frame_))
     , callout_(new VoiceDownloadCallout(content_))
 {
     content_->setBuilder([this](qsizetype item) -> QWidget* { return buildRow(item); });
@@ -182,7 +182,7 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
         downloadSection_ = nullptr;
     }
 
-    QList<HistoryColumn::Item> items;
+    QList<ui::LazyColumn::Item> items;
     itemVoices_.clear();
     // Rows have a fixed height: an unbuilt row takes its exact place.
     auto add = [&](QWidget* widget, qsizetype voiceIndex) {
@@ -250,7 +250,7 @@ void VoiceCatalogList::buildSelectedRow()
 {
     if (!props_.selectedVoiceId || rows_->value(*props_.selectedVoiceId))
         return;
-    QList<HistoryColumn::Item> items = content_->items();
+    QList<ui::LazyColumn::Item> items = content_->items();
     for (qsizetype item = 0; item < items.size(); ++item) {
         if (itemVoices_[item] >= 0 && displayOrder_[itemVoices_[item]].id == *props_.selectedVoiceId) {
             items[item].widget = buildRow(item);

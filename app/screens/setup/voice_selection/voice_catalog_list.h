@@ -16,7 +16,9 @@ class QScrollArea;
 
 namespace kelmora {
 
-class HistoryColumn;
+namespace ui {
+class LazyColumn;
+} // namespace ui
 class VoiceCatalogGuidanceHints;
 class VoiceDownloadCallout;
 class VoiceDownloadSection;
@@ -97,7 +99,7 @@ private:
     // Per item of the column: the index of its voice in the display order, or -1.
     QList<qsizetype> itemVoices_{};
     VoiceListFrame* frame_;
-    HistoryColumn* content_;
+    ui::LazyColumn* content_;
     VoiceDownloadCallout* callout_;
     QList<QWidget*> headings_{};
     VoiceDownloadSection* downloadSection_ = nullptr;

@@ -1,12 +1,12 @@
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
 
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 
 namespace kelmora {
 
@@ -52,14 +52,8 @@ void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content)
 {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    // Only the bar: a style sheet on the view would be matched against every row inside it.
-    scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 9px; background: transparent; margin: 6px 2px 6px 0; }"
-        "QScrollBar::handle:vertical { background: rgba(29, 26, 22, 70); border-radius: 3px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    new ui::OverlayScrollBar(scroll, ui::ThumbVisibility::whileScrolling);
     // The view sizes the content by its height for the view's width: the texts wrap, and
     // minimum heights measured at other widths play no part.
     content->setMinimumSize(1, 1);

@@ -6,7 +6,8 @@ class QScrollArea;
 
 namespace kelmora {
 
-// A vertical scroll view of the voice page: no frame, a thin bar, the content as wide as the view.
+// A vertical scroll view of the voice page: no frame, the product's bar shown while scrolling, the
+// content as wide as the view.
 void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content);
 
 // The look of the voice list: a paper card whose border lies over the scrolling content, with a

@@ -2,11 +2,11 @@
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/pills/replay_button.h"
 #include "app/screens/conversation/conversation_history/correction_note.h"
-#include "app/screens/conversation/conversation_history/history_column.h"
 #include "app/screens/conversation/conversation_history/history_rows.h"
 #include "app/screens/conversation/conversation_history/supplemental_tutor_card.h"
 #include "app/screens/conversation/conversation_history/tutor_turn.h"
@@ -29,7 +29,7 @@ QStringList rowsOf(const ConversationHistory* history)
                             QStringLiteral("chat-reply-error"),       QStringLiteral("profile-question-name"),
                             QStringLiteral("profile-question-level"), QStringLiteral("profile-level-options")};
     QStringList rows;
-    for (const HistoryColumn::Item& item : history->column()->items()) {
+    for (const ui::LazyColumn::Item& item : history->column()->items()) {
         QString name;
         QList<QWidget*> widgets = item.widget->findChildren<QWidget*>();
         widgets.prepend(item.widget);

@@ -1,8 +1,8 @@
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
 
+#include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/screens/conversation/conversation_history/history_column.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/shared_english_texts_loaded.h"
 

@@ -1,7 +1,7 @@
 #include "app/components/foundation/eased_scroll.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 #include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
-#include "app/screens/conversation/conversation_history/history_scrollbar.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/task_probe.h"
@@ -102,7 +102,7 @@ TEST_F(HistoryScrollingTest, ContentThatChangesSizeTellsTheScroller)
     EXPECT_GT(changes, afterFirst);
 }
 
-TEST_F(HistoryScrollingTest, ScrollbarDrawsOnlyAThumbWhileTheListScrolls)
+TEST_F(HistoryScrollingTest, ScrollbarDrawsOnlyAThumbAlwaysShownWhileTheListScrolls)
 {
     showTurns(1);
     EXPECT_TRUE(history->scrollbar()->thumbRect().isEmpty());
@@ -110,9 +110,15 @@ TEST_F(HistoryScrollingTest, ScrollbarDrawsOnlyAThumbWhileTheListScrolls)
     const QRect thumb = history->scrollbar()->thumbRect();
     EXPECT_EQ(thumb.width(), 7);
     EXPECT_EQ(thumb.x(), 2);
-    EXPECT_EQ(history->scrollbar()->geometry().right(), history->width() - 1);
+    EXPECT_EQ(history->scrollbar()->mapTo(history, history->scrollbar()->rect().topRight()),
+              QPoint(history->width() - 1, 0));
+    EXPECT_EQ(history->scrollbar()->height(), history->height());
+    EXPECT_EQ(history->scrollbar()->thumbOpacity(), 1.0) << "shown before any scrolling";
+    EXPECT_FALSE(history->scrollBar()->isVisible()) << "no platform bar";
+    EXPECT_FALSE(history->list()->horizontalScrollBar()->isVisible());
     scrollTo(0);
     EXPECT_EQ(history->scrollbar()->thumbRect().bottom(), history->scrollbar()->height() - 1 - 2);
+    EXPECT_EQ(history->scrollbar()->thumbOpacity(), 1.0);
 }
 
 // The real end scroller over the history's own position, as the screen wires them.

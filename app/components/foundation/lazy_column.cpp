@@ -1,13 +1,15 @@
-#include "app/screens/conversation/conversation_history/history_column.h"
+#include "app/components/foundation/lazy_column.h"
 
 #include "app/components/foundation/constrained_box.h"
+#include "base/detached_task.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
-namespace kelmora {
+namespace kelmora::ui {
 
 namespace {
 
@@ -19,7 +21,7 @@ QScrollArea* scrollAreaOf(const QWidget* column)
 
 } // namespace
 
-HistoryColumn::HistoryColumn(QMargins padding, QWidget* parent)
+LazyColumn::LazyColumn(QMargins padding, QWidget* parent)
     : QWidget(parent)
     , padding_(padding)
 {
@@ -28,7 +30,7 @@ HistoryColumn::HistoryColumn(QMargins padding, QWidget* parent)
     setSizePolicy(policy);
 }
 
-void HistoryColumn::setItems(const QList<Item>& items)
+void LazyColumn::setItems(const QList<Item>& items)
 {
     items_ = items;
     for (const Item& item : items_) {
@@ -43,13 +45,13 @@ void HistoryColumn::setItems(const QList<Item>& items)
     place();
 }
 
-int HistoryColumn::arrange(int width, bool place) const
+int LazyColumn::arrange(int width, bool place) const
 {
     const int inner = std::max(0, width - padding_.left() - padding_.right());
     int y = padding_.top();
     for (const Item& item : items_) {
         y += item.gapAbove;
-        const int height = item.widget ? ui::heightAtWidth(item.widget, inner) : item.estimatedHeight;
+        const int height = item.widget ? heightAtWidth(item.widget, inner) : item.estimatedHeight;
         if (place && item.widget) {
             const QRect target(padding_.left(), y, inner, height);
             if (item.widget->geometry() != target)
@@ -60,7 +62,7 @@ int HistoryColumn::arrange(int width, bool place) const
     return y + padding_.bottom();
 }
 
-std::optional<std::pair<int, int>> HistoryColumn::buildWindow() const
+std::optional<std::pair<int, int>> LazyColumn::buildWindow() const
 {
     const QScrollArea* area = scrollAreaOf(this);
     if (!area)
@@ -70,7 +72,7 @@ std::optional<std::pair<int, int>> HistoryColumn::buildWindow() const
     return std::pair(top - view, top + 2 * view);
 }
 
-int HistoryColumn::buildNearView()
+int LazyColumn::buildNearView()
 {
     const std::optional<std::pair<int, int>> window = buildWindow();
     if (!build_ || !window)
@@ -82,12 +84,12 @@ int HistoryColumn::buildNearView()
     for (qsizetype i = 0; i < items_.size(); ++i) {
         Item& item = items_[i];
         top += item.gapAbove;
-        int height = item.widget ? ui::heightAtWidth(item.widget, inner) : item.estimatedHeight;
+        int height = item.widget ? heightAtWidth(item.widget, inner) : item.estimatedHeight;
         if (!item.widget && top + height >= window->first && top <= window->second) {
             item.widget = build_(i);
             item.widget->setParent(this);
             item.widget->show();
-            const int built = ui::heightAtWidth(item.widget, inner);
+            const int built = heightAtWidth(item.widget, inner);
             if (top + item.estimatedHeight <= viewTop)
                 grownAbove += built - item.estimatedHeight;
             height = built;
@@ -97,7 +99,7 @@ int HistoryColumn::buildNearView()
     return grownAbove;
 }
 
-void HistoryColumn::place()
+void LazyColumn::place()
 {
     // Building, sizing the list and moving the view all come back here: those run again in
     // this loop instead of inside it.
@@ -105,62 +107,67 @@ void HistoryColumn::place()
         placeAgain_ = true;
         return;
     }
-    placing_ = true;
     bool heightChanged = false;
-    for (int pass = 0; pass < maximumPasses; ++pass) {
-        placeAgain_ = false;
-        const int grownAbove = buildNearView();
-        const int height = arrange(width(), true);
-        if (height != contentHeight_) {
-            heightChanged = heightChanged || contentHeight_.has_value();
-            contentHeight_ = height;
-            // The list sizes its content on a layout request of its own.
-            if (QScrollArea* area = scrollAreaOf(this)) {
-                QEvent request(QEvent::LayoutRequest);
-                QCoreApplication::sendEvent(area, &request);
+    {
+        placing_ = true;
+        // A throwing builder must not leave the column placing for good.
+        const QScopeGuard placed([this] { placing_ = false; });
+        for (int pass = 0; pass < maximumPasses; ++pass) {
+            placeAgain_ = false;
+            const int grownAbove = buildNearView();
+            const int height = arrange(width(), true);
+            if (height != contentHeight_) {
+                heightChanged = heightChanged || contentHeight_.has_value();
+                contentHeight_ = height;
+                // The list sizes its content on a layout request of its own.
+                if (QScrollArea* area = scrollAreaOf(this)) {
+                    QEvent request(QEvent::LayoutRequest);
+                    QCoreApplication::sendEvent(area, &request);
+                }
             }
+            if (grownAbove != 0) {
+                if (QScrollArea* area = scrollAreaOf(this))
+                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grownAbove);
+            }
+            if (!placeAgain_)
+                break;
         }
-        if (grownAbove != 0) {
-            if (QScrollArea* area = scrollAreaOf(this))
-                area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grownAbove);
-        }
-        if (!placeAgain_)
-            break;
     }
-    placing_ = false;
     if (heightChanged && heightChanged_)
         heightChanged_();
 }
 
-int HistoryColumn::heightForWidth(int width) const
+int LazyColumn::heightForWidth(int width) const
 {
     return arrange(width, false);
 }
 
-QSize HistoryColumn::sizeHint() const
+QSize LazyColumn::sizeHint() const
 {
     return {padding_.left() + padding_.right(), arrange(width(), false)};
 }
 
-void HistoryColumn::resizeEvent(QResizeEvent*)
+void LazyColumn::resizeEvent(QResizeEvent*)
 {
-    place();
+    runGuarded(QStringLiteral("lazy_column.resize"), [this] { place(); });
 }
 
-void HistoryColumn::moveEvent(QMoveEvent*)
+void LazyColumn::moveEvent(QMoveEvent*)
 {
     // Scrolling moves the column: items coming near the view are built.
-    place();
+    runGuarded(QStringLiteral("lazy_column.scroll"), [this] { place(); });
 }
 
-bool HistoryColumn::event(QEvent* event)
+bool LazyColumn::event(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
-        updateGeometry();
-        place();
+        runGuarded(QStringLiteral("lazy_column.layout"), [this] {
+            updateGeometry();
+            place();
+        });
         return true;
     }
     return QWidget::event(event);
 }
 
-} // namespace kelmora
+} // namespace kelmora::ui

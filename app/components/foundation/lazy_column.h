@@ -7,14 +7,15 @@
 #include <functional>
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::ui {
 
-// The items of the history, one under the other, each with its gap above, stretched to the
-// width inside the list's padding. Items are built only when they come near the list's
+// The content of a scroll area: items one under the other, each with its gap above, stretched
+// to the width inside the padding. Items are built only when they come near the area's
 // viewport (within a viewport's height); until then an item stands as an estimated height,
 // and when an item above the view is built the view is moved by the difference, so what is on
-// screen stays where it is. A built item stays built.
-class HistoryColumn : public QWidget {
+// screen stays where it is. A built item stays built. A builder that throws leaves its item
+// unbuilt; when that happens inside a scroll or a resize the error goes to the error sink.
+class LazyColumn : public QWidget {
     Q_OBJECT
 
 public:
@@ -27,7 +28,7 @@ public:
     // Makes and fills the widget of the item at the index.
     using Builder = std::function<QWidget*(qsizetype index)>;
 
-    HistoryColumn(QMargins padding, QWidget* parent = nullptr);
+    LazyColumn(QMargins padding, QWidget* parent = nullptr);
 
     void setBuilder(Builder build) { build_ = std::move(build); }
     // Takes the built widgets over, places them in this order and builds those near the view.
@@ -63,4 +64,4 @@ private:
     static constexpr int maximumPasses = 8;
 };
 
-} // namespace kelmora
+} // namespace kelmora::ui
