@@ -26,6 +26,10 @@ class OverlayScrollBar : public QWidget {
 public:
     OverlayScrollBar(QScrollArea* area, ThumbVisibility visibility);
 
+    ThumbVisibility visibility() const noexcept
+    {
+        return fade_ ? ThumbVisibility::whileScrolling : ThumbVisibility::always;
+    }
     // The thumb's rect in this widget; empty while nothing scrolls.
     QRect thumbRect() const;
     // 1 while the thumb shows fully, 0 while it is hidden.

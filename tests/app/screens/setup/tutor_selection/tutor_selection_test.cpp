@@ -13,11 +13,14 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scroll_bars.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,6 +155,28 @@ TEST_F(TutorSelection, LastUsedFirstWithBadgeOthersContinueInPlace)
     QTest::mouseClick(kept->action(), Qt::LeftButton);
     EXPECT_EQ(selected, QStringList{earlier});
     saveScreenshot(stage.window(), QStringLiteral("tutor_selection"));
+}
+
+TEST_F(TutorSelection, TheGridScrollsUnderTheProductsBarAloneShownWhileScrolling)
+{
+    ManualAnimationDriver animations;
+    TutorSelectionScreen* screen = show({});
+    screen->resize(1440, 640);
+    pumpFrames(stage.frames(), 2);
+    QScrollArea* scroll = screen->scrollArea();
+    EXPECT_TRUE(platformScrollBarsShown(screen).isEmpty());
+    ui::OverlayScrollBar* bar = overlayBarOf(scroll);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->visibility(), ui::ThumbVisibility::whileScrolling);
+    EXPECT_EQ(bar->geometry(), QRect(scroll->width() - bar->width(), 0, bar->width(), scroll->height()));
+    EXPECT_EQ(scroll->viewport()->width(), scroll->width()) << "the bar lies over the grid";
+    EXPECT_EQ(bar->thumbOpacity(), 0.0);
+
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 200);
+    scroll->verticalScrollBar()->setValue(200);
+    EXPECT_EQ(bar->thumbOpacity(), 1.0);
+    EXPECT_FALSE(bar->thumbRect().isEmpty());
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("tutor_selection_scrolling")).isEmpty());
 }
 
 TEST_F(TutorSelection, HeaderCarriesTheDialectPillAndTheWayBack)

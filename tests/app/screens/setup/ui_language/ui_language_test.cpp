@@ -12,11 +12,14 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scroll_bars.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,7 @@ TEST_F(UiLanguage, ATapPreviewsAndOnlyContinueConfirms)
 
 TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)
 {
+    ManualAnimationDriver animations;
     struct Case {
         int width;
         UiLanguageForm form;
@@ -182,6 +186,19 @@ TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)
         EXPECT_EQ(first.top(), second.top());
         EXPECT_GT(second.left(), first.left());
         EXPECT_GE(first.height(), 48);
+
+        // The list scrolls under the product's bar, shown while it scrolls; no platform bar.
+        EXPECT_TRUE(platformScrollBarsShown(screen).isEmpty()) << c.width;
+        const QList<QScrollArea*> scrolls = body->findChildren<QScrollArea*>();
+        ASSERT_EQ(scrolls.size(), 1);
+        ui::OverlayScrollBar* bar = overlayBarOf(scrolls.first());
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->visibility(), ui::ThumbVisibility::whileScrolling);
+        EXPECT_EQ(bar->height(), scrolls.first()->height());
+        QScrollBar* position = scrolls.first()->verticalScrollBar();
+        ASSERT_GT(position->maximum(), 0) << c.width;
+        position->setValue(position->maximum());
+        EXPECT_EQ(bar->thumbRect().bottom(), bar->height() - 1 - ui::OverlayScrollBar::margin);
         saveScreenshot(stage.window(), QStringLiteral("ui_language_%1").arg(c.width));
         delete screen;
     }

@@ -17,9 +17,11 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scroll_bars.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
@@ -564,6 +566,40 @@ protected:
     VoiceCatalogList* list = nullptr;
     QScrollBar* bar = nullptr;
 };
+
+TEST_F(LongVoiceListTest, TheListAndThePageScrollUnderTheProductsBarShownWhileScrolling)
+{
+    ManualAnimationDriver animations;
+    makePanel(props(voices), QSize(1000, 400));
+    list = panel->catalogList();
+    bar = list->scrollArea()->verticalScrollBar();
+    EXPECT_TRUE(platformScrollBarsShown(panel).isEmpty());
+    int shownAreas = 0;
+    for (QScrollArea* area : panel->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(panel))
+            continue;
+        ++shownAreas;
+        ui::OverlayScrollBar* overlay = overlayBarOf(area);
+        ASSERT_NE(overlay, nullptr) << shownAreas;
+        EXPECT_EQ(overlay->visibility(), ui::ThumbVisibility::whileScrolling);
+        EXPECT_EQ(overlay->thumbOpacity(), 0.0);
+    }
+    EXPECT_EQ(shownAreas, 2) << "the page and the list";
+
+    // The list's fade stops 16 short of the frame's right edge, clear of the bar.
+    ui::OverlayScrollBar* listBar = overlayBarOf(list->scrollArea());
+    const QRect inFrame(listBar->mapTo(list->frame(), QPoint()), listBar->size());
+    EXPECT_GE(inFrame.left(), list->frame()->width() - 1 - 16);
+    EXPECT_EQ(inFrame.right(), list->frame()->width() - 2);
+
+    scrollTo(bar->maximum() / 2);
+    EXPECT_EQ(listBar->thumbOpacity(), 1.0);
+    EXPECT_FALSE(listBar->thumbRect().isEmpty());
+    EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_list_scrolling")).isEmpty());
+    animations.advanceBy(
+        std::chrono::milliseconds(ui::OverlayScrollBar::fadeDelayMs + ui::OverlayScrollBar::fadeDurationMs));
+    EXPECT_EQ(listBar->thumbOpacity(), 0.0);
+}
 
 TEST_F(LongVoiceListTest, OnlyRowsNearTheViewAreBuiltAtFirst)
 {
