@@ -1,5 +1,6 @@
 #include "app/components/work_area/centered_screen_skeleton.h"
 
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 
@@ -15,8 +16,7 @@ CenteredScreenSkeleton::CenteredScreenSkeleton(QWidget* child, QMargins padding,
     , padded_(new QWidget(canvas_))
 {
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new ui::OverlayScrollBar(this, ui::ThumbVisibility::whileScrolling);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     ui::setKey(padded_, QStringLiteral("centered-screen-content"));

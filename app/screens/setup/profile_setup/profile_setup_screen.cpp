@@ -3,6 +3,7 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -79,7 +80,7 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
 
     messages_->setFrameShape(QFrame::NoFrame);
     messages_->setWidgetResizable(true);
-    messages_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    new ui::OverlayScrollBar(messages_, ui::ThumbVisibility::whileScrolling);
     messages_->viewport()->setAutoFillBackground(false);
     ui::setKey(messages_, QStringLiteral("profile-messages"));
     ui::markElement(messages_, {.id = QStringLiteral("chat-messages"), .role = QStringLiteral("conversation_view")});

@@ -7,6 +7,7 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/scroll_bars.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QScrollBar>
@@ -145,6 +146,11 @@ TEST(CenteredScreenSkeleton, CentresShortContentAndScrollsTallContent)
     runPendingEvents();
     EXPECT_EQ(tall.paddedBox()->y(), 0);
     EXPECT_GT(tall.verticalScrollBar()->maximum(), 700);
+    // It scrolls under the product's bar, which takes nothing from the width.
+    EXPECT_TRUE(platformScrollBarsShown(&tall).isEmpty());
+    ASSERT_NE(overlayBarOf(&tall), nullptr);
+    EXPECT_EQ(overlayBarOf(&tall)->visibility(), ui::ThumbVisibility::whileScrolling);
+    EXPECT_EQ(tall.paddedBox()->x(), (1000 - 380) / 2);
 }
 
 TEST(CenteredScreenSkeleton, LetsTheSurfaceBehindItShowThrough)

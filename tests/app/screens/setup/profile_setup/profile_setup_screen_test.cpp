@@ -22,6 +22,7 @@
 #include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scroll_bars.h"
 #include "tests/support/scripted_language_model.h"
 #include "tests/support/scripted_profile_extraction_store.h"
 #include "tests/support/scripted_state_saver.h"
@@ -548,6 +549,14 @@ TEST_F(ProfileSetupScreenTest, TheQuestionIsTranslatedOnAskAndAFailureOffersARet
     EXPECT_FALSE(translate->props().press) << "present, but without an action while a translation is shown";
     click("profile-question-name-translation-action");
     EXPECT_EQ(model.translatedTexts.size(), 2) << "a shown translation is not asked for again";
+}
+
+TEST_F(ProfileSetupScreenTest, TheMessagesScrollUnderTheProductsBarAlone)
+{
+    open();
+    EXPECT_TRUE(platformScrollBarsShown(stage.window()).isEmpty());
+    ASSERT_NE(overlayBarOf(screen->messages()), nullptr);
+    EXPECT_EQ(overlayBarOf(screen->messages())->visibility(), ui::ThumbVisibility::whileScrolling);
 }
 
 TEST_F(ProfileSetupScreenTest, BackLeavesTheScreen)
