@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -160,6 +161,11 @@ void LazyColumn::moveEvent(QMoveEvent*)
 
 bool LazyColumn::event(QEvent* event)
 {
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && parentWidget())
+        // A viewport that grows taller shows more without moving or resizing the column.
+        parentWidget()->installEventFilter(this);
     if (event->type() == QEvent::LayoutRequest) {
         runGuarded(QStringLiteral("lazy_column.layout"), [this] {
             updateGeometry();
@@ -168,6 +174,17 @@ bool LazyColumn::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+bool LazyColumn::eventFilter(QObject* watched, QEvent* event)
+{
+    // A wider or narrower view resizes the column itself, which places its items.
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().height() != resize->oldSize().height())
+            runGuarded(QStringLiteral("lazy_column.resize"), [this] { place(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kelmora::ui

@@ -87,6 +87,22 @@ TEST_F(LazyColumnTest, BuildsOnlyTheItemsNearTheViewAndMoreAsItScrolls)
     EXPECT_EQ(inView(99) + 80 + 13, area.viewport()->height()) << "the end stands at the view's bottom";
 }
 
+TEST_F(LazyColumnTest, AViewThatGrowsTallerWithoutScrollingBuildsWhatItNowShows)
+{
+    ASSERT_FALSE(built(20));
+    area.resize(400, 1500);
+    runPendingEvents();
+    // Item 20 stands at 13 + 20 * 90 + 10 = 1823 at the most: within a viewport's height of the
+    // view's new bottom.
+    EXPECT_TRUE(built(20));
+    for (qsizetype index = 0; index < column->items().size(); ++index) {
+        const LazyColumn::Item& item = column->items()[index];
+        if (!item.widget)
+            break;
+        EXPECT_TRUE(item.widget->isVisible()) << index;
+    }
+}
+
 TEST_F(LazyColumnTest, BuildingAboveTheViewKeepsWhatIsOnScreenStill)
 {
     scrollToEnd();
