@@ -290,6 +290,30 @@ TEST_F(LanguageMenu, EscapeClosesOnlyWhatIsOpen)
     EXPECT_TRUE(menu->pill()->hasFocus());
 }
 
+TEST_F(LanguageMenu, ThePopoverIsARoundedCard)
+{
+    // A backdrop of its own colour, as the product's pages paint theirs.
+    auto* backdrop = new QWidget(stage.window());
+    backdrop->setGeometry(stage.window()->rect());
+    backdrop->setAutoFillBackground(true);
+    QPalette blue = backdrop->palette();
+    blue.setColor(QPalette::Window, QColor(0x40, 0x60, 0xC0));
+    backdrop->setPalette(blue);
+    backdrop->show();
+    backdrop->lower();
+    menu->apply(props(true));
+    pumpFrames(stage.frames(), 2);
+    QWidget* card = findElement(menu->popover()->entry(), QStringLiteral("ui-language-popover"));
+    ASSERT_NE(card, nullptr);
+    const QImage picture = stage.window()->grab().toImage();
+    const QRect box(card->mapTo(stage.window(), QPoint()), card->size());
+    const QColor backdropColor = blue.color(QPalette::Window);
+    // The 16 px corners leave the backdrop showing; nothing square is painted over them.
+    for (const QPoint corner : {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1),
+                                box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1)})
+        EXPECT_EQ(picture.pixelColor(corner), backdropColor) << corner.x() << "," << corner.y();
+}
+
 TEST_F(LanguageMenu, NarrowWindowGivesTwoColumns)
 {
     stage.window()->resize(899, 1004);
