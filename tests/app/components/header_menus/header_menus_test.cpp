@@ -13,6 +13,7 @@
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/learner_typography.h"
+#include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
@@ -174,6 +175,26 @@ TEST_F(DialectMenu, OnlyUnreadyDialectsCarryTheTag)
     EXPECT_EQ(tag->width(), 94);
     EXPECT_EQ(ui::elementTagsOf(tag).first()->spec().id, QStringLiteral("choiceTag:variant-option-UK-needs-setup"));
     EXPECT_GE(entry(menu)->width(), 220);
+}
+
+TEST_F(DialectMenu, ATagOfTwoLinesIsTallEnoughForBoth)
+{
+    stage.scope()->setAppLocale(Locale(QStringLiteral("pl")));
+    auto* menu = make({.current = EnglishDialect::us,
+                       .select = [](EnglishDialect) {},
+                       .isReady = [](EnglishDialect d) { return d == EnglishDialect::us; },
+                       .open = true});
+    pumpFrames(stage.frames());
+    QWidget* tag = findElement(entry(menu), QStringLiteral("variant-option-UK-needs-setup"));
+    ASSERT_NE(tag, nullptr);
+    auto* label = tag->findChild<ui::TextView*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->plainText(), QStringLiteral("Wymaga konfiguracji"));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GE(label->height(), 2 * 14) << "two lines of 10.5 px at line height 1.4";
+    EXPECT_TRUE(tag->rect().contains(label->geometry()));
+    QWidget* option = findElement(entry(menu), QStringLiteral("variant-option-UK"));
+    EXPECT_TRUE(option->rect().contains(tag->geometry()));
 }
 
 TEST_F(DialectMenu, AFailingSelectionIsReportedAndTheMenuStays)
