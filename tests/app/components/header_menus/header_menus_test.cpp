@@ -252,7 +252,9 @@ TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)
 {
     // Each name opens with a capital whose stem spans the cap height; its middle is where the
     // eye puts the text. Latin and Cyrillic, in the bundled faces.
-    for (const char* code : {"en", "de", "ru"}) {
+    // Each one is a change of language: the texts too, as the product changes them.
+    for (const char* code : {"en", "de", "pl", "ru"}) {
+        stage.scope()->setAppLocale(Locale(QString::fromLatin1(code)));
         source.change(LearnerLanguageService(Locale(QString::fromLatin1(code))));
         pumpFrames(stage.frames());
         UiLanguagePill* pill = menu->pill();
