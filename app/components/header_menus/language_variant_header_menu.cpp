@@ -64,9 +64,13 @@ QWidget* makeNeedsSetupTag(const QString& key, QWidget* parent)
     const QString text = AppLocalizations::of(parent)->variantMenuNeedsConfigurationBadge();
     const ui::TextStyle textStyle = ui::inSans(parent, textStyleOf(10.5, QFont::Bold, 1.4, R12Palette::warmAccent));
     auto* label = new ui::TextView(text, textStyle);
-    tag->setContent(label, QMargins(8, 3, 8, 3));
-    tag->setFixedWidth(int(std::ceil(needsSetupTagWidth(
-        {.text = ui::displayedText(parent, text), .style = textStyle, .baseFont = parent->font()}))));
+    const QMargins padding(8, 3, 8, 3);
+    tag->setContent(label, padding);
+    const int width = int(std::ceil(
+        needsSetupTagWidth({.text = ui::displayedText(parent, text), .style = textStyle, .baseFont = parent->font()})));
+    // As high as its lines at that width: the row would give it the height of one.
+    tag->setFixedSize(
+        width, label->heightForWidth(width - padding.left() - padding.right()) + padding.top() + padding.bottom());
     tag->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::markElement(tag, ui::sharedMaterialElementSpec(ui::MaterialComponent::choiceTag, key, std::nullopt, true));
     ui::setKey(tag, key);

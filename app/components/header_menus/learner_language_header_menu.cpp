@@ -363,8 +363,9 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    // Set after setWidget, which fills the body: the card paints its rounded paper behind it.
+    body->setAutoFillBackground(false);
     const int width = int(std::round(geometry.width));
     body->setFixedWidth(width - 2);
     const int height

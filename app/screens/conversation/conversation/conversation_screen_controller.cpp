@@ -517,6 +517,17 @@ QCoro::Task<void> ConversationScreenController::stopRecording()
     rebuild();
 }
 
+void ConversationScreenController::editMessageDraft(const QString& text)
+{
+    if (!messageDraft_)
+        return;
+    messageDraft_->setTextWithCaretAtEnd(text);
+    if (text.isEmpty() && fields_.composerMode == ComposerMode::transcribed) {
+        fields_.composerMode = ComposerMode::idle;
+        rebuild();
+    }
+}
+
 void ConversationScreenController::send()
 {
     submit(messageDraft_->text());

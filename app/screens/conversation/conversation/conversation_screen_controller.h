@@ -100,6 +100,9 @@ public:
 
     // Composer: starts, stops or cancels the dictation.
     void microphone();
+    // The learner's edit of the message draft: an emptied draft holds nothing dictated any more,
+    // so what is typed next goes out as typed.
+    void editMessageDraft(const QString& text);
     void send();
     void submit(const QString& text);
     // Failed-message card.

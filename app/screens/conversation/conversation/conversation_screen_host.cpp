@@ -210,8 +210,8 @@ ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
                                     if (ComposerDraft* draft = c->profileDraft())
                                         draft->setTextWithCaretAtEnd(text);
                                     c->clearProfileErrorForChangedDraft();
-                                } else if (ComposerDraft* draft = c->messageDraft()) {
-                                    draft->setTextWithCaretAtEnd(text);
+                                } else {
+                                    c->editMessageDraft(text);
                                 }
                             }},
            .replayTrainingSentence = [c](const QString& text) { c->replayTutorText(text); }},

@@ -30,8 +30,9 @@ OnboardingScreen::OnboardingScreen(OnboardingScreenRequest request, QWidget* par
                 else
                     redraw();
             }));
+    // The rows stay in the keys: the list drops those it no longer shows, and a forgotten row
+    // would stay shown where it stood.
     connect(controller_, &OnboardingScreenController::voiceListReset, this, [this] {
-        rowKeys_.clear();
         if (scroll_->hasClient())
             scroll_->jumpToMinimum();
     });

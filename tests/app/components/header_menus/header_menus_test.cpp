@@ -13,6 +13,7 @@
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/learner_typography.h"
+#include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
@@ -176,6 +177,26 @@ TEST_F(DialectMenu, OnlyUnreadyDialectsCarryTheTag)
     EXPECT_GE(entry(menu)->width(), 220);
 }
 
+TEST_F(DialectMenu, ATagOfTwoLinesIsTallEnoughForBoth)
+{
+    stage.scope()->setAppLocale(Locale(QStringLiteral("pl")));
+    auto* menu = make({.current = EnglishDialect::us,
+                       .select = [](EnglishDialect) {},
+                       .isReady = [](EnglishDialect d) { return d == EnglishDialect::us; },
+                       .open = true});
+    pumpFrames(stage.frames());
+    QWidget* tag = findElement(entry(menu), QStringLiteral("variant-option-UK-needs-setup"));
+    ASSERT_NE(tag, nullptr);
+    auto* label = tag->findChild<ui::TextView*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->plainText(), QStringLiteral("Wymaga konfiguracji"));
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    EXPECT_GE(label->height(), 2 * 14) << "two lines of 10.5 px at line height 1.4";
+    EXPECT_TRUE(tag->rect().contains(label->geometry()));
+    QWidget* option = findElement(entry(menu), QStringLiteral("variant-option-UK"));
+    EXPECT_TRUE(option->rect().contains(tag->geometry()));
+}
+
 TEST_F(DialectMenu, AFailingSelectionIsReportedAndTheMenuStays)
 {
     QStringList reported;
@@ -231,7 +252,9 @@ TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)
 {
     // Each name opens with a capital whose stem spans the cap height; its middle is where the
     // eye puts the text. Latin and Cyrillic, in the bundled faces.
-    for (const char* code : {"en", "de", "ru"}) {
+    // Each one is a change of language: the texts too, as the product changes them.
+    for (const char* code : {"en", "de", "pl", "ru"}) {
+        stage.scope()->setAppLocale(Locale(QString::fromLatin1(code)));
         source.change(LearnerLanguageService(Locale(QString::fromLatin1(code))));
         pumpFrames(stage.frames());
         UiLanguagePill* pill = menu->pill();
@@ -288,6 +311,30 @@ TEST_F(LanguageMenu, EscapeClosesOnlyWhatIsOpen)
     QTest::keyClick(focused, Qt::Key_Escape);
     EXPECT_EQ(asked, QList<bool>{false});
     EXPECT_TRUE(menu->pill()->hasFocus());
+}
+
+TEST_F(LanguageMenu, ThePopoverIsARoundedCard)
+{
+    // A backdrop of its own colour, as the product's pages paint theirs.
+    auto* backdrop = new QWidget(stage.window());
+    backdrop->setGeometry(stage.window()->rect());
+    backdrop->setAutoFillBackground(true);
+    QPalette blue = backdrop->palette();
+    blue.setColor(QPalette::Window, QColor(0x40, 0x60, 0xC0));
+    backdrop->setPalette(blue);
+    backdrop->show();
+    backdrop->lower();
+    menu->apply(props(true));
+    pumpFrames(stage.frames(), 2);
+    QWidget* card = findElement(menu->popover()->entry(), QStringLiteral("ui-language-popover"));
+    ASSERT_NE(card, nullptr);
+    const QImage picture = stage.window()->grab().toImage();
+    const QRect box(card->mapTo(stage.window(), QPoint()), card->size());
+    const QColor backdropColor = blue.color(QPalette::Window);
+    // The 16 px corners leave the backdrop showing; nothing square is painted over them.
+    for (const QPoint corner : {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1),
+                                box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1)})
+        EXPECT_EQ(picture.pixelColor(corner), backdropColor) << corner.x() << "," << corner.y();
 }
 
 TEST_F(LanguageMenu, NarrowWindowGivesTwoColumns)

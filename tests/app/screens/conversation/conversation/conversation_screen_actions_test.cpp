@@ -54,6 +54,23 @@ TEST_F(ConversationScreenTest, ADictatedMessageGoesOutOnTheSpeechChannelEvenAfte
     EXPECT_EQ(storedTurns().at(1).inputChannel, LearnerInputChannel::speech);
 }
 
+TEST_F(ConversationScreenTest, AClearedDictationLeavesWhatIsTypedNextTyped)
+{
+    compose(stateWith({exchangeTurn("turn-1")}));
+    openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "transcribed"},
+                                          {"ConversationScreen.composerDraft", "i baked bred"}}});
+    controller->editMessageDraft(QStringLiteral("i baked"));
+    EXPECT_EQ(fields().composerMode, ComposerMode::transcribed) << "an edit keeps the dictation";
+    controller->editMessageDraft(QString());
+    EXPECT_EQ(fields().composerMode, ComposerMode::idle);
+    controller->editMessageDraft(QStringLiteral("I typed this."));
+    controller->send();
+    settleScreen();
+    ASSERT_EQ(storedTurns().size(), 2);
+    EXPECT_EQ(storedTurns().at(1).userMessage, QStringLiteral("I typed this."));
+    EXPECT_EQ(storedTurns().at(1).inputChannel, LearnerInputChannel::typed);
+}
+
 TEST_F(ConversationScreenTest, RetryingAFailedActionMessageSendsTheActionMessageAgain)
 {
     replies.answers = {{.error = std::make_exception_ptr(modelFailure(QStringLiteral("worker_timeout")))}};

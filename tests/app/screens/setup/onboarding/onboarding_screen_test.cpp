@@ -12,6 +12,7 @@
 #include "app/screens/setup/onboarding/active_audio_body.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
+#include "app/screens/setup/voice_selection/voice_option.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
 #include "tests/support/component_stage.h"
@@ -325,6 +326,55 @@ TEST_F(OnboardingScreenTest, BackFromTheMaleVoiceScrollsTheSavedFemaleVoiceIntoV
     ASSERT_NE(screen->voiceScroll()->animation(), nullptr) << "the saved voice is below the fold";
     EXPECT_GT(screen->voiceScroll()->animation()->endValue().toInt(), 0);
     EXPECT_EQ(screen->voiceScroll()->animation()->duration(), 180);
+}
+
+TEST_F(OnboardingScreenTest, BackToTheFemaleVoicesShowsOnlyTheirRowsEachInItsOwnPlace)
+{
+    const auto voice = [](const char* id, const char* name, const char* locale, TutorVoiceGender gender) {
+        return SystemVoice{.id = id, .name = name, .locale = locale, .gender = gender, .quality = VoiceQuality::basic};
+    };
+    installed = {voice("us-f-sally", "Sally", "en-US", TutorVoiceGender::female),
+                 voice("us-f-emma", "Emma", "en-US", TutorVoiceGender::female),
+                 voice("gb-f-grace", "Grace", "en-GB", TutorVoiceGender::female),
+                 voice("sc-f-isla", "Isla", "en-scotland", TutorVoiceGender::female),
+                 voice("us-m-evan", "Evan", "en-US", TutorVoiceGender::male),
+                 voice("gb-m-oliver", "Oliver", "en-GB", TutorVoiceGender::male),
+                 voice("sc-m-angus", "Angus", "en-scotland", TutorVoiceGender::male)};
+    load(SpeechInputSetup{.microphoneConfirmed = true, .usSpeechRecognitionConfirmed = true});
+    show();
+    if (screen->controller().presentation().stage != OnboardingStage::femaleVoice) {
+        runCoroutine(screen->controller().performPrimaryAction(Action::continueToVoices));
+        settle();
+    }
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::femaleVoice);
+    screen->controller().selectVoice(installed[0]);
+    screen->controller().setBasicConsent(true);
+    settle();
+    runCoroutine(screen->controller().performPrimaryAction(Action::selectVoice));
+    settle();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::maleVoice);
+    press("back-button");
+    settle();
+    ASSERT_EQ(screen->controller().presentation().stage, OnboardingStage::femaleVoice);
+
+    QList<const VoiceOption*> shown;
+    for (const VoiceOption* row : page()->findChildren<VoiceOption*>()) {
+        if (row->isVisibleTo(screen))
+            shown.append(row);
+    }
+    QStringList names;
+    for (const VoiceOption* row : shown)
+        names.append(row->props().voice.name);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Emma", "Grace", "Isla", "Sally"}));
+    for (const VoiceOption* row : shown) {
+        for (const QWidget* other : row->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other != row && other->isVisibleTo(screen)) {
+                EXPECT_FALSE(other->geometry().intersects(row->geometry()))
+                    << row->props().voice.name.toStdString() << " under " << other->metaObject()->className();
+            }
+        }
+    }
 }
 
 TEST_F(OnboardingScreenTest, BackLeavesFromTheFirstPage)

@@ -462,6 +462,24 @@ TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCata
     EXPECT_NE(scroll.client()->findChild<VoiceDownloadCallout*>(), nullptr);
 }
 
+TEST_F(VoiceSelectionPanelTest, TheHowToHeaderWrapsItsTextsWholeInEveryLanguage)
+{
+    makePanel(props({ava, samantha}));
+    VoiceDownloadCallout* card = panel->catalogList()->callout();
+    for (const char* code : {"en", "pl", "de"}) {
+        stage.scope()->setAppLocale(Locale(QString::fromLatin1(code)));
+        panel->apply(current);
+        pumpFrames(stage.frames(), 2);
+        ASSERT_FALSE(card->isExpanded());
+        for (const ui::TextView* text : card->header()->findChildren<ui::TextView*>()) {
+            EXPECT_GE(text->height(), text->heightForWidth(text->width()))
+                << code << ": " << text->plainText().toStdString();
+            EXPECT_TRUE(card->header()->rect().contains(text->geometry())) << code;
+        }
+        EXPECT_TRUE(card->rect().contains(card->header()->geometry())) << code;
+    }
+}
+
 TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
 {
     VoiceSelectionPanelProps p = props({samantha}, samantha.id);
