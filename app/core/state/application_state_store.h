@@ -97,6 +97,11 @@ public:
     QCoro::Task<std::optional<QString>> takeReturnScreenId();
     QCoro::Task<void> saveUiLanguageScreenPassed();
 
+    // Puts the launch-debug map of an automated visual capture (a JSON object) into the current
+    // state and notifies. Nothing is saved: the map stays in memory, also through later saves and
+    // loads. State error at the call before the first load, argument error for a non-object.
+    void setLaunchDebug(json::Json map);
+
 Q_SIGNALS:
     void changed();
 
@@ -131,11 +136,14 @@ private:
     QCoro::Task<void> drainUsage();
 
     const ApplicationState& requireData() const;
+    ApplicationState withLaunchDebug(ApplicationState state) const;
     const UserConfiguration& requireConfiguration() const;
 
     Loader loader_;
     Saver saver_;
     std::optional<ApplicationState> data_;
+    // Carried into every state that becomes current.
+    std::optional<json::Json> launchDebug_;
     std::exception_ptr loadError_;
     bool isLoading_ = false;
     bool isSaving_ = false;
