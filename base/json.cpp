@@ -162,4 +162,12 @@ const Json* findMember(const Json& object, std::string_view key)
     return found == object.end() ? nullptr : &*found;
 }
 
+std::optional<QString> stringMember(const Json& object, std::string_view key)
+{
+    const Json* member = findMember(object, key);
+    if (!member || !member->is_string())
+        return std::nullopt;
+    return toQString(member->get_ref<const std::string&>());
+}
+
 } // namespace kelmora::json

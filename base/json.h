@@ -54,4 +54,8 @@ std::optional<qint64> toInt64(const Json& value);
 // The member of an object, or nullptr when the value is no object or lacks the key.
 const Json* findMember(const Json& object, std::string_view key);
 
+// The member as a text when it is a JSON string; none for another type, a missing key or a
+// value that is no object.
+std::optional<QString> stringMember(const Json& object, std::string_view key);
+
 } // namespace kelmora::json

@@ -13,6 +13,7 @@ inline constexpr Name channel{"kelmora/diagnostics"};
 inline constexpr Name e2eAccessibilityMode{"e2eAccessibilityMode"};
 inline constexpr Name windowPresentationMode{"windowPresentationMode"};
 inline constexpr Name persistentDataMode{"persistentDataMode"};
+inline constexpr Name launchDebug{"launchDebug"};
 inline constexpr Name captureCurrentReady{"captureCurrentReady"};
 inline constexpr Name captureCurrentBridgeReady{"captureCurrentBridgeReady"};
 // Called by the host on the library.

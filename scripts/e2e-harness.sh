@@ -4,7 +4,10 @@
 # capture of the current screen and waits for the app's result.
 #
 #   scripts/e2e-harness.sh <program> [--profile=<name>] [--scenario=<id>] [--timeout=<seconds>]
-#                                    [--display=offscreen|xvfb] [--keep]
+#                                    [--display=offscreen|xvfb] [--launch-debug=<file>] [--keep]
+#
+# --launch-debug hands the program a JSON object file of launch-debug values that freeze screens
+# for the capture; the program says on stderr (kept in program.log) when it cannot use the file.
 #
 # Exit status: 0 when "ready.json" answered the request (its path is printed on stdout and
 # the run folder is kept for it),
@@ -12,7 +15,7 @@
 # result in time (the events of the control are printed on stderr).
 set -euo pipefail
 
-usage() { sed -n '5,6p' "$0" | sed 's/^# \{0,3\}//' >&2; exit 2; }
+usage() { sed -n '6,7p' "$0" | sed 's/^# \{0,3\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
 program="$1"; shift
 [ -x "$program" ] || { echo "not an executable program: $program" >&2; exit 2; }
@@ -21,6 +24,7 @@ profile="speech-conversation-transcript"
 scenario=""
 timeout_seconds=30
 display_mode="offscreen"
+launch_debug=""
 keep=0
 for argument in "$@"; do
   case "$argument" in
@@ -28,6 +32,7 @@ for argument in "$@"; do
     --scenario=*) scenario="${argument#--scenario=}" ;;
     --timeout=*) timeout_seconds="${argument#--timeout=}" ;;
     --display=*) display_mode="${argument#--display=}" ;;
+    --launch-debug=*) launch_debug="${argument#--launch-debug=}" ;;
     --keep) keep=1 ;;
     *) usage ;;
   esac
@@ -70,11 +75,10 @@ else
   environment+=(QT_QPA_PLATFORM=offscreen)
 fi
 
-env "${environment[@]}" "$program" \
-  "--e2e-setup-boundary=$profile" \
-  "--e2e-stt-gate=$run_folder/gate" \
-  "--capture-current-control=$run_folder/capture" \
-  "--presentation=background" >"$run_folder/program.log" 2>&1 &
+program_arguments=("--e2e-setup-boundary=$profile" "--e2e-stt-gate=$run_folder/gate"
+                   "--capture-current-control=$run_folder/capture" "--presentation=background")
+[ -z "$launch_debug" ] || program_arguments+=("--launch-debug=$launch_debug")
+env "${environment[@]}" "$program" "${program_arguments[@]}" >"$run_folder/program.log" 2>&1 &
 program_pid=$!
 
 events="$run_folder/capture/events.jsonl"

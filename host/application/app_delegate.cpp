@@ -5,6 +5,7 @@
 #include "host/capture_control/current_capture_control.h"
 #include "host/device_identifier/device_identifier_bridge.h"
 #include "host/diagnostics/diagnostics_channel.h"
+#include "host/e2e_setup_boundary/launch_debug_file.h"
 #include "host/e2e_setup_boundary/scripted_audio_twins.h"
 #include "host/e2e_setup_boundary/setup_e2e_boundary_adapter.h"
 #include "host/microphone/audio_input_lease.h"
@@ -45,6 +46,7 @@ void AppDelegate::installDiagnosticsHandler(engine::Messenger& messenger)
     diagnostics_ = std::make_unique<DiagnosticsChannel>(
         messenger, commandLine_, windowPresentationMode_, services_.accessibilityHooks,
         controlledSetupBoundary_ && controlledSetupBoundary_->inheritsAccessibilityBridge());
+    diagnostics_->setLaunchDebug(readLaunchDebugFile(commandLine_));
     currentCaptureControl_ = CurrentCaptureControl::fromCommandLine(commandLine_, services_.clock);
     if (currentCaptureControl_) {
         diagnostics_->setCaptureControl(currentCaptureControl_);

@@ -18,6 +18,7 @@ inline constexpr QStringView e2eAccessibilityBridge = u"--e2e-accessibility-brid
 inline constexpr QStringView persistentDataMode = u"--persistent-data-mode=";
 inline constexpr QStringView captureCurrentControl = u"--capture-current-control=";
 inline constexpr QStringView catalogDiagnosticReceiptId = u"--catalog-diagnostic-receipt-id=";
+inline constexpr QStringView launchDebug = u"--launch-debug=";
 } // namespace switches
 
 // The process's arguments as it was started (program path first), read but never rewritten.

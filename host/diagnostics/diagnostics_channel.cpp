@@ -45,6 +45,8 @@ void DiagnosticsChannel::handle(const engine::MethodCall& call, const engine::Me
             reply.success(*mode);
         else
             reply.error(repeatedPersistentDataModeCode, repeatedPersistentDataModeMessage);
+    } else if (method == channels::diagnostics::launchDebug) {
+        reply.success(launchDebug_ ? engine::ChannelValue(*launchDebug_) : engine::ChannelValue());
     } else if (method == channels::diagnostics::captureCurrentReady) {
         if (!captureControl_) {
             reply.success(false); // no capture control in this process: nothing to acknowledge

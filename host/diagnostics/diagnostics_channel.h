@@ -35,6 +35,8 @@ public:
     // The capture control that answers the app's capture calls; without one "captureCurrentReady"
     // answers false.
     void setCaptureControl(std::shared_ptr<CurrentCaptureControl> control) { captureControl_ = std::move(control); }
+    // The launch-debug map as JSON text, answered to "launchDebug"; none answers null.
+    void setLaunchDebug(std::optional<QString> map) { launchDebug_ = std::move(map); }
 
     // The value of "--persistent-data-mode=", unchecked; "default" without it; none when it was
     // given more than once.
@@ -55,6 +57,7 @@ private:
     bool inheritsAccessibilityBridge_;
     bool accessibilityHooksInstalled_ = false;
     std::shared_ptr<CurrentCaptureControl> captureControl_;
+    std::optional<QString> launchDebug_;
     engine::HostMethodChannel channel_;
 };
 

@@ -218,5 +218,16 @@ TEST(FindMemberTest, FindsOnlyMembersOfObjects)
     EXPECT_EQ(findMember(decode(R"(["a"])"), "a"), nullptr);
 }
 
+TEST(StringMemberTest, AnswersOnlyStringMembers)
+{
+    const Json object = decode(R"({"text":"żółw","number":5,"flag":true,"empty":""})");
+    EXPECT_EQ(stringMember(object, "text"), QStringLiteral("żółw"));
+    EXPECT_EQ(stringMember(object, "empty"), QString());
+    EXPECT_EQ(stringMember(object, "number"), std::nullopt);
+    EXPECT_EQ(stringMember(object, "flag"), std::nullopt);
+    EXPECT_EQ(stringMember(object, "missing"), std::nullopt);
+    EXPECT_EQ(stringMember(Json("text"), "text"), std::nullopt);
+}
+
 } // namespace
 } // namespace kelmora::json

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,6 +55,40 @@ TEST_P(E2EHarnessScriptTest, StartsTheProgramWithTheProfileAndAsksForOneCapture)
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, E2EHarnessScriptTest, ::testing::Values("offscreen", "xvfb"));
+
+class E2EHarnessLaunchDebugTest : public E2EHarnessScriptTest { };
+
+TEST_F(E2EHarnessLaunchDebugTest, HandsTheFileToTheProgramWhichRunsOnWithoutAMapItCannotUse)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an object", R"({"OnboardingScreen.presentation":"summary"})", false},
+        {"a list", R"(["OnboardingScreen.presentation"])", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = temporary.filePath(QStringLiteral("launch-debug.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+
+        const Run run = runHarness({QStringLiteral("--profile=speech-mismatch"), QStringLiteral("--timeout=3"),
+                                    QStringLiteral("--launch-debug=") + path});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        QFile log(QFileInfo(QString::fromUtf8(run.output.trimmed())).dir().filePath(QStringLiteral("../program.log")));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QByteArray output = log.readAll();
+        EXPECT_EQ(
+            output.contains("The launch-debug file \"" + path.toUtf8() + "\" is left out: it holds no JSON object"),
+            c.refused)
+            << output.toStdString();
+    }
+}
 
 TEST(E2EHarnessScriptUsage, RefusesAScenarioIdThatIsNoIdentifier)
 {

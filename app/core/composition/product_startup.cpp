@@ -93,8 +93,13 @@ QCoro::Task<std::optional<QString>> ProductStartup::loadApplicationData()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!failure) {
+        // Before any screen: the first destination waits for this load.
+        const std::optional<json::Json> launchDebug = co_await resolveLaunchDebug(*services_.messenger);
+        if (launchDebug)
+            composition_->store().setLaunchDebug(*launchDebug);
         co_return std::nullopt;
+    }
     co_await reportFailure(failure);
     co_return ErrorDescription::of(failure).error;
 }

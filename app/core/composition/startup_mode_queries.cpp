@@ -49,4 +49,22 @@ QCoro::Task<bool> resolveE2EAccessibilityMode(engine::Messenger& messenger)
     co_return answer && answer->isBool() && answer->toBool();
 }
 
+QCoro::Task<std::optional<json::Json>> resolveLaunchDebug(engine::Messenger& messenger)
+{
+    const std::optional<engine::ChannelValue> answer
+        = co_await askForgivingly(messenger, channels::diagnostics::launchDebug);
+    if (!answer || answer->isNull())
+        co_return std::nullopt;
+    if (answer->isString()) {
+        try {
+            json::Json map = json::decode(answer->toString().toUtf8());
+            if (map.is_object())
+                co_return map;
+        } catch (const json::ParseError&) {
+        }
+    }
+    qWarning("The host's launch-debug map is not the text of a JSON object; it is left out.");
+    co_return std::nullopt;
+}
+
 } // namespace kelmora

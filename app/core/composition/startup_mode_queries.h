@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/ui_environment.h"
 #include "app/core/state/persistent_data_mode.h"
+#include "base/json.h"
 
 #include <QCoro/QCoroTask>
 
@@ -23,5 +24,10 @@ QCoro::Task<PersistentDataMode> resolvePersistentDataMode(engine::Messenger& mes
 
 // True only for the answer true; no answer, a channel error or no handler is false.
 QCoro::Task<bool> resolveE2EAccessibilityMode(engine::Messenger& messenger);
+
+// The launch-debug map of an automated visual capture: the answer when it is the text of a JSON
+// object. No answer, a channel error, no handler or any other answer is none (and is logged
+// unless it is no answer): a capture that cannot be set up never stops the start.
+QCoro::Task<std::optional<json::Json>> resolveLaunchDebug(engine::Messenger& messenger);
 
 } // namespace kelmora

@@ -38,6 +38,7 @@ ApplicationState ApplicationState::copyWith(const Changes& changes) const
         = changes.permissionInterruption ? changes.permissionInterruption : old.permissionInterruption,
         .returnScreenId = changes.returnScreenId ? changes.returnScreenId : old.returnScreenId,
         .uiLanguageScreenPassed = changes.uiLanguageScreenPassed.value_or(old.uiLanguageScreenPassed),
+        .debug = changes.debug ? changes.debug : old.debug,
     };
     if (changes.clearPermissionInterruption)
         values.permissionInterruption.reset();
@@ -73,6 +74,13 @@ qint64 ApplicationState::greetingIndexFor(const QString& tutorId) const
 std::optional<QString> ApplicationState::preConversationActivityFor(const QString& tutorId) const
 {
     return optionalOf(values_->preConversationActivities.find(tutorId));
+}
+
+json::Json launchDebugOf(const std::optional<ApplicationState>& state)
+{
+    if (!state || !state->debug())
+        return json::Json::object();
+    return *state->debug();
 }
 
 } // namespace kelmora

@@ -5,6 +5,7 @@
 #include "app/core/model/domain_enumerations.h"
 #include "app/core/model/training_conversation.h"
 #include "app/core/model/user_configuration.h"
+#include "base/json.h"
 #include "base/ordered_map.h"
 
 #include <QString>
@@ -34,6 +35,9 @@ public:
         std::optional<PermissionInterruption> permissionInterruption{};
         std::optional<QString> returnScreenId{};
         bool uiLanguageScreenPassed = false;
+        // The launch-debug map of an automated visual capture: a JSON object. Held in memory only,
+        // never written to or read from the data file; absent in ordinary use.
+        std::optional<json::Json> debug{};
     };
 
     // What a copy replaces; a member not given keeps its value. The two flags clear the optional
@@ -52,6 +56,7 @@ public:
         std::optional<QString> returnScreenId{};
         bool clearReturnScreenId = false;
         std::optional<bool> uiLanguageScreenPassed{};
+        std::optional<json::Json> debug{};
     };
 
     // The empty state: every member at its default.
@@ -76,6 +81,7 @@ public:
     }
     const std::optional<QString>& returnScreenId() const noexcept { return values_->returnScreenId; }
     bool uiLanguageScreenPassed() const noexcept { return values_->uiLanguageScreenPassed; }
+    const std::optional<json::Json>& debug() const noexcept { return values_->debug; }
     const Values& values() const noexcept { return *values_; }
 
     ApplicationState copyWith(const Changes& changes) const;
@@ -93,5 +99,8 @@ public:
 private:
     std::shared_ptr<const Values> values_;
 };
+
+// The launch-debug map of the state, or an empty object when there is no state or no map.
+json::Json launchDebugOf(const std::optional<ApplicationState>& state);
 
 } // namespace kelmora

@@ -118,7 +118,7 @@ QCoro::Task<void> ApplicationStateStore::load()
         ApplicationState loaded = co_await loader_();
         if (!alive)
             co_return;
-        data_ = std::move(loaded);
+        data_ = withLaunchDebug(std::move(loaded));
     } catch (...) {
         if (!alive)
             throw;
@@ -164,8 +164,26 @@ QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKin
     }
     if (!alive)
         co_return;
-    releaseOffUiThread(std::exchange(data_, std::move(next)));
+    releaseOffUiThread(std::exchange(data_, withLaunchDebug(std::move(next))));
     finishSave();
+}
+
+ApplicationState ApplicationStateStore::withLaunchDebug(ApplicationState state) const
+{
+    // The file never holds the map: a loaded state lacks it, and so does a change made before it was set.
+    if (!launchDebug_ || state.debug() == launchDebug_)
+        return state;
+    return state.copyWith({.debug = launchDebug_});
+}
+
+void ApplicationStateStore::setLaunchDebug(json::Json map)
+{
+    if (!map.is_object())
+        throw ArgumentError(QStringLiteral("map"), QStringLiteral("must be a JSON object"));
+    const ApplicationState& current = requireData();
+    launchDebug_ = std::move(map);
+    data_ = withLaunchDebug(current);
+    notifyChanged();
 }
 
 // A listener that throws must not leave the store half-way through a load or save.

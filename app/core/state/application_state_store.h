@@ -34,7 +34,8 @@ namespace kelmora {
 // The one owner of the persisted application state and the only writer of its file. Every change
 // runs through one write chain, in call order, and becomes current only after it has been saved;
 // model usage is queued and booked into the ledgers by a drain beside the chain, one save an
-// entry. changed() is emitted when a load starts and ends and when a save starts and ends.
+// entry. changed() is emitted when a load starts and ends, when a save starts and ends and when the
+// launch-debug map is set.
 //
 // Checks that the operations document as "at the call" throw before anything is queued; all other
 // failures fail the returned task. The store may be destroyed while its work is under way: a save
@@ -97,6 +98,11 @@ public:
     QCoro::Task<std::optional<QString>> takeReturnScreenId();
     QCoro::Task<void> saveUiLanguageScreenPassed();
 
+    // Puts the launch-debug map of an automated visual capture (a JSON object) into the current
+    // state and notifies. Nothing is saved: the map stays in memory, also through later saves and
+    // loads. State error at the call before the first load, argument error for a non-object.
+    void setLaunchDebug(json::Json map);
+
 Q_SIGNALS:
     void changed();
 
@@ -131,11 +137,14 @@ private:
     QCoro::Task<void> drainUsage();
 
     const ApplicationState& requireData() const;
+    ApplicationState withLaunchDebug(ApplicationState state) const;
     const UserConfiguration& requireConfiguration() const;
 
     Loader loader_;
     Saver saver_;
     std::optional<ApplicationState> data_;
+    // Carried into every state that becomes current.
+    std::optional<json::Json> launchDebug_;
     std::exception_ptr loadError_;
     bool isLoading_ = false;
     bool isSaving_ = false;

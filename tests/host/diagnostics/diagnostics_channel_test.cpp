@@ -1,6 +1,9 @@
 #include "host/diagnostics/diagnostics_channel.h"
 #include "tests/support/host_channels_fixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace kelmora::host {
 namespace {
 
@@ -74,6 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowModeCase{{"--presentation=foreground", "--capture-current-control=/tmp/x"}, "fill"},
                       WindowModeCase{{"--presentation=background", "--e2e-accessibility-bridge"}, "fixed"}),
     [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(HostChannelsTest, LaunchDebugIsNullWithoutItsSwitch)
+{
+    install();
+    EXPECT_EQ(call(channel, QStringLiteral("launchDebug")), engine::ChannelValue());
+}
+
+TEST_F(HostChannelsTest, LaunchDebugAnswersTheObjectOfTheFileAsText)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("launch-debug.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({ "OnboardingScreen.presentation": "summary" })");
+    file.close();
+    install({QStringLiteral("--launch-debug=") + path});
+    EXPECT_EQ(call(channel, QStringLiteral("launchDebug")),
+              engine::ChannelValue(QStringLiteral(R"({"OnboardingScreen.presentation":"summary"})")));
+}
 
 TEST_F(HostChannelsTest, AccessibilityModeIsTrueOnlyWithItsSwitchAndInstallsTheHooksOnce)
 {

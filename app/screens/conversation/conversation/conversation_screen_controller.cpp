@@ -92,7 +92,7 @@ ConversationScreenController::ConversationScreenController(ConversationScreenSer
              },
          .isMounted = [this] { return mounted(); }},
         this);
-    const ConversationScreenSeeds seeds = conversationScreenSeeds(request.launchDebug);
+    const ConversationScreenSeeds seeds = conversationScreenSeeds(launchDebugOf(services_.store.data()));
     applySeeds(seeds);
 
     usage_ = &services_.conversationService.dailyLimit();

@@ -6,7 +6,6 @@
 #include "app/core/model/tutor_reply.h"
 #include "app/screens/conversation/conversation/conversation_screen_fields.h"
 #include "app/screens/conversation/conversation/conversation_screen_props.h"
-#include "base/json.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -64,8 +63,6 @@ struct ConversationScreenRequest {
     bool suppressFreshGreeting = false;
     bool freshConversationEntry = false;
     std::optional<TutorReply> replyToSpeakAfterAdvertisement{};
-    // The "ConversationScreen." keys of the launch-debug map; empty in ordinary use.
-    json::Json launchDebug = json::Json::object();
 };
 
 // The conversation screen without widgets: starts and owns the conversation, settings and

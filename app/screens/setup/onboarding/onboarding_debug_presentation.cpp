@@ -122,16 +122,6 @@ Action primaryActionOf(Kind kind)
     return Action::startMicrophone;
 }
 
-std::optional<QString> textAt(const json::Json& map, const char* key)
-{
-    if (!map.is_object())
-        return std::nullopt;
-    const auto found = map.find(key);
-    if (found == map.end() || !found->is_string())
-        return std::nullopt;
-    return QString::fromStdString(found->get<std::string>());
-}
-
 } // namespace
 
 OnboardingPresentationState onboardingPresentationStateForDebug(const OnboardingDebugPresentationRequest& request)
@@ -216,28 +206,30 @@ QList<SystemVoice> controlledVoiceInventory(const QString& name)
 std::optional<OnboardingDebugPresentationRequest> onboardingDebugPresentationRequest(const json::Json& launchDebug,
                                                                                      bool voiceChangeOnly)
 {
-    const std::optional<QString> kindName = textAt(launchDebug, "OnboardingScreen.presentation");
+    const std::optional<QString> kindName = json::stringMember(launchDebug, "OnboardingScreen.presentation");
     if (!kindName)
         return std::nullopt;
     const auto consent = launchDebug.find("OnboardingScreen.basicConsent");
     return OnboardingDebugPresentationRequest{
         .kindName = *kindName,
         .basicConsent = consent != launchDebug.end() && consent->is_boolean() && consent->get<bool>(),
-        .selectedVoiceId = textAt(launchDebug, "OnboardingScreen.selectedVoiceId"),
-        .speechTranscript = textAt(launchDebug, "OnboardingScreen.speechTranscript"),
+        .selectedVoiceId = json::stringMember(launchDebug, "OnboardingScreen.selectedVoiceId"),
+        .speechTranscript = json::stringMember(launchDebug, "OnboardingScreen.speechTranscript"),
         .voiceChangeOnly = voiceChangeOnly,
-        .dialect = textAt(launchDebug, "OnboardingScreen.voiceDialect") == QStringLiteral("uk") ? EnglishDialect::uk
-                                                                                                : EnglishDialect::us,
-        .fallbackAllowed = textAt(launchDebug, "OnboardingScreen.voiceFallbackAvailability") != QStringLiteral("none"),
-        .gender = textAt(launchDebug, "OnboardingScreen.voiceGender") == QStringLiteral("male")
+        .dialect = json::stringMember(launchDebug, "OnboardingScreen.voiceDialect") == QStringLiteral("uk")
+            ? EnglishDialect::uk
+            : EnglishDialect::us,
+        .fallbackAllowed
+        = json::stringMember(launchDebug, "OnboardingScreen.voiceFallbackAvailability") != QStringLiteral("none"),
+        .gender = json::stringMember(launchDebug, "OnboardingScreen.voiceGender") == QStringLiteral("male")
             ? TutorVoiceGender::male
             : TutorVoiceGender::female,
-        .inventoryName = textAt(launchDebug, "OnboardingScreen.voiceInventory")};
+        .inventoryName = json::stringMember(launchDebug, "OnboardingScreen.voiceInventory")};
 }
 
 bool freezesQuietMicrophone(const json::Json& launchDebug)
 {
-    return textAt(launchDebug, "OnboardingScreen._microphonePresentation") == QStringLiteral("quiet");
+    return json::stringMember(launchDebug, "OnboardingScreen._microphonePresentation") == QStringLiteral("quiet");
 }
 
 } // namespace kelmora

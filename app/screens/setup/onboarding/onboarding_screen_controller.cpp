@@ -78,12 +78,6 @@ OnboardingScreenController::OnboardingScreenController(OnboardingScreenRequest r
         connect(voicePreview_.get(), &VoicePreviewSession::changed, this,
                 guardQtCallback(QStringLiteral("onboarding_screen.preview_changed"), [this] { previewChanged(); })));
     services_.handoffDiagnostics.initialize();
-
-    frozenQuietMicrophone_ = freezesQuietMicrophone(request.launchDebug);
-    runGuarded(QStringLiteral("onboarding_screen.launch_debug"), [&] {
-        if (const auto frozen = onboardingDebugPresentationRequest(request.launchDebug, voiceChangeOnly()))
-            frozenPage_ = onboardingPresentationStateForDebug(*frozen);
-    });
     refresh();
 }
 
@@ -168,10 +162,26 @@ OnboardingPresentationState OnboardingScreenController::livePresentation() const
     return liveOnboardingPresentation(inputs);
 }
 
+void OnboardingScreenController::readLaunchDebug()
+{
+    json::Json map = launchDebugOf(services_.store.data());
+    // The same map gives the same page: a bad one is journalled once, not at every rebuild.
+    if (launchDebug_ == map)
+        return;
+    launchDebug_ = std::move(map);
+    frozenQuietMicrophone_ = freezesQuietMicrophone(*launchDebug_);
+    frozenPage_.reset();
+    runGuarded(QStringLiteral("onboarding_screen.launch_debug"), [&] {
+        if (const auto frozen = onboardingDebugPresentationRequest(*launchDebug_, voiceChangeOnly()))
+            frozenPage_ = onboardingPresentationStateForDebug(*frozen);
+    });
+}
+
 void OnboardingScreenController::refresh()
 {
     if (disposed_)
         return;
+    readLaunchDebug();
     // A page that cannot be made (the configuration vanished) leaves the last one shown.
     runGuarded(QStringLiteral("onboarding_screen.refresh"), [&] {
         if (frozenPage_) {

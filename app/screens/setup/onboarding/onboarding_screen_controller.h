@@ -52,8 +52,6 @@ struct OnboardingScreenRequest {
     std::optional<EnglishDialect> dialect{};
     // Given: only the voice step of that gender (a voice change).
     std::optional<TutorVoiceGender> gender{};
-    // The "OnboardingScreen." keys of the launch-debug map; empty in ordinary use.
-    json::Json launchDebug = json::Json::object();
 };
 
 // The onboarding wizard without widgets: owns the speech-input set-up session, the voice
@@ -109,6 +107,8 @@ private:
     EnglishDialect dialect() const;
     OnboardingStage stage() const;
     std::optional<VoiceRoleKey> requiredVoiceKey() const;
+    // Reads the store's launch-debug map, as every refresh does.
+    void readLaunchDebug();
     void refresh();
     OnboardingPresentationState livePresentation() const;
 
@@ -133,6 +133,8 @@ private:
     OnboardingScreenExits exits_;
     std::optional<EnglishDialect> dialect_;
     std::optional<TutorVoiceGender> gender_;
+    // The launch-debug map the frozen page was made from; none before the first refresh.
+    std::optional<json::Json> launchDebug_;
     std::optional<OnboardingPresentationState> frozenPage_;
     bool frozenQuietMicrophone_ = false;
 

@@ -14,11 +14,14 @@ namespace kelmora {
 
 namespace {
 
-const QString keyPrefix = QStringLiteral("ProfileSetupScreen.");
-
-std::optional<ProfileField> forcedField(const QHash<QString, QString>& launchDebug)
+std::optional<QString> launchDebugText(const json::Json& launchDebug, std::string_view name)
 {
-    const QString value = launchDebug.value(keyPrefix + QStringLiteral("editField"));
+    return json::stringMember(launchDebug, "ProfileSetupScreen." + std::string(name));
+}
+
+std::optional<ProfileField> forcedField(const json::Json& launchDebug)
+{
+    const std::optional<QString> value = launchDebugText(launchDebug, "editField");
     if (value == u"name")
         return ProfileField::name;
     if (value == u"level")
@@ -30,8 +33,9 @@ std::optional<ProfileField> forcedField(const QHash<QString, QString>& launchDeb
 
 ProfileSetupScreenController::ProfileSetupScreenController(ProfileSetupScreenDependencies dependencies)
     : dependencies_(std::move(dependencies))
-    , editField_(forcedField(dependencies_.launchDebug))
 {
+    const json::Json launchDebug = launchDebugOf(dependencies_.store.data());
+    editField_ = forcedField(launchDebug);
     if (editField_) {
         if (const std::optional<UserConfiguration> configuration = storedConfiguration(dependencies_.store))
             editingProfile_ = configuration->userProfile;
@@ -41,7 +45,7 @@ ProfileSetupScreenController::ProfileSetupScreenController(ProfileSetupScreenDep
     state_ = flow_->state();
     if (editingProfile_)
         draft_ = editField_ == ProfileField::name ? state_.nameText : QString();
-    applyCaptureProjection();
+    applyCaptureProjection(launchDebug);
     flowConnection_ = connect(flow_.get(), &ProfileSetupSession::stateChanged, this,
                               guardQtCallback(QStringLiteral("profile_setup_screen.state"),
                                               [this](const ProfileSetupState& state) { sessionStateChanged(state); }));
@@ -91,17 +95,16 @@ std::optional<QString> ProfileSetupScreenController::voiceId() const
     return configuration->voiceId(configuration->currentEnglishDialect, dependencies_.tutor.voiceGender);
 }
 
-void ProfileSetupScreenController::applyCaptureProjection()
+void ProfileSetupScreenController::applyCaptureProjection(const json::Json& launchDebug)
 {
-    const QHash<QString, QString>& values = dependencies_.launchDebug;
-    if (values.isEmpty())
+    if (launchDebug.empty())
         return;
-    const QString answeredName = values.value(keyPrefix + QStringLiteral("answeredName"));
-    if (!editField_ && !answeredName.isEmpty())
-        state_ = state_.copyWith({.nameText = answeredName, .name = answeredName});
+    const std::optional<QString> answeredName = launchDebugText(launchDebug, "answeredName");
+    if (!editField_ && answeredName && !answeredName->isEmpty())
+        state_ = state_.copyWith({.nameText = *answeredName, .name = *answeredName});
     if (field() != ProfileField::name)
         return;
-    const QString mode = values.value(keyPrefix + QStringLiteral("_composerMode"));
+    const std::optional<QString> mode = launchDebugText(launchDebug, "_composerMode");
     if (mode == u"recording") {
         composerMode_ = ProfileComposerMode::recording;
         return;
@@ -113,12 +116,12 @@ void ProfileSetupScreenController::applyCaptureProjection()
     if (mode != u"transcribed")
         return;
     transcribed_ = true;
-    const QString draft = values.value(keyPrefix + QStringLiteral("composerDraft"));
-    if (!draft.isEmpty()) {
-        draft_ = draft;
-        state_ = state_.copyWith({.nameText = draft});
+    const std::optional<QString> draft = launchDebugText(launchDebug, "composerDraft");
+    if (draft && !draft->isEmpty()) {
+        draft_ = *draft;
+        state_ = state_.copyWith({.nameText = *draft});
     }
-    if (values.value(keyPrefix + QStringLiteral("inputError")) == u"name")
+    if (launchDebugText(launchDebug, "inputError") == u"name")
         state_ = state_.copyWith({.status = ProfileSetupStatus::nameNeedsCorrection});
 }
 

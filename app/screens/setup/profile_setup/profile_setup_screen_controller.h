@@ -5,9 +5,9 @@
 #include "app/core/model/user_configuration.h"
 #include "app/speech/profile/profile_setup_state.h"
 #include "base/enum_names.h"
+#include "base/json.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -49,9 +49,6 @@ struct ProfileSetupScreenDependencies {
     std::function<std::shared_ptr<ProfileSpeechInputSession>()> startProfileInput{};
     // Runs the callback after the frame that is being built (speaking a question, focus moves).
     std::function<void(std::function<void()>)> afterFrame{};
-    // Values that freeze the screen for a capture ("ProfileSetupScreen.editField" …); empty in
-    // ordinary use.
-    QHash<QString, QString> launchDebug{};
 };
 
 // The profile set-up as a short chat with the tutor: the name question, answered by typing or
@@ -105,7 +102,9 @@ Q_SIGNALS:
 private:
     std::optional<EnglishDialect> dialect() const;
     std::optional<QString> voiceId() const;
-    void applyCaptureProjection();
+    // Freezes the view (never the session) by the "ProfileSetupScreen." keys of the store's
+    // launch-debug map.
+    void applyCaptureProjection(const json::Json& launchDebug);
     void notify();
     void speakQuestion(ProfileField field, bool replaceActive);
     void sessionStateChanged(const ProfileSetupState& state);

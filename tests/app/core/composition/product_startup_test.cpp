@@ -2,6 +2,7 @@
 #include "app/core/composition/product_startup.h"
 #include "app/core/diagnostics/product_error_journal.h"
 #include "app/core/diagnostics/product_error_reporter.h"
+#include "app/core/state/application_state_store.h"
 #include "engine/channel_names.h"
 #include "engine/messenger.h"
 #include "tests/support/fake_host.h"
@@ -49,6 +50,9 @@ protected:
         composed = startup.composition() != nullptr;
         if (composed)
             loadFailure = runCoroutine(startup.loadApplicationData());
+        loadedLaunchDebug.reset();
+        if (composed && !loadFailure)
+            loadedLaunchDebug = startup.composition()->store().data()->debug();
         return outcome;
     }
 
@@ -63,6 +67,7 @@ protected:
     bool learnerLanguageChosen = false;
     bool composed = false;
     std::optional<QString> loadFailure;
+    std::optional<json::Json> loadedLaunchDebug;
 };
 
 TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
@@ -77,7 +82,8 @@ TEST_F(ProductStartupTest, AsksTheHostInOrderAndCarriesItsModes)
     for (const FakeHost::Call& call : host.calls())
         methods.append(call.method);
     EXPECT_EQ(methods,
-              (QStringList{"windowPresentationMode", "systemLanguages", "preferredLanguages", "persistentDataMode"}));
+              (QStringList{"windowPresentationMode", "systemLanguages", "preferredLanguages", "persistentDataMode",
+                           "launchDebug"}));
     EXPECT_TRUE(waitUntil([&] { return reporter.hasJournal(); }));
 }
 
@@ -129,6 +135,34 @@ TEST_F(ProductStartupTest, AnAbsentDataFileLoadsTheEmptyState)
     ASSERT_FALSE(run().failure);
     EXPECT_FALSE(loadFailure);
     EXPECT_TRUE(journal().isEmpty());
+}
+
+TEST_F(ProductStartupTest, TheHostsLaunchDebugMapIsInTheLoadedState)
+{
+    EXPECT_FALSE(run().failure);
+    EXPECT_FALSE(loadFailure);
+    EXPECT_EQ(loadedLaunchDebug, std::nullopt) << "ordinary use has no map";
+
+    host.answer(diagnostics, QStringLiteral("launchDebug"),
+                QStringLiteral(R"({"OnboardingScreen.presentation":"summary","ConversationScreen.x":2})"));
+    EXPECT_FALSE(run().failure);
+    EXPECT_EQ(loadedLaunchDebug,
+              (json::Json{{"OnboardingScreen.presentation", "summary"}, {"ConversationScreen.x", 2}}));
+}
+
+TEST_F(ProductStartupTest, ALaunchDebugAnswerThatIsNoObjectLeavesTheMapOutAndStarts)
+{
+    for (const ChannelValue& answer :
+         {ChannelValue(QStringLiteral("[1]")), ChannelValue(QStringLiteral("{")), ChannelValue(ChannelList{1})}) {
+        host.answer(diagnostics, QStringLiteral("launchDebug"), answer);
+        EXPECT_FALSE(run().failure);
+        EXPECT_FALSE(loadFailure);
+        EXPECT_EQ(loadedLaunchDebug, std::nullopt);
+    }
+    host.answerError(diagnostics, QStringLiteral("launchDebug"), QStringLiteral("broken"), QStringLiteral("broken"));
+    EXPECT_FALSE(run().failure);
+    EXPECT_FALSE(loadFailure);
+    EXPECT_EQ(loadedLaunchDebug, std::nullopt);
 }
 
 } // namespace

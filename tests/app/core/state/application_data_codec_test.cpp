@@ -73,6 +73,19 @@ TEST(ApplicationDataCodecTest, AFileTheAppWroteReadsBackToTheSameBytes)
     EXPECT_TRUE(state.uiLanguageScreenPassed());
 }
 
+TEST(ApplicationDataCodecTest, TheLaunchDebugMapNeverReachesTheFile)
+{
+    const QByteArray canonical = fixture(QStringLiteral("canonical.json"));
+    const ApplicationState state = decodeApplicationData(canonical);
+    const ApplicationState withMap
+        = state.copyWith({.debug = Json{{"OnboardingScreen.presentation", "summary"}, {"ConversationScreen.x", 3}}});
+
+    EXPECT_EQ(applicationDataBytes(withMap), canonical);
+    EXPECT_FALSE(state.debug());
+    // Not even a file that names the map hands one over.
+    EXPECT_FALSE(decodeApplicationData(file(R"(,"debug":{"OnboardingScreen.presentation":"summary"})")).debug());
+}
+
 TEST(ApplicationDataCodecTest, TheEmptyStateHasItsFixedForm)
 {
     EXPECT_EQ(

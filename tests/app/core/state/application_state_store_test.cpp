@@ -551,5 +551,67 @@ TEST(LedgerMergeTest, AChangedLedgerWinsAndEveryOtherTakesTheDrainedOne)
     EXPECT_TRUE(merged.find(u"c"_s)->isSameAs(drainedC));
 }
 
+// The launch-debug map of a visual capture.
+
+class LaunchDebugTest : public StateStoreTest {
+protected:
+    const json::Json map{{"OnboardingScreen.presentation", "summary"},
+                         {"ConversationScreen.dailyRemainingSeconds", 90}};
+};
+
+TEST_F(LaunchDebugTest, SettingTheMapNotifiesAndSavesNothing)
+{
+    open(stateWithTurns(tutor, {exchange(u"turn-1"_s)}, 1));
+    store->setLaunchDebug(map);
+
+    ASSERT_TRUE(current().debug());
+    EXPECT_EQ(*current().debug(), map);
+    EXPECT_EQ(current().completedTurnCount(), 1);
+    EXPECT_EQ(disk.count(), 0);
+    ASSERT_EQ(notifications.size(), 1);
+    EXPECT_FALSE(notifications[0].isSaving);
+    EXPECT_TRUE(notifications[0].hasData);
+}
+
+TEST_F(LaunchDebugTest, TheMapOutlivesSavesAndReloads)
+{
+    open();
+    store->setLaunchDebug(map);
+    runCoroutine(store->saveUiLanguageScreenPassed());
+    EXPECT_TRUE(current().uiLanguageScreenPassed());
+    EXPECT_EQ(current().debug(), map);
+
+    runCoroutine(store->load());
+    EXPECT_EQ(current().debug(), map);
+}
+
+TEST_F(LaunchDebugTest, ASaveThatBeganBeforeTheMapKeepsIt)
+{
+    open();
+    disk.hold();
+    auto saving = TaskProbe(store->saveUiLanguageScreenPassed());
+    runPendingEvents();
+    ASSERT_EQ(disk.waiting(), 1);
+    store->setLaunchDebug(map);
+    disk.succeedOldest();
+
+    ASSERT_TRUE(saving.succeeded());
+    EXPECT_TRUE(current().uiLanguageScreenPassed());
+    EXPECT_EQ(current().debug(), map);
+}
+
+TEST_F(LaunchDebugTest, IsRefusedBeforeTheFirstLoadAndForAnythingButAnObject)
+{
+    createStore([]() -> QCoro::Task<ApplicationState> { co_return ApplicationState::empty(); });
+    EXPECT_THROW(store->setLaunchDebug(map), StateError);
+
+    runCoroutine(store->load());
+    notifications.clear();
+    for (const json::Json& notAnObject : {json::Json::array({1}), json::Json("summary"), json::Json()})
+        EXPECT_THROW(store->setLaunchDebug(notAnObject), ArgumentError) << notAnObject.dump();
+    EXPECT_FALSE(current().debug());
+    EXPECT_TRUE(notifications.isEmpty());
+}
+
 } // namespace
 } // namespace kelmora::test

@@ -45,8 +45,8 @@ TEST_F(ConversationScreenTest, ATypedMessageBecomesATurnAndLeavesAnEmptyDraft)
 TEST_F(ConversationScreenTest, ADictatedMessageGoesOutOnTheSpeechChannelEvenAfterItWasRetyped)
 {
     compose(stateWith({exchangeTurn("turn-1")}));
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "transcribed"},
-                                          {"ConversationScreen.composerDraft", "i baked bred"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen._composerMode", "transcribed"},
+                                         {"ConversationScreen.composerDraft", "i baked bred"}});
     controller->messageDraft()->setTextWithCaretAtEnd(QStringLiteral("I baked bread."));
     controller->send();
     settleScreen();
@@ -75,7 +75,7 @@ TEST_F(ConversationScreenTest, RetryingAFailedActionMessageSendsTheActionMessage
 {
     replies.answers = {{.error = std::make_exception_ptr(modelFailure(QStringLiteral("worker_timeout")))}};
     compose(stateWith({exchangeTurn("turn-1")}));
-    openScreen({.launchDebug = json::Json{{"ConversationScreen.composerDraft", "my own words"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen.composerDraft", "my own words"}});
     controller->changeTopic();
     settleScreen();
     ASSERT_EQ(fields().sessionState.status, ConversationStatus::failed);
@@ -113,7 +113,7 @@ TEST_F(ConversationScreenTest, EditingWithoutAFailedMessageChangesNothingAndReac
                                     json::Json{{"ConversationScreen.presentation", "tutorReplyError"},
                                                {"ConversationScreen.tutorReplyErrorTranscript", " Is it far? "}}}) {
         sunk.clear();
-        openScreen({.launchDebug = seeds});
+        openScreenWithLaunchDebug(seeds);
         const int changesBefore = changes;
         const ConversationStatus statusBefore = fields().sessionState.status;
         const QString draftBefore = controller->messageDraft()->text();
@@ -140,8 +140,8 @@ TEST_F(ConversationScreenTest, FinishingAPracticeLeavesAtOnceAndAMainConversatio
     controller->dispose();
 
     exits.clear();
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._profileOpen", true},
-                                          {"ConversationScreen._composerMode", "recording"}}});
+    openScreenWithLaunchDebug(
+        json::Json{{"ConversationScreen._profileOpen", true}, {"ConversationScreen._composerMode", "recording"}});
     controller->requestFinish();
     EXPECT_TRUE(exits.isEmpty());
     EXPECT_TRUE(fields().finishOpen);
@@ -159,7 +159,7 @@ TEST_F(ConversationScreenTest, MenusDoNotOpenWhileATurnIsInFlightButAlwaysClose)
 {
     replies.answers = {{.reply = TutorReply{"Sure."}, .held = true}};
     compose(stateWith({exchangeTurn("turn-1")}));
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._uiLanguageMenuOpen", true}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen._uiLanguageMenuOpen", true}});
     controller->submit(QStringLiteral("Hello"));
     settleScreen(200ms);
     ASSERT_EQ(fields().sessionState.status, ConversationStatus::waiting);
@@ -219,7 +219,7 @@ TEST_F(ConversationScreenTest, HeaderActionsStopADictationFirstButTheLanguageMen
     compose(stateWith({exchangeTurn("turn-1")}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "recording"}}});
+        openScreenWithLaunchDebug(json::Json{{"ConversationScreen._composerMode", "recording"}});
         c.act(*controller);
         EXPECT_EQ(fields().composerMode, c.mode);
         settleScreen(100ms);
@@ -265,14 +265,14 @@ TEST_F(ConversationScreenTest, PickingTheCurrentModeOnlyClosesTheMenu)
 TEST_F(ConversationScreenTest, FocusActionsWaitForAnIdleComposerAndAnOpenDailyLimit)
 {
     compose(stateWith({exchangeTurn("turn-1")}));
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "recording"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen._composerMode", "recording"}});
     controller->toggleModeMenu();
     controller->changeTopic();
     EXPECT_FALSE(fields().modeMenuOpen);
     controller->dispose();
 
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._modeMenuOpen", true},
-                                          {"ConversationScreen.dailyRemainingSeconds", 0}}});
+    openScreenWithLaunchDebug(
+        json::Json{{"ConversationScreen._modeMenuOpen", true}, {"ConversationScreen.dailyRemainingSeconds", 0}});
     EXPECT_TRUE(dailyLimit.view().blocks());
     controller->changeTopic();
     settleScreen(200ms);

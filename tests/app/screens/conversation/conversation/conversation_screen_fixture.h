@@ -152,6 +152,15 @@ protected:
         controller->dependenciesChanged();
     }
 
+    // Opens the screen over a store that holds the launch-debug map.
+    void openScreenWithLaunchDebug(json::Json map, ConversationScreenRequest request = {})
+    {
+        if (!service)
+            compose(stateWith());
+        store->setLaunchDebug(std::move(map));
+        openScreen(std::move(request));
+    }
+
     static ConversationScreenRequest trainingRequest(const QString& sourceTurnId = QStringLiteral("turn-1"))
     {
         return {.context = TrainingConversationContext{testTutor().id, sourceTurnId}};

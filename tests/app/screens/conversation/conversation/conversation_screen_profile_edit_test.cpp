@@ -201,8 +201,8 @@ TEST_F(ProfileEditTest, ReplayingTheQuestionWithoutATutorVoiceReachesTheErrorSin
 TEST_F(ProfileEditTest, ASeededProfileErrorWaitsForTheTexts)
 {
     controller->dispose();
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._profileEdit", "level"},
-                                          {"ConversationScreen.profileInputError", "level"}}});
+    openScreenWithLaunchDebug(
+        json::Json{{"ConversationScreen._profileEdit", "level"}, {"ConversationScreen.profileInputError", "level"}});
     EXPECT_EQ(fields().profileEdit, ProfileEdit::level);
     EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
     EXPECT_EQ(fields().profileError, english->profileSaveError());
@@ -216,7 +216,7 @@ TEST_F(ProfileEditTest, ASeededNameEditTakesTheSeededDraftInsteadOfTheMessage)
         json::Json seeds{{"ConversationScreen._profileEdit", "name"}};
         if (draftSeeded)
             seeds["ConversationScreen.composerDraft"] = "Anna";
-        openScreen({.launchDebug = seeds});
+        openScreenWithLaunchDebug(seeds);
         EXPECT_EQ(controller->profileDraft()->text(), draftSeeded ? QStringLiteral("Anna") : QStringLiteral("Ola"));
         EXPECT_EQ(controller->messageDraft()->text(), QString());
         EXPECT_EQ(fields().selectedLevel, std::nullopt);

@@ -53,7 +53,7 @@ TEST_F(ConversationScreenTest, SessionStatesMoveTheComposerModeAndTheDraft)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openScreen({.launchDebug = seededMode(c.seededMode)});
+        openScreenWithLaunchDebug(seededMode(c.seededMode));
         emitState(c.state);
         EXPECT_EQ(fields().composerMode, c.mode);
         EXPECT_EQ(controller->messageDraft()->text(), c.draft);
@@ -66,7 +66,7 @@ TEST_F(ConversationScreenTest, SessionStatesMoveTheComposerModeAndTheDraft)
 
 TEST_F(ConversationScreenTest, ASpokenReplyHandsTheOldDraftOverAfterTheFrameAndAsksForTheFocus)
 {
-    openScreen({.launchDebug = seededMode("idle")});
+    openScreenWithLaunchDebug(seededMode("idle"));
     const QPointer<ComposerDraft> submitted = controller->messageDraft();
     int focusRequests = 0;
     QObject::connect(controller.get(), &ConversationScreenController::composerFocusRequested, [&] { ++focusRequests; });
@@ -78,9 +78,17 @@ TEST_F(ConversationScreenTest, ASpokenReplyHandsTheOldDraftOverAfterTheFrameAndA
     EXPECT_EQ(focusRequests, 1);
 }
 
+TEST_F(ConversationScreenTest, TheLaunchDebugMapIsReadOnceWhenTheScreenIsMade)
+{
+    openScreen();
+    store->setLaunchDebug(json::Json{{"ConversationScreen._clearOpen", true}});
+    frame();
+    EXPECT_FALSE(fields().clearOpen);
+}
+
 TEST_F(ConversationScreenTest, AWaitingStateClosesTheClearConfirmation)
 {
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._clearOpen", true}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen._clearOpen", true}});
     ASSERT_TRUE(fields().clearOpen);
     emitState(stateOf(ConversationStatus::waiting));
     EXPECT_FALSE(fields().clearOpen);
@@ -89,7 +97,7 @@ TEST_F(ConversationScreenTest, AWaitingStateClosesTheClearConfirmation)
 TEST_F(ConversationScreenTest, WhileAnActionMessageIsPendingTheLearnersDraftIsLeftAlone)
 {
     replies.answers = {{.reply = TutorReply{"Sure."}, .held = true}};
-    openScreen({.launchDebug = json::Json{{"ConversationScreen.composerDraft", "my own words"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen.composerDraft", "my own words"}});
     controller->changeTopic();
     settleScreen(200ms);
     ASSERT_EQ(fields().pendingActionMessage, conversationTopicChangeMessage());
@@ -140,8 +148,8 @@ TEST_F(ConversationScreenTest, ANavigatorRefusingTheAdvertisementReachesTheError
 
 TEST_F(ConversationScreenTest, AFrozenWaitingPresentationIgnoresSessionStates)
 {
-    openScreen({.launchDebug = json::Json{{"ConversationScreen.waitingForTutor", true},
-                                          {"ConversationScreen.pendingReplyTranscript", "Is it far?"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen.waitingForTutor", true},
+                                         {"ConversationScreen.pendingReplyTranscript", "Is it far?"}});
     emitState(stateOf(ConversationStatus::idle));
     EXPECT_EQ(fields().sessionState.status, ConversationStatus::waiting);
     EXPECT_EQ(fields().sessionState.text, QStringLiteral("Is it far?"));

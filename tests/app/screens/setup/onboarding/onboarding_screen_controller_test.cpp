@@ -312,6 +312,25 @@ TEST_F(OnboardingScreenControllerTest, LaunchDebugFreezesAPageAndABadKindIsJourn
     EXPECT_EQ(journal.lines, QStringList{"onboarding_screen.launch_debug: ArgumentError"});
 }
 
+TEST_F(OnboardingScreenControllerTest, TheLaunchDebugMapIsReadAtEveryRebuildAndABadOneJournalledOnce)
+{
+    load(nothingConfirmed);
+    open();
+    EXPECT_FALSE(controller->controlled());
+    EXPECT_EQ(kind(), Kind::microphoneIntro);
+
+    store.setLaunchDebug(json::Json{{"OnboardingScreen.presentation", "summary"}});
+    EXPECT_TRUE(controller->controlled());
+    EXPECT_EQ(kind(), Kind::summary);
+
+    store.setLaunchDebug(json::Json{{"OnboardingScreen.presentation", "noSuchPage"}});
+    EXPECT_FALSE(controller->controlled());
+    EXPECT_EQ(kind(), Kind::microphoneIntro);
+    act(Action::startMicrophone);
+    EXPECT_EQ(kind(), Kind::microphoneActive);
+    EXPECT_EQ(journal.lines, QStringList{"onboarding_screen.launch_debug: ArgumentError"});
+}
+
 TEST(VoiceSyncQueue, RunsInOrderAndHandsAFailureToTheNextRunsErrorHandler)
 {
     VoiceSyncQueue queue;

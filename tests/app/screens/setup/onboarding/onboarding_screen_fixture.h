@@ -87,8 +87,14 @@ protected:
         runCoroutine(catalog.refresh());
     }
 
-    OnboardingScreenRequest request(std::optional<TutorVoiceGender> gender = std::nullopt,
-                                    json::Json launchDebug = json::Json::object())
+    // The store's launch-debug map becomes the given one.
+    void useLaunchDebug(json::Json map)
+    {
+        if (launchDebugOf(store.data()) != map)
+            store.setLaunchDebug(std::move(map));
+    }
+
+    OnboardingScreenRequest request(std::optional<TutorVoiceGender> gender = std::nullopt)
     {
         return OnboardingScreenRequest{
             .services = {.store = store,
@@ -107,14 +113,14 @@ protected:
                           interruptions.append(interruption);
                           co_return;
                       }},
-            .gender = gender,
-            .launchDebug = std::move(launchDebug)};
+            .gender = gender};
     }
 
     OnboardingScreenController& open(std::optional<TutorVoiceGender> gender = std::nullopt,
                                      json::Json launchDebug = json::Json::object())
     {
-        controller = std::make_unique<OnboardingScreenController>(request(gender, std::move(launchDebug)));
+        useLaunchDebug(std::move(launchDebug));
+        controller = std::make_unique<OnboardingScreenController>(request(gender));
         controller->firstFrameShown();
         runPendingEvents();
         return *controller;

@@ -45,7 +45,8 @@ protected:
     {
         delete screen;
         delete stage.window()->layout();
-        screen = new OnboardingScreen(request(gender, std::move(launchDebug)), stage.window());
+        useLaunchDebug(std::move(launchDebug));
+        screen = new OnboardingScreen(request(gender), stage.window());
         auto* layout = new QVBoxLayout(stage.window());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);

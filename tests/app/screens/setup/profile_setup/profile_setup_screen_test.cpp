@@ -56,10 +56,12 @@ protected:
     ProfileSetupScreenTest() { loadAppSharedEnglishTexts(); }
 
     ProfileSetupScreen* open(UserConfiguration stored = configuration(), Tutor tutor = emma,
-                             QHash<QString, QString> launchDebug = {}, QSize size = QSize(1440, 1004))
+                             json::Json launchDebug = json::Json::object(), QSize size = QSize(1440, 1004))
     {
         loaded = ApplicationState::empty().copyWith({.userConfiguration = stored});
         runCoroutine(store.load());
+        if (launchDebugOf(store.data()) != launchDebug)
+            store.setLaunchDebug(std::move(launchDebug));
         stage.window()->resize(size);
         screen = new ProfileSetupScreen(
             {.tutor = std::move(tutor),
@@ -72,8 +74,7 @@ protected:
                          .recognition = bounded,
                          .speechOutput = hostedOutput.speechOutput,
                          .interruptTutorSpeech = []() -> QCoro::Task<void> { co_return; }});
-                 },
-             .launchDebug = std::move(launchDebug)},
+                 }},
             [this] { ++closes; }, stage.window());
         screen->setGeometry(QRect(QPoint(), size));
         screen->show();
@@ -181,6 +182,74 @@ protected:
     ProfileSetupScreen* screen = nullptr;
 };
 
+TEST_F(ProfileSetupScreenTest, TheLaunchDebugMapFreezesTheViewForACapture)
+{
+    struct Case {
+        const char* name;
+        json::Json map;
+        ProfileField field;
+        ProfileComposerMode mode = ProfileComposerMode::idle;
+        bool transcribed = false;
+        QString draft{};
+        ProfileSetupStatus status = ProfileSetupStatus::editing;
+    };
+    const Case cases[] = {
+        {"no map", json::Json::object(), ProfileField::name},
+        {"an answered name asks for the level", {{"ProfileSetupScreen.answeredName", "Ana"}}, ProfileField::level},
+        {"an empty answered name is none", {{"ProfileSetupScreen.answeredName", ""}}, ProfileField::name},
+        {"recording",
+         {{"ProfileSetupScreen._composerMode", "recording"}},
+         ProfileField::name,
+         ProfileComposerMode::recording},
+        {"processing",
+         {{"ProfileSetupScreen._composerMode", "processing"}},
+         ProfileField::name,
+         ProfileComposerMode::processing},
+        {"a mode that is no text", {{"ProfileSetupScreen._composerMode", 1}}, ProfileField::name},
+        {"the level question takes no composer keys",
+         {{"ProfileSetupScreen.answeredName", "Ana"}, {"ProfileSetupScreen._composerMode", "recording"}},
+         ProfileField::level},
+        {"a transcribed draft",
+         {{"ProfileSetupScreen._composerMode", "transcribed"}, {"ProfileSetupScreen.composerDraft", "I am Ana"}},
+         ProfileField::name,
+         ProfileComposerMode::idle,
+         true,
+         QStringLiteral("I am Ana")},
+        {"a transcribed draft the name was not read from",
+         {{"ProfileSetupScreen._composerMode", "transcribed"},
+          {"ProfileSetupScreen.composerDraft", "mumble"},
+          {"ProfileSetupScreen.inputError", "name"}},
+         ProfileField::name,
+         ProfileComposerMode::idle,
+         true,
+         QStringLiteral("mumble"),
+         ProfileSetupStatus::nameNeedsCorrection},
+        {"the input error needs the transcribed mode",
+         {{"ProfileSetupScreen._composerMode", "recording"}, {"ProfileSetupScreen.inputError", "name"}},
+         ProfileField::name,
+         ProfileComposerMode::recording},
+        {"a forced field without a stored profile is no edit",
+         {{"ProfileSetupScreen.editField", "name"}, {"ProfileSetupScreen.answeredName", "Ana"}},
+         ProfileField::name},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(configuration(), emma, c.map);
+        ProfileSetupScreenController& controller = screen->controller();
+        EXPECT_EQ(controller.field(), c.field);
+        EXPECT_FALSE(controller.editing());
+        EXPECT_EQ(controller.composerMode(), c.mode);
+        EXPECT_EQ(controller.transcribed(), c.transcribed);
+        EXPECT_EQ(controller.draft(), c.draft);
+        EXPECT_EQ(controller.state().status, c.status);
+        if (!c.draft.isEmpty()) {
+            EXPECT_EQ(controller.state().nameText, c.draft);
+        }
+        delete screen;
+        settle();
+    }
+}
+
 TEST_F(ProfileSetupScreenTest, TheNameQuestionIsSpokenAfterTheFirstFrameNamingTheTutor)
 {
     struct Case {
@@ -257,7 +326,7 @@ TEST_F(ProfileSetupScreenTest, EditingTheLevelStoresItWithTheStoredNameAndShowsA
 {
     const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::beginner};
     open(configuration(QStringLiteral("voice.ava"), stored), emma,
-         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("level")}});
+         json::Json{{"ProfileSetupScreen.editField", "level"}});
     auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
     ASSERT_NE(choices, nullptr);
     QTest::mouseClick(choices->buttons()[3], Qt::LeftButton);
@@ -278,7 +347,7 @@ TEST_F(ProfileSetupScreenTest, TheLevelEditsCancelStandsCentredUnderTheLevelsAnd
 {
     const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::beginner};
     open(configuration(QStringLiteral("voice.ava"), stored), emma,
-         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("level")}});
+         json::Json{{"ProfileSetupScreen.editField", "level"}});
     auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
     ASSERT_NE(choices, nullptr);
     auto* cancel = qobject_cast<R11Cta*>(ui::find(stage.window(), QStringLiteral("profile-edit-cancel")));
@@ -477,7 +546,7 @@ TEST_F(ProfileSetupScreenTest, EditingTheNameStoresItWithTheStoredLevel)
 {
     const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::advanced};
     open(configuration(QStringLiteral("voice.ava"), stored), emma,
-         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("name")}});
+         json::Json{{"ProfileSetupScreen.editField", "name"}});
     EXPECT_EQ(screen->composer()->nameField()->text(), QStringLiteral("Ana"));
     EXPECT_NE(node("profile-edit-cancel"), nullptr) << "Cancel stands in the hint row";
     type(QStringLiteral("bel"));
@@ -496,7 +565,7 @@ TEST_F(ProfileSetupScreenTest, AnEditedNameThatCannotBeSavedShowsTheSaveError)
 {
     const UserProfile stored{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::advanced};
     open(configuration(QStringLiteral("voice.ava"), stored), emma,
-         {{QStringLiteral("ProfileSetupScreen.editField"), QStringLiteral("name")}});
+         json::Json{{"ProfileSetupScreen.editField", "name"}});
     saver.failEverySave();
     type(QStringLiteral("bel"));
     accessiblePress("chat-send");
@@ -511,7 +580,7 @@ TEST_F(ProfileSetupScreenTest, AnEditedNameThatCannotBeSavedShowsTheSaveError)
 
 TEST_F(ProfileSetupScreenTest, TextsFromTheLearnerAreShownPlainAndTheMessagesScrollWhenLow)
 {
-    open(configuration(), emma, {}, QSize(1440, 400));
+    open(configuration(), emma, json::Json::object(), QSize(1440, 400));
     type(QStringLiteral("<img src=x>"));
     EXPECT_EQ(readAccessible(find("chat-input-value")).value, QStringLiteral("<img src=x>"));
     accessiblePress("chat-send");
