@@ -57,8 +57,8 @@ TEST_F(ConversationScreenTest, ADictatedMessageGoesOutOnTheSpeechChannelEvenAfte
 TEST_F(ConversationScreenTest, AClearedDictationLeavesWhatIsTypedNextTyped)
 {
     compose(stateWith({exchangeTurn("turn-1")}));
-    openScreen({.launchDebug = json::Json{{"ConversationScreen._composerMode", "transcribed"},
-                                          {"ConversationScreen.composerDraft", "i baked bred"}}});
+    openScreenWithLaunchDebug(json::Json{{"ConversationScreen._composerMode", "transcribed"},
+                                         {"ConversationScreen.composerDraft", "i baked bred"}});
     controller->editMessageDraft(QStringLiteral("i baked"));
     EXPECT_EQ(fields().composerMode, ComposerMode::transcribed) << "an edit keeps the dictation";
     controller->editMessageDraft(QString());
