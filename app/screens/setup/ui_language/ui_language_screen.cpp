@@ -3,7 +3,7 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/overlay_scroll_bar.h"
+#include "app/components/foundation/page_scroll.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -214,10 +214,6 @@ void UiLanguageBody::rebuild()
         column(content)->addWidget(skeleton);
     } else {
         auto* scroll = new QScrollArea(content);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->viewport()->setAutoFillBackground(false);
-        new ui::OverlayScrollBar(scroll, ui::ThumbVisibility::whileScrolling);
         auto* canvas = new QWidget;
         auto* canvasLayout = new QHBoxLayout(canvas);
         canvasLayout->setContentsMargins(form_.horizontalPadding, 28, form_.horizontalPadding, 28);
@@ -229,8 +225,7 @@ void UiLanguageBody::rebuild()
         stackLayout->addWidget(buildPicker(stack));
         stackLayout->addStretch(1);
         canvasLayout->addWidget(stack);
-        scroll->setWidget(canvas);
-        canvas->setAutoFillBackground(false);
+        ui::setUpPageScroll(scroll, canvas);
 
         bottomBar_ = new ui::DecoratedBox(content);
         ui::Decoration bar;

@@ -1,6 +1,6 @@
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
 
-#include "app/components/foundation/overlay_scroll_bar.h"
+#include "app/components/foundation/page_scroll.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
@@ -48,20 +48,6 @@ protected:
 
 } // namespace
 
-void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content)
-{
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
-    new ui::OverlayScrollBar(scroll, ui::ThumbVisibility::whileScrolling);
-    // The view sizes the content by its height for the view's width: the texts wrap, and
-    // minimum heights measured at other widths play no part.
-    content->setMinimumSize(1, 1);
-    scroll->setWidget(content);
-    // The scroll area fills its widget by default; the surface below shows through instead.
-    content->setAutoFillBackground(false);
-}
-
 VoiceListFrame::VoiceListFrame(QWidget* parent)
     : ui::DecoratedBox(parent)
     , scrollArea_(new QScrollArea(this))
@@ -76,7 +62,7 @@ VoiceListFrame::VoiceListFrame(QWidget* parent)
 
 void VoiceListFrame::setScrolledContent(QWidget* content)
 {
-    setUpVoicePageScroll(scrollArea_, content);
+    ui::setUpPageScroll(scrollArea_, content);
 }
 
 void VoiceListFrame::resizeEvent(QResizeEvent* event)

@@ -6,10 +6,6 @@ class QScrollArea;
 
 namespace kelmora {
 
-// A vertical scroll view of the voice page: no frame, the product's bar shown while scrolling, the
-// content as wide as the view.
-void setUpVoicePageScroll(QScrollArea* scroll, QWidget* content);
-
 // The look of the voice list: a paper card whose border lies over the scrolling content, with a
 // 28 px fade at its bottom that never takes the pointer.
 class VoiceListFrame : public ui::DecoratedBox {

@@ -3,6 +3,7 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/centred_wrap.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/page_scroll.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -40,7 +41,7 @@ constexpr int oneColumnSide = 72;
 QScrollArea* makePlainScroll(QWidget* content, QWidget* parent)
 {
     auto* scroll = new QScrollArea(parent);
-    setUpVoicePageScroll(scroll, content);
+    ui::setUpPageScroll(scroll, content);
     return scroll;
 }
 

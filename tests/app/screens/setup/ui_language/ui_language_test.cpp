@@ -204,6 +204,32 @@ TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)
     }
 }
 
+TEST_F(UiLanguage, ScrolledToTheEndTheLastRowEndsThePaddingAboveTheContentsBottom)
+{
+    // Wrapping texts are far taller at their narrowest: the content must be as tall as its rows
+    // at the width it has, not at another.
+    for (const int width : {899, 375, 374}) {
+        UiLanguageScreen* screen = show(QSize(width, 1004));
+        pumpFrames(stage.frames(), 2);
+        auto* scroll = screen->body()->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr) << width;
+        QWidget* content = scroll->widget();
+        QScrollBar* position = scroll->verticalScrollBar();
+        ASSERT_GT(position->maximum(), 0) << width;
+        position->setValue(position->maximum());
+        const LearnerLanguageAutonym last = uiLanguageEntries(QStringLiteral("pl")).others.last();
+        QWidget* lastTile = findElement(screen, uiLanguageChoiceId(last));
+        ASSERT_NE(lastTile, nullptr) << width;
+        const int lastRowBottom = lastTile->mapTo(content, QPoint(0, lastTile->height())).y();
+        EXPECT_EQ(lastRowBottom + 28, content->height()) << width;
+        EXPECT_EQ(lastTile->mapTo(scroll->viewport(), QPoint(0, lastTile->height())).y() + 28,
+                  scroll->viewport()->height())
+            << width;
+        saveScreenshot(stage.window(), QStringLiteral("ui_language_%1_end").arg(width));
+        delete screen;
+    }
+}
+
 TEST_F(UiLanguage, TheStackedColumnIsCentredAndAtMost560Wide)
 {
     UiLanguageScreen* screen = show(QSize(899, 1004));

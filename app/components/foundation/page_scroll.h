@@ -1,0 +1,12 @@
+#pragma once
+
+class QScrollArea;
+class QWidget;
+
+namespace kelmora::ui {
+
+// A vertical scroll view of a page: no frame, the product's bar shown while scrolling, the content
+// as wide as the view and as tall as its height for that width.
+void setUpPageScroll(QScrollArea* scroll, QWidget* content);
+
+} // namespace kelmora::ui
