@@ -21,4 +21,11 @@ void ManualAnimationDriver::advanceBy(std::chrono::milliseconds step)
     advanceAnimation();
 }
 
+KeptRunningAnimation::KeptRunningAnimation()
+{
+    animation_.setDuration(1000);
+    animation_.setLoopCount(-1);
+    animation_.start();
+}
+
 } // namespace kelmora

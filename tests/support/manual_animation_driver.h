@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAnimationDriver>
+#include <QVariantAnimation>
 
 #include <chrono>
 
@@ -20,6 +21,17 @@ public:
 
 private:
     qint64 elapsed_ = 0;
+};
+
+// Keeps one animation running while it lives. Qt counts a pause with no animation running as
+// time gone by at the next start; a test that starts an animation after another has ended makes
+// one of these after the driver, so every start counts from the driver's time.
+class KeptRunningAnimation {
+public:
+    KeptRunningAnimation();
+
+private:
+    QVariantAnimation animation_;
 };
 
 } // namespace kelmora

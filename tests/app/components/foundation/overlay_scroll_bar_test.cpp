@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -147,12 +146,8 @@ TEST_F(OverlayScrollBarTest, AThumbShownWhileScrollingFadesOutShortlyAfterTheLas
 TEST_F(OverlayScrollBarTest, AThumbShownWhileScrollingStaysWhileItIsHeld)
 {
     ManualAnimationDriver animations;
-    // Qt's animation clock counts a pause with nothing running as time gone by at the next
-    // start; a running animation keeps it ticking through the hold, as a real clock does.
-    QVariantAnimation clock;
-    clock.setDuration(1000);
-    clock.setLoopCount(-1);
-    clock.start();
+    // Ticks through the hold, as a real clock does.
+    KeptRunningAnimation clock;
     OverlayScrollBar* bar = makeBar(ThumbVisibility::whileScrolling);
     QScrollBar* position = positionOf(bar);
     position->setValue(100);

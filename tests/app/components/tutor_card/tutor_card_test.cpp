@@ -7,14 +7,18 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QAbstractAnimation>
+#include <QEasingCurve>
 #include <QTest>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace kelmora {
 namespace {
@@ -191,6 +195,8 @@ TEST_F(TutorCards, LongDescriptionEndsInAnEllipsisWithoutGrowing)
 
 TEST_F(TutorCards, HoverLiftsThreeUnitsUnlessMotionIsReduced)
 {
+    ManualAnimationDriver animations;
+    KeptRunningAnimation clock;
     struct Case {
         bool reducedMotion;
         int duration;
@@ -205,15 +211,24 @@ TEST_F(TutorCards, HoverLiftsThreeUnitsUnlessMotionIsReduced)
         card->apply(props);
         ASSERT_EQ(card->hoverAnimation()->state(), QAbstractAnimation::Running);
         EXPECT_EQ(card->hoverAnimation()->duration(), c.duration);
-        card->hoverAnimation()->setCurrentTime(c.duration);
+        const std::chrono::milliseconds half(c.duration / 2);
+        animations.advanceBy(half);
+        // Eased out: more than half-way at half the time.
+        EXPECT_DOUBLE_EQ(card->hoverProgress(), QEasingCurve(QEasingCurve::OutCubic).valueForProgress(0.5))
+            << c.reducedMotion;
+        animations.advanceBy(half);
         EXPECT_DOUBLE_EQ(card->hoverProgress(), 1);
+        EXPECT_EQ(card->hoverAnimation()->state(), QAbstractAnimation::Stopped);
         EXPECT_EQ(card->tile()->y(), c.liftedTop) << c.reducedMotion;
         // The card's own box never moves: the grid's layout stays.
         EXPECT_EQ(card->geometry(), QRect(40, 37, 319, 406));
         EXPECT_TRUE(card->openArea()->dimmed());
         props.forcedHover = false;
         card->apply(props);
-        card->hoverAnimation()->setCurrentTime(c.duration);
+        animations.advanceBy(half);
+        EXPECT_GT(card->hoverProgress(), 0) << c.reducedMotion;
+        animations.advanceBy(half);
+        EXPECT_DOUBLE_EQ(card->hoverProgress(), 0);
         EXPECT_EQ(card->tile()->y(), 3);
         delete card;
     }
@@ -221,12 +236,14 @@ TEST_F(TutorCards, HoverLiftsThreeUnitsUnlessMotionIsReduced)
 
 TEST_F(TutorCards, Screenshot)
 {
+    ManualAnimationDriver animations;
     place(selectionProps(false, false), QPointF(40, 60));
     place(selectionProps(true, true), QPointF(380, 60));
     TutorCardProps hovered = selectionProps(false, false);
     hovered.forcedHover = true;
     TutorCard* lifted = place(hovered, QPointF(720, 60));
-    lifted->hoverAnimation()->setCurrentTime(200);
+    animations.advanceBy(std::chrono::milliseconds(lifted->hoverAnimation()->duration()));
+    EXPECT_DOUBLE_EQ(lifted->hoverProgress(), 1);
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("tutor_card")).isEmpty());
 }
 

@@ -432,6 +432,8 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
 
 TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCatalogsPlace)
 {
+    ManualAnimationDriver animations;
+    KeptRunningAnimation clock;
     makePanel(props({}), QSize(1000, 1004));
     auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
     ASSERT_NE(card, nullptr);
@@ -450,7 +452,7 @@ TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCata
     ASSERT_GT(bar->value(), 0);
     click("voice-download-group-howto");
     ASSERT_NE(scroll.animation(), nullptr);
-    scroll.animation()->setCurrentTime(180);
+    animations.advanceBy(std::chrono::milliseconds(180));
     EXPECT_EQ(bar->value(), 0);
 
     current.voices = {};
@@ -482,6 +484,8 @@ TEST_F(VoiceSelectionPanelTest, TheHowToHeaderWrapsItsTextsWholeInEveryLanguage)
 
 TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
 {
+    ManualAnimationDriver animations;
+    KeptRunningAnimation clock;
     VoiceSelectionPanelProps p = props({samantha}, samantha.id);
     makePanel(p, QSize(1000, 1004));
     QWidget* howTo = find("voice-download-group-howto");
@@ -502,6 +506,8 @@ TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
         bar->setValue(bar->maximum());
         QWidget* target = find(link);
         ASSERT_NE(target, nullptr) << link;
+        const int start = bar->value();
+        ASSERT_GT(start, 0) << link;
         QTest::mouseClick(target, Qt::LeftButton);
         EXPECT_TRUE(card->isExpanded()) << link;
         QVariantAnimation* animation = scroll.animation();
@@ -509,8 +515,13 @@ TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
         EXPECT_EQ(animation->duration(), 180);
         EXPECT_EQ(animation->endValue().toInt(), 0);
         EXPECT_EQ(animation->easingCurve().type(), QEasingCurve::OutCubic);
-        animation->setCurrentTime(180);
+        animations.advanceBy(std::chrono::milliseconds(90));
+        // Eased out: past half the way at half the time, not there yet.
+        EXPECT_LT(bar->value(), start / 2) << link;
+        EXPECT_GT(bar->value(), 0) << link;
+        animations.advanceBy(std::chrono::milliseconds(90));
         EXPECT_EQ(bar->value(), 0) << link;
+        EXPECT_EQ(animation->state(), QAbstractAnimation::Stopped) << link;
         EXPECT_TRUE(find("open-voice-settings")->isVisible());
     }
 }
