@@ -15,15 +15,16 @@ struct ScriptedSpeechInputWorld {
     ScriptedAudioPermissions permissions;
     ScriptedMicrophone microphone;
     ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
-    HostedSpeechOutput hostedOutput{clock};
+    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
+    VirtualClock& clock = *sharedClock;
+    HostedSpeechOutput hostedOutput{sharedClock};
     RecordingDiagnosticStore speechDiagnostics;
     SpeechInputService speechInput{{.permissions = permissions,
                                     .microphone = microphone,
                                     .recognition = recognition,
                                     .speechOutput = hostedOutput.speechOutput,
                                     .diagnostics = speechDiagnostics,
-                                    .clock = *clock}};
+                                    .clock = clock}};
 };
 
 } // namespace kelmora

@@ -112,7 +112,7 @@ protected:
     ProductErrorReporter reporter;
     test::FakeSystemVoiceCatalog systemVoices;
     VoiceCatalogService installed{systemVoices};
-    VoiceSelectionService selection{{installed, world.store, reporter, clock}};
+    VoiceSelectionService selection{{installed, world.store, reporter, sharedClock}};
     OnboardingService onboarding{world.store, installed};
     test::RecordingHandoffDiagnostics handoff;
     ScriptedLanguageModel model;

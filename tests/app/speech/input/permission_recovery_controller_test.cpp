@@ -3,12 +3,12 @@
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/permission_recovery_controller.h"
 #include "app/speech/input/speech_input_service.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/file_lines.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/speech_input_fakes.h"
 #include "tests/support/task_probe.h"
@@ -20,7 +20,7 @@
 namespace kelmora {
 namespace {
 
-class PermissionRecoveryControllerTest : public ::testing::Test {
+class PermissionRecoveryControllerTest : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
     PermissionRecoveryControllerTest() { runCoroutine(reporter.initialize(clock)); }
 
@@ -40,22 +40,9 @@ protected:
     QList<QByteArray> journal() const { return fileLines(support.kelmoraFile(ProductErrorJournal::fileName)); }
 
     TemporaryAppSupport support;
-    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
-    VirtualClock& clock = *sharedClock;
     ProductErrorReporter reporter;
     test::ScriptedStateSaver saver;
     std::unique_ptr<ApplicationStateStore> store;
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    HostedSpeechOutput hostedOutput{sharedClock};
-    RecordingDiagnosticStore diagnostics;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hostedOutput.speechOutput,
-                                    .diagnostics = diagnostics,
-                                    .clock = clock}};
 };
 
 TEST_F(PermissionRecoveryControllerTest, AResolvedConversationInterruptionIsClearedAtStartUp)

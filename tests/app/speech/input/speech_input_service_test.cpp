@@ -1,9 +1,9 @@
 #include "app/channels/external_capability_failure.h"
 #include "app/speech/input/speech_input_service.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/speech_input_fakes.h"
 #include "tests/support/task_probe.h"
 #include "tests/support/virtual_clock.h"
@@ -15,37 +15,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class SpeechInputServiceTest : public ::testing::Test {
+class SpeechInputServiceTest : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
-    VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput hostedOutput{sharedClock};
-    RecordingDiagnosticStore diagnostics;
-    SpeechInputService service{{.permissions = permissions,
-                                .microphone = microphone,
-                                .recognition = recognition,
-                                .speechOutput = hostedOutput.speechOutput,
-                                .diagnostics = diagnostics,
-                                .clock = clock}};
 };
 
 TEST_F(SpeechInputServiceTest, InterruptingAConfirmedStopCompletesAndRecordsNothing)
 {
     const TaskProbe<void> speaking = hostedOutput.speakUntilStopped();
-    runCoroutine(service.interruptTutorSpeech());
+    runCoroutine(speechInput.interruptTutorSpeech());
     EXPECT_TRUE(hostedOutput.host.methods(hostedOutput.channel).contains(QStringLiteral("stop")));
     EXPECT_TRUE(speaking.isDone());
-    EXPECT_TRUE(diagnostics.saved.isEmpty());
+    EXPECT_TRUE(speechDiagnostics.saved.isEmpty());
 }
 
 TEST_F(SpeechInputServiceTest, AStopTheHostNeverConfirmsFailsTheHandOffAfterASecondAndRecordsIt)
 {
     const TaskProbe<void> speaking = hostedOutput.speakUntilStopped();
     hostedOutput.host.hold(hostedOutput.channel, QStringLiteral("stop"));
-    TaskProbe<void> interrupting(service.interruptTutorSpeech());
+    TaskProbe<void> interrupting(speechInput.interruptTutorSpeech());
     runPendingEvents();
     clock.advance(999ms);
     runPendingEvents();
@@ -55,8 +42,8 @@ TEST_F(SpeechInputServiceTest, AStopTheHostNeverConfirmsFailsTheHandOffAfterASec
     ASSERT_TRUE(interrupting.failedWith<SpeechRecognitionTimeout>());
     EXPECT_EQ(interrupting.failureText(),
               QStringLiteral("ExternalCapabilityFailure(speech_recognition_timeout.tts_handoff)"));
-    ASSERT_EQ(diagnostics.saved.size(), 1);
-    const SpeechRecognitionFailureDiagnostic& diagnostic = diagnostics.saved.first();
+    ASSERT_EQ(speechDiagnostics.saved.size(), 1);
+    const SpeechRecognitionFailureDiagnostic& diagnostic = speechDiagnostics.saved.first();
     EXPECT_EQ(diagnostic.failure.stage, QStringLiteral("start"));
     EXPECT_EQ(diagnostic.failure.domain, QStringLiteral("speech_recognition_timeout"));
     EXPECT_EQ(diagnostic.failure.reason, QStringLiteral("tts_handoff"));
@@ -71,7 +58,7 @@ TEST_F(SpeechInputServiceTest, ConversationAuthorisationAsksForBothInOrder)
         permissions.microphoneGranted = microphoneGranted;
         permissions.speechRecognitionGranted = recognitionGranted;
         permissions.calls.clear();
-        EXPECT_EQ(runCoroutine(service.ensureConversationAuthorized()), expected);
+        EXPECT_EQ(runCoroutine(speechInput.ensureConversationAuthorized()), expected);
         EXPECT_EQ(permissions.calls,
                   (QStringList{QStringLiteral("ensureMicrophoneAuthorized"),
                                QStringLiteral("ensureSpeechRecognitionAuthorized")}));
@@ -82,12 +69,12 @@ TEST_F(SpeechInputServiceTest, ForwardsStatusReadsSettingsAndRestart)
 {
     permissions.microphone = AudioPermissionStatus::denied;
     permissions.speechRecognition = AudioPermissionStatus::restricted;
-    EXPECT_EQ(runCoroutine(service.microphonePermissionStatus()), AudioPermissionStatus::denied);
-    EXPECT_EQ(runCoroutine(service.speechRecognitionPermissionStatus()), AudioPermissionStatus::restricted);
-    runCoroutine(service.openMicrophoneSettings());
-    runCoroutine(service.openSpeechRecognitionSettings());
-    runCoroutine(service.openDictationSettings());
-    runCoroutine(service.restartApplication());
+    EXPECT_EQ(runCoroutine(speechInput.microphonePermissionStatus()), AudioPermissionStatus::denied);
+    EXPECT_EQ(runCoroutine(speechInput.speechRecognitionPermissionStatus()), AudioPermissionStatus::restricted);
+    runCoroutine(speechInput.openMicrophoneSettings());
+    runCoroutine(speechInput.openSpeechRecognitionSettings());
+    runCoroutine(speechInput.openDictationSettings());
+    runCoroutine(speechInput.restartApplication());
     EXPECT_EQ(permissions.calls.mid(2),
               (QStringList{QStringLiteral("openMicrophoneSettings"), QStringLiteral("openSpeechRecognitionSettings"),
                            QStringLiteral("openDictationSettings"), QStringLiteral("restartApplication")}));
@@ -96,11 +83,11 @@ TEST_F(SpeechInputServiceTest, ForwardsStatusReadsSettingsAndRestart)
 TEST_F(SpeechInputServiceTest, RecognitionGoesThroughTheBoundedSteps)
 {
     recognition.transcript = QStringLiteral("hello");
-    runCoroutine(service.startRecognition(EnglishDialect::uk));
-    EXPECT_EQ(runCoroutine(service.stopRecognition()).transcript, QStringLiteral("hello"));
-    runCoroutine(service.cancelRecognition());
+    runCoroutine(speechInput.startRecognition(EnglishDialect::uk));
+    EXPECT_EQ(runCoroutine(speechInput.stopRecognition()).transcript, QStringLiteral("hello"));
+    runCoroutine(speechInput.cancelRecognition());
     EXPECT_EQ(recognition.dialects, QList<EnglishDialect>{EnglishDialect::uk});
-    EXPECT_EQ(&service.recognitionSnapshots(), &recognition);
+    EXPECT_EQ(&speechInput.recognitionSnapshots(), &recognition);
 }
 
 } // namespace

@@ -3,11 +3,11 @@
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/speech/onboarding/speech_recognition_phrase.h"
-#include "tests/support/recording_diagnostic_store.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/run_coroutine.h"
+#include "tests/support/scripted_speech_input_world.h"
 #include "tests/support/scripted_state_saver.h"
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/speech_input_fakes.h"
@@ -21,7 +21,7 @@ namespace {
 
 using Status = SpeechInputSetupStatus;
 
-class SpeechInputSetupSessionTest : public ::testing::Test {
+class SpeechInputSetupSessionTest : public ::testing::Test, protected ScriptedSpeechInputWorld {
 protected:
     SpeechInputSetupSessionTest()
     {
@@ -43,7 +43,7 @@ protected:
 
     void startSession(std::optional<EnglishDialect> dialect)
     {
-        session = service.startSetup(*store, dialect);
+        session = speechInput.startSetup(*store, dialect);
         statuses.clear();
         QObject::connect(session.get(), &SpeechInputSetupSession::stateChanged,
                          [this](const SpeechInputSetupSessionState& state) { statuses.append(state.status); });
@@ -62,19 +62,6 @@ protected:
         return {};
     }
 
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
-    VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput hostedOutput{sharedClock};
-    RecordingDiagnosticStore diagnostics;
-    SpeechInputService service{{.permissions = permissions,
-                                .microphone = microphone,
-                                .recognition = recognition,
-                                .speechOutput = hostedOutput.speechOutput,
-                                .diagnostics = diagnostics,
-                                .clock = clock}};
     test::ScriptedStateSaver saver;
     std::unique_ptr<ApplicationStateStore> store;
     std::shared_ptr<SpeechInputSetupSession> session;
@@ -137,8 +124,8 @@ TEST_F(SpeechInputSetupSessionTest, AnEmptyOrDifferentTranscriptFailsTheSpeechCh
     runCoroutine(session->startSpeechRecognitionTest());
     runCoroutine(session->finishSpeechRecognitionTest());
     EXPECT_EQ(session->state().status, Status::speechRecognitionEmpty);
-    ASSERT_EQ(diagnostics.saved.size(), 1);
-    EXPECT_EQ(diagnostics.saved[0].failure,
+    ASSERT_EQ(speechDiagnostics.saved.size(), 1);
+    EXPECT_EQ(speechDiagnostics.saved[0].failure,
               (SpeechRecognitionFailure{.stage = QStringLiteral("stop"),
                                         .kind = SpeechRecognitionFailureKind::noSpeech,
                                         .reason = QStringLiteral("empty-result")}));
@@ -174,8 +161,8 @@ TEST_F(SpeechInputSetupSessionTest, HostRefusalsAreRecordedAndEndInFailed)
     EXPECT_TRUE(failureOf<ExternalCapabilityFailure>(session->startMicrophoneTest()));
     EXPECT_EQ(session->state().status, Status::failed);
     EXPECT_EQ(session->state().failedOperation, QStringLiteral("start"));
-    ASSERT_EQ(diagnostics.saved.size(), 1);
-    EXPECT_EQ(diagnostics.saved[0].failure.stage, QStringLiteral("start"));
+    ASSERT_EQ(speechDiagnostics.saved.size(), 1);
+    EXPECT_EQ(speechDiagnostics.saved[0].failure.stage, QStringLiteral("start"));
     EXPECT_EQ(stateErrorOf([this] { return session->openDeniedPermissionSettings(); }),
               QStringLiteral("There is no denied audio permission to resolve."));
 

@@ -167,7 +167,7 @@ protected:
     FakeSystemVoiceCatalog catalogVoices;
     VoiceCatalogService catalog{catalogVoices};
     ProductErrorReporter errorReporter;
-    VoiceSelectionService selection{{catalog, store, errorReporter, clock}};
+    VoiceSelectionService selection{{catalog, store, errorReporter, sharedClock}};
     OnboardingService onboarding{store, catalog};
     RecordingHandoffDiagnostics diagnostics;
     JournalledErrors journal;
