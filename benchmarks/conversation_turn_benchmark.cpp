@@ -54,21 +54,7 @@ ApplicationState longConversation()
                                                      .completedTurnCount = storedTurns});
 }
 
-struct TurnBench {
-    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
-    VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput hosted{sharedClock};
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    RecordingSpeechFailureRecords speechFailureRecords;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hosted.speechOutput,
-                                    .diagnostics = speechFailureRecords,
-                                    .clock = clock}};
-    DailyUsageLimit dailyLimit{clock};
+struct TurnBench : ConversationSessionWorld {
     InstantCompletions completions;
     RecordingAttemptRecorder recorder;
     RecordingProfileExtractionStore profileStore;
@@ -76,27 +62,11 @@ struct TurnBench {
                                                                 [] { return Locale(QStringLiteral("pl")); }}};
     LanguageModelTranslationService translation{
         {.model = operations, .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }}};
-    RecordingFailureRecords failureRecords;
-    RecordingCorrectionGuardRecords correctionGuardRecords;
-    RecordingQuestionParagraphRecords questionParagraphRecords;
-    RecordingTranscriptRepairRecords transcriptRepairRecords;
     ApplicationStateStore store{[]() -> QCoro::Task<ApplicationState> { co_return longConversation(); },
                                 [](ApplicationState) -> QCoro::Task<void> { co_return; }};
-    ConversationSessionServices services{.store = store,
-                                         .tutorReplies = operations,
-                                         .transcriptRepair = operations,
-                                         .paragraphSplitter = operations,
-                                         .dialectDetector = operations,
-                                         .speechInput = speechInput,
-                                         .speechOutput = hosted.speechOutput,
-                                         .dailyLimit = dailyLimit,
-                                         .tutorReplyFailures = failureRecords,
-                                         .correctionGuard = correctionGuardRecords,
-                                         .questionParagraphGuard = questionParagraphRecords,
-                                         .speechRecognitionFailures = speechFailureRecords,
-                                         .transcriptRepairs = transcriptRepairRecords,
-                                         .clock = clock,
-                                         .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }};
+    ConversationSessionServices services = sessionServices(
+        store, {.replies = operations, .repair = operations, .splitter = operations, .detector = operations},
+        [] { return Locale(QStringLiteral("pl")); });
     std::shared_ptr<ConversationSession> session;
 
     TurnBench()

@@ -66,7 +66,7 @@ TEST_F(AfterTheReplyTest, AReplayDuringTheReadingEndsItAndTheTurnCompletes)
 {
     replies.answers = {{.reply = TutorReply{"One.\n\nTwo."}}};
     open();
-    hosted.host.hold(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.hold(hostedOutput.channel, QStringLiteral("speak"));
     TaskProbe<void> sending = send(QStringLiteral("Hello"));
     settleFor(100ms);
     ASSERT_EQ(session->state().status, Status::speaking);
@@ -76,7 +76,7 @@ TEST_F(AfterTheReplyTest, AReplayDuringTheReadingEndsItAndTheTurnCompletes)
     EXPECT_TRUE(sending.succeeded());
     EXPECT_EQ(statuses().last(), Status::completed);
     EXPECT_EQ(states.last().turn->id, QStringLiteral("turn-1"));
-    hosted.host.release(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.release(hostedOutput.channel, QStringLiteral("speak"));
     settle(replay);
     EXPECT_FALSE(spokenTexts().contains(QStringLiteral("Two.")));
     EXPECT_EQ(spokenTexts().last(), QStringLiteral("Again"));
@@ -84,7 +84,8 @@ TEST_F(AfterTheReplyTest, AReplayDuringTheReadingEndsItAndTheTurnCompletes)
 
 TEST_F(AfterTheReplyTest, AFailedReadingShowsPlaybackFailedWithTheCommittedTurnAndFailsTheSend)
 {
-    hosted.host.answerError(hosted.channel, QStringLiteral("speak"), QStringLiteral("speech_synthesis_failed"));
+    hostedOutput.host.answerError(hostedOutput.channel, QStringLiteral("speak"),
+                                  QStringLiteral("speech_synthesis_failed"));
     open();
     TaskProbe<void> sending = send(QStringLiteral("Hello"));
     settle(sending);

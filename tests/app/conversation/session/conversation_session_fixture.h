@@ -1,11 +1,5 @@
 #pragma once
 
-#include "app/conversation/client/daily_usage_limit.h"
-#include "app/conversation/diagnostics/question_paragraph_guard_diagnostic_store.h"
-#include "app/conversation/diagnostics/speech_recognition_failure_diagnostic_store.h"
-#include "app/conversation/diagnostics/transcript_repair_diagnostic_store.h"
-#include "app/conversation/diagnostics/tutor_correction_guard_diagnostic_store.h"
-#include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 #include "app/conversation/operations/dialect_detector.h"
 #include "app/conversation/operations/language_model_api.h"
 #include "app/conversation/operations/transcript_paragraph_splitter.h"
@@ -13,8 +7,7 @@
 #include "app/conversation/session/conversation_session.h"
 #include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/state/application_state_store.h"
-#include "app/speech/input/speech_input_service.h"
-#include "base/file_error.h"
+#include "tests/support/conversation_session_world.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/prompt_tables_loaded.h"
 #include "tests/support/run_coroutine.h"
@@ -168,39 +161,6 @@ public:
     QStringList texts;
 };
 
-// Keeps what it is given; every save fails while `failing` and waits while `held` is set.
-template<typename Store, typename Record>
-class RecordingStore : public Store {
-public:
-    QCoro::Task<void> save(Record record) override
-    {
-        if (held) {
-            const SharedCompletion<void> release = *held;
-            co_await release;
-        }
-        if (failing)
-            throw ScriptedStateSaver::diskFull();
-        saved.append(std::move(record));
-    }
-    bool failing = false;
-    std::optional<SharedCompletion<void>> held;
-    QList<Record> saved;
-};
-
-using RecordingFailureRecords = RecordingStore<TutorReplyFailureDiagnosticStore, TutorReplyFailureDiagnostic>;
-using RecordingCorrectionGuardRecords
-    = RecordingStore<TutorCorrectionGuardDiagnosticStore, TutorCorrectionGuardDiagnostic>;
-using RecordingQuestionParagraphRecords
-    = RecordingStore<QuestionParagraphGuardDiagnosticStore, QuestionParagraphGuardDiagnostic>;
-using RecordingSpeechFailureRecords
-    = RecordingStore<SpeechRecognitionFailureDiagnosticStore, SpeechRecognitionFailureDiagnostic>;
-
-class RecordingTranscriptRepairRecords final
-    : public RecordingStore<TranscriptRepairDiagnosticStore, TranscriptRepairDiagnostic> {
-public:
-    QCoro::Task<void> saveAttempt(LlmAttemptRecord) override { co_return; }
-};
-
 inline Tutor testTutor()
 {
     return Tutor{.id = QStringLiteral("mila"),
@@ -234,20 +194,20 @@ struct SpokenUtterance {
 
 // A session on the real store, speech input and speech output (over a fake host), with scripted
 // model work and recording diagnostic stores, on a virtual clock.
-class ConversationSessionTest : public ::testing::Test {
+class ConversationSessionTest : public ::testing::Test, protected ConversationSessionWorld {
 protected:
     void SetUp() override
     {
         loadAppPromptTables();
-        hosted.host.answerWith(hosted.channel, QStringLiteral("speak"),
-                               [this](const engine::MethodCall& call, const engine::MethodReply& reply) {
-                                   const engine::ChannelValue pause
-                                       = call.arguments.value(QStringLiteral("postUtteranceDelayMilliseconds"));
-                                   spoken.append({call.arguments.value(QStringLiteral("text")).toString(),
-                                                  pause.isNull() ? std::nullopt : std::optional(pause.toInt()),
-                                                  clock.monotonicNow()});
-                                   reply.success();
-                               });
+        hostedOutput.host.answerWith(hostedOutput.channel, QStringLiteral("speak"),
+                                     [this](const engine::MethodCall& call, const engine::MethodReply& reply) {
+                                         const engine::ChannelValue pause
+                                             = call.arguments.value(QStringLiteral("postUtteranceDelayMilliseconds"));
+                                         spoken.append({call.arguments.value(QStringLiteral("text")).toString(),
+                                                        pause.isNull() ? std::nullopt : std::optional(pause.toInt()),
+                                                        clock.monotonicNow()});
+                                         reply.success();
+                                     });
     }
 
     void TearDown() override
@@ -262,21 +222,9 @@ protected:
         store = std::make_unique<ApplicationStateStore>([state]() -> QCoro::Task<ApplicationState> { co_return state; },
                                                         disk.saver());
         runCoroutine(store->load());
-        services.emplace(ConversationSessionServices{.store = *store,
-                                                     .tutorReplies = replies,
-                                                     .transcriptRepair = repair,
-                                                     .paragraphSplitter = splitter,
-                                                     .dialectDetector = detector,
-                                                     .speechInput = speechInput,
-                                                     .speechOutput = hosted.speechOutput,
-                                                     .dailyLimit = dailyLimit,
-                                                     .tutorReplyFailures = failureRecords,
-                                                     .correctionGuard = correctionGuardRecords,
-                                                     .questionParagraphGuard = questionParagraphRecords,
-                                                     .speechRecognitionFailures = speechFailureRecords,
-                                                     .transcriptRepairs = transcriptRepairRecords,
-                                                     .clock = clock,
-                                                     .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }});
+        services.emplace(
+            sessionServices(*store, {.replies = replies, .repair = repair, .splitter = splitter, .detector = detector},
+                            [] { return Locale(QStringLiteral("pl")); }));
     }
 
     static ApplicationState stateWith(TurnList turns = {}, qint64 completedTurns = -1)
@@ -356,31 +304,13 @@ protected:
 
     TurnList storedTurns() const { return store->data()->conversationFor(testTutor().id); }
 
-    std::shared_ptr<VirtualClock> sharedClock = std::make_shared<VirtualClock>();
-    VirtualClock& clock = *sharedClock;
-    HostedSpeechOutput hosted{sharedClock};
     QList<SpokenUtterance> spoken;
-    ScriptedAudioPermissions permissions;
-    ScriptedMicrophone microphone;
-    ScriptedSpeechRecognition recognition;
-    RecordingSpeechFailureRecords speechFailureRecords;
-    SpeechInputService speechInput{{.permissions = permissions,
-                                    .microphone = microphone,
-                                    .recognition = recognition,
-                                    .speechOutput = hosted.speechOutput,
-                                    .diagnostics = speechFailureRecords,
-                                    .clock = clock}};
-    DailyUsageLimit dailyLimit{clock};
     ScriptedTutorReplies replies;
     LanguageModelTranslationService translation{
         {.model = replies, .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }}};
     ScriptedDialectDetector detector;
     ScriptedTranscriptRepair repair;
     ScriptedParagraphSplitter splitter;
-    RecordingFailureRecords failureRecords;
-    RecordingCorrectionGuardRecords correctionGuardRecords;
-    RecordingQuestionParagraphRecords questionParagraphRecords;
-    RecordingTranscriptRepairRecords transcriptRepairRecords;
     ScriptedStateSaver disk;
     std::unique_ptr<ApplicationStateStore> store;
     std::optional<ConversationSessionServices> services;

@@ -77,7 +77,7 @@ TEST_F(ConversationTurnTest, GuardsRefuseBeforeAnyWorkInTheirOrder)
     EXPECT_TRUE(TaskProbe<void>(session->sendText(tooLong)).failedWith<LearnerMessageTooLongException>());
     EXPECT_TRUE(states.isEmpty());
     EXPECT_TRUE(replies.requests.isEmpty());
-    EXPECT_EQ(hosted.host.methods(hosted.channel), QStringList());
+    EXPECT_EQ(hostedOutput.host.methods(hostedOutput.channel), QStringList());
 }
 
 TEST_F(ConversationTurnTest, AMessageOfExactlyTheLimitIsSent)
@@ -106,12 +106,12 @@ TEST_F(ConversationTurnTest, ASecondSendWhileTheTurnRunsIsRefused)
 TEST_F(ConversationTurnTest, ABlankMessageStopsTheSpeechButFailsWithoutAState)
 {
     open();
-    const qint64 stopsBefore = hosted.speechOutput.stopGeneration();
+    const qint64 stopsBefore = hostedOutput.speechOutput.stopGeneration();
     TaskProbe<void> sending = send(QStringLiteral(" \n "));
     ASSERT_TRUE(sending.failedWith<ArgumentError>());
     EXPECT_TRUE(sending.failureText().contains(QStringLiteral("must not be empty")));
     EXPECT_TRUE(states.isEmpty());
-    EXPECT_EQ(hosted.speechOutput.stopGeneration(), stopsBefore + 1);
+    EXPECT_EQ(hostedOutput.speechOutput.stopGeneration(), stopsBefore + 1);
     EXPECT_TRUE(replies.requests.isEmpty());
 }
 
@@ -334,13 +334,13 @@ TEST_F(ConversationTurnTest, AMessageSentDuringTheReadingTakesOverWithoutComplet
 {
     replies.answers = {{.reply = replyWith("One.\n\nTwo.\n\nThree.")}, {.reply = replyWith("Next.")}};
     open();
-    hosted.host.hold(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.hold(hostedOutput.channel, QStringLiteral("speak"));
     TaskProbe<void> first = send(QStringLiteral("Hello"));
     settleFor(200ms);
     ASSERT_EQ(session->state().status, Status::speaking);
     states.clear();
 
-    hosted.host.release(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.release(hostedOutput.channel, QStringLiteral("speak"));
     spoken.clear();
     TaskProbe<void> second = send(QStringLiteral("And then?"));
     settle(second);
@@ -380,7 +380,7 @@ TEST_F(ConversationTurnTest, AHeldReplyIsSpokenLaterByANewSessionWithoutAnyState
     EXPECT_TRUE(speaking.succeeded());
     EXPECT_EQ(spokenTexts(), QStringList{"Welcome back."});
     EXPECT_TRUE(states.isEmpty());
-    EXPECT_TRUE(hosted.host.methods(hosted.channel).contains(QStringLiteral("mark")));
+    EXPECT_TRUE(hostedOutput.host.methods(hostedOutput.channel).contains(QStringLiteral("mark")));
 }
 
 TEST_F(ConversationTurnTest, TheFirstMessageKeepsAStoredActivity)

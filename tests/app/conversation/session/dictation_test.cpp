@@ -143,7 +143,7 @@ TEST_F(DictationTest, StartFailuresShowFailedAndOnlyTransientOrSilentOnesAreTole
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        speechFailureRecords.saved.clear();
+        speechDiagnostics.saved.clear();
         recognition.startFailure = c.code;
         load(stateWith());
         open();
@@ -154,7 +154,7 @@ TEST_F(DictationTest, StartFailuresShowFailedAndOnlyTransientOrSilentOnesAreTole
         EXPECT_EQ(session->state().status, Status::idle);
         EXPECT_EQ(session->state().speechFeedback, SpeechInputFeedback::failed);
         EXPECT_TRUE(session->state().speechError);
-        EXPECT_EQ(speechFailureRecords.saved.size(), 1);
+        EXPECT_EQ(speechDiagnostics.saved.size(), 1);
         runCoroutine(session->dispose());
     }
 }
@@ -163,7 +163,7 @@ TEST_F(DictationTest, ACancelWhileAFailedStartIsStillRecordingItsFailureShowsNoF
 {
     recognition.startFailure = QStringLiteral("speech_native_error.kAFAssistantErrorDomain.1100");
     SharedCompletion<void> recording;
-    speechFailureRecords.held = recording;
+    speechDiagnostics.held = recording;
     open();
     TaskProbe<void> starting(session->startSpeechInput());
     settleFor(200ms);
@@ -178,7 +178,7 @@ TEST_F(DictationTest, ACancelWhileAFailedStartIsStillRecordingItsFailureShowsNoF
     EXPECT_FALSE(starting.succeeded());
     EXPECT_EQ(session->state().status, Status::idle);
     EXPECT_EQ(session->state().speechFeedback, SpeechInputFeedback::none);
-    EXPECT_EQ(speechFailureRecords.saved.size(), 1);
+    EXPECT_EQ(speechDiagnostics.saved.size(), 1);
 }
 
 TEST_F(DictationTest, MissingPermissionsReportTheInterruptionAndStayIdle)
@@ -235,11 +235,11 @@ TEST_F(DictationTest, ADictationStartWhileTheReplyIsReadStopsTheReading)
 {
     replies.answers = {{.reply = TutorReply{"One.\n\nTwo."}}};
     open();
-    hosted.host.hold(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.hold(hostedOutput.channel, QStringLiteral("speak"));
     TaskProbe<void> sending = send(QStringLiteral("Hello"));
     settleFor(100ms);
     ASSERT_EQ(session->state().status, Status::speaking);
-    hosted.host.release(hosted.channel, QStringLiteral("speak"));
+    hostedOutput.host.release(hostedOutput.channel, QStringLiteral("speak"));
     spoken.clear();
     startRecording();
     settle(sending);

@@ -37,21 +37,9 @@ protected:
         store = ApplicationStateStore::fromFile(dataPath, false);
         runCoroutine(store->load());
         runCoroutine(store->saveConfiguration(testConfiguration()));
-        services.emplace(ConversationSessionServices{.store = *store,
-                                                     .tutorReplies = operations,
-                                                     .transcriptRepair = operations,
-                                                     .paragraphSplitter = operations,
-                                                     .dialectDetector = operations,
-                                                     .speechInput = speechInput,
-                                                     .speechOutput = hosted.speechOutput,
-                                                     .dailyLimit = dailyLimit,
-                                                     .tutorReplyFailures = failureRecords,
-                                                     .correctionGuard = correctionGuardRecords,
-                                                     .questionParagraphGuard = questionParagraphRecords,
-                                                     .speechRecognitionFailures = speechFailureRecords,
-                                                     .transcriptRepairs = transcriptRepairRecords,
-                                                     .clock = clock,
-                                                     .learnerLanguage = [] { return Locale(QStringLiteral("pl")); }});
+        services.emplace(sessionServices(
+            *store, {.replies = operations, .repair = operations, .splitter = operations, .detector = operations},
+            [] { return Locale(QStringLiteral("pl")); }));
     }
 
     // Real answers arrive over a socket: wait a little for them, and move the clock when nothing

@@ -89,8 +89,9 @@ TEST_F(ConversationScreenTest, AReplyHeldForTheAdvertisementIsSpokenAfterTheFirs
 TEST_F(ConversationScreenTest, AGreetingEndingAfterDisposalOnlyWritesItsLastLine)
 {
     std::optional<engine::MethodReply> heldSpeech;
-    hosted.host.answerWith(hosted.channel, QStringLiteral("speak"),
-                           [&](const engine::MethodCall&, const engine::MethodReply& reply) { heldSpeech = reply; });
+    hostedOutput.host.answerWith(
+        hostedOutput.channel, QStringLiteral("speak"),
+        [&](const engine::MethodCall&, const engine::MethodReply& reply) { heldSpeech = reply; });
     openScreen();
     settleScreen(200ms);
     ASSERT_TRUE(heldSpeech.has_value());

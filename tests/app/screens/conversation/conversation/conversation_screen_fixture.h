@@ -91,37 +91,15 @@ protected:
     }
     static inline ConversationScreenTest* recording = nullptr;
 
-    // The model work of the sessions: scripted here, the real operations in whole-turn tests.
-    struct ModelWork {
-        LanguageModelApi& replies;
-        TranscriptRepairProcessor& repair;
-        TranscriptParagraphSplitter& splitter;
-        DialectDetector& detector;
-    };
-
     void compose(ApplicationState state)
     {
         load(std::move(state));
         composeService({.replies = model, .repair = repair, .splitter = splitter, .detector = detector});
     }
 
-    void composeService(ModelWork work)
+    void composeService(ConversationModelWork work)
     {
-        services.emplace(ConversationSessionServices{.store = *store,
-                                                     .tutorReplies = work.replies,
-                                                     .transcriptRepair = work.repair,
-                                                     .paragraphSplitter = work.splitter,
-                                                     .dialectDetector = work.detector,
-                                                     .speechInput = speechInput,
-                                                     .speechOutput = hosted.speechOutput,
-                                                     .dailyLimit = dailyLimit,
-                                                     .tutorReplyFailures = failureRecords,
-                                                     .correctionGuard = correctionGuardRecords,
-                                                     .questionParagraphGuard = questionParagraphRecords,
-                                                     .speechRecognitionFailures = speechFailureRecords,
-                                                     .transcriptRepairs = transcriptRepairRecords,
-                                                     .clock = clock,
-                                                     .learnerLanguage = [this] { return Locale(languageTag); }});
+        services.emplace(sessionServices(*store, work, [this] { return Locale(languageTag); }));
         recovery.emplace(PermissionRecoveryController::Dependencies{*store, speechInput, reporter});
         service.emplace(ConversationService::Dependencies{
             .sessions = *services, .permissionRecovery = *recovery, .profileExtractionFailures = profileStore});
