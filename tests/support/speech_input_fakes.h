@@ -142,6 +142,11 @@ public:
         if (active)
             ++cancels;
         active = false;
+        if (holdCancels) {
+            const SharedCompletion<void> done;
+            heldCancels.append(done);
+            co_await done;
+        }
         if (cancelFailure)
             throw ExternalCapabilityFailure(*cancelFailure);
         co_return;
@@ -158,6 +163,9 @@ public:
     // While set, every stop waits until the test completes its answer.
     bool holdStops = false;
     QList<SharedCompletion<void>> heldStops;
+    // While set, every cancel waits until the test completes it.
+    bool holdCancels = false;
+    QList<SharedCompletion<void>> heldCancels;
     QList<EnglishDialect> dialects;
     bool active = false;
     // Cancels that ended an active recognition, and every cancel asked for.

@@ -936,17 +936,24 @@ void ConversationScreenController::profileMicrophone()
         runDetached(startProfileRecording(), QStringLiteral("conversation_screen.profile_dictation_start"));
 }
 
+std::function<bool()> ConversationScreenController::sameProfileEditCheck()
+{
+    const QPointer<ConversationScreenController> alive(this);
+    const quint64 generation = fields_.profileEditGeneration;
+    const ProfileEdit edit = fields_.profileEdit;
+    return [alive, generation, edit] {
+        return alive && alive->mounted() && alive->fields_.profileEditGeneration == generation
+            && alive->fields_.profileEdit == edit;
+    };
+}
+
 QCoro::Task<void> ConversationScreenController::startProfileRecording()
 {
     if (!mounted() || fields_.profileEdit == ProfileEdit::none || fields_.composerMode == ComposerMode::recording
         || fields_.composerMode == ComposerMode::processing)
         co_return;
-    const QPointer<ConversationScreenController> alive(this);
-    const quint64 generation = fields_.profileEditGeneration;
     const ProfileEdit edit = fields_.profileEdit;
-    const auto sameEdit = [&] {
-        return alive && alive->mounted() && fields_.profileEditGeneration == generation && fields_.profileEdit == edit;
-    };
+    const std::function<bool()> sameEdit = sameProfileEditCheck();
     const EnglishDialect dialect = configuration().currentEnglishDialect;
     Q_EMIT focusReleased();
     fields_.profileError.reset();
@@ -975,12 +982,8 @@ QCoro::Task<void> ConversationScreenController::stopProfileRecording()
 {
     if (!mounted() || fields_.profileEdit == ProfileEdit::none)
         co_return;
-    const QPointer<ConversationScreenController> alive(this);
-    const quint64 generation = fields_.profileEditGeneration;
     const ProfileEdit edit = fields_.profileEdit;
-    const auto sameEdit = [&] {
-        return alive && alive->mounted() && fields_.profileEditGeneration == generation && fields_.profileEdit == edit;
-    };
+    const std::function<bool()> sameEdit = sameProfileEditCheck();
     const std::shared_ptr<ProfileSpeechInputSession> input = profileSpeechInput_;
     if (fields_.composerMode == ComposerMode::processing) {
         co_await ignoringFailure(input->cancel());
@@ -1098,11 +1101,10 @@ QCoro::Task<void> ConversationScreenController::cancelEdit()
 {
     if (!mounted() || fields_.profileEdit == ProfileEdit::none)
         co_return;
-    const QPointer<ConversationScreenController> alive(this);
-    const quint64 generation = fields_.profileEditGeneration;
+    const std::function<bool()> sameEdit = sameProfileEditCheck();
     const std::shared_ptr<ProfileSpeechInputSession> input = profileSpeechInput_;
     co_await ignoringFailure(input->cancel());
-    if (alive && alive->mounted() && fields_.profileEditGeneration == generation)
+    if (sameEdit())
         finishProfileEdit();
 }
 

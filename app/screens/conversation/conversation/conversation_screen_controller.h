@@ -183,6 +183,8 @@ private:
     QCoro::Task<void> runReplyTranslation(ConversationTurn turn);
     QCoro::Task<void> runStaticTranslation(QString key, QString text);
     QCoro::Task<void> speakProfileQuestion(QString question);
+    // Asked after an await: whether the profile edit open at this call is still open on a mounted screen.
+    std::function<bool()> sameProfileEditCheck();
     QCoro::Task<void> startProfileRecording();
     QCoro::Task<void> stopProfileRecording();
     QCoro::Task<void> saveProfileAnswer();

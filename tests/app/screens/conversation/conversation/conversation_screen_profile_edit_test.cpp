@@ -185,6 +185,24 @@ TEST_F(ProfileEditTest, ADictationOfAnEarlierEditIsDropped)
     EXPECT_EQ(fields().profileError, std::nullopt);
 }
 
+TEST_F(ProfileEditTest, ACancelThatEndsAfterAnotherEditBeganLeavesThatEditOpen)
+{
+    controller->startProfileEdit(ProfileEdit::name);
+    controller->profileMicrophone();
+    settleScreen(300ms);
+    ASSERT_EQ(fields().composerMode, ComposerMode::recording);
+    recognition.holdCancels = true;
+    controller->cancelProfileEdit();
+    settleScreen(100ms);
+    ASSERT_EQ(recognition.heldCancels.size(), 1);
+
+    controller->startProfileEdit(ProfileEdit::level);
+    recognition.heldCancels[0].complete();
+    settleScreen(300ms);
+    EXPECT_EQ(fields().profileEdit, ProfileEdit::level);
+    EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
+}
+
 TEST_F(ProfileEditTest, ReplayingTheQuestionWithoutATutorVoiceReachesTheErrorSink)
 {
     controller->dispose();
