@@ -31,12 +31,7 @@ BoxShadow ring(QRgb color)
 
 ui::TextStyle style(double size, QFont::Weight weight, QRgb color = R12Palette::ink)
 {
-    ui::TextStyle text;
-    text.fontSize = size;
-    text.weight = weight;
-    text.height = 1.4;
-    text.color = QColor::fromRgba(color);
-    return text;
+    return R12Tokens::textStyle(size, weight, 1.4, color);
 }
 
 ui::Decoration gloss(QList<QRgb> colors)
@@ -135,6 +130,16 @@ QColor R12Tokens::brightened(const QColor& color)
     return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::clamp(hsl.lightnessF() + 0.06f, 0.0f, 1.0f),
                             hsl.alphaF())
         .toRgb();
+}
+
+ui::TextStyle R12Tokens::textStyle(double size, QFont::Weight weight, double height, QRgb role)
+{
+    ui::TextStyle text;
+    text.fontSize = size;
+    text.weight = weight;
+    text.height = height;
+    text.color = color(role);
+    return text;
 }
 
 ui::TextStyle R12Tokens::serifTitle(double size)

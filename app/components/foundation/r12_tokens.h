@@ -101,6 +101,8 @@ public:
     // The colour with its HSL lightness raised by 0.06, at most 1.
     static QColor brightened(const QColor& color);
 
+    // A style of that size, weight and line height (0: the font's own) in the colour of a palette role.
+    static ui::TextStyle textStyle(double size, QFont::Weight weight, double height, QRgb role);
     // Ink at that size, tracking -0.005 x size, line height 1.4; callers put it in the serif face.
     static ui::TextStyle serifTitle(double size);
     static ui::TextStyle actionLabel();

@@ -27,16 +27,6 @@ constexpr int popoverMinimumWidth = 220;
 constexpr int popoverPadding = 9;
 constexpr int optionGap = 4;
 
-ui::TextStyle textStyleOf(double size, QFont::Weight weight, double height, QRgb color)
-{
-    ui::TextStyle text;
-    text.fontSize = size;
-    text.weight = weight;
-    text.height = height;
-    text.color = R12Tokens::color(color);
-    return text;
-}
-
 ui::TextView* oneLine(const QString& text, const ui::TextStyle& textStyle, QWidget* parent)
 {
     auto* view = new ui::TextView(text, ui::inSans(parent, textStyle), parent);
@@ -62,7 +52,8 @@ QWidget* makeNeedsSetupTag(const QString& key, QWidget* parent)
     fill.fill = R12Tokens::color(R12Palette::errorTint);
     tag->setLayers({fill});
     const QString text = AppLocalizations::of(parent)->variantMenuNeedsConfigurationBadge();
-    const ui::TextStyle textStyle = ui::inSans(parent, textStyleOf(10.5, QFont::Bold, 1.4, R12Palette::warmAccent));
+    const ui::TextStyle textStyle
+        = ui::inSans(parent, R12Tokens::textStyle(10.5, QFont::Bold, 1.4, R12Palette::warmAccent));
     auto* label = new ui::TextView(text, textStyle);
     const QMargins padding(8, 3, 8, 3);
     tag->setContent(label, padding);
@@ -105,7 +96,7 @@ LanguageVariantOption::LanguageVariantOption(const Props& props, QWidget* parent
     ui::setKey(flag, id + QStringLiteral("-flag"));
     labelRow->addWidget(flag);
     labelRow->addWidget(oneLine(dialectDisplayName(parent, props.dialect),
-                                textStyleOf(13.5, QFont::DemiBold, 0, R12Palette::ink), label));
+                                R12Tokens::textStyle(13.5, QFont::DemiBold, 0, R12Palette::ink), label));
     if (props.selected) {
         labelRow->addSpacing(12 - 6);
         auto* check = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::check, .size = 14, .strokeWidth = 2}, label);
@@ -216,7 +207,7 @@ void LanguageVariantHeaderMenu::refresh()
 {
     const QString name = dialectDisplayName(this, props_.current);
     pillFlag_->setDialect(props_.current);
-    pillName_->setTextStyle(ui::inSans(this, textStyleOf(12.5, QFont::Bold, 0, R12Palette::ink)));
+    pillName_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Bold, 0, R12Palette::ink)));
     pillName_->setText(name);
     PillButtonProps pill;
     pill.label = name;

@@ -31,16 +31,6 @@ constexpr int pillPadding = 12;
 constexpr int pillGap = 7;
 constexpr int pillMinimumHeight = 32;
 
-ui::TextStyle textStyleOf(double size, QFont::Weight weight, double height, QRgb color)
-{
-    ui::TextStyle text;
-    text.fontSize = size;
-    text.weight = weight;
-    text.height = height;
-    text.color = R12Tokens::color(color);
-    return text;
-}
-
 // The style in the sans face the language is typeset in, whatever the UI language.
 ui::TextView* autonymView(const LearnerLanguageAutonym& entry, const ui::TextStyle& textStyle, QWidget* parent)
 {
@@ -124,7 +114,7 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
 void UiLanguagePill::show(const LearnerLanguageAutonym& entry, bool open)
 {
     autonym_->setLocale(entry.typesetLocale());
-    autonym_->setTextStyle(inOwnFace(entry, textStyleOf(12.5, QFont::DemiBold, 1.4, R12Palette::ink)));
+    autonym_->setTextStyle(inOwnFace(entry, R12Tokens::textStyle(12.5, QFont::DemiBold, 1.4, R12Palette::ink)));
     autonym_->setText(entry.autonym);
     MenuStrokeIcon::Props chevron = chevron_->props();
     chevron.turns = open ? 0.5 : 0;
@@ -174,7 +164,9 @@ UiLanguageOption::UiLanguageOption(const LearnerLanguageAutonym& entry, bool sel
     row->setContentsMargins(12, 8, 10, 8);
     row->setSpacing(8);
     row->addWidget(
-        autonymView(entry, textStyleOf(13.5, selected ? QFont::Bold : QFont::DemiBold, 1.4, R12Palette::ink), this), 1);
+        autonymView(entry, R12Tokens::textStyle(13.5, selected ? QFont::Bold : QFont::DemiBold, 1.4, R12Palette::ink),
+                    this),
+        1);
     if (selected) {
         auto* circle = new ui::DecoratedBox(this);
         ui::Decoration ink;
@@ -322,10 +314,11 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new ui::TextView(texts->uiLanguageAppLanguage(),
-                                   ui::inSans(this, textStyleOf(14, QFont::Bold, 0, R12Palette::ink)));
+                                   ui::inSans(this, R12Tokens::textStyle(14, QFont::Bold, 0, R12Palette::ink)));
     ui::markElement(title, {.id = QStringLiteral("ui-language-popover-title"), .role = QStringLiteral("text")});
-    auto* hint = new ui::TextView(texts->uiLanguageMenuHint(),
-                                  ui::inSans(this, textStyleOf(12.5, QFont::Medium, 1.45, R12Palette::mutedInk)));
+    auto* hint
+        = new ui::TextView(texts->uiLanguageMenuHint(),
+                           ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Medium, 1.45, R12Palette::mutedInk)));
     ui::markElement(hint, {.id = QStringLiteral("ui-language-popover-hint"), .role = QStringLiteral("text")});
     titles->addWidget(title);
     titles->addWidget(hint);

@@ -12,16 +12,6 @@ namespace kelmora {
 
 namespace {
 
-ui::TextStyle textStyle(double size, QFont::Weight weight, double height, QRgb color)
-{
-    ui::TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.height = height;
-    style.color = R12Tokens::color(color);
-    return style;
-}
-
 R11CtaProps cancelProps(const ConfirmationPopoverProps& props, const QString& label)
 {
     return {.label = label,
@@ -30,7 +20,7 @@ R11CtaProps cancelProps(const ConfirmationPopoverProps& props, const QString& la
             .semanticsIdentifier = props.cancelIdentifier,
             .key = props.cancelKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = textStyle(13.5, QFont::DemiBold, 1.4, R12Palette::mutedInk),
+            .textStyle = R12Tokens::textStyle(13.5, QFont::DemiBold, 1.4, R12Palette::mutedInk),
             .padding = QMargins(14, 0, 14, 0)};
 }
 
@@ -42,7 +32,7 @@ R11CtaProps confirmProps(const ConfirmationPopoverProps& props)
             .semanticsIdentifier = props.confirmIdentifier,
             .key = props.confirmKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = textStyle(13.5, QFont::Bold, 1.4, R12Palette::ink),
+            .textStyle = R12Tokens::textStyle(13.5, QFont::Bold, 1.4, R12Palette::ink),
             .padding = QMargins(18, 0, 18, 0),
             .ring = true};
 }
@@ -84,9 +74,9 @@ ConfirmationPopover::ConfirmationPopover(const ConfirmationPopoverProps& props, 
 
 void ConfirmationPopover::apply(const ConfirmationPopoverProps& props)
 {
-    title_->setTextStyle(ui::inSans(this, textStyle(14, QFont::Bold, 1.4, R12Palette::ink)));
+    title_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(14, QFont::Bold, 1.4, R12Palette::ink)));
     title_->setText(props.title);
-    body_->setTextStyle(ui::inSans(this, textStyle(12.5, QFont::Normal, 1.5, R12Palette::mutedInk)));
+    body_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Normal, 1.5, R12Palette::mutedInk)));
     body_->setText(props.body);
     cancel_->apply(cancelProps(props, AppLocalizations::of(this)->commonCancel()));
     confirm_->apply(confirmProps(props));
