@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 
 namespace kelmora {
@@ -46,5 +48,19 @@ public:
 private:
     bool matches(const QString& input) const { return accepted && accepted->input == input; }
 };
+
+// Checks that `record` tells of a failed save of the name extracted as `accepted`, with that
+// extraction's evidence; the save made no request of its own.
+inline void expectProfileSaveFailureOf(const ProfileExtractionFailureDiagnostic& record,
+                                       const ProfileExtractionAccepted& accepted)
+{
+    EXPECT_EQ(record.reason, QStringLiteral("profile_save_failed"));
+    EXPECT_EQ(record.input, accepted.input);
+    EXPECT_EQ(record.gatewayResponseStatus, accepted.gatewayResponseStatus);
+    EXPECT_EQ(record.llmStage, accepted.llmStage);
+    EXPECT_EQ(record.rawModelResponse, accepted.rawModelResponse);
+    EXPECT_EQ(record.rawProviderResponse, accepted.rawProviderResponse);
+    EXPECT_FALSE(record.requestId);
+}
 
 } // namespace kelmora

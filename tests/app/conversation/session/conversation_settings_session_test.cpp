@@ -101,12 +101,13 @@ TEST_F(ConversationSettingsSessionTest, aFailedExtractionIsPassedOnAndSavesNothi
 
 TEST_F(ConversationSettingsSessionTest, aFailedSaveLeavesTheExtractionsDiagnosticAndIsPassedOn)
 {
-    diagnostics.accepted = ProfileExtractionAccepted{.input = QStringLiteral("I'm Bea"),
-                                                     .gatewayResponseStatus = 200,
-                                                     .llmStage = QStringLiteral("profile_name"),
-                                                     .rawModelResponse = QStringLiteral("{\"value\":\"Bea\"}"),
-                                                     .rawProviderResponse = QStringLiteral("{}"),
-                                                     .requestId = QStringLiteral("req-1")};
+    const ProfileExtractionAccepted extraction{.input = QStringLiteral("I'm Bea"),
+                                               .gatewayResponseStatus = 200,
+                                               .llmStage = QStringLiteral("profile_name"),
+                                               .rawModelResponse = QStringLiteral("{\"value\":\"Bea\"}"),
+                                               .rawProviderResponse = QStringLiteral("{}"),
+                                               .requestId = QStringLiteral("req-1")};
+    diagnostics.accepted = extraction;
     for (const bool diagnosticFails : {false, true}) {
         diagnostics.saved.clear();
         diagnostics.failSaves = diagnosticFails;
@@ -118,14 +119,7 @@ TEST_F(ConversationSettingsSessionTest, aFailedSaveLeavesTheExtractionsDiagnosti
         EXPECT_TRUE(update.failedWith<FileError>()) << diagnosticFails;
         EXPECT_EQ(profile()->name, QStringLiteral("Ana"));
         ASSERT_EQ(diagnostics.saved.size(), 1);
-        const ProfileExtractionFailureDiagnostic& record = diagnostics.saved.front();
-        EXPECT_EQ(record.reason, QStringLiteral("profile_save_failed"));
-        EXPECT_EQ(record.input, QStringLiteral("I'm Bea"));
-        EXPECT_EQ(record.gatewayResponseStatus, 200);
-        EXPECT_EQ(record.llmStage, QStringLiteral("profile_name"));
-        EXPECT_EQ(record.rawModelResponse, QStringLiteral("{\"value\":\"Bea\"}"));
-        EXPECT_EQ(record.rawProviderResponse, QStringLiteral("{}"));
-        EXPECT_FALSE(record.requestId);
+        expectProfileSaveFailureOf(diagnostics.saved.front(), extraction);
     }
 }
 

@@ -231,12 +231,13 @@ TEST_F(ProfileSetupSessionTest, oddNamesAreSavedExactlyAsTheModelGaveThem)
 
 TEST_F(ProfileSetupSessionTest, aFailedSaveOfAnExtractedNameLeavesItsDiagnostic)
 {
-    diagnostics.accepted = ProfileExtractionAccepted{.input = QStringLiteral("I'm Ana"),
-                                                     .gatewayResponseStatus = 200,
-                                                     .llmStage = QStringLiteral("completion"),
-                                                     .rawModelResponse = QStringLiteral("{\"name\":\"Ana\"}"),
-                                                     .rawProviderResponse = QStringLiteral("{}"),
-                                                     .requestId = QStringLiteral("req-1")};
+    const ProfileExtractionAccepted extraction{.input = QStringLiteral("I'm Ana"),
+                                               .gatewayResponseStatus = 200,
+                                               .llmStage = QStringLiteral("completion"),
+                                               .rawModelResponse = QStringLiteral("{\"name\":\"Ana\"}"),
+                                               .rawProviderResponse = QStringLiteral("{}"),
+                                               .requestId = QStringLiteral("req-1")};
+    diagnostics.accepted = extraction;
     auto session = withExtractedName();
     session->selectEnglishLevel(EnglishLevel::advanced);
     saver.failEverySave();
@@ -247,14 +248,7 @@ TEST_F(ProfileSetupSessionTest, aFailedSaveOfAnExtractedNameLeavesItsDiagnostic)
     EXPECT_EQ(session->state().name, QStringLiteral("Ana"));
     EXPECT_FALSE(store.data()->userConfiguration()->userProfile);
     ASSERT_EQ(diagnostics.saved.size(), 1);
-    const ProfileExtractionFailureDiagnostic& record = diagnostics.saved.front();
-    EXPECT_EQ(record.reason, QStringLiteral("profile_save_failed"));
-    EXPECT_EQ(record.input, QStringLiteral("I'm Ana"));
-    EXPECT_EQ(record.gatewayResponseStatus, 200);
-    EXPECT_EQ(record.llmStage, QStringLiteral("completion"));
-    EXPECT_EQ(record.rawModelResponse, QStringLiteral("{\"name\":\"Ana\"}"));
-    EXPECT_EQ(record.rawProviderResponse, QStringLiteral("{}"));
-    EXPECT_FALSE(record.requestId);
+    expectProfileSaveFailureOf(diagnostics.saved.front(), extraction);
 }
 
 TEST_F(ProfileSetupSessionTest, aFailedSaveWithoutAnAcceptedExtractionWritesNoDiagnostic)
