@@ -70,13 +70,9 @@ CheckResultScreen::CheckResultScreen(const CheckResultProps& props, QWidget* par
     , body_(new ui::TextView(this))
     , actionBox_(new QWidget(this))
 {
-    ui::Decoration circle;
-    circle.radii = ui::CornerRadii::all(R12Radius::pill);
-    circle.fill = R12Tokens::color(R12Palette::errorTint);
-    badge_->setLayers({circle});
+    badge_->setLayers({R12Tokens::disc(R12Palette::errorTint)});
     badge_->setFixedSize(badgeSide, badgeSide);
-    badge_->setContent(glyph_);
-    badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+    badge_->setCenteredContent(glyph_);
     apply(props);
 }
 
@@ -85,12 +81,10 @@ void CheckResultScreen::setIconView(QWidget* icon)
     delete iconView_;
     iconView_ = icon;
     if (icon) {
-        badge_->setContent(icon);
-        badge_->layout()->setAlignment(icon, Qt::AlignCenter);
+        badge_->setCenteredContent(icon);
     } else {
         glyph_ = new R11GlyphIcon({R11Glyph::info, 28, R12Tokens::color(R12Palette::errorRed), 2}, badge_);
-        badge_->setContent(glyph_);
-        badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+        badge_->setCenteredContent(glyph_);
     }
     apply(props_);
 }

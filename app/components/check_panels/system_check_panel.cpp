@@ -80,14 +80,9 @@ QWidget* SystemCheckPanel::successForm()
     column->setAlignment(Qt::AlignHCenter);
 
     auto* badge = new ui::DecoratedBox(form);
-    ui::Decoration circle;
-    circle.radii = ui::CornerRadii::all(R12Radius::pill);
-    circle.fill = R12Tokens::color(R12Palette::highlightGreen);
-    badge->setLayers({circle});
+    badge->setLayers({R12Tokens::disc(R12Palette::highlightGreen)});
     badge->setFixedSize(badgeSide, badgeSide);
-    auto* check = new CheckGlyphView(CheckGlyph::successCheck, badge);
-    badge->setContent(check);
-    badge->layout()->setAlignment(check, Qt::AlignCenter);
+    badge->setCenteredContent(new CheckGlyphView(CheckGlyph::successCheck, badge));
     ui::setKey(badge, QStringLiteral("success-badge-surface"));
     ui::markElement(badge, {.id = props_.ids.badgeId, .role = QStringLiteral("icon_badge")});
     ui::setSemantics(badge, {.label = QStringLiteral("✓")});

@@ -202,6 +202,13 @@ void DecoratedBox::setContent(QWidget* child, const QMargins& padding)
         box->addWidget(child);
 }
 
+void DecoratedBox::setCenteredContent(QWidget* child)
+{
+    setContent(child);
+    if (child)
+        layout()->setAlignment(child, Qt::AlignCenter);
+}
+
 const QImage& DecoratedBox::shadowImage() const
 {
     if (shadowSize_ == size())

@@ -24,6 +24,8 @@ public:
     void setLayers(QList<Decoration> layers);
     // Puts the child inside the box with the padding (replacing any earlier child).
     void setContent(QWidget* child, const QMargins& padding = QMargins());
+    // Puts the child in the middle of the box at its own size (replacing any earlier child).
+    void setCenteredContent(QWidget* child);
     const QList<Decoration>& layers() const noexcept { return layers_; }
 
     // The shadows of every layer for the current size, and where the image's corner lies

@@ -109,6 +109,14 @@ Decoration R12Tokens::goldDecoration(const GoldSurfaceFlags& flags)
     return decoration;
 }
 
+Decoration R12Tokens::disc(QRgb fill)
+{
+    Decoration decoration;
+    decoration.radii = ui::CornerRadii::all(R12Radius::pill);
+    decoration.fill = color(fill);
+    return decoration;
+}
+
 Decoration R12Tokens::goldGlossDecoration(bool highlight)
 {
     return highlight ? gloss({0x9EFFFFFF, 0x1FFFFFFF, 0x006E460F, 0x1F6E460F})

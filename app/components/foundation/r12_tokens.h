@@ -97,6 +97,8 @@ public:
     static ui::Decoration goldDecoration(const GoldSurfaceFlags& flags);
     static ui::Decoration goldGlossDecoration(bool highlight);
     static ui::Decoration recordingDecoration();
+    // A round fill in the colour of a palette role (a disc on a square box).
+    static ui::Decoration disc(QRgb fill);
 
     // The colour with its HSL lightness raised by 0.06, at most 1.
     static QColor brightened(const QColor& color);

@@ -96,14 +96,9 @@ OnboardingSummaryRow::OnboardingSummaryRow(const OnboardingSummaryRowProps& prop
     row->setSpacing(12);
 
     auto* mark = new ui::DecoratedBox(content);
-    ui::Decoration disc;
-    disc.radii = ui::CornerRadii::all(R12Radius::pill);
-    disc.fill = R12Tokens::color(R12Palette::ink);
-    mark->setLayers({disc});
+    mark->setLayers({R12Tokens::disc(R12Palette::ink)});
     mark->setFixedSize(22, 22);
-    auto* check = new SummaryCheck(mark);
-    mark->setContent(check);
-    mark->layout()->setAlignment(check, Qt::AlignCenter);
+    mark->setCenteredContent(new SummaryCheck(mark));
     ui::markElement(mark,
                     {.id = id + QStringLiteral("-mark"),
                      .role = QStringLiteral("icon_badge"),

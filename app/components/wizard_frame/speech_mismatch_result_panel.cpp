@@ -51,17 +51,13 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->setSpacing(0);
 
     auto* badge = new ui::DecoratedBox(this);
-    ui::Decoration circle;
-    circle.radii = ui::CornerRadii::all(R12Radius::pill);
-    circle.fill = R12Tokens::color(R12Palette::errorTint);
-    badge->setLayers({circle});
+    badge->setLayers({R12Tokens::disc(R12Palette::errorTint)});
     badge->setFixedSize(60, 60);
     ui::TextStyle markStyle;
     markStyle.fontSize = 26;
     markStyle.color = QColor(0xFFA15D3E);
     auto* mark = new ui::TextView(QStringLiteral("!"), ui::inSans(this, markStyle), badge);
-    badge->setContent(mark);
-    badge->layout()->setAlignment(mark, Qt::AlignCenter);
+    badge->setCenteredContent(mark);
     ui::markElement(badge, {.id = QStringLiteral("stt-result-mismatch-icon"), .role = QStringLiteral("icon_badge")});
     ui::setSemantics(badge, {.label = QStringLiteral("!")});
     ui::hideFromAccessibility(badge);

@@ -50,13 +50,9 @@ LimitNotice::LimitNotice(const DailyUsageView& usage, QWidget* parent)
     surface.fill = R12Tokens::color(R12Palette::hoverTint);
     surface.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
     card_->setLayers({surface});
-    ui::Decoration round;
-    round.radii = ui::CornerRadii::all(badgeSide / 2.0);
-    round.fill = R12Tokens::color(R12Palette::stateFill);
-    badge_->setLayers({round});
+    badge_->setLayers({R12Tokens::disc(R12Palette::stateFill)});
     badge_->setFixedSize(badgeSide, badgeSide);
-    badge_->setContent(glyph_);
-    badge_->layout()->setAlignment(glyph_, Qt::AlignCenter);
+    badge_->setCenteredContent(glyph_);
     ui::hideFromAccessibility(card_);
     ui::markElement(text_,
                     {.id = QStringLiteral("composer-limit-notice-text"),

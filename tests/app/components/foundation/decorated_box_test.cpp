@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -211,6 +212,27 @@ class ThrowingBox : public ui::DecoratedBox {
 protected:
     void paintContent(QPainter&) override { throw std::runtime_error("paint failed"); }
 };
+
+TEST(DecoratedBox, CenteredContentKeepsItsSizeInTheMiddleAndReplacesTheEarlierChild)
+{
+    QWidget parent;
+    auto* badge = new ui::DecoratedBox(&parent);
+    badge->setLayers({R12Tokens::disc(R12Palette::ink)});
+    badge->setFixedSize(60, 60);
+    auto* first = new QWidget;
+    first->setFixedSize(20, 10);
+    badge->setCenteredContent(first);
+    auto* second = new QWidget;
+    second->setFixedSize(22, 22);
+    badge->setCenteredContent(second);
+    parent.show();
+    badge->layout()->activate();
+
+    EXPECT_EQ(second->parentWidget(), badge);
+    EXPECT_EQ(second->geometry(), QRect(19, 19, 22, 22));
+    EXPECT_EQ(badge->layout()->count(), 1);
+    EXPECT_EQ(badge->layout()->itemAt(0)->widget(), second);
+}
 
 TEST(DecoratedBox, AFailingPaintIsReportedOnceAndTheLayersStillShow)
 {
