@@ -9,9 +9,9 @@
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 #include "app/texts/localization_scope.h"
 #include "benchmarks/widget_benchmark_main.h"
+#include "tests/support/paint_counter.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -82,20 +82,6 @@ void firstFrameWith300Voices(benchmark::State& state)
 }
 BENCHMARK(firstFrameWith300Voices)->Unit(benchmark::kMillisecond);
 
-// Counts the paints of the rows it watches.
-class RowPaints : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 void selectionChange(benchmark::State& state)
 {
     Stage stage;
@@ -106,7 +92,7 @@ void selectionChange(benchmark::State& state)
     panel->apply(pageOf(voices, voices[0].id));
     panel->show();
     QApplication::processEvents();
-    RowPaints counter;
+    PaintCounter counter;
     for (const QPointer<VoiceOption>& row : std::as_const(stage.rows))
         row->installEventFilter(&counter);
     // Between two voices of the same quality, so that only the rows change.

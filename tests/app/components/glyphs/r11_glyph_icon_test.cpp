@@ -1,8 +1,8 @@
 #include "app/components/glyphs/r11_glyph_icon.h"
 #include "tests/support/accessibility_readers.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/pending_events.h"
 
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
 
@@ -83,19 +83,6 @@ TEST(R11Glyph, TheInfoDotShowsThroughItsRoundCaps)
     EXPECT_GT(info.pixelColor(12, 8).alpha(), 100);
     EXPECT_EQ(info.pixelColor(12, 9).alpha(), 0);
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 TEST(R11GlyphIcon, RepaintsOnlyWhenGlyphColourOrStrokeChange)
 {
