@@ -1,24 +1,15 @@
-#include "app/core/state/application_state_store.h"
 #include "app/speech/onboarding/language_variant_service.h"
 #include "app/speech/onboarding/tutor_selection_next_step.h"
-#include "app/speech/voices/voice_catalog_service.h"
 #include "base/file_error.h"
+#include "tests/app/speech/onboarding/installed_voices_fixture.h"
 #include "tests/support/failure_of.h"
-#include "tests/support/fake_system_voice_catalog.h"
-#include "tests/support/pending_events.h"
 #include "tests/support/run_coroutine.h"
-#include "tests/support/scripted_state_saver.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
 #include <gtest/gtest.h>
 
 namespace kelmora {
 namespace {
-
-SystemVoice voice(const char* id, TutorVoiceGender gender, const char* locale = "en-GB")
-{
-    return {.id = id, .name = id, .locale = locale, .gender = gender};
-}
 
 // American and British English configured, each with its own two voices.
 UserConfiguration configuredForBoth()
@@ -79,30 +70,12 @@ TEST(NextStepAfterTutorAndDialectSelection, followsTheConfigurationOnly)
     }
 }
 
-class LanguageVariantServiceTest : public ::testing::Test {
+class LanguageVariantServiceTest : public InstalledVoicesTest {
 protected:
     static void SetUpTestSuite() { loadAppSharedEnglishTexts(); }
 
-    void load(std::optional<UserConfiguration> configuration)
-    {
-        loaded = stateWith(std::move(configuration));
-        runCoroutine(store.load());
-    }
-
-    void install(QList<SystemVoice> voices)
-    {
-        catalog.deliver(std::move(voices));
-        runPendingEvents();
-    }
-
     const UserConfiguration& savedConfiguration() const { return *saver.last().userConfiguration(); }
 
-    ApplicationState loaded = ApplicationState::empty();
-    test::ScriptedStateSaver saver;
-    ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return ApplicationState(loaded); },
-                                saver.saver()};
-    test::FakeSystemVoiceCatalog catalog;
-    VoiceCatalogService voices{catalog};
     LanguageVariantService service{store, voices};
 };
 

@@ -1,11 +1,6 @@
-#include "app/core/state/application_state_store.h"
 #include "app/speech/onboarding/onboarding_service.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"
-#include "app/speech/voices/voice_catalog_service.h"
-#include "tests/support/fake_system_voice_catalog.h"
-#include "tests/support/pending_events.h"
-#include "tests/support/run_coroutine.h"
-#include "tests/support/scripted_state_saver.h"
+#include "tests/app/speech/onboarding/installed_voices_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +9,6 @@ namespace {
 
 using Status = SpeechInputSetupStatus;
 using Stage = OnboardingStage;
-
-SystemVoice voice(const char* id, TutorVoiceGender gender)
-{
-    return {.id = id, .name = id, .locale = "en-GB", .gender = gender};
-}
 
 UserConfiguration britishWithVoices(SpeechInputSetup setup)
 {
@@ -32,25 +22,8 @@ constexpr SpeechInputSetup nothingConfirmed{};
 constexpr SpeechInputSetup microphoneOnly{.microphoneConfirmed = true};
 constexpr SpeechInputSetup britishChecked{.microphoneConfirmed = true, .ukSpeechRecognitionConfirmed = true};
 
-class OnboardingServiceTest : public ::testing::Test {
+class OnboardingServiceTest : public InstalledVoicesTest {
 protected:
-    void load(std::optional<UserConfiguration> configuration)
-    {
-        loaded = ApplicationState::empty().copyWith({.userConfiguration = std::move(configuration)});
-        runCoroutine(store.load());
-    }
-    void install(QList<SystemVoice> voices)
-    {
-        catalog.deliver(std::move(voices));
-        runPendingEvents();
-    }
-
-    ApplicationState loaded = ApplicationState::empty();
-    test::ScriptedStateSaver saver;
-    ApplicationStateStore store{[this]() -> QCoro::Task<ApplicationState> { co_return ApplicationState(loaded); },
-                                saver.saver()};
-    test::FakeSystemVoiceCatalog catalog;
-    VoiceCatalogService voices{catalog};
     OnboardingService service{store, voices};
 };
 
