@@ -190,28 +190,26 @@ void ProfileSetupScreenController::setDraft(const QString& text)
         return;
     draft_ = text;
     transcribed_ = false;
-    if (field() == ProfileField::name) {
-        try {
-            flow_->setNameText(text);
-            draftRefused_ = false;
-        } catch (const StateError&) {
-            // Refused while the name is being read; set again once that settles.
-            draftRefused_ = true;
-        }
-    }
+    if (field() == ProfileField::name)
+        passNameDraft(text);
     notify();
 }
 
 void ProfileSetupScreenController::setTranscribedDraft(const QString& text)
 {
     transcribed_ = true;
-    if (field() == ProfileField::name) {
-        try {
-            flow_->setNameText(text);
-            draftRefused_ = false;
-        } catch (const StateError&) {
-            draftRefused_ = true;
-        }
+    if (field() == ProfileField::name)
+        passNameDraft(text);
+}
+
+void ProfileSetupScreenController::passNameDraft(const QString& text)
+{
+    try {
+        flow_->setNameText(text);
+        draftRefused_ = false;
+    } catch (const StateError&) {
+        // Refused while the name is being read; set again once that settles.
+        draftRefused_ = true;
     }
 }
 
@@ -222,13 +220,8 @@ void ProfileSetupScreenController::restoreRefusedDraft()
     if (state_.status == ProfileSetupStatus::extractingName || state_.status == ProfileSetupStatus::saving)
         return;
     draftRefused_ = false;
-    if (state_.nameText == draft_)
-        return;
-    try {
-        flow_->setNameText(draft_);
-    } catch (const StateError&) {
-        draftRefused_ = true;
-    }
+    if (state_.nameText != draft_)
+        passNameDraft(draft_);
 }
 
 void ProfileSetupScreenController::sessionStateChanged(const ProfileSetupState& state)

@@ -110,6 +110,8 @@ private:
     void sessionStateChanged(const ProfileSetupState& state);
     void replaceDraft(const QString& text);
     void setTranscribedDraft(const QString& text);
+    // Hands the name draft to the session, remembering whether it was refused.
+    void passNameDraft(const QString& text);
     void runWhileAlive(std::function<QCoro::Task<void>()> operation, QString context);
     QCoro::Task<void> runStartRecognition();
     QCoro::Task<void> runStopRecognition();
