@@ -5,6 +5,7 @@
 #include "tests/support/frame_pump.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 namespace kelmora {
 
@@ -25,6 +26,14 @@ void ComponentStage::show()
     window_.show();
     QApplication::setActiveWindow(&window_);
     pumpFrames(frames());
+}
+
+void ComponentStage::showFilledWith(QWidget* content)
+{
+    auto* fill = new QVBoxLayout(&window_);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(content);
+    show();
 }
 
 } // namespace kelmora

@@ -22,6 +22,8 @@ public:
     LocalizationScope* scope() const noexcept { return scope_; }
     // Shows the window, makes it active and runs a frame.
     void show();
+    // Lays the widget over the whole window, then shows it.
+    void showFilledWith(QWidget* content);
 
 private:
     QWidget window_;

@@ -11,7 +11,6 @@
 #include "tests/support/ui_lookup.h"
 
 #include <QApplication>
-#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -33,10 +32,7 @@ protected:
                  },
              .closeReady = closeReady},
             stage.window());
-        auto* fill = new QVBoxLayout(stage.window());
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(screen);
-        stage.show();
+        stage.showFilledWith(screen);
         pumpFrames(stage.frames());
         return screen;
     }

@@ -13,7 +13,6 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
-#include <QBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,10 +30,7 @@ protected:
                                               .stay = [this] { ++stays; },
                                               .configure = [this] { ++configures; }},
                                              stage.window());
-        auto* fill = new QVBoxLayout(stage.window());
-        fill->setContentsMargins(0, 0, 0, 0);
-        fill->addWidget(screen);
-        stage.show();
+        stage.showFilledWith(screen);
         pumpFrames(stage.frames());
         return screen;
     }

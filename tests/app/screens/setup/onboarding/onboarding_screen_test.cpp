@@ -47,10 +47,7 @@ protected:
         delete stage.window()->layout();
         useLaunchDebug(std::move(launchDebug));
         screen = new OnboardingScreen(request(gender), stage.window());
-        auto* layout = new QVBoxLayout(stage.window());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
-        stage.show();
+        stage.showFilledWith(screen);
         settle();
         return *screen;
     }

@@ -66,10 +66,7 @@ protected:
         view = new OnboardingPermissionRecoveryView(
             permissionRecoveryProps({.controller = controller, .store = store, .navigator = navigator}),
             stage.window());
-        auto* layout = new QVBoxLayout(stage.window());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        stage.show();
+        stage.showFilledWith(view);
         pumpFrames(stage.frames());
         return view;
     }
