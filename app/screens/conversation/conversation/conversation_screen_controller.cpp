@@ -1030,7 +1030,7 @@ QCoro::Task<void> ConversationScreenController::saveProfileAnswer()
 {
     if (!mounted() || fields_.profileEdit == ProfileEdit::none)
         co_return;
-    const QPointer<ConversationScreenController> alive(this);
+    const std::function<bool()> sameEdit = sameProfileEditCheck();
     const QString answer = profileDraft_->text();
     const ProfileEdit edit = fields_.profileEdit;
     fields_.profileError.reset();
@@ -1051,7 +1051,7 @@ QCoro::Task<void> ConversationScreenController::saveProfileAnswer()
     } catch (...) {
         saved = false;
     }
-    if (!alive || !alive->mounted())
+    if (!sameEdit())
         co_return;
     if (!saved) {
         fields_.profileError = services_.localizations()->profileNameParseError();
@@ -1077,18 +1077,18 @@ QCoro::Task<void> ConversationScreenController::saveLevel()
 {
     if (!mounted() || !fields_.selectedLevel)
         co_return;
-    const QPointer<ConversationScreenController> alive(this);
+    const std::function<bool()> sameEdit = sameProfileEditCheck();
     const std::shared_ptr<ConversationSettingsSession> settings = settings_;
     try {
         co_await settings->updateLevel(*fields_.selectedLevel);
     } catch (...) {
-        if (alive && alive->mounted()) {
+        if (sameEdit()) {
             fields_.profileError = services_.localizations()->conversationProfileSaveShortError();
             rebuild();
         }
         co_return;
     }
-    if (alive)
+    if (sameEdit())
         finishProfileEdit();
 }
 

@@ -203,6 +203,60 @@ TEST_F(ProfileEditTest, ACancelThatEndsAfterAnotherEditBeganLeavesThatEditOpen)
     EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
 }
 
+TEST_F(ProfileEditTest, ASaveThatEndsAfterAnotherEditBeganLeavesThatEditAlone)
+{
+    struct Case {
+        const char* name;
+        ProfileEdit saved;
+        ProfileEdit next;
+        std::function<void()> save;
+        std::function<void()> answer;
+    };
+    const Case cases[] = {
+        {"a name the model reads", ProfileEdit::name, ProfileEdit::level,
+         [this] {
+             controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
+             controller->saveProfileEdit();
+         },
+         [this] { model.answers.names.answer(QStringLiteral("Anna")); }},
+        {"a name the model cannot read", ProfileEdit::name, ProfileEdit::level,
+         [this] {
+             controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
+             controller->saveProfileEdit();
+         },
+         [this] { model.answers.names.answer(std::nullopt); }},
+        {"a level that is stored", ProfileEdit::level, ProfileEdit::name,
+         [this] {
+             disk.hold();
+             controller->selectLevel(EnglishLevel::advanced);
+             controller->saveLevelProfileEdit();
+         },
+         [this] { disk.succeedOldest(); }},
+        {"a level the disk refuses", ProfileEdit::level, ProfileEdit::name,
+         [this] {
+             disk.hold();
+             controller->selectLevel(EnglishLevel::beginner);
+             controller->saveLevelProfileEdit();
+         },
+         [this] { disk.failOldest(); }},
+    };
+    for (const Case& c : cases) {
+        controller->startProfileEdit(c.saved);
+        c.save();
+        settleScreen(100ms);
+        controller->cancelProfileEdit();
+        settleScreen(100ms);
+        controller->startProfileEdit(c.next);
+        c.answer();
+        disk.hold(false);
+        settleScreen(500ms);
+        EXPECT_EQ(fields().profileEdit, c.next) << c.name;
+        EXPECT_EQ(fields().profileError, std::nullopt) << c.name;
+        controller->cancelProfileEdit();
+        settleScreen(100ms);
+    }
+}
+
 TEST_F(ProfileEditTest, ReplayingTheQuestionWithoutATutorVoiceReachesTheErrorSink)
 {
     controller->dispose();
