@@ -6,6 +6,7 @@
 #include "app/conversation/client/worker_language_model_api.h"
 #include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
 #include "app/conversation/operations/tutoring_service_operations.h"
+#include "tests/support/conversation_session_world.h"
 #include "tests/support/loopback_tutoring_service.h"
 #include "tests/support/prompt_tables_loaded.h"
 #include "tests/support/task_probe.h"
@@ -67,6 +68,31 @@ public:
     QList<ProfileExtractionFailureDiagnostic> saved;
     QList<QPair<QString, LlmAttemptRecord>> attempts;
     QList<ProfileExtractionAccepted> accepted;
+};
+
+// The real model operations, for a learner whose language is Polish, on the client against the
+// loopback stand-in: what a whole turn runs on.
+struct LoopbackModelOperations {
+    LoopbackModelOperations(Clock& clock, DailyUsageSink& dailyUsage)
+        : api(service.baseUrl(), {clock, device, quality, dailyUsage})
+        , operations(
+              ModelOperationServices{api, clock, recorder, profileStore, [] { return Locale(QStringLiteral("pl")); }})
+    {
+    }
+
+    // The operations as the model work of a session.
+    ConversationModelWork work()
+    {
+        return {.replies = operations, .repair = operations, .splitter = operations, .detector = operations};
+    }
+
+    LoopbackTutoringService service;
+    FixedDeviceIdentifier device;
+    IgnoredQualityEvents quality;
+    RecordingAttemptRecorder recorder;
+    RecordingProfileExtractionStore profileStore;
+    WorkerLanguageModelApi api;
+    TutoringServiceOperations operations;
 };
 
 // The operations on the real client against the loopback stand-in, on a virtual clock.

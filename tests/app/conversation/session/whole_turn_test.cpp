@@ -1,5 +1,3 @@
-#include "app/conversation/client/worker_language_model_api.h"
-#include "app/conversation/operations/tutoring_service_operations.h"
 #include "app/speech/output/speech_plan.h"
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/app/conversation/session/conversation_session_fixture.h"
@@ -37,9 +35,7 @@ protected:
         store = ApplicationStateStore::fromFile(dataPath, false);
         runCoroutine(store->load());
         runCoroutine(store->saveConfiguration(testConfiguration()));
-        services.emplace(sessionServices(
-            *store, {.replies = operations, .repair = operations, .splitter = operations, .detector = operations},
-            [] { return Locale(QStringLiteral("pl")); }));
+        services.emplace(sessionServices(*store, loopback.work(), [] { return Locale(QStringLiteral("pl")); }));
     }
 
     // Real answers arrive over a socket: wait a little for them, and move the clock when nothing
@@ -54,14 +50,7 @@ protected:
 
     QTemporaryDir folder;
     QString dataPath;
-    LoopbackTutoringService service;
-    FixedDeviceIdentifier device;
-    IgnoredQualityEvents quality;
-    RecordingAttemptRecorder recorder;
-    RecordingProfileExtractionStore profileStore;
-    WorkerLanguageModelApi api{service.baseUrl(), {clock, device, quality, dailyLimit}};
-    TutoringServiceOperations operations{
-        ModelOperationServices{api, clock, recorder, profileStore, [] { return Locale(QStringLiteral("pl")); }}};
+    LoopbackModelOperations loopback{clock, dailyLimit};
 };
 
 TEST_F(WholeTurnTest, ASpokenMessageBecomesACommittedTurnOnDiskReadAloudWithItsCorrection)
@@ -69,8 +58,8 @@ TEST_F(WholeTurnTest, ASpokenMessageBecomesACommittedTurnOnDiskReadAloudWithItsC
     const QString answer = uR"({"reply":"A park walk sounds lovely.\n\nWhat did you see there?",)"
                            uR"("correctionEnglishForm":"I went to the park yesterday.",)"
                            uR"("correctionExplanation":"Czas przeszły.","correctionKind":"grammar"})"_s;
-    service.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
-                  {LoopbackResponse::json(200, completionOf(answer))});
+    loopback.service.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
+                           {LoopbackResponse::json(200, completionOf(answer))});
     open();
     TaskProbe<void> sending(
         session->sendText(QStringLiteral("I go to the park yesterday."), LearnerInputChannel::speech));
@@ -79,8 +68,8 @@ TEST_F(WholeTurnTest, ASpokenMessageBecomesACommittedTurnOnDiskReadAloudWithItsC
     ASSERT_TRUE(sending.succeeded()) << sending.failureText().toStdString();
     EXPECT_EQ(statuses(),
               (QList<Status>{Status::sending, Status::waiting, Status::saving, Status::speaking, Status::completed}));
-    ASSERT_EQ(service.requests().size(), 1);
-    EXPECT_TRUE(service.requests().at(0).body.contains("I go to the park yesterday."));
+    ASSERT_EQ(loopback.service.requests().size(), 1);
+    EXPECT_TRUE(loopback.service.requests().at(0).body.contains("I go to the park yesterday."));
 
     const ConversationTurn turn = *states.last().turn;
     EXPECT_EQ(turn.tutorReply.correctionEnglishForm, QStringLiteral("I went to the park yesterday."));
@@ -102,8 +91,8 @@ TEST_F(WholeTurnTest, ASpokenMessageBecomesACommittedTurnOnDiskReadAloudWithItsC
 
 TEST_F(WholeTurnTest, AServiceAnsweringGarbageEveryTimeEndsInARetryableDecodingFailure)
 {
-    service.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
-                  {LoopbackResponse::json(200, QByteArrayLiteral("not json at all"))});
+    loopback.service.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
+                           {LoopbackResponse::json(200, QByteArrayLiteral("not json at all"))});
     open();
     TaskProbe<void> sending(session->sendText(QStringLiteral("Hello there")));
     finish(sending);
@@ -113,7 +102,7 @@ TEST_F(WholeTurnTest, AServiceAnsweringGarbageEveryTimeEndsInARetryableDecodingF
     EXPECT_EQ(tutorReplyFailureClassFor(states.last().failure), TutorReplyFailureClass::decoding);
     EXPECT_TRUE(states.last().canRetry);
     EXPECT_EQ(states.last().text, QStringLiteral("Hello there"));
-    EXPECT_EQ(service.requests().size(), 3);
+    EXPECT_EQ(loopback.service.requests().size(), 3);
     EXPECT_EQ(failureRecords.saved.last().event, TutorReplyFailureEvent::retriesExhausted);
     EXPECT_TRUE(store->data()->conversationFor(testTutor().id).isEmpty());
 }

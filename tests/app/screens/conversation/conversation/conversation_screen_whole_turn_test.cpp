@@ -1,5 +1,3 @@
-#include "app/conversation/client/worker_language_model_api.h"
-#include "app/conversation/operations/tutoring_service_operations.h"
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/loopback_tutoring_service.h"
@@ -37,7 +35,7 @@ protected:
     {
         ConversationScreenTest::SetUp();
         load(stateWith(earlierTurns(8)));
-        composeService({.replies = operations, .repair = operations, .splitter = operations, .detector = operations});
+        composeService(loopback.work());
     }
 
     // Answers come over a socket: wait a little for them, and move the clock and the frames
@@ -62,21 +60,14 @@ protected:
                 || fields().sessionState.status == ConversationStatus::failed);
     }
 
-    LoopbackTutoringService tutoring;
-    FixedDeviceIdentifier device;
-    IgnoredQualityEvents quality;
-    RecordingAttemptRecorder recorder;
-    RecordingProfileExtractionStore extractionStore;
-    WorkerLanguageModelApi api{tutoring.baseUrl(), {clock, device, quality, dailyLimit}};
-    TutoringServiceOperations operations{
-        ModelOperationServices{api, clock, recorder, extractionStore, [] { return Locale(QStringLiteral("pl")); }}};
+    LoopbackModelOperations loopback{clock, dailyLimit};
 };
 
 TEST_F(ConversationScreenWholeTurnTest, ATypedTurnIsSpokenAndTheTenthHandsItsReplyToTheAdvertisement)
 {
-    tutoring.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
-                   {LoopbackResponse::json(200, completionOf(QStringLiteral("Bread needs time."))),
-                    LoopbackResponse::json(200, completionOf(QStringLiteral("Rye is my favourite.")))});
+    loopback.service.route(QString::fromLatin1(LoopbackTutoringService::completionPath),
+                           {LoopbackResponse::json(200, completionOf(QStringLiteral("Bread needs time."))),
+                            LoopbackResponse::json(200, completionOf(QStringLiteral("Rye is my favourite.")))});
     openScreen();
     frame();
 
@@ -93,7 +84,7 @@ TEST_F(ConversationScreenWholeTurnTest, ATypedTurnIsSpokenAndTheTenthHandsItsRep
     EXPECT_EQ(advertisements, QStringList{"Rye is my favourite."});
     EXPECT_FALSE(spokenTexts().contains(QStringLiteral("Rye is my favourite.")))
         << "the tenth reply is spoken when the screen comes back";
-    EXPECT_EQ(tutoring.requests().size(), 2);
+    EXPECT_EQ(loopback.service.requests().size(), 2);
 }
 
 } // namespace
