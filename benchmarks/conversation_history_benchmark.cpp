@@ -8,6 +8,7 @@
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/corrected_turn.h"
 #include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
@@ -23,19 +24,12 @@ using namespace kelmora;
 
 constexpr int historyTurns = 2000;
 
+// A corrected turn with its reply translated, as a learner who asked for it has it.
 ConversationTurn richTurn(int index)
 {
-    ConversationTurn turn;
-    turn.id = QStringLiteral("turn-%1").arg(index);
-    turn.userMessage = QStringLiteral("Yesterday I goed to the cinema with my flatmate, number %1.").arg(index);
-    TutorReply& reply = turn.tutorReply;
-    reply.reply = QStringLiteral("That sounds fun! What did you see?\n\nI love a good film on a rainy day.");
-    reply.correctionEnglishForm = QStringLiteral("Yesterday I \"went\" to the cinema.");
-    reply.correctionExplanation = QStringLiteral("\"Go\" is irregular: its past tense is \"went\".");
-    reply.dialectDifferences.append({.americanEnglishForm = QStringLiteral("roommate"),
-                                     .britishEnglishForm = QStringLiteral("flatmate"),
-                                     .meaningSentence = QStringLiteral("Someone you share a home with.")});
-    reply.learnerTranslations.insertOrAssign(QStringLiteral("en"), QStringLiteral("To brzmi fajnie! Co widziałeś?"));
+    ConversationTurn turn = correctedTurn(index);
+    turn.tutorReply.learnerTranslations.insertOrAssign(QStringLiteral("en"),
+                                                       QStringLiteral("To brzmi fajnie! Co widziałeś?"));
     return turn;
 }
 

@@ -5,6 +5,7 @@
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/corrected_turn.h"
 #include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
@@ -16,20 +17,6 @@ namespace {
 using namespace kelmora;
 
 constexpr int screenTurns = 50;
-
-ConversationTurn correctedTurn(int index)
-{
-    ConversationTurn turn;
-    turn.id = QStringLiteral("turn-%1").arg(index);
-    turn.userMessage = QStringLiteral("Yesterday I goed to the cinema with my flatmate, number %1.").arg(index);
-    turn.tutorReply.reply = QStringLiteral("That sounds fun! What did you see?\n\nI love a good film on a rainy day.");
-    turn.tutorReply.correctionEnglishForm = QStringLiteral("Yesterday I \"went\" to the cinema.");
-    turn.tutorReply.correctionExplanation = QStringLiteral("\"Go\" is irregular: its past tense is \"went\".");
-    turn.tutorReply.dialectDifferences.append({.americanEnglishForm = QStringLiteral("roommate"),
-                                               .britishEnglishForm = QStringLiteral("flatmate"),
-                                               .meaningSentence = QStringLiteral("Someone you share a home with.")});
-    return turn;
-}
 
 ConversationScreenLayoutProps screenProps()
 {
