@@ -86,17 +86,11 @@ StaticTutorTextRow::StaticTutorTextRow(QWidget* parent)
 void StaticTutorTextRow::apply(const StaticTutorTextProps& props)
 {
     bubble_->apply(staticBubble(props, TutorBubbleForm::reply));
-    if (props.failed) {
-        const TutorReplyErrorCardProps error = staticTranslationError(*AppLocalizations::of(this), props.translationKey,
-                                                                      props.onTranslate, props.blocked);
-        if (error_)
-            error_->apply(error);
-        else
-            error_ = new TutorReplyErrorCard(error, presentation_);
-    } else if (error_) {
-        delete error_;
-        error_ = nullptr;
-    }
+    showErrorCard(error_,
+                  props.failed ? std::optional(translationError(*AppLocalizations::of(this), props.translationKey,
+                                                                props.onTranslate, props.blocked))
+                               : std::nullopt,
+                  presentation_);
     presentation_->apply({.translationId = props.translationKey,
                           .translation = translationParagraphs(props.translation),
                           .stretch = true,

@@ -82,17 +82,11 @@ void NamesNotice::apply(const NamesNoticeProps& props)
                        .disabled = props.blocked,
                        .disabledOpacity = 0.55});
     buttons_->setVisible(!props.translation);
-    if (props.translationFailed) {
-        const TutorReplyErrorCardProps error
-            = staticTranslationError(*texts, noticeKey, props.onTranslate, props.blocked);
-        if (error_)
-            error_->apply(error);
-        else
-            error_ = new TutorReplyErrorCard(error, presentation_);
-    } else if (error_) {
-        delete error_;
-        error_ = nullptr;
-    }
+    showErrorCard(error_,
+                  props.translationFailed
+                      ? std::optional(translationError(*texts, noticeKey, props.onTranslate, props.blocked))
+                      : std::nullopt,
+                  presentation_);
     presentation_->apply({.translationId = noticeKey,
                           .translation = translationParagraphs(props.translation),
                           .stretch = true,

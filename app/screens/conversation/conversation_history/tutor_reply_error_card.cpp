@@ -29,8 +29,8 @@ QString tutorReplyErrorCopy(const AppLocalizations& texts, std::optional<TutorRe
     return texts.conversationTutorReplyDefaultError();
 }
 
-TutorReplyErrorCardProps staticTranslationError(const AppLocalizations& texts, const QString& translationKey,
-                                                std::function<void()> onRetry, bool blocked)
+TutorReplyErrorCardProps translationError(const AppLocalizations& texts, const QString& translationKey,
+                                          std::function<void()> onRetry, bool blocked)
 {
     const QString retry = translationKey + QStringLiteral("-retry");
     return {.message = texts.conversationTranslationError(),
@@ -93,6 +93,18 @@ void TutorReplyErrorCard::apply(const TutorReplyErrorCardProps& props)
     if (props.alertId)
         replaceElement(this,
                        {.id = *props.alertId, .role = QStringLiteral("alert"), .semanticPublicId = *props.alertId});
+}
+
+void showErrorCard(TutorReplyErrorCard*& card, const std::optional<TutorReplyErrorCardProps>& props, QWidget* parent)
+{
+    if (props && card) {
+        card->apply(*props);
+    } else if (props) {
+        card = new TutorReplyErrorCard(*props, parent);
+    } else {
+        delete card;
+        card = nullptr;
+    }
 }
 
 } // namespace kelmora

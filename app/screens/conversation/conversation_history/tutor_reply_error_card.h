@@ -25,10 +25,10 @@ struct TutorReplyErrorCardProps {
 // The text of a failed reply by its failure class; no class reads as the default failure.
 QString tutorReplyErrorCopy(const AppLocalizations& texts, std::optional<TutorReplyFailureClass> failureClass);
 
-// The failed translation card of a static key: "Try again" "<key>-retry" (disabled while
-// blocked), alert "<key>-error".
-TutorReplyErrorCardProps staticTranslationError(const AppLocalizations& texts, const QString& translationKey,
-                                                std::function<void()> onRetry, bool blocked);
+// The failed translation card of a text by its translation key: "Try again" "<key>-retry"
+// (disabled while blocked), alert "<key>-error".
+TutorReplyErrorCardProps translationError(const AppLocalizations& texts, const QString& translationKey,
+                                          std::function<void()> onRetry, bool blocked);
 
 // The tinted error card of the history: the message and its actions side by side.
 class TutorReplyErrorCard : public QWidget {
@@ -42,5 +42,9 @@ public:
 private:
     R11ErrorCard* card_;
 };
+
+// Shows the card held in `card` with the props (made under `parent` when there is none yet), or
+// removes it without props.
+void showErrorCard(TutorReplyErrorCard*& card, const std::optional<TutorReplyErrorCardProps>& props, QWidget* parent);
 
 } // namespace kelmora

@@ -95,23 +95,11 @@ void TutorTurn::apply(const TutorTurnProps& props)
     }
     bubble_->apply(bubble);
 
-    if (props.translationFailed) {
-        const QString retry = translationId + QStringLiteral("-retry");
-        const TutorReplyErrorCardProps error{.message = texts->conversationTranslationError(),
-                                             .actions
-                                             = {{.label = texts->commonRetry(),
-                                                 .press = props.blocked ? std::function<void()>() : props.onTranslate,
-                                                 .key = retry,
-                                                 .semanticsIdentifier = retry}},
-                                             .alertId = translationId + QStringLiteral("-error")};
-        if (error_)
-            error_->apply(error);
-        else
-            error_ = new TutorReplyErrorCard(error, presentation_);
-    } else if (error_) {
-        delete error_;
-        error_ = nullptr;
-    }
+    showErrorCard(error_,
+                  props.translationFailed
+                      ? std::optional(translationError(*texts, translationId, props.onTranslate, props.blocked))
+                      : std::nullopt,
+                  presentation_);
     presentation_->apply({.translationId = translationId,
                           .translation = translation ? std::optional(tutorReplyParagraphs(*translation)) : std::nullopt,
                           .loading = props.translationPending,
