@@ -37,13 +37,15 @@ ui::TextStyle legendStyle()
 
 } // namespace
 
-ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishLevel level)
+ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishLevel level,
+                                    const ui::TextStyle& lineStyle)
 {
     const ui::PlaceholderPieces pieces = ui::splitAtPlaceholder(lineWithPlaceholder);
     ui::TextSpan line;
     if (!pieces.before.isEmpty())
         line.children.append(ui::TextSpan::plain(pieces.before));
-    ui::TextStyle bold = legendStyle();
+    // The line's face too: a span's own style names the face it is set in.
+    ui::TextStyle bold = lineStyle;
     bold.color = R12Tokens::color(R12Palette::ink);
     bold.weight = QFont::Bold;
     line.children.append(ui::TextSpan::plain(profileLevelEnglishLabel(level), bold));
@@ -221,9 +223,10 @@ ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
     column->addSpacing(8 - 4);
     for (EnglishLevel level : profileLevels) {
         auto* line = new ui::TextView;
-        line->setTextStyle(ui::inSans(parent, legendStyle()));
-        line->setSpan(
-            profileLevelLegendSpan(profileLevelLegendLine(*texts, level, QString(ui::placeholderCharacter)), level));
+        const ui::TextStyle lineStyle = ui::inSans(parent, legendStyle());
+        line->setTextStyle(lineStyle);
+        line->setSpan(profileLevelLegendSpan(profileLevelLegendLine(*texts, level, QString(ui::placeholderCharacter)),
+                                             level, lineStyle));
         column->addWidget(line);
     }
     ui::setKey(text_, QStringLiteral("profile-level-legend"));

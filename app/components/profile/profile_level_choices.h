@@ -14,11 +14,14 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 struct TextSpan;
+struct TextStyle;
 } // namespace ui
 
 // A legend line: the translation (with U+FFFC for the name) around the level's English name in
-// bold ink; empty pieces are left out, text after a second placeholder is dropped.
-ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishLevel level);
+// the line's style, bold and in ink; empty pieces are left out, text after a second placeholder
+// is dropped.
+ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishLevel level,
+                                    const ui::TextStyle& lineStyle);
 
 struct ProfileLevelChoicesProps {
     std::optional<EnglishLevel> selected{};

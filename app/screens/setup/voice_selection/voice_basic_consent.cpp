@@ -123,12 +123,13 @@ void VoiceBasicConsent::apply(const VoiceBasicConsentProps& props)
 {
     props_ = props;
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
+    const ui::TextStyle lineStyle = ui::inSans(this, VoicePageStyles::note());
     ui::TextSpan line;
+    // The name in the line's face: a span's own style names the face it is set in.
     line.children.append(ui::TextSpan::plain(
-        props.voiceDisplayName,
-        VoicePageStyles::note().withWeight(QFont::Bold).withColor(R12Tokens::color(R12Palette::ink))));
+        props.voiceDisplayName, lineStyle.withWeight(QFont::Bold).withColor(R12Tokens::color(R12Palette::ink))));
     line.children.append(ui::TextSpan::plain(texts->voiceBasicConsentText()));
-    text_->setTextStyle(ui::inSans(this, VoicePageStyles::note()));
+    text_->setTextStyle(lineStyle);
     text_->setSpan(line);
 
     static_cast<ConsentBox*>(box_)->setChecked(props.consentGiven);

@@ -64,8 +64,10 @@ TEST_F(ProfileLevels, LegendSpansWhereverTheTranslationPutsTheName)
         {"A " + QString(p) + " b " + QString(p) + " dropped", {"A ", "Beginner", " b "}},
         {"No name here", {"No name here", "Beginner"}},
     };
+    ui::TextStyle lineStyle;
+    lineStyle.families = {QStringLiteral("Line Face")};
     for (const Case& c : cases) {
-        const ui::TextSpan span = profileLevelLegendSpan(c.line, EnglishLevel::beginner);
+        const ui::TextSpan span = profileLevelLegendSpan(c.line, EnglishLevel::beginner, lineStyle);
         QStringList pieces;
         for (const ui::TextSpan& child : span.children)
             pieces.append(child.text);
@@ -73,6 +75,7 @@ TEST_F(ProfileLevels, LegendSpansWhereverTheTranslationPutsTheName)
         for (const ui::TextSpan& child : span.children) {
             if (child.text == QStringLiteral("Beginner")) {
                 EXPECT_EQ(child.style->weight, QFont::Bold);
+                EXPECT_EQ(child.style->families, lineStyle.families) << "the name is set in the line's face";
             }
         }
     }
