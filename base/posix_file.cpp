@@ -123,6 +123,14 @@ qint64 PosixFile::size() const
     return status.st_size;
 }
 
+bool PosixFile::isRegularFile() const
+{
+    struct stat status { };
+    if (::fstat(descriptor_, &status) != 0)
+        throw FileError::fromErrno(QStringLiteral("file_read_failed"), path_, errno);
+    return S_ISREG(status.st_mode);
+}
+
 void PosixFile::truncate(qint64 size)
 {
     if (::ftruncate(descriptor_, off_t(size)) != 0)
@@ -145,6 +153,12 @@ void createFolder(const QString& path)
     const QByteArray absolute = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     if (!makeFolderLevel(absolute))
         throw FileError::fromErrno(QStringLiteral("file_folder_create_failed"), path, errno);
+}
+
+bool holdsOtherThanARegularFile(const QString& path)
+{
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
 }
 
 void removeFileIfPresent(const QString& path)

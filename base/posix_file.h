@@ -26,6 +26,8 @@ public:
     // Flushes the file's data and metadata to the disk.
     void sync();
     qint64 size() const;
+    // Whether the descriptor is a regular file, not a folder, a device or a pipe.
+    bool isRegularFile() const;
     void truncate(qint64 size);
     // Closes now, reporting a late write error; the destructor closes silently.
     void close();
@@ -38,6 +40,10 @@ private:
 // Creates the folder and any missing parents, each private to its owner (0700) whatever the
 // umask. Folders that exist are left as they are.
 void createFolder(const QString& path);
+
+// Whether something other than a regular file is at the path itself (a link, a folder, a pipe
+// ...), not at a link's target.
+bool holdsOtherThanARegularFile(const QString& path);
 
 // Removes the file; a file that is not there is no error.
 void removeFileIfPresent(const QString& path);

@@ -1,4 +1,6 @@
 #include "base/app_support_paths.h"
+#include "base/detached_task.h"
+#include "base/file_error.h"
 #include "base/json_lines_journal.h"
 #include "tests/support/file_permissions.h"
 #include "tests/support/file_size_limit.h"
@@ -10,6 +12,8 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -122,6 +126,85 @@ TEST_F(JsonLinesJournalTest, ARecordJsonCannotCarryFailsBeforeAnythingIsWritten)
     EXPECT_EQ(probe.failureText(), QStringLiteral("$.cost is not a finite number"));
     EXPECT_FALSE(QFileInfo::exists(path));
 }
+
+// What a test plants where the journal belongs.
+enum class Planted { linkToAFile, danglingLink, folder, pipe };
+
+struct MisplacedFileCase {
+    const char* name;
+    Planted planted;
+
+    friend std::ostream& operator<<(std::ostream& out, const MisplacedFileCase& planted) { return out << planted.name; }
+};
+
+class JsonLinesJournalMisplacedFileTest : public JsonLinesJournalTest,
+                                          public ::testing::WithParamInterface<MisplacedFileCase> {
+protected:
+    void SetUp() override
+    {
+        setDetachedErrorSink([this](std::exception_ptr error, const QString& context) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const FileError& fileError) {
+                reported.append(fileError.code() + u' ' + fileError.path() + u' ' + context);
+            } catch (...) {
+                reported.append(QStringLiteral("another error"));
+            }
+        });
+        ASSERT_TRUE(QDir().mkpath(kelmoraSupportDirectory()));
+        const QByteArray at = QFile::encodeName(path);
+        switch (GetParam().planted) {
+        case Planted::linkToAFile:
+            ASSERT_TRUE(QFile(outside).open(QIODevice::WriteOnly));
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), at.constData()), 0);
+            break;
+        case Planted::danglingLink:
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), at.constData()), 0);
+            break;
+        case Planted::folder:
+            ASSERT_EQ(::mkdir(at.constData(), 0700), 0);
+            break;
+        case Planted::pipe:
+            ASSERT_EQ(::mkfifo(at.constData(), 0600), 0);
+            break;
+        }
+    }
+    void TearDown() override { setDetachedErrorSink({}); }
+
+    const QString outside = support.dataHome() + QStringLiteral("/outside.jsonl");
+    QStringList reported;
+};
+
+// A link (followed, the line would land outside the folder), a folder or a pipe (the open would
+// wait for a reader) where the journal belongs: entries are skipped, never written through,
+// and the error sink hears of it once.
+TEST_P(JsonLinesJournalMisplacedFileTest, SkipsEveryEntryAndTellsTheErrorSinkOnce)
+{
+    const bool outsideExisted = QFileInfo::exists(outside);
+    JsonLinesJournal journal(path);
+    std::deque<TaskProbe<void>> probes;
+    probes.emplace_back(journal.append(Json{{"n", 1}}));
+    probes.emplace_back(JsonLinesJournal(path).append(Json{{"n", 2}}));
+    probes.emplace_back(journal.createFile());
+    waitUntilDone(probes);
+
+    for (const auto& probe : probes)
+        EXPECT_TRUE(probe.succeeded()) << probe.failureText().toStdString();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("file_not_regular %1 json_lines_journal.append").arg(path)});
+    EXPECT_EQ(QFileInfo::exists(outside), outsideExisted);
+    EXPECT_EQ(readAll(outside), QByteArray());
+    const QFileInfo place(path);
+    EXPECT_EQ(place.isSymLink(),
+              GetParam().planted == Planted::linkToAFile || GetParam().planted == Planted::danglingLink);
+    EXPECT_EQ(place.isDir(), GetParam().planted == Planted::folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, JsonLinesJournalMisplacedFileTest,
+                         ::testing::Values(MisplacedFileCase{"LinkToAFile", Planted::linkToAFile},
+                                           MisplacedFileCase{"DanglingLink", Planted::danglingLink},
+                                           MisplacedFileCase{"Folder", Planted::folder},
+                                           MisplacedFileCase{"Pipe", Planted::pipe}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kelmora

@@ -2,10 +2,6 @@
 
 #include "base/app_support_paths.h"
 #include "base/clock.h"
-#include "base/file_work_queue.h"
-#include "base/posix_file.h"
-
-#include <fcntl.h>
 
 namespace kelmora {
 
@@ -28,12 +24,10 @@ QCoro::Task<std::shared_ptr<ProductErrorJournal>> ProductErrorJournal::openInSup
 {
     const QString folder = kelmoraSupportDirectory();
     const QString path = folder + u'/' + fileName;
-    std::function<void()> work = [folder, path] {
-        createFolder(folder);
-        PosixFile(path, O_WRONLY | O_CREAT | O_APPEND).close();
-    };
-    co_await runFileWork(path, std::move(work));
-    co_return std::make_shared<ProductErrorJournal>(path, clock);
+    auto journal = std::make_shared<ProductErrorJournal>(path, clock);
+    auto creating = JsonLinesJournal(path).createFile();
+    co_await std::move(creating);
+    co_return journal;
 }
 
 QString ProductErrorJournal::timestampText(const QDateTime& time)

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,26 @@ TEST_F(ProductErrorReporterTest, UnwritableJournalNeverFeedsItsFailuresBack)
     // Give the failing appends time to come back; each must end on the console, not in the sink.
     waitUntil([] { return false; }, std::chrono::milliseconds(200));
     EXPECT_EQ(quality.events.size(), 3);
+}
+
+TEST_F(ProductErrorReporterTest, ALinkPlantedAtTheJournalIsNeverWrittenThroughAndReportedOnce)
+{
+    const QString outside = support.dataHome() + QStringLiteral("/outside.txt");
+    ASSERT_TRUE(QDir().mkpath(support.kelmoraFile(QString())));
+    ASSERT_TRUE(QFile::link(outside, support.kelmoraFile(ProductErrorJournal::fileName)));
+    reporter.installAsDetachedErrorSink();
+    reporter.installQualityClient(&quality);
+    initialize();
+
+    ThrowingObject broken;
+    broken.throwOnEvents(3);
+    runPendingEvents();
+    // The three errors and the one report of the skipped entries; nothing more comes back.
+    ASSERT_TRUE(waitUntil([&] { return quality.events.size() >= 4; }));
+    waitUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(quality.events.size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(QFileInfo(support.kelmoraFile(ProductErrorJournal::fileName)).isSymLink());
 }
 
 } // namespace
