@@ -1,5 +1,6 @@
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
+#include "tests/support/test_child_role.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     // Text measures the same on every machine with the app's own faces.
     kelmora::ui::registerBundledFonts();
     kelmora::ui::installKelmoraAccessibility();
+    if (const auto role = kelmora::testChildRoleOf(argc, argv))
+        return role();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,21 +6,14 @@
 #include "tests/support/run_coroutine.h"
 #include "tests/support/temporary_app_support.h"
 
-#include <QCoreApplication>
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QThread>
-
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace kelmora {
 namespace {
 
 const QString dataFile = QStringLiteral("Kelmora/application-data.json");
 
-// A state whose every part says which generation wrote it, so that a torn mix of two saves shows.
+// A state whose every part says which generation wrote it.
 ApplicationState generation(qint64 number, int turnCount)
 {
     TurnList turns;
@@ -34,12 +27,6 @@ ApplicationState generation(qint64 number, int turnCount)
     }
     return ApplicationState::empty().copyWith(
         {.conversations = OrderedMap<TurnList>{{QStringLiteral("yaoshen"), turns}}, .completedTurnCount = number});
-}
-
-bool isWholeGeneration(const ApplicationState& state, int turnCount)
-{
-    const QByteArray expected = applicationDataBytes(generation(state.completedTurnCount(), turnCount));
-    return applicationDataBytes(state) == expected;
 }
 
 TEST(ApplicationDataFileTest, FilesLieInTheKelmoraFolderOfTheDataHome)
@@ -113,54 +100,6 @@ TEST(ApplicationDataFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     }
     EXPECT_EQ(folder.read(dataFile + QStringLiteral("/in-the-way")), QByteArray("a folder where the file belongs"));
     EXPECT_FALSE(folder.exists(dataFile + QStringLiteral(".next")));
-}
-
-constexpr int crashStateTurns = 400;
-constexpr char crashFileVariable[] = "KELMORA_CRASH_SAVE_FILE";
-
-// Run by the crash test below in a child process that it kills: saves ever newer generations,
-// starting after the one in the file, until it is killed.
-TEST(ApplicationDataCrashChild, DISABLED_SavesGenerationsUntilKilled)
-{
-    const QString path = qEnvironmentVariable(crashFileVariable);
-    ASSERT_FALSE(path.isEmpty());
-    qint64 number = runCoroutine(loadApplicationData(path)).completedTurnCount();
-    std::fputs("saving\n", stdout);
-    std::fflush(stdout);
-    for (;;)
-        runCoroutine(saveApplicationData(path, generation(++number, crashStateTurns)));
-}
-
-TEST(ApplicationDataCrashTest, AKillDuringASaveLeavesTheOldOrTheNewState)
-{
-    const FileTestFolder folder;
-    const QString path = folder.path(dataFile);
-    runCoroutine(saveApplicationData(path, generation(1, crashStateTurns)));
-    qint64 lastSeen = 1;
-    int advanced = 0;
-
-    for (int round = 0; round < 20; ++round) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(crashFileVariable), path);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_also_run_disabled_tests"),
-                     QStringLiteral("--gtest_filter=ApplicationDataCrashChild.DISABLED_SavesGenerationsUntilKilled")});
-        ASSERT_TRUE(child.waitForStarted(5000));
-        while (!child.readAllStandardOutput().contains("saving"))
-            ASSERT_TRUE(child.waitForReadyRead(5000)) << "the child did not start saving";
-        QThread::msleep(QRandomGenerator::global()->bounded(5, 60));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished(5000));
-
-        const ApplicationState loaded = runCoroutine(loadApplicationData(path));
-        ASSERT_TRUE(isWholeGeneration(loaded, crashStateTurns)) << "round " << round;
-        ASSERT_GE(loaded.completedTurnCount(), lastSeen) << "round " << round;
-        advanced += loaded.completedTurnCount() > lastSeen ? 1 : 0;
-        lastSeen = loaded.completedTurnCount();
-    }
-    EXPECT_GT(advanced, 0) << "no save ever completed before a kill";
 }
 
 } // namespace
