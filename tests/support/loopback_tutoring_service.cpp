@@ -79,6 +79,13 @@ LoopbackResponse LoopbackResponse::stallAfter(int status, QByteArray body, qsize
     return response;
 }
 
+LoopbackResponse LoopbackResponse::drip(int status, QByteArray body, qsizetype bytesPerPiece)
+{
+    LoopbackResponse response = json(status, std::move(body));
+    response.dripBytes = bytesPerPiece;
+    return response;
+}
+
 LoopbackTutoringService::LoopbackTutoringService(QObject* parent)
     : QAbstractHttpServer(parent)
 {
@@ -99,6 +106,15 @@ void LoopbackTutoringService::route(const QString& path, QList<LoopbackResponse>
     const QString wholePath = apiPath(path);
     pathRoutes_.append(
         Route{[wholePath](const LoopbackRequest& request) { return request.path == wholePath; }, std::move(responses)});
+}
+
+void LoopbackTutoringService::routeWith(const QString& path,
+                                        std::function<LoopbackResponse(const LoopbackRequest&)> answer)
+{
+    const QString wholePath = apiPath(path);
+    pathRoutes_.append(
+        Route{.matches = [wholePath](const LoopbackRequest& request) { return request.path == wholePath; },
+              .answer = std::move(answer)});
 }
 
 void LoopbackTutoringService::routeCompletion(const QString& systemMessageMarker, QList<LoopbackResponse> responses)
@@ -150,7 +166,7 @@ bool LoopbackTutoringService::handleRequest(const QHttpServerRequest& request, Q
     if (response.neverAnswer)
         return true;
     QPointer<QTcpSocket> target(socket);
-    QTimer::singleShot(response.delay, this, [target, response] {
+    QTimer::singleShot(response.delay, this, [this, target, response] {
         if (target && target->isOpen())
             write(target, response);
     });
@@ -174,6 +190,8 @@ LoopbackResponse LoopbackTutoringService::answerFor(const LoopbackRequest& reque
 std::optional<LoopbackResponse> LoopbackTutoringService::takeFrom(QList<Route>& routes, const LoopbackRequest& request)
 {
     for (Route& route : routes) {
+        if (route.answer && route.matches(request))
+            return route.answer(request);
         if (route.responses.isEmpty() || !route.matches(request))
             continue;
         const qsizetype index = std::min(route.answered, route.responses.size() - 1);
@@ -189,6 +207,11 @@ void LoopbackTutoringService::write(QTcpSocket* socket, const LoopbackResponse& 
     for (const auto& [name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    if (response.dripBytes) {
+        socket->write(head);
+        drip(socket, response.body, response);
+        return;
+    }
     if (!response.partialBodyBytes) {
         socket->write(head + response.body);
         return;
@@ -198,6 +221,16 @@ void LoopbackTutoringService::write(QTcpSocket* socket, const LoopbackResponse& 
         socket->flush();
         socket->abort();
     }
+}
+
+void LoopbackTutoringService::drip(QPointer<QTcpSocket> socket, QByteArray rest, LoopbackResponse response)
+{
+    if (!socket || !socket->isOpen() || rest.isEmpty())
+        return;
+    socket->write(rest.left(*response.dripBytes));
+    QTimer::singleShot(response.dripInterval, this, [this, socket, rest = rest.mid(*response.dripBytes), response] {
+        drip(socket, rest, response);
+    });
 }
 
 } // namespace kelmora

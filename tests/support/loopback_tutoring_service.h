@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -40,6 +41,9 @@ struct LoopbackResponse {
     // the connection is reset, or left open when stalling.
     std::optional<qsizetype> partialBodyBytes{};
     bool resetAfterPart = false;
+    // The body is sent in pieces of this many bytes, one every `dripInterval` (real time).
+    std::optional<qsizetype> dripBytes{};
+    std::chrono::milliseconds dripInterval{5};
 
     static LoopbackResponse json(int status, QByteArray body, HttpHeaders headers = {});
     // A 200 chat completion whose first choice's message is the content, finished with "stop".
@@ -49,6 +53,8 @@ struct LoopbackResponse {
     static LoopbackResponse resetAfter(int status, QByteArray body, qsizetype sentBytes);
     // The head and the first bytes of the body, then nothing more.
     static LoopbackResponse stallAfter(int status, QByteArray body, qsizetype sentBytes);
+    // The head, then the body a few bytes at a time.
+    static LoopbackResponse drip(int status, QByteArray body, qsizetype bytesPerPiece);
 };
 
 // A local stand-in of the tutoring service on 127.0.0.1 and a free port. Requests are
@@ -69,11 +75,15 @@ public:
 
     // Answers requests to baseUrl() + path.
     void route(const QString& path, QList<LoopbackResponse> responses);
+    // Answers every request to baseUrl() + path with what `answer` makes of it.
+    void routeWith(const QString& path, std::function<LoopbackResponse(const LoopbackRequest&)> answer);
     // Answers completion requests whose first system message contains the marker.
     void routeCompletion(const QString& systemMessageMarker, QList<LoopbackResponse> responses);
 
     const QList<LoopbackRequest>& requests() const noexcept { return requests_; }
     QList<LoopbackRequest> requestsTo(const QString& path) const;
+    // Empties the log, for a long run that would otherwise keep every request.
+    void forgetRequests() { requests_.clear(); }
 
     // Runs the event loop until that many requests arrived in all; false on time-out.
     bool waitForRequests(qsizetype count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
@@ -87,14 +97,16 @@ protected:
 
 private:
     struct Route {
-        std::function<bool(const LoopbackRequest&)> matches;
-        QList<LoopbackResponse> responses;
+        std::function<bool(const LoopbackRequest&)> matches{};
+        QList<LoopbackResponse> responses{};
         qsizetype answered = 0;
+        std::function<LoopbackResponse(const LoopbackRequest&)> answer{};
     };
 
     LoopbackResponse answerFor(const LoopbackRequest& request);
     static std::optional<LoopbackResponse> takeFrom(QList<Route>& routes, const LoopbackRequest& request);
-    static void write(QTcpSocket* socket, const LoopbackResponse& response);
+    void write(QTcpSocket* socket, const LoopbackResponse& response);
+    void drip(QPointer<QTcpSocket> socket, QByteArray rest, LoopbackResponse response);
 
     quint16 port_ = 0;
     QList<Route> systemMessageRoutes_;
