@@ -7,6 +7,7 @@
 #include "base/file_work_queue.h"
 #include "base/json_lines_journal.h"
 #include "engine/channel_names.h"
+#include "host/capture_control/capture_request.h"
 #include "host/diagnostic_files/diagnostic_json_file.h"
 
 #include <QDir>
@@ -76,30 +77,21 @@ QCoro::Task<void> CurrentCaptureControl::readAndForward(std::weak_ptr<CurrentCap
 
 void CurrentCaptureControl::consider(const QByteArray& content)
 {
-    json::Json request;
-    try {
-        request = json::decode(content);
-    } catch (const json::ParseError&) {
+    const std::optional<CaptureRequest> request = captureRequestOf(content);
+    if (!request)
+        return;
+    if (!request->capturesCurrent) {
+        record(QStringLiteral("native_request_rejected"), std::nullopt, request->requestId);
         return;
     }
-    const json::Json* idMember = json::findMember(request, "request_id");
-    const std::optional<qint64> requestId = idMember ? json::toInt64(*idMember) : std::nullopt;
-    if (!requestId)
+    if (!appCaptureHandlerReady_ || lastRequestId_ == request->requestId)
         return;
-    const json::Json* action = json::findMember(request, "action");
-    if (!action || !action->is_string() || json::toQString(action->get<std::string>()) != captureCurrentAction) {
-        record(QStringLiteral("native_request_rejected"), std::nullopt, requestId);
-        return;
-    }
-    if (!appCaptureHandlerReady_ || lastRequestId_ == requestId)
-        return;
-    lastRequestId_ = requestId;
-    record(QStringLiteral("native_current_capture_dispatched"), std::nullopt, requestId);
+    lastRequestId_ = request->requestId;
+    record(QStringLiteral("native_current_capture_dispatched"), std::nullopt, request->requestId);
 
-    engine::ChannelMap arguments{{QStringLiteral("request_id"), *requestId}};
-    const json::Json* scenario = json::findMember(request, "capture_scenario_id");
-    if (scenario && scenario->is_string() && !scenario->get<std::string>().empty())
-        arguments.insert(QStringLiteral("capture_scenario_id"), json::toQString(scenario->get<std::string>()));
+    engine::ChannelMap arguments{{QStringLiteral("request_id"), request->requestId}};
+    if (request->scenarioId)
+        arguments.insert(QStringLiteral("capture_scenario_id"), *request->scenarioId);
     if (diagnostics_)
         diagnostics_->invoke(channels::diagnostics::captureCurrent, arguments);
 }

@@ -24,7 +24,6 @@ namespace kelmora::host {
 class CurrentCaptureControl : public std::enable_shared_from_this<CurrentCaptureControl> {
 public:
     static constexpr std::chrono::milliseconds pollInterval{50};
-    static inline const QString captureCurrentAction = QStringLiteral("capture_current");
 
     // None without the switch, or when its first value is empty. A relative folder is taken from
     // the current folder at start-up, so later changes of the current folder move nothing.
