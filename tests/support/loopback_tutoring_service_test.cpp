@@ -103,5 +103,27 @@ TEST_F(LoopbackTutoringServiceTest, DelaysItsAnswerAsScripted)
     EXPECT_GE(timer.elapsed(), 150);
 }
 
+TEST_F(LoopbackTutoringServiceTest, ADrippedBodyArrivesWholeInPieces)
+{
+    const QByteArray body = QByteArray(100, 'x');
+    service.route(QStringLiteral("/telemetry/events"), {LoopbackResponse::drip(200, body, 7)});
+    const Answer answer = post(QStringLiteral("/telemetry/events"), "{}");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body, body);
+}
+
+TEST_F(LoopbackTutoringServiceTest, ARouteWithAFunctionAnswersEachRequestByIt)
+{
+    int calls = 0;
+    service.routeWith(QStringLiteral("/telemetry/events"), [&calls](const LoopbackRequest& request) {
+        ++calls;
+        return LoopbackResponse::json(200 + calls, request.body);
+    });
+    EXPECT_EQ(post(QStringLiteral("/telemetry/events"), "{\"n\":1}").status, 201);
+    const Answer second = post(QStringLiteral("/telemetry/events"), "{\"n\":2}");
+    EXPECT_EQ(second.status, 202);
+    EXPECT_EQ(second.body, QByteArrayLiteral("{\"n\":2}"));
+}
+
 } // namespace
 } // namespace kelmora
