@@ -22,7 +22,6 @@ constexpr double verticalPadding = 23;
 constexpr double gap = 10;
 constexpr double nameLine = 24 * 1.4;
 constexpr double descriptionLine = 13.5 * 1.5;
-constexpr double styleLine = 11.5 * 1.4;
 constexpr double styleTagPadding = 4;
 constexpr double styleTagSidePadding = 10;
 constexpr double actionHeight = 42.9;
