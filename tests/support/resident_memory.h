@@ -2,13 +2,16 @@
 
 #include <QFile>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace kelmora {
 
-// The process's resident memory in bytes, from /proc; 0 when it cannot be read.
+// The process's resident memory in bytes, from /proc, once the allocator has handed back the free
+// memory it keeps (so that what is measured is what is held); 0 when it cannot be read.
 inline qint64 residentMemoryBytes()
 {
+    ::malloc_trim(0);
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return 0;

@@ -94,6 +94,10 @@ protected:
         states.clear();
         spoken.clear();
         failureRecords.saved.clear();
+        correctionGuardRecords.saved.clear();
+        questionParagraphRecords.saved.clear();
+        transcriptRepairRecords.saved.clear();
+        hostedOutput.host.clearCalls();
         loopback.recorder.records.clear();
         loopback.service.forgetRequests();
     }
@@ -101,18 +105,19 @@ protected:
     QTemporaryDir folder;
     QString dataPath;
     LoopbackModelOperations loopback{clock, dailyLimit};
+    const quint32 seed = qEnvironmentVariableIsSet("KELMORA_SOAK_SEED")
+        ? quint32(qEnvironmentVariableIntValue("KELMORA_SOAK_SEED"))
+        : QRandomGenerator::global()->generate();
+    // Answers until the session is disposed in TearDown: a detection may still be under way.
+    CompletionFaultInjector faults{loopback.service,
+                                   {.seed = seed, .faultRate = 0.1, .healthyContent = healthyContent}};
 };
 
 TEST_F(WholeTurnSoakTest, TurnsAgainstAFaultyServiceAreStoredOnceEachAndTheFileFollows)
 {
     const qint64 turns
         = qEnvironmentVariableIsSet("KELMORA_SOAK_TURNS") ? qEnvironmentVariableIntValue("KELMORA_SOAK_TURNS") : 200;
-    const quint32 seed = qEnvironmentVariableIsSet("KELMORA_SOAK_SEED")
-        ? quint32(qEnvironmentVariableIntValue("KELMORA_SOAK_SEED"))
-        : QRandomGenerator::global()->generate();
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-    CompletionFaultInjector faults(loopback.service,
-                                   {.seed = seed, .faultRate = 0.1, .healthyContent = healthyContent});
     open();
 
     std::map<std::string, int> failuresByClass;
