@@ -60,7 +60,9 @@ QRect OverlayScrollBar::thumbRect() const
 
 bool OverlayScrollBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_ && event->type() == QEvent::Resize)
+    // The type first: the area's last events arrive while it is destroyed, when it can no longer be
+    // read as a QScrollArea, not even to compare it.
+    if (event->type() == QEvent::Resize && watched == area_)
         runGuarded(QStringLiteral("overlay_scroll_bar.follow"), [this] { followArea(); });
     return QWidget::eventFilter(watched, event);
 }

@@ -19,7 +19,9 @@ HistoryEndKeeper::HistoryEndKeeper(QScrollArea* area)
 
 bool HistoryEndKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (area_ && watched == area_->viewport() && event->type() == QEvent::Resize)
+    // The type first: the area's last events arrive while it is destroyed, when it can no longer be
+    // read as a QScrollArea.
+    if (event->type() == QEvent::Resize && area_ && watched == area_->viewport())
         runGuarded(QStringLiteral("history_end_keeper.resize"), [this] { metricsChanged(); });
     return false;
 }
