@@ -400,7 +400,7 @@ void ProfileComposer::applyValues()
     }
     if (leading_ && leadingShown_ != props_.view.leading) {
         QWidget* next = buildLeading(leading_->parentWidget());
-        mainRow_->replaceWidget(leading_, next);
+        delete mainRow_->replaceWidget(leading_, next); // the old item is ours to free
         leading_->hide();
         leading_->deleteLater();
         leading_ = next;
