@@ -19,17 +19,18 @@ struct EnumNames<Ordered> {
 };
 template<>
 struct EnumNames<Swapped> {
-    static constexpr std::string_view type = "Swapped";
+    // Never read, here and in the two below: these tables are only checked against their enumeration.
+    [[maybe_unused]] static constexpr std::string_view type = "Swapped";
     static constexpr std::array<std::string_view, 2> members{"second", "first"};
 };
 template<>
 struct EnumNames<Longer> {
-    static constexpr std::string_view type = "Longer";
+    [[maybe_unused]] static constexpr std::string_view type = "Longer";
     static constexpr std::array<std::string_view, 2> members{"first", "second"};
 };
 template<>
 struct EnumNames<Shorter> {
-    static constexpr std::string_view type = "Shorter";
+    [[maybe_unused]] static constexpr std::string_view type = "Shorter";
     static constexpr std::array<std::string_view, 2> members{"first", "second"};
 };
 

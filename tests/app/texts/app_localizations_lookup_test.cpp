@@ -63,7 +63,8 @@ TEST(AppLocalizationsLookup, VariantsAreChosenByExactScriptAndCountry)
     };
     for (const LookupCase& testCase : cases) {
         const auto localizations = lookupAppLocalizations(testCase.locale);
-        EXPECT_EQ(typeid(*localizations), testCase.expectedClass) << testCase.locale.toString().toStdString();
+        const AppLocalizations& found = *localizations;
+        EXPECT_EQ(typeid(found), testCase.expectedClass) << testCase.locale.toString().toStdString();
         EXPECT_EQ(localizations->canonicalLocale(), QString::fromLatin1(testCase.expectedCanonicalLocale));
     }
 }
@@ -105,7 +106,8 @@ TEST(AppLocalizationsLookup, DelegateConsultsTheLanguageAloneAndLoadsAtOnce)
     EXPECT_TRUE(AppLocalizations::delegate.isSupported(full("de", "Cyrl", "XX")));
     EXPECT_TRUE(AppLocalizations::delegate.isSupported(Locale::withScript("zh", "hant")));
     const auto loaded = AppLocalizations::delegate.load(Locale::withCountry("pt", "PT"));
-    EXPECT_EQ(typeid(*loaded), typeid(AppLocalizationsPtPt));
+    const AppLocalizations& found = *loaded;
+    EXPECT_EQ(typeid(found), typeid(AppLocalizationsPtPt));
     EXPECT_FALSE(AppLocalizations::delegate.shouldReload(AppLocalizations::delegate));
 }
 

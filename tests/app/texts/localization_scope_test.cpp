@@ -65,7 +65,8 @@ TEST(LocalizationScope, ChangingTheLocaleReloadsOnlyWhenItResolvesElsewhere)
     EXPECT_EQ(changes.count(), 0) << "pt_BR resolves to pt";
     scope.setAppLocale(Locale::withCountry(QStringLiteral("pt"), QStringLiteral("PT")));
     EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(typeid(*scope.localizations()), typeid(AppLocalizationsPtPt));
+    const AppLocalizations& found = *scope.localizations();
+    EXPECT_EQ(typeid(found), typeid(AppLocalizationsPtPt));
 }
 
 TEST(LocalizationScope, ResolvesAsTheToolkitDoes)

@@ -262,10 +262,6 @@ TEST_P(DecodeFailureTest, NamesWhereTheFileIsDamaged)
     EXPECT_EQ(decodeFailure(GetParam().bytes), QString::fromUtf8(GetParam().message));
 }
 
-const char* const goodConfiguration
-    = R"("currentEnglishDialect":"us","speechInputSetup":{"microphoneConfirmed":true,"usSpeechRecognitionConfirmed":true,)"
-      R"("ukSpeechRecognitionConfirmed":false})";
-
 QByteArray fileWithConfiguration(const char* members)
 {
     return file((QByteArray(R"(,"userConfiguration":{)") + members + "}").constData());
