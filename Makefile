@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
 SERVICE_URL ?=
 
-.PHONY: deps configure build run test benchmarks stand-in clean
+.PHONY: deps configure build run test sanitizers soak benchmarks stand-in clean
 
 deps:
 	./scripts/install-dependencies.sh
@@ -22,6 +22,23 @@ run: build
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Every test program under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target
+# for FUZZ_SECONDS on its committed seeds, in a second build folder built with clang (README).
+SANITIZER_DIR ?= $(BUILD_DIR)-sanitizers
+FUZZ_SECONDS ?= 20
+sanitizers: deps
+	cmake -S . -B $(SANITIZER_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DKELMORA_SANITIZERS=ON -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(SANITIZER_DIR) -j $(JOBS)
+	ASAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(SANITIZER_DIR) --output-on-failure -j $(JOBS)
+
+# The long fault runs, each printing its figures: 5,000 whole turns against a faulty service,
+# 300 kills of a writer committing turns.
+soak: build
+	KELMORA_SOAK_TURNS=5000 $(BUILD_DIR)/tests/test_app_conversation_session --gtest_filter='WholeTurnSoakTest.*'
+	KELMORA_KILL_LOOP_KILLS=300 $(BUILD_DIR)/tests/test_app_core_state --gtest_filter='StateStoreKillLoopTest.*'
+
 # A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
 # chat-completions URL (MODEL names the model asked for, PORT where it listens; README).
 stand-in: build
@@ -34,4 +51,4 @@ benchmarks: deps
 	cmake --build $(BUILD_DIR)-benchmarks -j $(JOBS) --target run_benchmarks
 
 clean:
-	rm -rf $(BUILD_DIR) $(BUILD_DIR)-benchmarks
+	rm -rf $(BUILD_DIR) $(BUILD_DIR)-benchmarks $(SANITIZER_DIR)
