@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
 SERVICE_URL ?=
 
-.PHONY: deps configure build run test sanitizers soak benchmarks stand-in clean
+.PHONY: deps configure build run test sanitizers soak package benchmarks stand-in clean
 
 deps:
 	./scripts/install-dependencies.sh
@@ -38,6 +38,10 @@ sanitizers: deps
 soak: build
 	KELMORA_SOAK_TURNS=5000 $(BUILD_DIR)/tests/test_app_conversation_session --gtest_filter='WholeTurnSoakTest.*'
 	KELMORA_KILL_LOOP_KILLS=300 $(BUILD_DIR)/tests/test_app_core_state --gtest_filter='StateStoreKillLoopTest.*'
+
+# A Debian package of the program in the build folder (README), made with CPack.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
 # chat-completions URL (MODEL names the model asked for, PORT where it listens; README).
