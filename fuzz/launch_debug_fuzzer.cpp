@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     file.close();
 
-    const std::optional<QString> text
-        = host::readLaunchDebugFile(host::CommandLine({QStringLiteral("kelmora"), QStringLiteral("--launch-debug=") + path}));
+    const std::optional<QString> text = host::readLaunchDebugFile(
+        host::CommandLine({QStringLiteral("kelmora"), QStringLiteral("--launch-debug=") + path}));
     if (!text)
         return 0;
     const json::Json map = json::decode(text->toUtf8());

@@ -1,20 +1,10 @@
 #include "app/core/composition/startup_mode_queries.h"
-#include "engine/channel_codec.h"
 #include "engine/channel_names.h"
-#include "engine/messenger.h"
-#include "tests/support/fake_host.h"
+#include "fuzz/fuzzed_channel_value.h"
 #include "tests/support/run_coroutine.h"
-
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication application(*argc, *argv);
-    return 0;
-}
 
 // Any channel value as the host's answer to each start-up mode query: the window mode, the
 // accessibility mode and the launch-debug map always resolve (a map only as a JSON object); the
@@ -22,19 +12,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kelmora;
-    engine::ChannelValue answer;
-    try {
-        answer = engine::decodeChannelValue(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    } catch (const FormatError&) {
+    const std::optional<engine::ChannelValue> answer = fuzzedChannelValue(data, size);
+    if (!answer)
         return 0;
-    }
-    engine::Messenger messenger;
-    FakeHost host(messenger);
-    const QString channel = channels::diagnostics::channel;
-    for (const QString method : {channels::diagnostics::windowPresentationMode, channels::diagnostics::persistentDataMode,
-                                 channels::diagnostics::e2eAccessibilityMode, channels::diagnostics::launchDebug})
-        host.answer(channel, method, answer);
-
+    HostAnswering host(channels::diagnostics::channel,
+                       {channels::diagnostics::windowPresentationMode, channels::diagnostics::persistentDataMode,
+                        channels::diagnostics::e2eAccessibilityMode, channels::diagnostics::launchDebug},
+                       *answer);
+    engine::Messenger& messenger = host.messenger;
     (void)runCoroutine(resolveProductWindowMode(messenger));
     (void)runCoroutine(resolveE2EAccessibilityMode(messenger));
     if (const std::optional<json::Json> map = runCoroutine(resolveLaunchDebug(messenger)); map && !map->is_object())
