@@ -278,8 +278,8 @@ TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
     };
     const Case cases[] = {
         {"speech_synthesis_voice_unavailable",
-         "This voice isn't available in macOS - open Settings or choose another one."},
-        {"speech_synthesis_did_not_start", "macOS didn't confirm that the sample started. Try again."},
+         "This voice isn't available on this computer - install it again or choose another one."},
+        {"speech_synthesis_did_not_start", "The speech engine didn't confirm that the sample started. Try again."},
         {"speech_synthesis_failed", "The sample couldn't be played. Try again."},
     };
     makePanel(props({ava}, ava.id));
@@ -398,7 +398,7 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
 {
     makePanel(props({}), QSize(1000, 1004));
     EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-unavailable-heading"))->plainText(),
-              QStringLiteral("No female voice for English US on your Mac"));
+              QStringLiteral("No female voice for English US on this computer"));
     auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isExpanded());
