@@ -181,6 +181,8 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
         downloadSection_->deleteLater();
         downloadSection_ = nullptr;
     }
+    delete endGap_;
+    endGap_ = nullptr;
 
     QList<ui::LazyColumn::Item> items;
     itemVoices_.clear();
@@ -215,6 +217,10 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
     if (props_.downloadGroup && !props_.downloadGroup->isEmpty()) {
         downloadSection_ = new VoiceDownloadSection(*props_.downloadGroup, props_.onShowDownloadHowTo, content_);
         add(downloadSection_, -1);
+    } else if (itemVoices_.last() >= 0) {
+        endGap_ = new QWidget(content_);
+        endGap_->setFixedHeight(0);
+        add(endGap_, -1);
     }
 
     QSet<QString> listedIds;
