@@ -181,8 +181,6 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
         downloadSection_->deleteLater();
         downloadSection_ = nullptr;
     }
-    delete endGap_;
-    endGap_ = nullptr;
 
     QList<ui::LazyColumn::Item> items;
     itemVoices_.clear();
@@ -218,9 +216,8 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
         downloadSection_ = new VoiceDownloadSection(*props_.downloadGroup, props_.onShowDownloadHowTo, content_);
         add(downloadSection_, -1);
     } else if (itemVoices_.last() >= 0) {
-        endGap_ = new QWidget(content_);
-        endGap_->setFixedHeight(0);
-        add(endGap_, -1);
+        // Every row is followed by its gap, the one that ends the list too.
+        items.last().gapBelow = itemGap;
     }
 
     QSet<QString> listedIds;

@@ -103,8 +103,6 @@ private:
     VoiceDownloadCallout* callout_;
     QList<QWidget*> headings_{};
     VoiceDownloadSection* downloadSection_ = nullptr;
-    // The gap after the last row, when a row ends the list: every row is followed by one.
-    QWidget* endGap_ = nullptr;
     VoiceCatalogGuidanceHints* hints_ = nullptr;
 };
 

@@ -656,13 +656,17 @@ TEST_F(LongVoiceListTest, TheListAndThePageScrollUnderTheProductsBarShownWhileSc
     EXPECT_EQ(listBar->thumbOpacity(), 0.0);
 }
 
-TEST_F(LongVoiceListTest, TheLastRowIsFollowedByItsGapAndThePadding)
+TEST_F(LongVoiceListTest, AListEndingInARowEndsEightAndThirteenBelowIt)
 {
-    makeList();
-    scrollTo(bar->maximum());
+    // Without better voices to download, the last row ends the list (its selection builds it).
+    auto* catalog = new VoiceCatalogList(&scroll, &rowKeys, stage.window());
+    catalog->apply({.voices = voices, .selectedVoiceId = voices.last().id, .onSelect = [](const SystemVoice&) {}});
+    stage.show();
+    pumpFrames(stage.frames(), 2);
+    QWidget* content = catalog->scrollArea()->widget();
     const QPointer<VoiceOption> last = rowKeys.value(voices.last().id);
     ASSERT_TRUE(last);
-    EXPECT_EQ(content()->height() - (rowTop(voices.last().id) + last->height()), 8 + 13);
+    EXPECT_EQ(content->height() - (last->mapTo(content, QPoint()).y() + last->height()), 8 + 13);
 }
 
 TEST_F(LongVoiceListTest, OnlyRowsNearTheViewAreBuiltAtFirst)
