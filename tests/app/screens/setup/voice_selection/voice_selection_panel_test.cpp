@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -258,7 +260,9 @@ TEST_F(VoiceSelectionPanelTest, TheStandAloneVoiceChangeSaysItHoldsForTheWholeAp
             node = candidate;
     }
     ASSERT_NE(node, nullptr);
-    ui::semanticsTagOf(node)->pressAction()();
+    EXPECT_EQ(node, cancel) << "one node, the button itself";
+    QAccessible::queryAccessibleInterface(node)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
     runPendingEvents();
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")});
 }
@@ -304,6 +308,28 @@ TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
     click("retry-voice-preview");
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("start:ava.premium")});
     EXPECT_EQ(find("voice-sample-error"), nullptr) << "a started sample clears the failure";
+}
+
+TEST_F(VoiceSelectionPanelTest, ALongSampleErrorWrapsAndItsRetryGoesToTheNextRun)
+{
+    makePanel(props({ava}, ava.id), QSize(1000, 1004));
+    preview.nextFailure = std::make_exception_ptr(ExternalCapabilityFailure(QStringLiteral("speech_synthesis_failed")));
+    click("select-voice-ava.premium");
+    auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("voice-sample-error"));
+    QWidget* retry = find("retry-voice-preview");
+    ASSERT_TRUE(error && retry);
+    const QRect errorBox(error->mapTo(stage.window(), QPoint()), error->size());
+    const QRect retryBox(retry->mapTo(stage.window(), QPoint()), retry->size());
+    // The line fits the column: the button stands beside it, 12 apart.
+    EXPECT_EQ(retryBox.left() - errorBox.right() - 1, 12);
+    EXPECT_EQ(error->parentWidget()->width(), retry->parentWidget()->width());
+
+    // A column narrower than line and button together: the button wraps below, 4 under it.
+    QWidget* row = error->parentWidget();
+    row->setFixedWidth(errorBox.width() + 40);
+    pumpFrames(stage.frames());
+    EXPECT_EQ(retry->y() - (error->y() + error->height()), 4);
+    EXPECT_EQ(retry->x(), 0);
 }
 
 TEST_F(VoiceSelectionPanelTest, LeavingThePageStopsThePlayingSample)
@@ -675,6 +701,19 @@ TEST_F(LongVoiceListTest, TheListAndThePageScrollUnderTheProductsBarShownWhileSc
     animations.advanceBy(
         std::chrono::milliseconds(ui::OverlayScrollBar::fadeDelayMs + ui::OverlayScrollBar::fadeDurationMs));
     EXPECT_EQ(listBar->thumbOpacity(), 0.0);
+}
+
+TEST_F(LongVoiceListTest, AListEndingInARowEndsEightAndThirteenBelowIt)
+{
+    // Without better voices to download, the last row ends the list (its selection builds it).
+    auto* catalog = new VoiceCatalogList(&scroll, &rowKeys, stage.window());
+    catalog->apply({.voices = voices, .selectedVoiceId = voices.last().id, .onSelect = [](const SystemVoice&) {}});
+    stage.show();
+    pumpFrames(stage.frames(), 2);
+    QWidget* content = catalog->scrollArea()->widget();
+    const QPointer<VoiceOption> last = rowKeys.value(voices.last().id);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(content->height() - (last->mapTo(content, QPoint()).y() + last->height()), 8 + 13);
 }
 
 TEST_F(LongVoiceListTest, OnlyRowsNearTheViewAreBuiltAtFirst)
