@@ -1,3 +1,5 @@
+#include "app/components/actions/enter_presses_buttons.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
 #include "tests/support/test_child_role.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     // Text measures the same on every machine with the app's own faces.
     kelmora::ui::registerBundledFonts();
     kelmora::ui::installKelmoraAccessibility();
+    kelmora::KeyboardFocusRing::install();
+    kelmora::installEnterPressesButtons();
     if (const auto role = kelmora::testChildRoleOf(argc, argv))
         return role();
     ::testing::InitGoogleTest(&argc, argv);
