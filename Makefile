@@ -16,7 +16,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program and the library it loads: the first window waits for no test program.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kelmora
 	./scripts/run.sh $(BUILD_DIR)/host/kelmora
 
 test: build
