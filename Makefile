@@ -25,9 +25,11 @@ test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
-# chat-completions URL (MODEL names the model asked for, PORT where it listens; README).
-stand-in: build
-	$(BUILD_DIR)/tools/tutoring_service_stand_in/kelmora-tutoring-stand-in $(if $(UPSTREAM),--upstream=$(UPSTREAM)) $(if $(MODEL),--model=$(MODEL)) $(if $(PORT),--port=$(PORT))
+# chat-completions URL (MODEL names the model asked for, PORT where it listens, LIMIT_MINUTES a
+# daily limit of model use per device; README). Only the stand-in is built.
+stand-in: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kelmora-tutoring-stand-in
+	$(BUILD_DIR)/tools/tutoring_service_stand_in/kelmora-tutoring-stand-in $(if $(UPSTREAM),--upstream=$(UPSTREAM)) $(if $(MODEL),--model=$(MODEL)) $(if $(PORT),--port=$(PORT)) $(if $(LIMIT_MINUTES),--limit-minutes=$(LIMIT_MINUTES))
 
 # Benchmarks build apart, optimised, so that they never slow the test build; only the benchmark
 # programs are built there, then each is run.
