@@ -1,5 +1,7 @@
 # The two set-up commands of the README: `make run` and `make test`.
 BUILD_DIR ?= build
+# CI tests a Release build of every target (.ci/run); BENCHMARKS=ON adds the benchmark programs.
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
@@ -11,7 +13,7 @@ deps:
 	./scripts/install-dependencies.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL))
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL)) $(if $(BENCHMARKS),-DKELMORA_BENCHMARKS=$(BENCHMARKS))
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
