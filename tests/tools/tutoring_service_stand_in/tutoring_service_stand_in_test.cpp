@@ -72,6 +72,24 @@ protected:
         return std::nullopt;
     }
 
+    // Relaying to an upstream that answers every completion, keeping the daily limit.
+    void startWithDailyLimit(std::chrono::minutes limit)
+    {
+        upstream.route(chatCompletions, {LoopbackResponse::completion(QStringLiteral("Hello!"))});
+        StandInSettings settings = relayingTo();
+        settings.dailyLimit = limit;
+        settings.upstreamTimeout = 1h;
+        start(std::move(settings));
+    }
+
+    // One completion that takes the upstream that time, and succeeds.
+    void completeTaking(std::chrono::milliseconds upstreamTime)
+    {
+        upstreamTimes = {upstreamTime};
+        const std::optional<LanguageModelFailure> failure = failureOfCompletion();
+        ASSERT_FALSE(failure) << failure->code.toStdString();
+    }
+
     void SetUp() override
     {
         // The upstream takes the time the test gives it for each request, on the virtual clock.
@@ -233,11 +251,7 @@ TEST_F(TutoringServiceStandInTest, AcceptsTelemetryAndRefusesWhatItDoesNotServe)
 // it see: the time-left indicator, the low-time notice, then the limit and its refusal.
 TEST_F(TutoringServiceStandInTest, ADailyLimitIsSaidAndKeptAsTheServiceDoes)
 {
-    upstream.route(chatCompletions, {LoopbackResponse::completion(QStringLiteral("Hello!"))});
-    StandInSettings settings = relayingTo();
-    settings.dailyLimit = 12min;
-    settings.upstreamTimeout = 1h;
-    start(settings);
+    startWithDailyLimit(12min);
     int lowTimeNotices = 0;
     QObject::connect(&dailyUsage, &DailyUsageLimit::lowTimeNotice, [&] { ++lowTimeNotices; });
 
@@ -255,9 +269,7 @@ TEST_F(TutoringServiceStandInTest, ADailyLimitIsSaidAndKeptAsTheServiceDoes)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.remainingSeconds);
-        upstreamTimes = {step.upstreamTime};
-        const std::optional<LanguageModelFailure> failure = failureOfCompletion();
-        ASSERT_FALSE(failure) << failure->code.toStdString();
+        ASSERT_NO_FATAL_FAILURE(completeTaking(step.upstreamTime));
         EXPECT_EQ(dailyUsage.view().indicator(), step.indicator);
         EXPECT_EQ(dailyUsage.view().remainingSeconds(), step.remainingSeconds);
         EXPECT_EQ(lowTimeNotices, step.lowTimeNotices);
@@ -273,23 +285,15 @@ TEST_F(TutoringServiceStandInTest, ADailyLimitIsSaidAndKeptAsTheServiceDoes)
 
     // The device's next local day starts afresh.
     clock.advance(24h);
-    upstreamTimes = {0ms};
-    const std::optional<LanguageModelFailure> nextDay = failureOfCompletion();
-    ASSERT_FALSE(nextDay) << nextDay->code.toStdString();
+    ASSERT_NO_FATAL_FAILURE(completeTaking(0ms));
     EXPECT_EQ(dailyUsage.view().remainingSeconds(), 720);
     EXPECT_FALSE(dailyUsage.view().blocks());
 }
 
 TEST_F(TutoringServiceStandInTest, ADailyLimitCountsEachDeviceApartAndNeedsToKnowWhoseDayItIs)
 {
-    upstream.route(chatCompletions, {LoopbackResponse::completion(QStringLiteral("Hello!"))});
-    StandInSettings settings = relayingTo();
-    settings.dailyLimit = 1min;
-    settings.upstreamTimeout = 1h;
-    start(settings);
-    upstreamTimes = {60s};
-    const std::optional<LanguageModelFailure> failure = failureOfCompletion();
-    ASSERT_FALSE(failure) << failure->code.toStdString();
+    startWithDailyLimit(1min);
+    ASSERT_NO_FATAL_FAILURE(completeTaking(60s));
     ASSERT_TRUE(dailyUsage.view().blocks());
 
     const QByteArray today = clock.now().date().toString(Qt::ISODate).toLatin1();
