@@ -1,5 +1,7 @@
 # The two set-up commands of the README: `make run` and `make test`.
 BUILD_DIR ?= build
+# CI tests a Release build of every target (.ci/run); BENCHMARKS=ON adds the benchmark programs.
+BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
@@ -11,12 +13,14 @@ deps:
 	./scripts/install-dependencies.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL))
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL)) $(if $(BENCHMARKS),-DKELMORA_BENCHMARKS=$(BENCHMARKS))
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program and the library it loads: the first window waits for no test program.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kelmora
 	./scripts/run.sh $(BUILD_DIR)/host/kelmora
 
 test: build
@@ -44,9 +48,11 @@ package: build
 	cmake --build $(BUILD_DIR) --target package
 
 # A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
-# chat-completions URL (MODEL names the model asked for, PORT where it listens; README).
-stand-in: build
-	$(BUILD_DIR)/tools/tutoring_service_stand_in/kelmora-tutoring-stand-in $(if $(UPSTREAM),--upstream=$(UPSTREAM)) $(if $(MODEL),--model=$(MODEL)) $(if $(PORT),--port=$(PORT))
+# chat-completions URL (MODEL names the model asked for, PORT where it listens, LIMIT_MINUTES a
+# daily limit of model use per device; README). Only the stand-in is built.
+stand-in: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kelmora-tutoring-stand-in
+	$(BUILD_DIR)/tools/tutoring_service_stand_in/kelmora-tutoring-stand-in $(if $(UPSTREAM),--upstream=$(UPSTREAM)) $(if $(MODEL),--model=$(MODEL)) $(if $(PORT),--port=$(PORT)) $(if $(LIMIT_MINUTES),--limit-minutes=$(LIMIT_MINUTES))
 
 # Benchmarks build apart, optimised, so that they never slow the test build; only the benchmark
 # programs are built there, then each is run.

@@ -19,12 +19,13 @@ namespace kelmora::platform {
 
 namespace {
 
-// The microphone, or the WAV file the environment names in its place.
+// The microphone, or the WAV files the environment names in its place.
 std::shared_ptr<AudioCapture> audioCapture()
 {
-    const QString inputFile = qEnvironmentVariable(WavFileAudioCapture::environmentVariable);
-    if (!inputFile.isEmpty())
-        return std::make_shared<WavFileAudioCapture>(inputFile);
+    const QStringList inputFiles
+        = WavFileAudioCapture::pathsOfSetting(qEnvironmentVariable(WavFileAudioCapture::environmentVariable));
+    if (!inputFiles.isEmpty())
+        return std::make_shared<WavFileAudioCapture>(inputFiles);
     return std::make_shared<LinuxAudioCapture>();
 }
 

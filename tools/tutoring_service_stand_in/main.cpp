@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "kelmora-tutoring-stand-in: %s\n", error.what());
         std::fprintf(stderr,
                      "usage: kelmora-tutoring-stand-in [--port=<n>] [--upstream=<chat-completions URL>] "
-                     "[--model=<name>] [--timeout-seconds=<n>]\n"
+                     "[--model=<name>] [--timeout-seconds=<n>] [--limit-minutes=<n>]\n"
                      "       the upstream's API key, if it needs one, in KELMORA_UPSTREAM_API_KEY (https or this "
                      "machine only)\n");
         return 2;
@@ -40,5 +40,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr,
                      "No upstream is set: every completion is answered \"upstream_not_configured\". "
                      "Start it with --upstream=<chat-completions URL>.\n");
+    if (settings.dailyLimit)
+        std::fprintf(stderr,
+                     "Keeping a daily limit of %lld minutes of model use per device: the time the upstream takes "
+                     "for each completion counts.\n",
+                     static_cast<long long>(settings.dailyLimit->count()));
     return application.exec();
 }

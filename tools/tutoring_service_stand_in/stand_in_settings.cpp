@@ -9,12 +9,13 @@ namespace kelmora::tools {
 
 namespace {
 
-qint64 positiveNumber(const QString& name, const QString& text, qint64 maximum)
+qint64 wholeNumber(const QString& name, const QString& text, qint64 minimum, qint64 maximum)
 {
     bool ok = false;
     const qint64 number = text.toLongLong(&ok);
-    if (!ok || number <= 0 || number > maximum)
-        throw ArgumentError(name, QStringLiteral("must be a whole number from 1 to %1").arg(maximum), text);
+    if (!ok || number < minimum || number > maximum)
+        throw ArgumentError(name, QStringLiteral("must be a whole number from %1 to %2").arg(minimum).arg(maximum),
+                            text);
     return number;
 }
 
@@ -42,13 +43,15 @@ StandInSettings StandInSettings::fromArguments(const QStringList& arguments, con
         const QString name = equals < 0 ? argument : argument.left(equals);
         const QString value = equals < 0 ? QString() : argument.mid(equals + 1);
         if (name == u"--port")
-            settings.port = quint16(positiveNumber(name, value, 65535));
+            settings.port = quint16(wholeNumber(name, value, 1, 65535));
         else if (name == u"--upstream")
             settings.upstreamUrl = endpoint(value);
         else if (name == u"--model")
             settings.upstreamModel = value;
         else if (name == u"--timeout-seconds")
-            settings.upstreamTimeout = std::chrono::seconds(positiveNumber(name, value, 3600));
+            settings.upstreamTimeout = std::chrono::seconds(wholeNumber(name, value, 1, 3600));
+        else if (name == u"--limit-minutes")
+            settings.dailyLimit = std::chrono::minutes(wholeNumber(name, value, 0, 24 * 60));
         else
             throw ArgumentError(QStringLiteral("argument"), QStringLiteral("is not an option of the stand-in"),
                                 argument);

@@ -3,10 +3,12 @@
 #include "app/conversation/client/completion_wire_protocol.h"
 #include "app/conversation/client/http_post.h"
 #include "app/conversation/client/language_model_exception.h"
+#include "base/clock.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
 #include "base/json.h"
 
+#include <QDate>
 #include <QHttpServerRequest>
 #include <QNetworkRequest>
 
@@ -63,6 +65,16 @@ QByteArray upstreamBodyOf(const QByteArray& body, const QString& model)
     return json::encode(upstream);
 }
 
+// Whose day a request counts on, when it says so as the application does.
+std::optional<DeviceDay> deviceDayOf(const QHttpServerRequest& request)
+{
+    const QByteArray device = request.value(QByteArrayLiteral("X-KL-Device"));
+    const QString day = QString::fromLatin1(request.value(QByteArrayLiteral("X-KL-Local-Date")));
+    if (device.isEmpty() || day.size() != 10 || !QDate::fromString(day, Qt::ISODate).isValid())
+        return std::nullopt;
+    return DeviceDay{.device = device, .day = day};
+}
+
 // The upstream's answer, passed on only when the application can read a completion from it.
 StandInFailure checkedAnswer(const HttpAnswer& answer)
 {
@@ -90,6 +102,8 @@ TutoringServiceStandIn::TutoringServiceStandIn(StandInSettings settings, Clock& 
     , settings_(std::move(settings))
     , clock_(&clock)
 {
+    if (settings_.dailyLimit)
+        allowance_.emplace(*settings_.dailyLimit);
 }
 
 bool TutoringServiceStandIn::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
@@ -100,7 +114,8 @@ bool TutoringServiceStandIn::handleRequest(const QHttpServerRequest& request, QT
     if (post && path == telemetryPath) {
         answer.responder->write(Status::NoContent);
     } else if (post && path == completionPath) {
-        runDetached(relay(request.body(), std::move(answer)), QStringLiteral("standIn.relay"));
+        Completion completion{.body = request.body(), .deviceDay = deviceDayOf(request)};
+        runDetached(relay(std::move(completion), std::move(answer)), QStringLiteral("standIn.relay"));
     } else {
         writeFailure(answer.responder, answer.socket,
                      {.status = Status::NotFound, .code = QStringLiteral("not_found"), .message = path});
@@ -113,8 +128,27 @@ void TutoringServiceStandIn::missingHandler(const QHttpServerRequest&, QTcpSocke
     // handleRequest answers every request.
 }
 
-QCoro::Task<void> TutoringServiceStandIn::relay(QByteArray body, PendingAnswer answer)
+QCoro::Task<void> TutoringServiceStandIn::relay(Completion completion, PendingAnswer answer)
 {
+    if (allowance_ && !completion.deviceDay) {
+        writeFailure(answer.responder, answer.socket,
+                     {.status = Status::BadRequest,
+                      .code = QStringLiteral("invalid_request"),
+                      .message = QStringLiteral("A daily limit counts by the headers X-KL-Device and "
+                                                "X-KL-Local-Date (YYYY-MM-DD).")});
+        co_return;
+    }
+    if (allowance_ && allowance_->isUsedUp(*completion.deviceDay)) {
+        const json::Json body = {{"error", "daily_limit_reached"},
+                                 {"scope", "device"},
+                                 {"message",
+                                  json::toUtf8(QStringLiteral("This device has used its %1 minutes of "
+                                                              "model use for %2.")
+                                                   .arg(settings_.dailyLimit->count())
+                                                   .arg(completion.deviceDay->day))}};
+        write(answer.responder, answer.socket, json::encode(body), Status::TooManyRequests);
+        co_return;
+    }
     if (!settings_.upstreamUrl) {
         writeFailure(answer.responder, answer.socket,
                      {.status = Status::ServiceUnavailable,
@@ -125,7 +159,7 @@ QCoro::Task<void> TutoringServiceStandIn::relay(QByteArray body, PendingAnswer a
     }
     QByteArray upstreamBody;
     try {
-        upstreamBody = upstreamBodyOf(body, settings_.upstreamModel);
+        upstreamBody = upstreamBodyOf(completion.body, settings_.upstreamModel);
     } catch (const Error& error) {
         writeFailure(
             answer.responder, answer.socket,
@@ -141,6 +175,7 @@ QCoro::Task<void> TutoringServiceStandIn::relay(QByteArray body, PendingAnswer a
     const QPointer alive(this);
     std::optional<HttpAnswer> upstream;
     StandInFailure failure;
+    const std::chrono::milliseconds started = clock_->monotonicNow();
     try {
         auto exchange = postWithPhaseTimeouts(network_, std::move(request), std::move(upstreamBody), *clock_,
                                               settings_.upstreamTimeout);
@@ -155,10 +190,20 @@ QCoro::Task<void> TutoringServiceStandIn::relay(QByteArray body, PendingAnswer a
         co_return;
     if (upstream)
         failure = checkedAnswer(*upstream);
-    if (failure.status == Status::Ok)
-        write(answer.responder, answer.socket, upstream->body, Status::Ok);
-    else
+    if (failure.status != Status::Ok) {
         writeFailure(answer.responder, answer.socket, failure);
+    } else if (allowance_) {
+        const qint64 remaining = allowance_->book(*completion.deviceDay, clock_->monotonicNow() - started);
+        if (answer.socket && answer.socket->isOpen()) {
+            answer.responder->write(upstream->body,
+                                    {{QByteArrayLiteral("Content-Type"), jsonType},
+                                     {QByteArrayLiteral("X-KL-Remaining-Seconds"), QByteArray::number(remaining)},
+                                     {QByteArrayLiteral("X-KL-Day"), completion.deviceDay->day.toLatin1()}},
+                                    Status::Ok);
+        }
+    } else {
+        write(answer.responder, answer.socket, upstream->body, Status::Ok);
+    }
 }
 
 } // namespace kelmora::tools

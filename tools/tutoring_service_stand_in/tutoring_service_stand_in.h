@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/tutoring_service_stand_in/daily_allowance.h"
 #include "tools/tutoring_service_stand_in/stand_in_settings.h"
 
 #include <QAbstractHttpServer>
@@ -23,7 +24,10 @@ namespace kelmora::tools {
 // (<base>/telemetry/events) are accepted and dropped. Its own failures are JSON answers
 // {"error": code, "message": text}: 400 "invalid_request", 503 "upstream_not_configured",
 // 502 "upstream_unreachable", "upstream_http_<status>" or "upstream_invalid_answer", 504
-// "upstream_timeout", 404 "not_found". Keeps no daily limit. The clock must outlive it.
+// "upstream_timeout", 404 "not_found". With a daily limit in its settings it counts each relayed
+// completion's time against its device's local day, says what is left as the service does
+// (X-KL-Remaining-Seconds, X-KL-Day) and refuses a device whose allowance is used up with the
+// service's daily-limit answer, 429 "daily_limit_reached". The clock must outlive it.
 class TutoringServiceStandIn : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -42,10 +46,17 @@ private:
         QPointer<QTcpSocket> socket;
     };
 
-    QCoro::Task<void> relay(QByteArray body, PendingAnswer answer);
+    // A completion as it arrived: its body and, when a daily limit is kept, the day it counts on.
+    struct Completion {
+        QByteArray body{};
+        std::optional<DeviceDay> deviceDay{};
+    };
+
+    QCoro::Task<void> relay(Completion completion, PendingAnswer answer);
 
     StandInSettings settings_;
     Clock* clock_;
+    std::optional<DailyAllowance> allowance_;
     QNetworkAccessManager network_;
 };
 

@@ -1,5 +1,6 @@
 #include "host/platform/audio_capture/wav_file_audio_capture.h"
 
+#include "base/errors.h"
 #include "base/shared_completion.h"
 #include "host/platform/audio_capture/capture_format_converter.h"
 #include "host/platform/audio_capture/capture_tap.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -84,10 +86,17 @@ struct WavFileAudioCapture::Playback {
     }
 };
 
-WavFileAudioCapture::WavFileAudioCapture(QString path)
-    : path_(std::move(path))
+QStringList WavFileAudioCapture::pathsOfSetting(const QString& value)
+{
+    return value.split(u':', Qt::SkipEmptyParts);
+}
+
+WavFileAudioCapture::WavFileAudioCapture(QStringList paths)
+    : paths_(std::move(paths))
     , playback_(std::make_unique<Playback>())
 {
+    if (paths_.isEmpty())
+        throw ArgumentError(QStringLiteral("paths"), QStringLiteral("must name at least one WAV file"));
 }
 
 WavFileAudioCapture::~WavFileAudioCapture()
@@ -95,9 +104,14 @@ WavFileAudioCapture::~WavFileAudioCapture()
     playback_->finish();
 }
 
+const QString& WavFileAudioCapture::nextPath() const
+{
+    return paths_.at(std::min(started_, paths_.size() - 1));
+}
+
 bool WavFileAudioCapture::hasInputDevice() const
 {
-    return QFileInfo(path_).isFile();
+    return QFileInfo(nextPath()).isFile();
 }
 
 AudioInputFormat WavFileAudioCapture::inputFormat() const
@@ -113,9 +127,11 @@ void WavFileAudioCapture::setTap(Tap tap)
 QCoro::Task<std::optional<NativeError>> WavFileAudioCapture::start()
 {
     playback_->finish();
+    const QString path = nextPath();
+    ++started_;
     SharedCompletion<std::optional<NativeError>> opened;
     // The file is read on the playback thread, which then plays it.
-    auto run = [playback = playback_.get(), path = path_, opened] {
+    auto run = [playback = playback_.get(), path, opened] {
         const std::variant<std::vector<float>, NativeError> read = readCaptureSamples(path);
         const NativeError* failure = std::get_if<NativeError>(&read);
         playback->running = failure == nullptr;

@@ -34,7 +34,7 @@ TEST(SpeechRecognitionOnRealEngines, ADictationOfASpokenSentenceAnswersItsWords)
     const auto bridge = SpeechRecognitionBridge::create(
         messenger,
         SpeechRecognitionBridge::Services{
-            .capture = std::make_shared<platform::WavFileAudioCapture>(speech),
+            .capture = std::make_shared<platform::WavFileAudioCapture>(QStringList{speech}),
             .recognizer = std::make_shared<platform::PocketsphinxSpeechRecognizer>(model),
             .permissions = platform.permissions,
             .lease = std::make_shared<AudioInputLease>(),

@@ -96,8 +96,14 @@ TEST_F(SpeechSynthesisTraceTest, KeepsTheNewestEightyEventsInRecordingOrder)
     const std::vector<std::string> names = eventNames();
     ASSERT_EQ(names.size(), 80U);
     EXPECT_EQ(names.front(), "e2");
-    for (std::size_t index = 0; index < names.size(); ++index)
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        // GCC 12 at -O3 sees an overlapping copy in `"e" + std::string` that cannot happen
+        // (its bug 105329).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
         EXPECT_EQ(names[index], "e" + std::to_string(index + 2));
+#pragma GCC diagnostic pop
+    }
 }
 
 TEST_F(SpeechSynthesisTraceTest, ContentOfAnotherShapeIsReplacedByTheNewEventAlone)

@@ -1,3 +1,4 @@
+#include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/client/http_post.h"
 #include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/client/worker_language_model_api.h"
@@ -20,7 +21,10 @@
 namespace kelmora::tools {
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString chatCompletions = QStringLiteral("/v1/chat/completions");
+const QByteArray completionBody = R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})";
 
 // The real client of the application against the stand-in, which relays to a loopback upstream.
 class TutoringServiceStandInTest : public ::testing::Test {
@@ -52,15 +56,56 @@ protected:
         return client->complete({.messages = {{.role = QStringLiteral("system"), .content = QStringLiteral("Be kind.")},
                                               {.role = QStringLiteral("user"), .content = QStringLiteral("Hi")}},
                                  .operation = QStringLiteral("tutor_initial"),
-                                 .phaseTimeout = std::chrono::seconds(10)},
+                                 // Long enough for the upstream times the tests give on the virtual clock.
+                                 .phaseTimeout = 1h},
                                 {});
     }
 
-    // The stand-in's answer to a POST of the body on the path.
-    HttpAnswer post(const QString& path, const QByteArray& body)
+    // How the completion failed; none when it succeeded.
+    std::optional<LanguageModelFailure> failureOfCompletion()
+    {
+        try {
+            runCoroutine(complete());
+        } catch (const LanguageModelException& error) {
+            return error.failure();
+        }
+        return std::nullopt;
+    }
+
+    // Relaying to an upstream that answers every completion, keeping the daily limit.
+    void startWithDailyLimit(std::chrono::minutes limit)
+    {
+        upstream.route(chatCompletions, {LoopbackResponse::completion(QStringLiteral("Hello!"))});
+        StandInSettings settings = relayingTo();
+        settings.dailyLimit = limit;
+        settings.upstreamTimeout = 1h;
+        start(std::move(settings));
+    }
+
+    // One completion that takes the upstream that time, and succeeds.
+    void completeTaking(std::chrono::milliseconds upstreamTime)
+    {
+        upstreamTimes = {upstreamTime};
+        const std::optional<LanguageModelFailure> failure = failureOfCompletion();
+        ASSERT_FALSE(failure) << failure->code.toStdString();
+    }
+
+    void SetUp() override
+    {
+        // The upstream takes the time the test gives it for each request, on the virtual clock.
+        QObject::connect(&upstream, &LoopbackTutoringService::requestReceived, &upstream, [this] {
+            if (!upstreamTimes.isEmpty())
+                clock.advance(upstreamTimes.takeFirst());
+        });
+    }
+
+    // The stand-in's answer to a POST of the body on the path, with the headers.
+    HttpAnswer post(const QString& path, const QByteArray& body, const HttpHeaders& headers = {})
     {
         QNetworkRequest request(QUrl(baseUrl.toString() + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        for (const auto& [name, value] : headers)
+            request.setRawHeader(name, value);
         return runCoroutine(postWithPhaseTimeouts(network, request, body, clock, std::chrono::seconds(10)));
     }
 
@@ -72,8 +117,9 @@ protected:
     VirtualClock clock;
     FixedDeviceIdentifier device;
     IgnoredQualityEvents qualityEvents;
-    IgnoredDailyUsage dailyUsage;
+    DailyUsageLimit dailyUsage{clock};
     LoopbackTutoringService upstream;
+    QList<std::chrono::milliseconds> upstreamTimes;
     QNetworkAccessManager network;
     std::unique_ptr<TutoringServiceStandIn> standIn;
     std::unique_ptr<WorkerLanguageModelApi> client;
@@ -129,8 +175,7 @@ TEST_F(TutoringServiceStandInTest, UpstreamTroubleReachesTheApplicationAsAFailed
         LoopbackTutoringService failing;
         failing.route(chatCompletions, {test.upstreamAnswer});
         start({.upstreamUrl = QUrl(failing.baseUrl().toString() + chatCompletions)});
-        const HttpAnswer answer = post(QStringLiteral("/language-model/complete"),
-                                       R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})");
+        const HttpAnswer answer = post(QStringLiteral("/language-model/complete"), completionBody);
         EXPECT_EQ(answer.status, test.status);
         EXPECT_EQ(errorOf(answer), QString::fromLatin1(test.error));
     }
@@ -144,8 +189,7 @@ TEST_F(TutoringServiceStandInTest, AnUnreachableUpstreamIsABadGateway)
         closedPort = quint16(gone.baseUrl().port());
     }
     start({.upstreamUrl = QUrl(QStringLiteral("http://127.0.0.1:%1/v1/chat/completions").arg(closedPort))});
-    const HttpAnswer answer = post(QStringLiteral("/language-model/complete"),
-                                   R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})");
+    const HttpAnswer answer = post(QStringLiteral("/language-model/complete"), completionBody);
     EXPECT_EQ(answer.status, 502);
     EXPECT_EQ(errorOf(answer), QStringLiteral("upstream_unreachable"));
 }
@@ -162,9 +206,8 @@ TEST_F(TutoringServiceStandInTest, ATimedOutUpstreamIsNamedWithoutTheCredentials
 
     QNetworkRequest request(QUrl(baseUrl.toString() + QStringLiteral("/language-model/complete")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    TaskProbe<HttpAnswer> answer(postWithPhaseTimeouts(
-        network, request, R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})", clock,
-        std::chrono::seconds(10)));
+    TaskProbe<HttpAnswer> answer(
+        postWithPhaseTimeouts(network, request, completionBody, clock, std::chrono::seconds(10)));
     ASSERT_TRUE(waitUntil([&] { return !stalled.requests().isEmpty(); }));
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(waitUntil([&] { return answer.isDone(); }));
@@ -180,8 +223,7 @@ TEST_F(TutoringServiceStandInTest, ATimedOutUpstreamIsNamedWithoutTheCredentials
 TEST_F(TutoringServiceStandInTest, WithoutAnUpstreamEveryCompletionSaysSo)
 {
     start({});
-    const HttpAnswer answer = post(QStringLiteral("/language-model/complete"),
-                                   R"({"model":"deepseek-flash","messages":[{"role":"user","content":"Hi"}]})");
+    const HttpAnswer answer = post(QStringLiteral("/language-model/complete"), completionBody);
     EXPECT_EQ(answer.status, 503);
     EXPECT_EQ(errorOf(answer), QStringLiteral("upstream_not_configured"));
     try {
@@ -205,26 +247,103 @@ TEST_F(TutoringServiceStandInTest, AcceptsTelemetryAndRefusesWhatItDoesNotServe)
     EXPECT_TRUE(upstream.requests().isEmpty());
 }
 
+// With a daily limit the application's own daily usage limit sees what the service would make
+// it see: the time-left indicator, the low-time notice, then the limit and its refusal.
+TEST_F(TutoringServiceStandInTest, ADailyLimitIsSaidAndKeptAsTheServiceDoes)
+{
+    startWithDailyLimit(12min);
+    int lowTimeNotices = 0;
+    QObject::connect(&dailyUsage, &DailyUsageLimit::lowTimeNotice, [&] { ++lowTimeNotices; });
+
+    struct Step {
+        std::chrono::milliseconds upstreamTime;
+        DailyIndicator indicator;
+        qint64 remainingSeconds;
+        int lowTimeNotices;
+    };
+    const Step steps[] = {
+        {30s, DailyIndicator::normal, 690, 0},
+        {59'500ms, DailyIndicator::low, 630, 1},
+        {120s, DailyIndicator::low, 510, 1},
+        {600s, DailyIndicator::exhausted, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.remainingSeconds);
+        ASSERT_NO_FATAL_FAILURE(completeTaking(step.upstreamTime));
+        EXPECT_EQ(dailyUsage.view().indicator(), step.indicator);
+        EXPECT_EQ(dailyUsage.view().remainingSeconds(), step.remainingSeconds);
+        EXPECT_EQ(lowTimeNotices, step.lowTimeNotices);
+    }
+    EXPECT_TRUE(dailyUsage.view().blocks());
+
+    // Used up: the service's limit answer, and the upstream is not asked.
+    const std::optional<LanguageModelFailure> refused = failureOfCompletion();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, QStringLiteral("http_429"));
+    EXPECT_EQ(refused->dailyLimitScope, DailyLimitScope::device);
+    EXPECT_EQ(upstream.requests().size(), 4);
+
+    // The device's next local day starts afresh.
+    clock.advance(24h);
+    ASSERT_NO_FATAL_FAILURE(completeTaking(0ms));
+    EXPECT_EQ(dailyUsage.view().remainingSeconds(), 720);
+    EXPECT_FALSE(dailyUsage.view().blocks());
+}
+
+TEST_F(TutoringServiceStandInTest, ADailyLimitCountsEachDeviceApartAndNeedsToKnowWhoseDayItIs)
+{
+    startWithDailyLimit(1min);
+    ASSERT_NO_FATAL_FAILURE(completeTaking(60s));
+    ASSERT_TRUE(dailyUsage.view().blocks());
+
+    const QByteArray today = clock.now().date().toString(Qt::ISODate).toLatin1();
+    const HttpAnswer otherDevice = post(QStringLiteral("/language-model/complete"), completionBody,
+                                        {{"X-KL-Device", QByteArray(64, 'b')}, {"X-KL-Local-Date", today}});
+    EXPECT_EQ(otherDevice.status, 200);
+    EXPECT_EQ(otherDevice.header("X-KL-Remaining-Seconds"), QByteArray("60"));
+    EXPECT_EQ(otherDevice.header("X-KL-Day"), today);
+
+    for (const HttpHeaders& headers :
+         QList<HttpHeaders>{{},
+                            {{"X-KL-Device", QByteArray(64, 'b')}},
+                            {{"X-KL-Device", QByteArray(64, 'b')}, {"X-KL-Local-Date", "27.12.2026"}}}) {
+        const HttpAnswer unknownDay = post(QStringLiteral("/language-model/complete"), completionBody, headers);
+        EXPECT_EQ(unknownDay.status, 400);
+        EXPECT_EQ(errorOf(unknownDay), QStringLiteral("invalid_request"));
+    }
+}
+
+TEST_F(TutoringServiceStandInTest, ALimitOfNoMinutesShowsTheLimitEvenWithoutAnUpstream)
+{
+    start({.dailyLimit = 0min});
+    const std::optional<LanguageModelFailure> refused = failureOfCompletion();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->dailyLimitScope, DailyLimitScope::device);
+    EXPECT_EQ(dailyUsage.view().indicator(), DailyIndicator::exhausted);
+}
+
 TEST(StandInSettings, ReadsItsOptionsAndTheKeyFromTheEnvironmentOnly)
 {
     QProcessEnvironment environment;
     environment.insert(StandInSettings::apiKeyVariable, QStringLiteral("k"));
     const StandInSettings settings = StandInSettings::fromArguments(
         {"stand-in", "--port=9001", "--upstream=http://127.0.0.1:8080/v1/chat/completions", "--model=qwen",
-         "--timeout-seconds=30"},
+         "--timeout-seconds=30", "--limit-minutes=0"},
         environment);
     EXPECT_EQ(settings.port, 9001);
     EXPECT_EQ(settings.upstreamUrl, QUrl(QStringLiteral("http://127.0.0.1:8080/v1/chat/completions")));
     EXPECT_EQ(settings.upstreamModel, QStringLiteral("qwen"));
     EXPECT_EQ(settings.upstreamTimeout, std::chrono::seconds(30));
     EXPECT_EQ(settings.upstreamApiKey, QByteArray("k"));
+    EXPECT_EQ(settings.dailyLimit, std::chrono::minutes(0));
 
     const StandInSettings defaults = StandInSettings::fromArguments({"stand-in"}, {});
     EXPECT_EQ(defaults.port, StandInSettings::defaultPort);
     EXPECT_FALSE(defaults.upstreamUrl);
+    EXPECT_FALSE(defaults.dailyLimit);
 
-    for (const char* bad :
-         {"--port=0", "--port=70000", "--upstream=ftp://host/x", "--upstream=", "--api-key=k", "--timeout-seconds=x"}) {
+    for (const char* bad : {"--port=0", "--port=70000", "--upstream=ftp://host/x", "--upstream=", "--api-key=k",
+                            "--timeout-seconds=x", "--limit-minutes=-1", "--limit-minutes=1441", "--limit-minutes="}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(StandInSettings::fromArguments({"stand-in", bad}, {}), ArgumentError);
     }

@@ -1,3 +1,4 @@
+#include "base/errors.h"
 #include "host/platform/audio_capture/wav_file_audio_capture.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/wait_until.h"
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace kelmora::platform {
@@ -59,7 +61,7 @@ TEST_F(WavFileAudioCaptureTest, PlaysTheFileInBuffersThenSilenceUntilStopped)
 {
     // One buffer and a half of speech-like samples.
     std::vector<qint16> samples(1536, 16384);
-    WavFileAudioCapture capture(writeFile("speech.wav", monoWav(samples)));
+    WavFileAudioCapture capture({writeFile("speech.wav", monoWav(samples))});
     ASSERT_TRUE(capture.hasInputDevice());
     EXPECT_EQ(capture.inputFormat().sampleRate, 16000.0);
 
@@ -86,19 +88,70 @@ TEST_F(WavFileAudioCaptureTest, PlaysTheFileInBuffersThenSilenceUntilStopped)
 
 TEST_F(WavFileAudioCaptureTest, AMissingOrBrokenFileFailsCleanly)
 {
-    WavFileAudioCapture missing(folder.filePath("absent.wav"));
+    WavFileAudioCapture missing({folder.filePath("absent.wav")});
     EXPECT_FALSE(missing.hasInputDevice());
     const std::optional<NativeError> unreadable = runCoroutine(missing.start());
     ASSERT_TRUE(unreadable);
     EXPECT_EQ(unreadable->domain, "kelmora_wav_file");
     EXPECT_EQ(unreadable->code, WavFileAudioCapture::unreadable);
 
-    WavFileAudioCapture broken(writeFile("broken.wav", "RIFF but not audio"));
+    WavFileAudioCapture broken({writeFile("broken.wav", "RIFF but not audio")});
     const std::optional<NativeError> notAudio = runCoroutine(broken.start());
     ASSERT_TRUE(notAudio);
     EXPECT_EQ(notAudio->code, WavFileAudioCapture::notWavAudio);
     EXPECT_FALSE(broken.isRunning());
     broken.stop();
+}
+
+TEST_F(WavFileAudioCaptureTest, PlaysOneFileACaptureInTheirOrderAndRepeatsTheLast)
+{
+    // A name, then a conversation turn: each file is known by the level of its samples.
+    WavFileAudioCapture capture({writeFile("name.wav", monoWav(std::vector<qint16>(1024, 8192))),
+                                 writeFile("turn.wav", monoWav(std::vector<qint16>(1024, 16384)))});
+    std::mutex mutex;
+    std::optional<float> firstSample;
+    capture.setTap([&](std::span<const float> delivered) {
+        const std::lock_guard lock(mutex);
+        if (!firstSample)
+            firstSample = delivered.front();
+    });
+    std::vector<float> levels;
+    for (int started = 0; started < 3; ++started) {
+        {
+            const std::lock_guard lock(mutex);
+            firstSample.reset();
+        }
+        ASSERT_TRUE(capture.hasInputDevice());
+        ASSERT_EQ(runCoroutine(capture.start()), std::nullopt);
+        ASSERT_TRUE(waitUntil([&] {
+            const std::lock_guard lock(mutex);
+            return firstSample.has_value();
+        }));
+        capture.stop();
+        levels.push_back(*firstSample);
+    }
+    EXPECT_NEAR(levels[0], 0.25f, 1e-4) << "the first file";
+    EXPECT_NEAR(levels[1], 0.5f, 1e-4) << "the second file";
+    EXPECT_NEAR(levels[2], 0.5f, 1e-4) << "the last file again";
+}
+
+TEST(WavFileAudioCaptureSetting, NamesItsFilesSeparatedByColons)
+{
+    struct Case {
+        const char* value;
+        QStringList paths;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"/a/name.wav", {"/a/name.wav"}},
+        {"/a/name.wav:/b/turn one.wav", {"/a/name.wav", "/b/turn one.wav"}},
+        {":/a/name.wav::", {"/a/name.wav"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(WavFileAudioCapture::pathsOfSetting(QString::fromUtf8(c.value)), c.paths);
+    }
+    EXPECT_THROW(WavFileAudioCapture({}), ArgumentError);
 }
 
 } // namespace
