@@ -58,7 +58,7 @@ int LazyColumn::arrange(int width, bool place) const
             if (item.widget->geometry() != target)
                 item.widget->setGeometry(target);
         }
-        y += height;
+        y += height + item.gapBelow;
     }
     return y + padding_.bottom();
 }
@@ -95,7 +95,7 @@ int LazyColumn::buildNearView()
                 grownAbove += built - item.estimatedHeight;
             height = built;
         }
-        top += height;
+        top += height + item.gapBelow;
     }
     return grownAbove;
 }

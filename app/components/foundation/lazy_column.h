@@ -24,6 +24,7 @@ public:
         QWidget* widget = nullptr;
         int gapAbove = 0;
         int estimatedHeight = 0;
+        int gapBelow = 0;
     };
     // Makes and fills the widget of the item at the index.
     using Builder = std::function<QWidget*(qsizetype index)>;
