@@ -1,10 +1,15 @@
 #include "tests/support/screenshot.h"
 
+#include "app/core/composition/keyed_element_geometry.h"
+#include "base/errors.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/reference_checks.h"
 
 #include <QDir>
 #include <QImage>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 namespace kelmora {
 
@@ -21,6 +26,18 @@ QString saveScreenshot(QWidget* widget, const QString& name)
     QImage image(screenshotWidth, screenshotHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     widget->render(&image);
+    QStringList ids;
+    try {
+        ids = keyedElementGeometry(widget).keys();
+        ids.removeAll(QString());
+        ids.sort();
+    } catch (const StateError& error) {
+        // Some pages cannot be captured yet; the reference pins how.
+        ids = {QStringLiteral("capture fails: ") + error.message()};
+    }
+    const QString idsDifference
+        = checkLinesAgainstReference(ids, QStringLiteral("screenshots/%1.ids.txt").arg(name));
+    EXPECT_TRUE(idsDifference.isEmpty()) << name.toStdString() << ": " << idsDifference.toStdString();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     return image.save(path, "PNG") ? path : QString();
 }

@@ -10,7 +10,9 @@ namespace kelmora::ui {
 int ChildWidthRule::widthFor(int available, int natural) const
 {
     const int room = std::max(0, available);
-    int share = int(std::floor(fraction * room + 1e-6));
+    // In a phone's width a share would leave too little: the whole width.
+    const double part = room < narrowBelow ? 1.0 : fraction;
+    int share = int(std::floor(part * room + 1e-6));
     if (maximum)
         share = std::min(share, int(std::floor(*maximum)));
     share = std::max(0, share);

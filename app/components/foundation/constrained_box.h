@@ -17,8 +17,10 @@ struct ChildWidthRule {
     std::optional<double> maximum{};
     bool operator==(const ChildWidthRule&) const = default;
 
-    // Never negative; `natural` counts only when not filling.
+    // Never negative; `natural` counts only when not filling. Below `narrowBelow` the share is the
+    // whole width.
     int widthFor(int available, int natural) const;
+    static constexpr int narrowBelow = 360;
 };
 
 // One child placed inside an inset, at the width its rule gives, aligned left or right; as

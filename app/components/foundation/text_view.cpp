@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelmora::ui {
@@ -138,6 +139,9 @@ QSize TextView::sizeHint() const
             = TextLayoutEngine::measure(shown_, style_, options_, TextLayoutEngine::unbounded, font()).size;
         naturalSize_ = QSize(int(std::ceil(natural.width())), int(std::ceil(natural.height())));
     }
+    // Held narrower than its one line, the text wraps: its hint is the height of its lines there.
+    if (naturalSize_->width() > maximumWidth())
+        return {maximumWidth(), heightForWidth(maximumWidth())};
     return *naturalSize_;
 }
 
@@ -153,6 +157,8 @@ bool TextView::hasHeightForWidth() const
 
 int TextView::heightForWidth(int width) const
 {
+    // Layouts may offer more than the text is ever given.
+    width = std::min(width, maximumWidth());
     for (const auto& [known, height] : std::as_const(heightsForWidths_)) {
         if (known == width)
             return height;

@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -36,7 +37,8 @@ ui::TextView* autonymView(const LearnerLanguageAutonym& entry, const ui::TextSty
 {
     auto* view = new ui::TextView(entry.autonym, inOwnFace(entry, textStyle), parent);
     view->setLocale(entry.typesetLocale());
-    view->setOptions({.softWrap = false, .maxLines = 1});
+    // One line; in a phone's narrow cells a long name shrinks rather than lose its end.
+    view->setOptions({.softWrap = false, .maxLines = 1, .scaleDownToFit = true});
     view->setAttribute(Qt::WA_TransparentForMouseEvents);
     return view;
 }
@@ -382,6 +384,8 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     scroll->setWidget(body);
     // Set after setWidget, which fills the body: the card paints its rounded paper behind it.
     body->setAutoFillBackground(false);
+    // The product's slim bar, as on every other list, never the platform's.
+    new ui::OverlayScrollBar(scroll, ui::ThumbVisibility::whileScrolling);
     const int width = int(std::round(geometry.width));
     body->setFixedWidth(width - 2);
     const int height

@@ -154,10 +154,27 @@ void R11MicrophoneControl::refreshLook()
     update();
 }
 
+void R11MicrophoneControl::setCompact(bool compact)
+{
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    label_->setVisible(!compact);
+    updateGeometry();
+    placeContent();
+}
+
+int R11MicrophoneControl::fullWidth() const
+{
+    const QMargins& padding = look_.padding;
+    return padding.left() + discSide + leadingGap + label_->sizeHint().width() + padding.right();
+}
+
 QSize R11MicrophoneControl::sizeHint() const
 {
     const QMargins& padding = look_.padding;
-    return {padding.left() + discSide + leadingGap + label_->sizeHint().width() + padding.right(), controlHeight};
+    // Compact, the disc stands as far from the right end as from the left.
+    return {compact_ ? padding.left() + discSide + padding.left() : fullWidth(), controlHeight};
 }
 
 QSize R11MicrophoneControl::minimumSizeHint() const

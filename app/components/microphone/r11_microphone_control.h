@@ -39,6 +39,12 @@ public:
     explicit R11MicrophoneControl(const R11MicrophoneProps& props, QWidget* parent = nullptr);
 
     void apply(const R11MicrophoneProps& props);
+    // Compact: the disc alone, without the shown label (accessibility still reads it), where a
+    // narrow row has no room for the label.
+    void setCompact(bool compact);
+    bool compact() const noexcept { return compact_; }
+    // The width with the label.
+    int fullWidth() const;
     const R11MicrophoneLook& look() const noexcept { return look_; }
     ui::TextView* label() const noexcept { return label_; }
     // The "r11-microphone-ring" box, shown while recording.
@@ -67,6 +73,7 @@ private:
     R11MicrophoneProps props_;
     R11MicrophoneLook look_;
     bool hovered_ = false;
+    bool compact_ = false;
     QWidget* surfaceHolder_;
     ui::DecoratedBox* surface_ = nullptr;
     std::optional<MicrophoneSurface> surfaceKind_{};

@@ -28,7 +28,8 @@ ReplayButton::ReplayButton(const ReplayButtonProps& props, QWidget* parent)
     for (QWidget* part :
          {static_cast<QWidget*>(background_), static_cast<QWidget*>(circle_), static_cast<QWidget*>(label_)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setOptions({.softWrap = false, .maxLines = 1});
+    // One line; held narrower than its label (a card in a phone's width), the label shrinks to fit.
+    label_->setOptions({.softWrap = false, .maxLines = 1, .scaleDownToFit = true});
     ui::markPaintOwner(label_, QStringLiteral("label"),
                        {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
     setAttribute(Qt::WA_Hover);

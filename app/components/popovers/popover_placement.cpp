@@ -1,5 +1,7 @@
 #include "app/components/popovers/popover_placement.h"
 
+#include <algorithm>
+
 namespace kelmora {
 
 QPointF popoverOrigin(const QRectF& anchor, const QSizeF& popover, AnchoredPopoverAlignment alignment,
@@ -19,6 +21,15 @@ QPointF popoverOrigin(const QRectF& anchor, const QSizeF& popover, AnchoredPopov
     }
     const double y = placement == AnchoredPopoverPlacement::below ? anchor.bottom() : anchor.top() - popover.height();
     return QPointF(x, y) + offset;
+}
+
+QPointF popoverOriginInside(const QPointF& origin, const QSizeF& popover, const QRectF& bounds, double margin)
+{
+    const auto inside = [margin](double position, double extent, double low, double high) {
+        return std::max(low + margin, std::min(position, high - margin - extent));
+    };
+    return {inside(origin.x(), popover.width(), bounds.left(), bounds.right()),
+            inside(origin.y(), popover.height(), bounds.top(), bounds.bottom())};
 }
 
 } // namespace kelmora

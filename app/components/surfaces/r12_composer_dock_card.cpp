@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kelmora {
 
 R12ComposerDockCard::R12ComposerDockCard(const ComposerDockCardProps& props, QWidget* parent)
@@ -33,8 +35,6 @@ PaperSurfaceProps R12ComposerDockCard::surfacePropsFor(bool highlighted)
 
 void R12ComposerDockCard::apply(const ComposerDockCardProps& props)
 {
-    const int inset = int(props.sideInset);
-    layout()->setContentsMargins(inset, 0, inset, 16);
     if (props.highlighted != props_.highlighted || !surface_->layers().size())
         surface_->apply(surfacePropsFor(props.highlighted));
     if (props.elementId != props_.elementId || props.elementRole != props_.elementRole) {
@@ -47,6 +47,21 @@ void R12ComposerDockCard::apply(const ComposerDockCardProps& props)
         }
     }
     props_ = props;
+    applyInset();
+}
+
+void R12ComposerDockCard::resizeEvent(QResizeEvent*)
+{
+    applyInset();
+}
+
+void R12ComposerDockCard::applyInset()
+{
+    const double inset = width() > 0 && width() < narrowBelow ? std::min(props_.sideInset, narrowSideInset)
+                                                              : props_.sideInset;
+    const QMargins margins(int(inset), 0, int(inset), 16);
+    if (layout()->contentsMargins() != margins)
+        layout()->setContentsMargins(margins);
 }
 
 void R12ComposerDockCard::setChild(QWidget* child)

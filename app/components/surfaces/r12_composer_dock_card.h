@@ -17,8 +17,9 @@ struct ComposerDockCardProps {
     bool operator==(const ComposerDockCardProps&) const = default;
 };
 
-// The paper card the composer sits in: side inset left and right, 16 below, a full-width paper
-// surface (radius 24, padding 18, the dock shadows; paper gradient, or flat highlight green).
+// The paper card the composer sits in: side inset left and right (at most 16 in a phone's
+// width), 16 below, a full-width paper surface (radius 24, padding 18, the dock shadows; paper
+// gradient, or flat highlight green).
 // With an element id the full-width box is that element; without one it adds no element.
 class R12ComposerDockCard : public QWidget {
     Q_OBJECT
@@ -30,8 +31,16 @@ public:
     R12PaperSurface* surface() const noexcept { return surface_; }
 
     static PaperSurfaceProps surfacePropsFor(bool highlighted);
+    // Narrower than this, the side inset is at most the narrow one.
+    static constexpr int narrowBelow = 600;
+    static constexpr double narrowSideInset = 16;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void applyInset();
+
     ComposerDockCardProps props_;
     R12PaperSurface* surface_;
 };

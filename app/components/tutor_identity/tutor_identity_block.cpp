@@ -10,13 +10,19 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kelmora {
 
 namespace {
 
 constexpr int sidePadding = 48;
+constexpr int narrowSidePadding = 16;
 constexpr int leastHeight = 75;
 constexpr int trailingGap = 12;
+constexpr int avatarSide = 42;
+constexpr int avatarGap = 12;
+constexpr int belowGap = 10;
 
 void mark(QWidget* host, const QString& id, const QString& role, std::optional<QString> publicId = std::nullopt)
 {
@@ -36,21 +42,25 @@ void rekey(QWidget* host, const QString& key)
 
 TutorIdentityBlock::TutorIdentityBlock(const TutorIdentityProps& props, QWidget* parent)
     : QWidget(parent)
-    , avatar_(new TutorAvatar(props.tutor, 42))
+    , avatar_(new TutorAvatar(props.tutor, avatarSide))
     , avatarElement_(new QWidget)
     , column_(new QWidget)
     , columnLayout_(new QVBoxLayout(column_))
-    , row_(new QHBoxLayout(this))
+    , outer_(new QVBoxLayout(this))
+    , row_(new QHBoxLayout)
     , name_(new ui::TextView(column_))
     , description_(new ui::TextView(column_))
 {
     auto* avatarBox = new QHBoxLayout(avatarElement_);
     avatarBox->setContentsMargins(0, 0, 0, 0);
     avatarBox->addWidget(avatar_);
-    row_->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    outer_->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    outer_->setSpacing(0);
+    outer_->addLayout(row_, 1);
+    row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(0);
     row_->addWidget(avatarElement_, 0, Qt::AlignVCenter);
-    row_->addSpacing(12);
+    row_->addSpacing(avatarGap);
     row_->addWidget(column_, 1, Qt::AlignVCenter);
     columnLayout_->setContentsMargins(0, 0, 0, 0);
     columnLayout_->setSpacing(0);
@@ -83,7 +93,8 @@ void TutorIdentityBlock::apply(const TutorIdentityProps& props)
     metaStyle.height = 1.4;
     metaStyle.color = R12Tokens::color(R12Palette::mutedInk);
     description_->setTextStyle(ui::inSans(this, metaStyle));
-    description_->setOptions({.overflow = ui::TextOverflow::ellipsis, .maxLines = props.showStyle ? 2 : 4});
+    const int descriptionLines = props.oneLineDescription ? 1 : props.showStyle ? 2 : 4;
+    description_->setOptions({.overflow = ui::TextOverflow::ellipsis, .maxLines = descriptionLines});
     description_->setText(props.showStyle ? texts.style(props.tutor.id) : texts.perspective(props.tutor.id));
     markMeta();
     update();
@@ -119,16 +130,56 @@ void TutorIdentityBlock::setMeta(QWidget* meta)
 void TutorIdentityBlock::setTrailing(QWidget* trailing)
 {
     if (trailing_) {
-        row_->removeWidget(trailing_);
-        delete row_->takeAt(row_->count() - 1); // its gap
+        if (trailingBelow_) {
+            outer_->removeWidget(trailing_);
+        } else {
+            row_->removeWidget(trailing_);
+            delete row_->takeAt(row_->count() - 1); // its gap
+        }
         delete trailing_;
     }
     trailing_ = trailing;
+    trailingBelow_ = false;
     if (trailing) {
+        trailing->setParent(this);
         row_->addSpacing(trailingGap);
         row_->addWidget(trailing, 0, Qt::AlignVCenter);
         trailing->show();
     }
+    arrange();
+}
+
+void TutorIdentityBlock::resizeEvent(QResizeEvent*)
+{
+    arrange();
+}
+
+void TutorIdentityBlock::arrange()
+{
+    const bool narrow = width() < narrowBelow;
+    if (narrow != narrow_) {
+        narrow_ = narrow;
+        const int side = narrow ? narrowSidePadding : sidePadding;
+        outer_->setContentsMargins(side, 0, side, trailingBelow_ ? belowGap : 0);
+    }
+    if (!trailing_)
+        return;
+    const int side = narrow_ ? narrowSidePadding : sidePadding;
+    const int textRoom = width() - 2 * side - avatarSide - avatarGap - trailingGap - trailing_->sizeHint().width();
+    const bool below = textRoom < std::min(nameRoom, name_->sizeHint().width());
+    if (below == trailingBelow_)
+        return;
+    trailingBelow_ = below;
+    if (below) {
+        row_->removeWidget(trailing_);
+        delete row_->takeAt(row_->count() - 1); // its gap
+        outer_->addWidget(trailing_);
+    } else {
+        outer_->removeWidget(trailing_);
+        row_->addSpacing(trailingGap);
+        row_->addWidget(trailing_, 0, Qt::AlignVCenter);
+    }
+    outer_->setContentsMargins(side, 0, side, below ? belowGap : 0);
 }
 
 void TutorIdentityBlock::paintEvent(QPaintEvent*)

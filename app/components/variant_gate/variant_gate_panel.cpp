@@ -5,6 +5,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/variant_gate/variant_gate_illustration.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/localization_scope.h"
@@ -15,6 +16,9 @@
 namespace kelmora {
 
 namespace {
+
+// Far above the stretches beside it: the cards take the room up to their width first.
+constexpr int centredStretch = 1000;
 
 constexpr QRgb cardFill = 0xFFFBF8F4;
 constexpr QRgb cardBorder = 0xFFE6E0D9;
@@ -34,7 +38,7 @@ ui::DecoratedBox* requirementCard(const MissingRequirement& requirement, QWidget
     box.fill = QColor::fromRgba(cardFill);
     box.border = ui::BorderSide{QColor::fromRgba(cardBorder), 1};
     card->setLayers({box});
-    card->setFixedWidth(VariantGatePanel::cardWidth);
+    card->setMaximumWidth(VariantGatePanel::cardWidth);
     ui::TextStyle style;
     style.fontSize = 13.5;
     style.weight = QFont::DemiBold;
@@ -117,15 +121,17 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     ui::markPaintOwner(body_, QStringLiteral("action-text"),
                        {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
 
-    cardColumn_->setFixedWidth(cardWidth);
+    // 420 wide, or the panel's width in a phone: a row that gives it the room first centres it.
+    cardColumn_->setMaximumWidth(cardWidth);
+    cardColumn_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* cards = new QVBoxLayout(cardColumn_);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(8);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(12);
-    actions->addWidget(stay_);
-    actions->addWidget(configure_);
+    // Side by side, or one above the other where the width runs out.
+    auto* actions = new ui::WrapRow({.between = 12, .betweenRuns = 12}, Qt::AlignHCenter, this);
+    actions->add(stay_);
+    actions->add(configure_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -136,10 +142,13 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     column->addSpacing(16);
     column->addWidget(body_);
     column->addSpacing(16);
-    column->addWidget(cardColumn_, 0, Qt::AlignHCenter);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(cardColumn_, centredStretch);
+    cardRow->addStretch(1);
+    column->addLayout(cardRow);
     column->addSpacing(24);
-    column->addLayout(actions);
-    column->setAlignment(actions, Qt::AlignHCenter);
+    column->addWidget(actions);
 
     apply(props);
     if (const LocalizationScope* scope = LocalizationScope::nearest(this))

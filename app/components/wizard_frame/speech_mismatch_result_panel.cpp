@@ -13,6 +13,9 @@ namespace kelmora {
 namespace {
 
 constexpr int detailLineWidth = 332;
+constexpr int cardPadding = 16;
+// Far above the stretches beside it: the card takes the room up to its width first.
+constexpr int centredStretch = 1000;
 
 ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList& labels, const QString& id)
 {
@@ -23,10 +26,21 @@ ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList
     auto* view = new ui::TextView(parent);
     view->setTextStyle(ui::inSans(parent, style));
     view->setSpan(mismatchDetailLineSpan(line, labels, ui::inSans(parent, style)));
-    view->setFixedWidth(detailLineWidth);
+    // 332 wide, or what a phone's width leaves inside the card.
+    view->setMaximumWidth(detailLineWidth);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    view->setSizePolicy(policy);
     ui::markElement(view, {.id = id, .role = QStringLiteral("text")});
     return view;
 }
+
+// The lines' box: 332 wide where it can be, narrower in a phone's width.
+class DetailLines : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize sizeHint() const override { return {detailLineWidth, QWidget::sizeHint().height()}; }
+};
 
 } // namespace
 
@@ -79,18 +93,26 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     cardLook.radii = ui::CornerRadii::all(12);
     cardLook.fill = R12Tokens::color(R12Palette::hoverTint);
     card->setLayers({cardLook});
-    auto* lines = new QWidget(card);
+    auto* lines = new DetailLines(card);
     auto* linesColumn = new QVBoxLayout(lines);
     linesColumn->setContentsMargins(0, 0, 0, 0);
     linesColumn->setSpacing(0);
-    linesColumn->addWidget(
-        detailLine(lines, texts->speechMismatchExpectedLine(props.expectedSentence), labels, "stt-expected-text"));
+    ui::TextView* expected
+        = detailLine(lines, texts->speechMismatchExpectedLine(props.expectedSentence), labels, "stt-expected-text");
+    linesColumn->addWidget(expected);
     ui::TextView* recognized = detailLine(lines, props.recognizedLine, labels, "stt-mismatch-recognized-text");
     ui::setKey(recognized, QStringLiteral("speech-recognition-mismatch-transcript"));
     linesColumn->addWidget(recognized);
-    card->setContent(lines, QMargins(16, 12, 16, 12));
+    card->setContent(lines, QMargins(cardPadding, 12, cardPadding, 12));
     ui::markElement(card, {.id = QStringLiteral("stt-mismatch-detail"), .role = QStringLiteral("card")});
-    column->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred, as wide as its lines allow: a row that gives it the room first.
+    card->setMaximumWidth(detailLineWidth + 2 * cardPadding);
+    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(card, centredStretch);
+    cardRow->addStretch(1);
+    column->addLayout(cardRow);
     column->addSpacing(22);
 
     auto* retry = new R11Cta({.label = texts->speechMismatchRetryAction(),

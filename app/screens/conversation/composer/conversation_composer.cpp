@@ -200,6 +200,7 @@ void ConversationComposer::build()
     ui::setKey(send_, QStringLiteral("chat-send"));
     ui::markElement(send_, {.id = QStringLiteral("chat-send"), .role = QStringLiteral("button")});
 
+    row_->installEventFilter(this);
     auto* rowBox = new QHBoxLayout(row_);
     rowBox->setContentsMargins(0, 0, 0, 0);
     rowBox->setSpacing(rowGap);
@@ -490,7 +491,6 @@ void ConversationComposer::refreshField(bool rebuildClear)
                        .minimumSize = QSizeF(clearMinimumWidth, 33.5),
                        .textColor = R12Tokens::color(R12Palette::ink),
                        .textStyle = ui::inSans(this, lineStyle(R12Palette::ink, QFont::Bold))});
-    clear_->setVisible(!props_.draft.isEmpty());
     layoutField();
 }
 
@@ -501,7 +501,10 @@ int ConversationComposer::clearButtonWidth() const
 
 void ConversationComposer::layoutField()
 {
-    const int right = props_.draft.isEmpty() ? fieldPaddingLeft : clearButtonWidth();
+    // A field too narrow for Clear and some text keeps the text (in a phone's width).
+    const bool clearShown = !props_.draft.isEmpty() && fieldArea_->width() - clearButtonWidth() >= leastTextWidth;
+    clear_->setVisible(clearShown);
+    const int right = clearShown ? clearButtonWidth() : fieldPaddingLeft;
     const int vertical = int(std::round(fieldPaddingVertical));
     static_cast<FieldArea*>(fieldArea_)
         ->setWantedHeight(std::max(minimumFieldHeight, field_->contentHeight() + 2 * vertical));
@@ -666,6 +669,10 @@ bool ConversationComposer::eventFilter(QObject* watched, QEvent* event)
             rememberFieldHeight();
         });
     }
+    // Beside the labelled control a phone's width leaves the field too little: the disc alone.
+    if (watched == row_ && event->type() == QEvent::Resize)
+        microphone_->setCompact(row_->width()
+                                < microphone_->fullWidth() + send_->sizeHint().width() + 2 * rowGap + leastFieldWidth);
     return QWidget::eventFilter(watched, event);
 }
 

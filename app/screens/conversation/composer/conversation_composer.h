@@ -65,6 +65,10 @@ public:
     void focusField();
 
     static constexpr int rowGap = 14;
+    // The field's least width beside a labelled microphone control.
+    static constexpr int leastFieldWidth = 200;
+    // The text's least width beside Clear.
+    static constexpr int leastTextWidth = 96;
     static constexpr int minimumRowHeight = 60;
     static constexpr int minimumFieldHeight = 56;
     static constexpr double clearMinimumWidth = 81.6;

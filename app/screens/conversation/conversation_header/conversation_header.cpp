@@ -97,7 +97,7 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     , voicePill_(new PillButton({}, controls_))
     , voiceLabel_(new ConversationVoicePillLabel(this))
     , identity_(new TutorIdentityBlock({.tutor = props.tutor}, this))
-    , trailing_(new QWidget(this))
+    , trailing_(new ui::WrapRow({.between = trailingGap, .betweenRuns = trailingGap}, Qt::AlignRight, this))
     , profilePill_(new PillButton({}, trailing_))
     , clearPill_(new PillButton({}, trailing_))
     , finishPill_(new PillButton({}, trailing_))
@@ -109,18 +109,17 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     auto* band = new QVBoxLayout(primary_);
     band->setContentsMargins(primaryPadding);
     band->setSpacing(wordmarkGap);
-    band->addWidget(wordmarkElement(wordmark_, primary_), 0, Qt::AlignHCenter);
+    wordmarkElement_ = wordmarkElement(wordmark_, primary_);
+    band->addWidget(wordmarkElement_, 0, Qt::AlignHCenter);
     band->addWidget(controls_);
     controls_->add(dialectMenu_);
     controls_->add(voicePill_);
     voicePill_->setContent(voiceLabel_);
 
-    auto* trailingRow = new QHBoxLayout(trailing_);
-    trailingRow->setContentsMargins(0, 0, 0, 0);
-    trailingRow->setSpacing(trailingGap);
-    trailingRow->addWidget(profilePill_);
-    trailingRow->addWidget(clearPill_);
-    trailingRow->addWidget(finishPill_);
+    // One run beside the tutor; in a narrow window below it, wrapping.
+    trailing_->add(profilePill_);
+    trailing_->add(clearPill_);
+    trailing_->add(finishPill_);
     auto* disclosure = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_);
     ui::markPaintOwner(disclosure, QStringLiteral("disclosure-icon"),
                        {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
@@ -132,7 +131,9 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     column->setSpacing(0);
     column->addWidget(primary_);
     column->addWidget(identity_);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its content needs at its width (a fixed height would be the one-line hint's); the
+    // history takes the rest.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     refresh();
 }
 
@@ -184,7 +185,8 @@ void ConversationHeader::refresh()
                                 .blockKey = QStringLiteral("chat-secondary-header"),
                                 .avatarId = QStringLiteral("chat-header-avatar"),
                                 .nameId = QStringLiteral("chat-tutor-name"),
-                                .metaId = QStringLiteral("chat-tutor-meta")};
+                                .metaId = QStringLiteral("chat-tutor-meta"),
+                                .oneLineDescription = compact_};
     if (props_.training) {
         identity.metaId = QStringLiteral("training-mode-badge");
         identity.metaSemanticId = QStringLiteral("training-mode-badge");
@@ -194,6 +196,15 @@ void ConversationHeader::refresh()
     refreshControls();
     refreshTrailing();
     updateGeometry();
+}
+
+void ConversationHeader::setCompact(bool compact)
+{
+    if (compact == compact_)
+        return;
+    compact_ = compact;
+    wordmarkElement_->setVisible(!compact);
+    refresh();
 }
 
 bool ConversationHeader::event(QEvent* event)

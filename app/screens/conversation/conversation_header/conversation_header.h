@@ -53,6 +53,11 @@ public:
     AnchoredPopover* clearPopover() const noexcept { return clearPopover_; }
     AnchoredPopover* finishPopover() const noexcept { return finishPopover_; }
 
+    // In a short or narrow window: no wordmark, and the tutor's description on one line, so the
+    // history keeps room for a reply with its correction.
+    void setCompact(bool compact);
+    bool compact() const noexcept { return compact_; }
+
     static constexpr int controlsGap = 10;
     static constexpr int trailingGap = 10;
     static constexpr double profilePopoverGap = 6;
@@ -78,7 +83,7 @@ private:
     ConversationVoicePillLabel* voiceLabel_;
     QPointer<LearnerLanguageHeaderMenu> languageMenu_;
     TutorIdentityBlock* identity_;
-    QWidget* trailing_;
+    ui::WrapRow* trailing_;
     PillButton* profilePill_;
     PillButton* clearPill_;
     PillButton* finishPill_;
@@ -86,6 +91,8 @@ private:
     AnchoredPopover* clearPopover_;
     AnchoredPopover* finishPopover_;
     std::optional<bool> metaIsBadge_{};
+    QWidget* wordmarkElement_ = nullptr;
+    bool compact_ = false;
 };
 
 } // namespace kelmora

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/text_view.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
 #include "app/texts/app_localizations.h"
@@ -25,6 +26,9 @@ ProfileLevelChoicesProps choicesProps(const ProfileLevelBlockProps& props)
             .choiceWidth = profileLevelChoiceWidth,
             .selectedBackground = R12Tokens::color(R12Palette::stateFill)};
 }
+
+// The bordered text action's padding at each side.
+constexpr double borderedPadding = 20;
 
 R11CtaProps cancelProps(const AppLocalizations& texts, const ProfileLevelBlockProps& props)
 {
@@ -56,7 +60,14 @@ ProfileLevelBlock::ProfileLevelBlock(const ProfileLevelBlockProps& props, QWidge
 void ProfileLevelBlock::apply(const ProfileLevelBlockProps& props)
 {
     choices_->apply(choicesProps(props));
-    cancel_->apply(cancelProps(*AppLocalizations::of(this), props));
+    R11CtaProps cancel = cancelProps(*AppLocalizations::of(this), props);
+    cancel_->apply(cancel);
+    // A label longer than "Cancel" (another language) widens the pill rather than lose its end.
+    const double labelled = cancel_->label()->sizeHint().width() + 2 * borderedPadding;
+    if (labelled > cancel.fixedSize->width()) {
+        cancel.fixedSize->setWidth(labelled);
+        cancel_->apply(cancel);
+    }
 }
 
 } // namespace kelmora

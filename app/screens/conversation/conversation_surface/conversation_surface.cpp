@@ -114,9 +114,12 @@ bool ConversationSurface::trainingBand() const
 
 int ConversationSurface::dockCap() const
 {
+    const bool narrow = width() < narrowWindowBelow;
     return dockHeightCap({.availableHeight = area_->height(),
                           .focusRow = props_.dock.focusRow.has_value(),
-                          .limitNotice = props_.dock.usage.blocks()});
+                          .limitNotice = props_.dock.usage.blocks(),
+                          .narrowContentHeight = narrow && dock_ ? std::optional<int>(dock_->heightForWidth(area_->width()))
+                                                                 : std::nullopt});
 }
 
 void ConversationSurface::refresh()
@@ -316,6 +319,12 @@ void ConversationSurface::applyCap()
 {
     if (dock_)
         dock_->setMaximumHeight(dockCap());
+}
+
+void ConversationSurface::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    header_->setCompact(height() < shortWindowBelow || width() < narrowWindowBelow);
 }
 
 bool ConversationSurface::eventFilter(QObject* watched, QEvent* event)

@@ -52,8 +52,13 @@ public:
     static constexpr double dockSideInset = 48;
     static constexpr int dockRowGap = 12;
 
+    // Below these, the header is compact.
+    static constexpr int shortWindowBelow = 640;
+    static constexpr int narrowWindowBelow = 600;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool trainingBand() const;

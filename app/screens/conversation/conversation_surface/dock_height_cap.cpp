@@ -14,7 +14,11 @@ int dockHeightCap(const DockHeightRequest& request)
 {
     const int floor
         = composerFloor + (request.focusRow ? focusRowFloor : 0) + (request.limitNotice ? limitNoticeFloor : 0);
-    return std::max(std::max(request.availableHeight, 0) / 2, floor);
+    const int area = std::max(request.availableHeight, 0);
+    const int cap = std::max(area / 2, floor);
+    if (request.narrowContentHeight && *request.narrowContentHeight > cap)
+        return std::max(cap, std::min(*request.narrowContentHeight, area * 3 / 5));
+    return cap;
 }
 
 } // namespace kelmora

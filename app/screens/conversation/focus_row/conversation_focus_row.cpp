@@ -80,6 +80,8 @@ ConversationFocusRow::ConversationFocusRow(const ConversationFocusRowData& data,
     ui::setKey(topic_, QStringLiteral("conversation-topic-value"));
     ui::markElement(topic_, {.id = QStringLiteral("conversation-topic-value"), .role = QStringLiteral("text")});
     static_cast<TapTarget*>(expander_)->setView(topic_, Qt::AlignLeft | Qt::AlignVCenter);
+    // The topic takes what the row leaves and wraps there (a button would hold its one-line width).
+    expander_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(expander_, &QAbstractButton::clicked, this,
             guardQtCallback(QStringLiteral("focus_row.topic_expand"), [this] { toggleTopic(); }));
 

@@ -44,7 +44,9 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     column->addSpacing(24);
 
     auto* rows = new QWidget(body);
-    rows->setFixedWidth(rowsWidth);
+    // That wide, or the page's width where a phone gives it less.
+    rows->setMaximumWidth(rowsWidth);
+    rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* rowsColumn = new QVBoxLayout(rows);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(8);

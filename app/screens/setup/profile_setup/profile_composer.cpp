@@ -12,6 +12,7 @@
 #include "app/components/surfaces/r12_composer_dock_card.h"
 #include "app/components/surfaces/r12_send_button.h"
 #include "app/texts/app_localizations.h"
+#include "base/detached_task.h"
 #include "base/enum_names.h"
 
 #include <QHBoxLayout>
@@ -24,6 +25,10 @@ namespace {
 
 constexpr double dockInset = 48;
 constexpr int inputHeight = 56;
+constexpr int rowGap = 14;
+// The field's least width beside a labelled microphone control, and the text's beside Clear.
+constexpr int leastFieldWidth = 200;
+constexpr int leastTextWidth = 96;
 
 ui::TextStyle hintStyle()
 {
@@ -108,6 +113,7 @@ void ProfileComposer::rebuild()
     errorBox_ = nullptr;
     hint_ = nullptr;
     leading_ = nullptr;
+    rowHost_ = nullptr;
     leadingShown_.reset();
     send_ = nullptr;
     if (props_.field == ProfileField::level) {
@@ -122,6 +128,8 @@ void ProfileComposer::rebuild()
         this);
     ui::setKey(dock_, QStringLiteral("profile-composer"));
     auto* content = new QWidget(dock_);
+    rowHost_ = content;
+    content->installEventFilter(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -134,10 +142,10 @@ void ProfileComposer::rebuild()
         leading_ = buildLeading(content);
         leadingShown_ = props_.view.leading;
         row->addWidget(leading_);
-        row->addSpacing(14);
+        row->addSpacing(rowGap);
         row->addWidget(buildMainSurface(content), 1);
         if (props_.view.showsSend) {
-            row->addSpacing(14);
+            row->addSpacing(rowGap);
             row->addWidget(buildSend(content));
         }
         column->addLayout(row);
@@ -427,7 +435,7 @@ void ProfileComposer::applyValues()
         surface_->setLayers({box});
     }
     if (clear_)
-        clear_->setVisible(props_.view.showsClear);
+        clear_->setVisible(props_.view.showsClear && clearFits_);
     if (errorLine_) {
         errorBox_->setVisible(props_.view.error.has_value());
         if (props_.view.error)
@@ -451,6 +459,28 @@ void ProfileComposer::applyValues()
     if (auto* meter = dock_->findChild<AudioLevelMeter*>()) {
         meter->apply({.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")});
     }
+}
+
+bool ProfileComposer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rowHost_ && event->type() == QEvent::Resize)
+        runGuarded(QStringLiteral("profile_composer.fit"), [this] { fitRow(rowHost_->width()); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProfileComposer::fitRow(int rowWidth)
+{
+    if (!leading_)
+        return;
+    auto* microphone = leading_->findChild<R11MicrophoneControl*>();
+    const int send = send_ ? send_->sizeHint().width() + rowGap : 0;
+    if (microphone)
+        microphone->setCompact(rowWidth < microphone->fullWidth() + rowGap + leastFieldWidth + send);
+    if (!clear_)
+        return;
+    const int leading = microphone ? microphone->sizeHint().width() : leading_->sizeHint().width();
+    clearFits_ = rowWidth - leading - rowGap - send >= clear_->sizeHint().width() + leastTextWidth;
+    clear_->setVisible(props_.view.showsClear && clearFits_);
 }
 
 } // namespace kelmora

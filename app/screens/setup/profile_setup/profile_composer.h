@@ -51,7 +51,12 @@ public:
     void setDraftText(const QString& text);
     QString draftText() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // In a narrow row: the disc alone, and no Clear where the field would keep too little room.
+    void fitRow(int rowWidth);
     QString structureKey(const ProfileComposerProps& props) const;
     void rebuild();
     std::function<void()> leadingPress() const;
@@ -75,7 +80,9 @@ private:
     std::optional<ProfileLeadingControl> leadingShown_{};
     ui::DecoratedBox* surface_ = nullptr;
     R11Cta* clear_ = nullptr;
+    bool clearFits_ = true;
     R12SendButton* send_ = nullptr;
+    QWidget* rowHost_ = nullptr;
     QWidget* errorBox_ = nullptr;
     ui::TextView* errorLine_ = nullptr;
     ui::TextView* hint_ = nullptr;

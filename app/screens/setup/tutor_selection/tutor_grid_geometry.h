@@ -9,11 +9,13 @@ struct TutorGridGeometry {
     double sideOffset = 0;
     bool operator==(const TutorGridGeometry&) const = default;
 
-    // Two to four columns of tiles at most 384 wide, 20 apart; the spare width split evenly.
+    // Two to four columns of tiles at most 384 wide, 20 apart; the spare width split evenly. In a
+    // phone's width, where two tiles would be narrower than their portrait needs, one column.
     static TutorGridGeometry resolve(double sidePadding, double width);
 
     static constexpr double gap = 20;
     static constexpr double maximumTileWidth = 384;
+    static constexpr double leastTwoColumnTileWidth = 240;
 };
 
 } // namespace kelmora

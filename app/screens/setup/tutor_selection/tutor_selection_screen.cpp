@@ -1,5 +1,6 @@
 #include "app/screens/setup/tutor_selection/tutor_selection_screen.h"
 
+#include "app/components/foundation/balanced_width.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
 #include "app/components/foundation/r12_tokens.h"
@@ -135,8 +136,14 @@ void TutorSelectionScreen::relayout()
     const int headingHeight = heading_->heightForWidth(int(introWidth));
     heading_->setGeometry(int(std::round(introLeft)), int(std::round(introTop)), int(introWidth), headingHeight);
     const int subtitleTop = heading_->geometry().bottom() + 1 + int(headingGap);
-    subtitle_->setGeometry(int(std::round(introLeft)), subtitleTop, int(introWidth),
-                           subtitle_->heightForWidth(int(introWidth)));
+    // Centred in the intro's width, narrowed only where a lone CJK character would end it.
+    const int subtitleWidth = int(ui::widthAvoidingLoneCjkCharacter({.text = ui::TextSpan::plain(subtitle_->shownText()),
+                                                                     .style = subtitle_->textStyle(),
+                                                                     .options = subtitle_->options(),
+                                                                     .width = std::floor(introWidth),
+                                                                     .baseFont = subtitle_->font()}));
+    subtitle_->setGeometry(int(std::round(introLeft + (int(introWidth) - subtitleWidth) / 2.0)), subtitleTop,
+                           subtitleWidth, subtitle_->heightForWidth(subtitleWidth));
 
     const std::shared_ptr<const AppLocalizations> localizations = AppLocalizations::of(this);
     const TutorTexts texts(localizations);

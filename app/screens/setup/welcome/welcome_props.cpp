@@ -2,6 +2,9 @@
 
 #include "app/components/work_area/fluid_size.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace kelmora {
 
 namespace {
@@ -17,9 +20,15 @@ WelcomeLayout welcomeLayoutFor(double width, double surfaceWidth)
                 .gapBelowFan = 26,
                 .horizontalPadding = 72,
                 .naturalWidthButton = true};
-    if (width >= 375)
-        return {.portraitSize = 56, .headlineSize = 30, .gapBelowFan = 22, .horizontalPadding = 20};
-    return {.portraitSize = 50, .headlineSize = 28, .gapBelowFan = 22, .horizontalPadding = 16};
+    const bool medium = width >= 375;
+    const double padding = medium ? 20 : 16;
+    // The row of seven portraits (each 2 wider than the portrait) never runs past the padding: in a
+    // phone's width the portraits shrink to fit.
+    const double fitting = std::floor((width - 2 * padding) / welcomeFanRowLength) - 2;
+    return {.portraitSize = std::max(0.0, std::min(medium ? 56.0 : 50.0, fitting)),
+            .headlineSize = medium ? 30.0 : 28.0,
+            .gapBelowFan = 22,
+            .horizontalPadding = padding};
 }
 
 QPointF welcomeFanPosition(int position)

@@ -23,6 +23,8 @@ WelcomeLayout welcomeLayoutFor(double width, double surfaceWidth);
 inline constexpr double welcomeButtonMinimumWidth = 191.75;
 inline constexpr double welcomeButtonHeight = 54.4;
 inline constexpr double welcomeHeadlineWidthPerSize = 892.0 / 63.0;
+// Portraits in the fan's longer row.
+inline constexpr int welcomeFanRowLength = 7;
 
 // Where the wide fan puts the portrait at 1-based position i of its 736 x 230 box.
 QPointF welcomeFanPosition(int position);

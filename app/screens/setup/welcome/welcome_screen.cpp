@@ -86,8 +86,8 @@ WelcomeTutorFan::WelcomeTutorFan(double portraitSize, QWidget* parent)
             fanPortrait(order[position - 1], portraitSize, this)->move(welcomeFanPosition(position).toPoint());
         return;
     }
-    QWidget* front = fanRow(order.mid(0, 7), portraitSize, this);
-    QWidget* back = fanRow(order.mid(7), portraitSize, this);
+    QWidget* front = fanRow(order.mid(0, welcomeFanRowLength), portraitSize, this);
+    QWidget* back = fanRow(order.mid(welcomeFanRowLength), portraitSize, this);
     const int gap = portraitSize >= 56 ? 5 : 4;
     const int width = std::max(front->width(), back->width());
     front->move((width - front->width()) / 2, 0);

@@ -162,7 +162,8 @@ TEST_F(Bubbles, TinyWidthsGiveNoNegativeSize)
     for (const QWidget* box : {static_cast<QWidget*>(tutor->box()), static_cast<QWidget*>(learner->box())}) {
         EXPECT_GE(box->width(), 0);
         EXPECT_GE(box->height(), 0);
-        EXPECT_LE(box->width(), 16);
+        // So narrow, a bubble's share of the width is all of it.
+        EXPECT_LE(box->width(), 20);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/components/foundation/balanced_width.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "tests/support/accessibility_readers.h"
@@ -120,6 +121,43 @@ TEST(TextView, SizesToItsTextAndWrapsForAWidth)
     const auto narrow = TextLayoutEngine::measure(TextSpan::plain(view.plainText()), view.textStyle(), {}, 40);
     EXPECT_GT(narrow.lineCount, 1);
     EXPECT_EQ(view.heightForWidth(40), int(std::ceil(narrow.lineCount * 20.25)));
+}
+
+// A centred column offers its whole width; a text capped narrower than its one line still
+// answers with the lines it gets at its cap, so the column gives it room for all of them.
+TEST(TextView, ACappedTextIsMeasuredAtItsCap)
+{
+    ui::TextView view(QStringLiteral("one two three four five six"), sansStyle(13.5, 1.5));
+    const int natural = view.sizeHint().width();
+    view.setMaximumWidth(natural / 2);
+    EXPECT_EQ(view.sizeHint().width(), natural / 2);
+    EXPECT_GT(view.sizeHint().height(), 21);
+    EXPECT_EQ(view.heightForWidth(natural * 2), view.heightForWidth(natural / 2));
+    EXPECT_EQ(view.sizeHint().height(), view.heightForWidth(natural / 2));
+}
+
+// A CJK line of one character is given company; other texts keep their width.
+TEST(BalancedWidth, ALoneCjkCharacterIsGivenCompany)
+{
+    const TextStyle style = sansStyle(14.5, 1.6);
+    ui::BalancedWidthRequest request{.text = TextSpan::plain(QStringLiteral("あいうえおかきくけこさ")), .style = style};
+    const double perCharacter
+        = TextLayoutEngine::measure(TextSpan::plain(QStringLiteral("あ")), style, {}, TextLayoutEngine::unbounded)
+              .size.width();
+    request.width = perCharacter * 10 + 2;
+    ASSERT_TRUE(ui::endsInLoneCjkCharacter(request, request.width));
+    const double width = ui::widthAvoidingLoneCjkCharacter(request);
+    EXPECT_LT(width, request.width);
+    EXPECT_EQ(TextLayoutEngine::measure(request.text, style, {}, width).lineCount, 2);
+    EXPECT_FALSE(ui::endsInLoneCjkCharacter(request, width));
+
+    ui::BalancedWidthRequest english{.text = TextSpan::plain(QStringLiteral("one two three four five six I")),
+                                     .style = style};
+    english.width = TextLayoutEngine::measure(TextSpan::plain(QStringLiteral("one two three four five six")), style, {},
+                                              TextLayoutEngine::unbounded)
+                        .size.width()
+        + 2;
+    EXPECT_EQ(ui::widthAvoidingLoneCjkCharacter(english), english.width);
 }
 
 // Layouts ask for several widths in turn, and more widths than are remembered; every answer must

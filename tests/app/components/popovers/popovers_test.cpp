@@ -41,6 +41,27 @@ TEST(PopoverPlacement, FollowerPointOnTargetPointPlusOffset)
             << int(c.alignment) << int(c.placement);
 }
 
+TEST(PopoverPlacement, KeptInsideTheWindowMovingAsLittleAsNeeded)
+{
+    const QRectF window(0, 0, 853, 533);
+    const QSizeF popover(560, 300);
+    struct Case {
+        QPointF origin;
+        QPointF inside;
+    };
+    const Case cases[] = {
+        {{100, 60}, {100, 60}},    // fits: the alignment stands
+        {{312, 60}, {285, 60}},    // past the right edge by 19: moved in to the margin
+        {{-40, 60}, {8, 60}},      // past the left edge
+        {{100, 400}, {100, 225}},  // past the bottom
+        {{100, -20}, {100, 8}},    // past the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(popoverOriginInside(c.origin, popover, window, popoverWindowMargin), c.inside) << c.origin.x();
+    // Wider than the window: its left edge at the margin.
+    EXPECT_EQ(popoverOriginInside({50, 60}, {900, 100}, window, popoverWindowMargin), QPointF(8, 60));
+}
+
 // Content that counts how often it was built.
 struct CountingBuilder {
     int* builds;
@@ -126,13 +147,25 @@ TEST_F(Popovers, WhileClosingTheContentIsOutOfAccessibility)
 
 TEST_F(Popovers, PlacedAboveAtTheEnd)
 {
+    anchor->move(300, 300);
     AnchoredPopoverProps above = props(true);
     above.alignment = Alignment::end;
     above.placement = Placement::above;
     above.offset = {0, -6};
     auto* popover = new AnchoredPopover(anchor, above);
     pumpFrames(stage.frames());
-    EXPECT_EQ(popover->entry()->geometry().bottomRight() + QPoint(1, 1), QPoint(380, 94));
+    EXPECT_EQ(popover->entry()->geometry().bottomRight() + QPoint(1, 1), QPoint(380, 294));
+}
+
+TEST_F(Popovers, AnEndOfTheWindowMovesItInsideAndAResizeFollows)
+{
+    anchor->setGeometry(1400, 100, 30, 32);
+    auto* popover = new AnchoredPopover(anchor, props(true));
+    pumpFrames(stage.frames());
+    EXPECT_EQ(popover->entry()->geometry(), QRect(1440 - 8 - 200, 138, 200, 100));
+    stage.window()->resize(1300, 1004);
+    anchor->move(1200, 100);
+    EXPECT_EQ(popover->entry()->geometry().right() + 1, 1300 - 8);
 }
 
 TEST_F(Popovers, FollowsTheAnchorAndHidesWhenItIsScrolledAway)

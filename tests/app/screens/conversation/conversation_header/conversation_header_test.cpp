@@ -12,6 +12,7 @@
 #include "app/screens/conversation/conversation_header/conversation_voice_pill_label.h"
 #include "app/screens/conversation/conversation_header/learner_profile_actions_popover.h"
 #include "app/texts/app_localizations.h"
+#include "app/texts/localization_scope.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
@@ -265,6 +266,29 @@ TEST_F(Header, ProfileEditLeavesOnlyTheWordmarkAndTheTutor)
     EXPECT_EQ(header->profilePopover()->entry(), nullptr);
     EXPECT_TRUE(header->wordmark()->isVisible());
     EXPECT_TRUE(header->identity()->isVisible());
+}
+
+// A pill's label is measured again whenever it changes: a new name, another language.
+TEST_F(Header, PillsTakeTheWidthOfTheirNewLabels)
+{
+    show(mainProps());
+    const auto showsWhole = [](PillButton* pill) {
+        return pill->label()->width() >= pill->label()->sizeHint().width()
+            && pill->width() >= pill->sizeHint().width();
+    };
+    ConversationHeaderProps renamed = mainProps();
+    renamed.profile.name = QStringLiteral("Maria Konstantinopoulou");
+    header->apply(renamed);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(header->profilePill()->label()->plainText(), QStringLiteral("Maria Konstantinopoulou · Intermediate"));
+    EXPECT_TRUE(showsWhole(header->profilePill()));
+
+    stage.scope()->setAppLocale(Locale(QStringLiteral("de")));
+    header->apply(renamed);
+    pumpFrames(stage.frames(), 2);
+    EXPECT_NE(header->finishPill()->label()->plainText(), QStringLiteral("End conversation"));
+    for (PillButton* pill : {header->profilePill(), header->clearPill(), header->finishPill()})
+        EXPECT_TRUE(showsWhole(pill)) << pill->label()->plainText().toStdString();
 }
 
 TEST_F(Header, TutorAndLearnerNamesAreShownAsPlainText)

@@ -155,7 +155,8 @@ TEST_F(HistoryTest, TinyWidthGivesNoNegativeSize)
           .turns = turnsOf({withCorrection(exchange(QStringLiteral("turn-1"), QString(), QString()), std::nullopt,
                                            QStringLiteral("Why."))})});
     const QRect reply = rectOf(QStringLiteral("tutor-turn-turn-1-reply"));
-    EXPECT_EQ(reply.width(), 16);
+    // So narrow, the turn's share of the width is all of it.
+    EXPECT_EQ(reply.width(), 20);
     EXPECT_EQ(rectOf(QStringLiteral("correction-turn-1-card")).width(), 0);
     for (const QWidget* widget : history->findChildren<QWidget*>()) {
         std::string chain;

@@ -248,6 +248,16 @@ INSTANTIATE_TEST_SUITE_P(Surface, DockCap,
                                            CapCase{100, false, false, 140}, CapCase{100, true, false, 190},
                                            CapCase{100, false, true, 212}, CapCase{-60, true, true, 262}));
 
+// In a phone's width the dock takes what its wrapped rows need, up to three fifths of the area.
+TEST(DockCapInANarrowWindow, TheRowsNeedAreGivenUpToThreeFifths)
+{
+    EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 280}), 280);
+    EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 400}), 300);
+    EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 200}), 250);
+    EXPECT_EQ(dockHeightCap({.availableHeight = 300, .focusRow = true, .limitNotice = true, .narrowContentHeight = 290}),
+              262);
+}
+
 TEST_F(Surface, A400PixelWindowKeepsTheCapFloorsAndNoNegativeSize)
 {
     ConversationSurfaceProps props = idleProps();

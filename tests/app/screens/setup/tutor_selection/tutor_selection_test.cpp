@@ -38,7 +38,9 @@ TEST(TutorGridGeometryTest, ColumnsTilesAndOffsets)
     };
     const Case cases[] = {
         {1440, 4, 319, 52},   {1300, 3, 384, 54}, {1100, 3, 318.6666666666667, 52},
-        {1000, 2, 384, 106},  {700, 2, 288, 52},  {300, 2, 88, 52},
+        {1000, 2, 384, 106},  {700, 2, 288, 52},  {604, 2, 240, 52},
+        // A phone's width: two tiles would be too narrow for their portraits.
+        {603, 1, 384, 109.5}, {360, 1, 256, 52},  {300, 1, 196, 52},
         {4000, 4, 384, 1202},
     };
     for (const Case& c : cases) {

@@ -27,7 +27,9 @@ TEST(WelcomeLayoutTest, SizeClassesByWidth)
     };
     const Case cases[] = {
         {1440, {124, 51.84, 26, 72, true}}, {900, {124, 51.84, 26, 72, true}}, {899.9, {56, 30, 22, 20, false}},
-        {375, {56, 30, 22, 20, false}},     {374, {50, 28, 22, 16, false}},
+        {446, {56, 30, 22, 20, false}},     {412, {51, 30, 22, 20, false}},
+        // Narrower, the seven portraits of a row shrink to fit inside the padding.
+        {375, {45, 30, 22, 20, false}},     {374, {46, 28, 22, 16, false}},     {360, {44, 28, 22, 16, false}},
     };
     for (const Case& c : cases) {
         const WelcomeLayout layout = welcomeLayoutFor(c.width, 1440);
@@ -150,7 +152,7 @@ TEST_F(Welcome, NarrowClassesHaveTwoRowsAndAFullWidthButton)
         double headline;
         int padding;
     };
-    const Case cases[] = {{800, 56, 5, 30, 20}, {360, 50, 4, 28, 16}};
+    const Case cases[] = {{800, 56, 5, 30, 20}, {360, 44, 4, 28, 16}};
     for (const Case& c : cases) {
         WelcomeScreen* screen = show(QSize(c.width, 1004));
         WelcomeHero* hero = screen->hero();
@@ -160,6 +162,9 @@ TEST_F(Welcome, NarrowClassesHaveTwoRowsAndAFullWidthButton)
         EXPECT_EQ(first->width(), c.portrait);
         EXPECT_EQ(eighth->mapTo(hero->fan(), QPoint()).y(), c.portrait + c.gap) << c.width;
         EXPECT_EQ(hero->fan()->width(), 7 * (c.portrait + 2));
+        // Both rows centred, inside the window.
+        EXPECT_LE(std::abs(hero->fan()->mapTo(screen, QPoint()).x() * 2 + hero->fan()->width() - c.width), 1)
+            << c.width;
         EXPECT_DOUBLE_EQ(hero->headline()->textStyle().fontSize, c.headline);
         EXPECT_EQ(hero->startBox()->width(), c.width - 2 * c.padding) << c.width;
         saveScreenshot(stage.window(), QStringLiteral("welcome_%1").arg(c.width));

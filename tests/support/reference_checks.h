@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace kelmora {
+
+// References are committed under tests/references/; KELMORA_UPDATE_REFERENCES=1 rewrites them from
+// what the tests see (scripts/update-references.sh).
+bool updatingReferences();
+QString referencePath(const QString& relativePath);
+
+// A pixel differs when one of its channels is further than this from the reference's, and an
+// image matches while at most this many pixels differ: a changed colour, radius, weight or
+// outline of any control changes many more.
+inline constexpr int referenceChannelTolerance = 8;
+inline constexpr int referenceDifferingPixelsAllowed = 12;
+
+struct ImageDifference {
+    bool sizesDiffer = false;
+    qsizetype differingPixels = 0;
+    // The reference faded, with the differing pixels in red.
+    QImage picture{};
+};
+
+ImageDifference imageDifference(const QImage& image, const QImage& reference);
+
+// Compares the image with the committed reference (tests/references/<relativePath>): empty when
+// it matches, else what differs. Writes "<stem>.diff.png" beside `renderPath` when it differs. In
+// update mode it writes the reference instead and reports nothing.
+QString checkImageAgainstReference(const QImage& image, const QString& relativePath, const QString& renderPath);
+
+// The same for lines of text: empty when equal, else the lines missing and the lines added.
+QString checkLinesAgainstReference(const QStringList& lines, const QString& relativePath);
+
+} // namespace kelmora
