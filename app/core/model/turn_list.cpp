@@ -48,12 +48,12 @@ void TurnList::append(ConversationTurn turn)
     ownLastChunk().append(std::move(turn));
 }
 
-void TurnList::appendPacking(ConversationTurn turn)
+void TurnList::appendPacking(ConversationTurn turn, const TurnPacking& packing)
 {
     append(std::move(turn));
     std::shared_ptr<const Chunk>& last = chunks_.last();
-    if (last->size() == chunkCapacity)
-        last = TurnChunk::packed(last->turns());
+    if (last->size() == chunkCapacity && packing.carries(last->turns()))
+        last = TurnChunk::packed(last->turns(), packing);
 }
 
 TurnList TurnList::sliced(qsizetype start) const

@@ -2,6 +2,7 @@
 
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/fast_json_document.h"
+#include "app/core/state/file_turn_packing.h"
 #include "base/loose_json_values.h"
 
 #include <cmath>
@@ -448,7 +449,7 @@ TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
     TurnList turns;
     list.forEachItem([&](qsizetype index, const Value& turn) {
-        turns.appendPacking(decodeTurn(turn, indexed ? path.item(index) : path));
+        turns.appendPacking(decodeTurn(turn, indexed ? path.item(index) : path), fileTurnPacking());
     });
     return turns;
 }
@@ -645,6 +646,19 @@ ApplicationState decodeApplicationDataReleasing(QByteArray bytes)
     const std::unique_ptr<FastJsonDocument> document = parsed(bytes);
     bytes = QByteArray(); // the parser holds its own copy of the text
     return decodeRoot(Value(document->root()));
+}
+
+std::vector<ConversationTurn> decodeEncodedTurns(QByteArrayView encoded)
+{
+    QByteArray list;
+    list.reserve(encoded.size() + 2);
+    list.append('[').append(encoded).append(']');
+    const FastJsonDocument document(list);
+    std::vector<ConversationTurn> turns;
+    const Path path = Path::root();
+    Value(document.root()).forEachItem(
+        [&](qsizetype, const Value& turn) { turns.push_back(decodeTurn(turn, path)); });
+    return turns;
 }
 
 } // namespace kelmora
