@@ -56,6 +56,12 @@ void TurnList::appendPacking(ConversationTurn turn, const TurnPacking& packing)
         last = TurnChunk::packed(last->turns(), packing);
 }
 
+void TurnList::append(TurnList tail)
+{
+    Q_ASSERT(size() % chunkCapacity == 0);
+    chunks_.append(std::move(tail.chunks_));
+}
+
 TurnList TurnList::sliced(qsizetype start) const
 {
     Q_ASSERT(start >= 0 && start <= size());
