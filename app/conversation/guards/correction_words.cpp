@@ -8,9 +8,9 @@
 
 namespace kelmora {
 
-namespace {
-
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
 
 // Scanned by hand: a regular expression made these the larger part of the guard's time.
 
@@ -61,7 +61,9 @@ bool isDeletedApostrophe(char16_t unit)
     return unit == u'\'' || unit == u'\u2018' || unit == u'\u2019' || unit == u'\u02BC';
 }
 
-void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
+} // namespace
+
+void appendWordTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
 {
     auto two = [&](QStringView first, const QString& second) {
         tokens.push_back({first.toString(), start, end});
@@ -88,8 +90,6 @@ void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype st
         return two(QStringView(w).left(n - 2), QStringLiteral("is"));
     tokens.push_back({w, start, end});
 }
-
-} // namespace
 
 QStringList comparisonWords(const QString& text)
 {
@@ -130,7 +130,7 @@ std::vector<WordToken> wordTokens(const QString& text)
         }
         QString w = text::toLower(QStringView(text).mid(start, end - start));
         w.replace(QChar(0x2019), u'\'');
-        appendTokens(tokens, w, start, end);
+        appendWordTokens(tokens, w, start, end);
         at = end;
     }
     return tokens;

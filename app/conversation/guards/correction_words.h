@@ -25,4 +25,7 @@ struct WordToken {
 
 std::vector<WordToken> wordTokens(const QString& text);
 
+// The tokens of one lower-cased word found at [start, end): two for a contraction, else one.
+void appendWordTokens(std::vector<WordToken>& tokens, const QString& word, qsizetype start, qsizetype end);
+
 } // namespace kelmora

@@ -11,36 +11,6 @@ namespace kelmora::reference {
 
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
-
-void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
-{
-    auto two = [&](QStringView first, const QString& second) {
-        tokens.push_back({first.toString(), start, end});
-        tokens.push_back({second, start, end});
-    };
-    const qsizetype n = w.size();
-    if (w == u"can't")
-        return two(u"can", QStringLiteral("not"));
-    if (w == u"won't")
-        return two(u"will", QStringLiteral("not"));
-    if (w == u"let's")
-        return two(u"let", QStringLiteral("us"));
-    if (w.endsWith(u"n't") && n >= 4)
-        return two(QStringView(w).left(n - 3), QStringLiteral("not"));
-    static const std::pair<QStringView, QStringView> endings[]
-        = {{u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
-    for (const auto& [ending, word] : endings) {
-        if (w.endsWith(ending) && n > ending.size())
-            return two(QStringView(w).left(n - ending.size()), word.toString());
-    }
-    static const QStringList takesIs{u"it"_s,  u"that"_s, u"there"_s, u"he"_s,    u"she"_s, u"what"_s,
-                                     u"who"_s, u"how"_s,  u"here"_s,  u"where"_s, u"this"_s};
-    if (w.endsWith(u"'s") && takesIs.contains(QStringView(w).left(n - 2)))
-        return two(QStringView(w).left(n - 2), QStringLiteral("is"));
-    tokens.push_back({w, start, end});
-}
-
 bool containsRun(const QStringList& haystack, const QStringList& needle)
 {
     if (needle.isEmpty())
@@ -77,7 +47,7 @@ std::vector<WordToken> wordTokens(const QString& text)
         const auto match = matches.next();
         QString w = text::toLower(QStringView(text).mid(match.capturedStart(), match.capturedLength()));
         w.replace(QChar(0x2019), u'\'');
-        appendTokens(tokens, w, match.capturedStart(), match.capturedEnd());
+        appendWordTokens(tokens, w, match.capturedStart(), match.capturedEnd());
     }
     return tokens;
 }
