@@ -92,6 +92,7 @@ VoiceSelectionPanelProps onboardingVoicePanelProps(const OnboardingPresentationV
                                    .selectedVoiceId = state.selectedVoiceId,
                                    .basicConsentGiven = state.basicConsent,
                                    .controlled = props.controlled,
+                                   .settingsUnavailable = state.settingsUnavailable,
                                    .onBasicConsentChanged = actions.setBasicConsent,
                                    .onSelect = actions.selectVoice};
     if (state.kind == Kind::voiceMissing) {

@@ -153,6 +153,7 @@ void VoiceCatalogList::apply(const VoiceCatalogListProps& props)
          .id = props.howToCardId,
          .toggle = props.onToggleDownload ? props.onToggleDownload : std::function<void()>([this] { toggleItself(); }),
          .openSettings = downloadExpanded() ? props.onOpenSettings : std::function<void()>(),
+         .settingsUnavailable = props.settingsUnavailable,
          .measuredSize = props.measuredSize});
     if (structure.key != structureKey_)
         rebuildContent(structure);

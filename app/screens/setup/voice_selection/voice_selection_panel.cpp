@@ -271,7 +271,8 @@ void VoiceSelectionPanel::applyCatalog(bool fillColumn)
         if (auto* card = howToFrame_ ? howToFrame_->findChild<VoiceDownloadCallout*>() : nullptr)
             card->apply({.expanded = true,
                          .id = QStringLiteral("voice-download-callout"),
-                         .openSettings = props_.onOpenSettings});
+                         .openSettings = props_.onOpenSettings,
+                         .settingsUnavailable = props_.settingsUnavailable});
         return;
     }
     list_->apply({.gender = props_.gender,
@@ -287,6 +288,7 @@ void VoiceSelectionPanel::applyCatalog(bool fillColumn)
                   .onShowDownloadHowTo = [this] { showDownloadHowTo(); },
                   .downloadGroup = voicesToDownload(props_.dialect, props_.gender, view_.selectableVoices),
                   .onOpenSettings = props_.onOpenSettings,
+                  .settingsUnavailable = props_.settingsUnavailable,
                   .fillColumn = fillColumn});
 }
 
@@ -457,8 +459,10 @@ QWidget* VoiceSelectionPanel::buildCatalog(QWidget* parent, bool fillColumn)
     frame->setScrolledContent(content);
     if (scroll_)
         scroll_->attach(frame->scrollArea());
-    card->apply(
-        {.expanded = true, .id = QStringLiteral("voice-download-callout"), .openSettings = props_.onOpenSettings});
+    card->apply({.expanded = true,
+                 .id = QStringLiteral("voice-download-callout"),
+                 .openSettings = props_.onOpenSettings,
+                 .settingsUnavailable = props_.settingsUnavailable});
     return frame;
 }
 
