@@ -197,7 +197,10 @@ public:
 
 // What the screen host waits for before the first destination: the state, the screen a
 // permission-recovery restart asked for, and whether a permission was lost meanwhile. It reports
-// its own failures; the host shows them.
+// its own failures; the host shows them. The screen to return to is read from the loaded state:
+// taking it out of the file is a save of the whole file, which runs beside the first destination
+// rather than before it (a failed one is the error sink's, and the screen is offered again at
+// the next start).
 QCoro::Task<void> bootstrap(QPointer<ProcessStart> start, ApplicationScreenHostNavigator* navigator)
 {
     const std::optional<QString> loadFailure = co_await start->startup.loadApplicationData();
@@ -206,9 +209,15 @@ QCoro::Task<void> bootstrap(QPointer<ProcessStart> start, ApplicationScreenHostN
     qCDebug(startupLog) << "application data loaded";
     ApplicationDependencyFactory* composition = start->startup.composition();
     try {
-        const std::optional<QString> returnScreen = co_await composition->store().takeReturnScreenId();
-        if (returnScreen)
+        ApplicationStateStore& store = composition->store();
+        if (const std::optional<QString> returnScreen = store.data()->returnScreenId()) {
+            auto take = [store = QPointer(&store)]() -> QCoro::Task<void> {
+                if (store)
+                    co_await store->takeReturnScreenId();
+            };
+            runDetached(std::move(take), QStringLiteral("entry.takeReturnScreen"));
             navigator->restoreReturnScreenId(*returnScreen);
+        }
         co_await composition->permissionRecoveryController().checkStartup();
     } catch (...) {
         ProductErrorReporter::instance().record(std::current_exception());
@@ -245,7 +254,11 @@ QWidget* readyApplication(ProcessStart& start, QWidget& root)
                                                             .variants = composition->languageVariantService()},
             .recordError = [](std::exception_ptr error) { ProductErrorReporter::instance().record(error); }},
          .bootstrap = [start = QPointer(&start), navigator] { return bootstrap(start, navigator); },
-         .setScreen = [](const QString& screen) { ProductErrorReporter::instance().setScreen(screen); },
+         .setScreen =
+             [](const QString& screen) {
+                 qCDebug(startupLog).noquote() << "destination" << screen;
+                 ProductErrorReporter::instance().setScreen(screen);
+             },
          .firstNormalSurface =
              [surface = start.firstNormalSurface, shown = hostRef]() mutable {
                  if (surface.isCompleted())

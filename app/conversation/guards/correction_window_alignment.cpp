@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace kelmora {
@@ -24,6 +25,76 @@ Q_ALWAYS_INLINE void addRow(std::vector<RowRun>& runs, qsizetype i)
         runs.push_back({i, i});
 }
 
+// The least cost of aligning all of `rows` against columns ending anywhere, each row's cost kept in
+// a bit of a word (Myers' bit-parallel edit distance, in blocks of 64 rows): the vertical steps
+// between neighbouring rows of a column are held as two bit vectors, +1 and -1, and a whole column
+// follows from the previous one in a few word operations a block.
+qsizetype leastCostOfAnyEnd(const std::vector<int>& rows, const std::vector<int>& columns)
+{
+    constexpr int wordBits = 64;
+    const qsizetype m = rows.size();
+    if (m == 0)
+        return 0;
+    const qsizetype blocks = (m + wordBits - 1) / wordBits;
+    // The rows equal to each word both sides have, one bit a row; place 0 is equal to nothing.
+    std::unordered_map<int, qsizetype> places;
+    for (const int row : rows) {
+        if (row >= 0)
+            places.try_emplace(row, 0);
+    }
+    std::vector<qsizetype> columnPlaces;
+    columnPlaces.reserve(columns.size());
+    qsizetype shared = 0;
+    for (const int column : columns) {
+        const auto place = places.find(column);
+        if (place != places.end() && place->second == 0)
+            place->second = ++shared;
+        columnPlaces.push_back(place == places.end() ? 0 : place->second);
+    }
+    std::vector<quint64> equalRows(std::size_t((shared + 1) * blocks), 0);
+    for (qsizetype i = 0; i < m; ++i) {
+        if (rows[i] < 0)
+            continue;
+        if (const qsizetype place = places.find(rows[i])->second; place > 0)
+            equalRows[std::size_t(place * blocks + i / wordBits)] |= quint64(1) << (i % wordBits);
+    }
+    std::vector<quint64> plus(std::size_t(blocks), ~quint64(0)); // column 0 costs its row
+    std::vector<quint64> minus(std::size_t(blocks), 0);
+    const quint64 highBit = quint64(1) << (wordBits - 1);
+    const quint64 lastRowBit = quint64(1) << ((m - 1) % wordBits);
+    qsizetype cost = m;
+    qsizetype least = m;
+    for (const qsizetype place : columnPlaces) {
+        const quint64* equal = &equalRows[std::size_t(place * blocks)];
+        int carry = 0; // the horizontal step above the block: row 0 costs nothing anywhere
+        for (qsizetype b = 0; b < blocks; ++b) {
+            const quint64 pv = plus[std::size_t(b)];
+            const quint64 mv = minus[std::size_t(b)];
+            quint64 eq = equal[b];
+            const quint64 xv = eq | mv;
+            if (carry < 0)
+                eq |= 1;
+            const quint64 xh = (((eq & pv) + pv) ^ pv) | eq;
+            quint64 ph = mv | ~(xh | pv);
+            quint64 mh = pv & xh;
+            const quint64 bottom = b + 1 == blocks ? lastRowBit : highBit;
+            const int out = (ph & bottom) ? 1 : (mh & bottom) ? -1 : 0;
+            ph <<= 1;
+            mh <<= 1;
+            if (carry < 0)
+                mh |= 1;
+            else if (carry > 0)
+                ph |= 1;
+            plus[std::size_t(b)] = mh | ~(xv | ph);
+            minus[std::size_t(b)] = ph & xv;
+            carry = out;
+        }
+        cost += carry;
+        least = std::min(least, cost);
+    }
+    return least;
+}
+
 } // namespace
 
 // Only cells whose cost, plus the least their path still costs to the last row, is at most a
@@ -34,7 +105,8 @@ Q_ALWAYS_INLINE void addRow(std::vector<RowRun>& runs, qsizetype i)
 // runs of rows the previous column's runs give, and continues down while its cells stay within.
 // Cells not computed in their column hold a cost over any limit. When the best end costs more
 // than the limit, the limit doubles and the table is computed again; from a quarter of the
-// correction's length on, it covers every cell.
+// correction's length on, it covers every cell. The first limit is the best end's cost, found
+// beforehand bit-parallel, so one pass over the fewest cells gives the window.
 CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
 {
     // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
@@ -56,11 +128,9 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
     std::vector<RowRun> computedPrevious;
     std::vector<RowRun> computedCurrent;
     std::vector<RowRun> computedNext;
-    // Every correction word the learner never wrote costs one, and so does every one beyond the
-    // learner's length; the first limit starts above that.
-    const qsizetype unmatchable = std::count(rows.begin(), rows.end(), -1);
     const auto fittingLimit = [m](qsizetype limit) { return limit * 4 >= m ? m : limit; };
-    for (qsizetype limit = fittingLimit(std::max(unmatchable, m - n) + 32);; limit = fittingLimit(limit * 2)) {
+    for (qsizetype limit = fittingLimit(std::max<qsizetype>(leastCostOfAnyEnd(rows, columns), 1));;
+         limit = fittingLimit(limit * 2)) {
         const quint64 limitKey = quint64(limit) * costUnit + noTies;
         // The cell's cost and the least its path still costs to the last row (rows left beyond the
         // columns left), within the limit.

@@ -17,7 +17,8 @@ struct CorrectionWindow {
 // begin and end at any learner word. Equal costs prefer more equal words, then the diagonal, then
 // the step from above; of equal ends, the first. Each cell carries the column where its path
 // leaves row 0, which is where walking back along the steps would end. Time grows with the
-// learner's length times the cost of the best alignment, memory with the correction's length.
+// learner's length times the cost of the best alignment, memory with the correction's length
+// times the words both sides have over 64.
 CorrectionWindow alignCorrectionWindow(const std::vector<int>& correction, const std::vector<int>& learner);
 
 } // namespace kelmora

@@ -1,9 +1,8 @@
 #include "app/conversation/guards/tutor_correction_guard.h"
 
 #include "app/conversation/guards/correction_window_alignment.h"
+#include "app/conversation/guards/correction_words.h"
 #include "app/conversation/guards/sentence_comparison.h"
-#include "base/ecma_regex.h"
-#include "base/text.h"
 
 #include <QHash>
 #include <QStringList>
@@ -15,30 +14,8 @@ namespace kelmora {
 
 namespace {
 
-using namespace Qt::Literals::StringLiterals;
-
 // Words on each side of a sentence end that make a correction span two sentences.
 constexpr qsizetype windowMargin = 3;
-
-struct WordToken {
-    QString text;
-    qsizetype start; // span of the whole match, shared by both tokens of a contraction
-    qsizetype end;
-};
-
-// Lower-cased runs of letters and digits, with the apostrophes of the text deleted.
-QStringList comparisonWords(const QString& text)
-{
-    static const QRegularExpression letterRun = ecmaRegex(u"[\\p{L}\\p{N}]+", EcmaRegexOption::Unicode);
-    QString plain = text::toLower(text);
-    for (const char16_t apostrophe : {u'\'', u'\u2018', u'\u2019', u'\u02BC'})
-        plain.remove(QChar(apostrophe));
-    QStringList words;
-    auto matches = letterRun.globalMatch(ecmaSubject(plain));
-    while (matches.hasNext())
-        words.append(matches.next().captured());
-    return words;
-}
 
 // `needle` occurs as one contiguous run in `haystack` (Knuth–Morris–Pratt, linear).
 bool containsRun(const QStringList& haystack, const QStringList& needle)
@@ -73,50 +50,6 @@ bool isSameWords(const QString& correction, const QString& learnerMessage)
     if (correctionWords.isEmpty())
         return learnerWords.isEmpty();
     return containsRun(learnerWords, correctionWords);
-}
-
-// Contractions count as their two words: «can't» is «can», «not»; «John's» stays one word.
-void appendTokens(std::vector<WordToken>& tokens, const QString& w, qsizetype start, qsizetype end)
-{
-    auto two = [&](QStringView first, const QString& second) {
-        tokens.push_back({first.toString(), start, end});
-        tokens.push_back({second, start, end});
-    };
-    const qsizetype n = w.size();
-    if (w == u"can't")
-        return two(u"can", QStringLiteral("not"));
-    if (w == u"won't")
-        return two(u"will", QStringLiteral("not"));
-    if (w == u"let's")
-        return two(u"let", QStringLiteral("us"));
-    if (w.endsWith(u"n't") && n >= 4)
-        return two(QStringView(w).left(n - 3), QStringLiteral("not"));
-    static const std::pair<QStringView, QStringView> endings[]
-        = {{u"'m", u"am"}, {u"'re", u"are"}, {u"'ll", u"will"}, {u"'ve", u"have"}, {u"'d", u"would"}};
-    for (const auto& [ending, word] : endings) {
-        if (w.endsWith(ending) && n > ending.size())
-            return two(QStringView(w).left(n - ending.size()), word.toString());
-    }
-    static const QStringList takesIs{u"it"_s,  u"that"_s, u"there"_s, u"he"_s,    u"she"_s, u"what"_s,
-                                     u"who"_s, u"how"_s,  u"here"_s,  u"where"_s, u"this"_s};
-    if (w.endsWith(u"'s") && takesIs.contains(QStringView(w).left(n - 2)))
-        return two(QStringView(w).left(n - 2), QStringLiteral("is"));
-    tokens.push_back({w, start, end});
-}
-
-std::vector<WordToken> tokenize(const QString& text)
-{
-    static const QRegularExpression word
-        = ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
-    std::vector<WordToken> tokens;
-    auto matches = word.globalMatch(ecmaSubject(text));
-    while (matches.hasNext()) {
-        const auto match = matches.next();
-        QString w = text::toLower(QStringView(text).mid(match.capturedStart(), match.capturedLength()));
-        w.replace(QChar(0x2019), u'\'');
-        appendTokens(tokens, w, match.capturedStart(), match.capturedEnd());
-    }
-    return tokens;
 }
 
 // Token indexes i that start a new sentence: the text since the previous token holds . ? or !.
@@ -197,8 +130,8 @@ TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correctio
         return TutorCorrectionGuardVerdict::identical;
     if (isSameWords(correction, learnerMessage))
         return TutorCorrectionGuardVerdict::sameWords;
-    const std::vector<WordToken> correctionTokens = tokenize(correction);
-    const std::vector<WordToken> learnerTokens = tokenize(learnerMessage);
+    const std::vector<WordToken> correctionTokens = wordTokens(correction);
+    const std::vector<WordToken> learnerTokens = wordTokens(learnerMessage);
     if (correctionTokens.empty() || learnerTokens.empty())
         return TutorCorrectionGuardVerdict::keep;
 

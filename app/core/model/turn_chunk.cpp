@@ -1,7 +1,6 @@
 #include "app/core/model/turn_chunk.h"
 
 #include "app/core/model/conversation_turn.h"
-#include "app/core/model/packed_turns.h"
 
 namespace kelmora {
 
@@ -11,16 +10,17 @@ TurnChunk::TurnChunk(Turns turns)
 {
 }
 
-TurnChunk::TurnChunk(PackedTag, const Turns& turns)
+TurnChunk::TurnChunk(PackedTag, const Turns& turns, const TurnPacking& packing)
     : size_(qsizetype(turns.size()))
-    , packed_(packTurns(turns))
+    , packing_(&packing)
+    , packed_(packing.pack(turns))
     , unpacked_(false)
 {
 }
 
-std::shared_ptr<const TurnChunk> TurnChunk::packed(const Turns& turns)
+std::shared_ptr<const TurnChunk> TurnChunk::packed(const Turns& turns, const TurnPacking& packing)
 {
-    return std::shared_ptr<const TurnChunk>(new TurnChunk(PackedTag{}, turns));
+    return std::shared_ptr<const TurnChunk>(new TurnChunk(PackedTag{}, turns, packing));
 }
 
 TurnChunk::~TurnChunk() = default;
@@ -30,7 +30,7 @@ const TurnChunk::Turns& TurnChunk::turns() const
     if (!unpacked_.load(std::memory_order_acquire)) {
         const std::lock_guard lock(unpacking_);
         if (!unpacked_.load(std::memory_order_relaxed)) {
-            turns_ = std::make_shared<Turns>(unpackTurns(packed_));
+            turns_ = std::make_shared<Turns>(packing_->unpack(packed_));
             packed_ = QByteArray();
             unpacked_.store(true, std::memory_order_release);
         }
@@ -52,7 +52,15 @@ std::shared_ptr<const TurnChunk::Turns> TurnChunk::readOnce() const
             return turns_;
         packed = packed_;
     }
-    return std::make_shared<const Turns>(unpackTurns(packed));
+    return std::make_shared<const Turns>(packing_->unpack(packed));
+}
+
+std::optional<QByteArray> TurnChunk::packedBytes(const TurnPacking& packing) const
+{
+    const std::lock_guard lock(unpacking_);
+    if (unpacked_.load(std::memory_order_relaxed) || packing_ != &packing)
+        return std::nullopt;
+    return packed_;
 }
 
 void TurnChunk::append(ConversationTurn turn)

@@ -48,12 +48,18 @@ void TurnList::append(ConversationTurn turn)
     ownLastChunk().append(std::move(turn));
 }
 
-void TurnList::appendPacking(ConversationTurn turn)
+void TurnList::appendPacking(ConversationTurn turn, const TurnPacking& packing)
 {
     append(std::move(turn));
     std::shared_ptr<const Chunk>& last = chunks_.last();
-    if (last->size() == chunkCapacity)
-        last = TurnChunk::packed(last->turns());
+    if (last->size() == chunkCapacity && packing.carries(last->turns()))
+        last = TurnChunk::packed(last->turns(), packing);
+}
+
+void TurnList::append(TurnList tail)
+{
+    Q_ASSERT(size() % chunkCapacity == 0);
+    chunks_.append(std::move(tail.chunks_));
 }
 
 TurnList TurnList::sliced(qsizetype start) const

@@ -88,9 +88,12 @@ public:
     const_reverse_iterator crend() const noexcept { return rend(); }
 
     void append(ConversationTurn turn);
-    // The same, packing each chunk this fills: for a long list read in bulk and then mostly left
-    // unread, such as a conversation loaded from the file.
-    void appendPacking(ConversationTurn turn);
+    // The same, packing each chunk this fills that `packing` carries: for a long list read in bulk
+    // and then mostly left unread, such as a conversation loaded from the file.
+    void appendPacking(ConversationTurn turn, const TurnPacking& packing);
+    // The turns of `tail` after these, sharing its chunks; this list holds whole chunks only (its
+    // size is a multiple of `chunkCapacity`).
+    void append(TurnList tail);
     // The turns from `start` (0 <= start <= size()) to the end, as a list of their own.
     TurnList sliced(qsizetype start) const;
     // The turn at `index` replaced (0 <= index < size()).

@@ -2,9 +2,14 @@
 
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/fast_json_document.h"
+#include "app/core/state/file_turn_packing.h"
 #include "base/loose_json_values.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <thread>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -444,12 +449,45 @@ ConversationTurn decodeTurn(const Value& value, const Path& path)
     return turn;
 }
 
+// A long list is decoded in runs of whole chunks on several threads, the parse being read-only: the
+// turns are independent, and the first failure of the first run that fails is the one a reading in
+// order meets first.
 TurnList decodeTurns(const Value& list, const Path& path, bool indexed)
 {
+    constexpr qsizetype runLength = 16 * TurnList::chunkCapacity;
+    std::vector<Value> items;
+    items.reserve(std::size_t(list.itemCount()));
+    list.forEachItem([&](qsizetype, const Value& turn) { items.push_back(turn); });
+    const qsizetype count = qsizetype(items.size());
+    const qsizetype runs = (count + runLength - 1) / runLength;
+    std::vector<TurnList> decoded(static_cast<std::size_t>(runs));
+    std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
+    std::atomic<qsizetype> nextRun = 0;
+    const auto decodeRuns = [&] {
+        for (qsizetype run = nextRun++; run < runs; run = nextRun++) {
+            try {
+                TurnList& turns = decoded[std::size_t(run)];
+                for (qsizetype index = run * runLength; index < std::min(count, (run + 1) * runLength); ++index)
+                    turns.appendPacking(decodeTurn(items[std::size_t(index)], indexed ? path.item(index) : path),
+                                        fileTurnPacking());
+            } catch (...) {
+                failures[std::size_t(run)] = std::current_exception();
+            }
+        }
+    };
+    {
+        const qsizetype helpers = std::min<qsizetype>(runs, std::max(1U, std::thread::hardware_concurrency())) - 1;
+        std::vector<std::jthread> threads;
+        for (qsizetype helper = 0; helper < helpers; ++helper)
+            threads.emplace_back(decodeRuns);
+        decodeRuns();
+    }
     TurnList turns;
-    list.forEachItem([&](qsizetype index, const Value& turn) {
-        turns.appendPacking(decodeTurn(turn, indexed ? path.item(index) : path));
-    });
+    for (qsizetype run = 0; run < runs; ++run) {
+        if (failures[std::size_t(run)])
+            std::rethrow_exception(failures[std::size_t(run)]);
+        turns.append(std::move(decoded[std::size_t(run)]));
+    }
     return turns;
 }
 
@@ -645,6 +683,19 @@ ApplicationState decodeApplicationDataReleasing(QByteArray bytes)
     const std::unique_ptr<FastJsonDocument> document = parsed(bytes);
     bytes = QByteArray(); // the parser holds its own copy of the text
     return decodeRoot(Value(document->root()));
+}
+
+std::vector<ConversationTurn> decodeEncodedTurns(QByteArrayView encoded)
+{
+    QByteArray list;
+    list.reserve(encoded.size() + 2);
+    list.append('[').append(encoded).append(']');
+    const FastJsonDocument document(list);
+    std::vector<ConversationTurn> turns;
+    const Path path = Path::root();
+    Value(document.root()).forEachItem(
+        [&](qsizetype, const Value& turn) { turns.push_back(decodeTurn(turn, path)); });
+    return turns;
 }
 
 } // namespace kelmora

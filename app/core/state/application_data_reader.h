@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 
 #include <memory>
+#include <vector>
 
 namespace kelmora {
 
@@ -19,5 +20,7 @@ ApplicationState decodeApplicationData(QByteArrayView bytes);
 // The same, letting the bytes go as soon as they are parsed, so that a large file's text is never
 // held beside the state it decodes to.
 ApplicationState decodeApplicationDataReleasing(QByteArray bytes);
+// The turns of encodedTurns' text (application_data_writer.h), which must be one.
+std::vector<ConversationTurn> decodeEncodedTurns(QByteArrayView encoded);
 
 } // namespace kelmora

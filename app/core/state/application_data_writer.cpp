@@ -1,6 +1,7 @@
 #include "app/core/state/application_data_writer.h"
 
 #include "app/core/state/application_data_codec.h"
+#include "app/core/state/file_turn_packing.h"
 #include "base/json.h"
 
 #include <charconv>
@@ -45,7 +46,13 @@ public:
         out_ += ']';
         first_ = false;
     }
-    // A value (or values) written by another FileWriter, kept apart as a piece of `pieces`: what
+    // A value (or values) written by another FileWriter.
+    void encoded(QByteArrayView json)
+    {
+        separate();
+        out_ += json;
+    }
+    // The same, kept apart as a piece of `pieces`: what
     // this writer wrote so far becomes a piece of its own first.
     void encodedPiece(QByteArrayView json, ApplicationDataPieces& pieces)
     {
@@ -409,19 +416,30 @@ void writeTurn(FileWriter& writer, const ConversationTurn& turn)
     writer.closeObject();
 }
 
-// A chunk's turns; a packed chunk stays packed, so a save of a long unread history keeps it small.
-void writeChunk(FileWriter& writer, const TurnList::Chunk& chunk)
+void writeTurns(FileWriter& writer, const std::vector<ConversationTurn>& turns)
 {
-    const auto turns = chunk.readOnce();
-    for (const ConversationTurn& turn : *turns)
+    for (const ConversationTurn& turn : turns)
         writeTurn(writer, turn);
+}
+
+// A chunk read from the file is its text there; any other is encoded, a packed one read once so
+// that it stays packed.
+QByteArray chunkText(const TurnList::Chunk& chunk)
+{
+    if (std::optional<QByteArray> text = chunk.packedBytes(fileTurnPacking()))
+        return *std::move(text);
+    return encodedTurns(*chunk.readOnce());
 }
 
 void writeTurns(FileWriter& writer, const TurnList& turns)
 {
     writer.openList();
-    for (const auto& chunk : turns.chunks())
-        writeChunk(writer, *chunk);
+    for (const auto& chunk : turns.chunks()) {
+        if (chunk->isPacked())
+            writer.encoded(chunkText(*chunk));
+        else
+            writeTurns(writer, chunk->turns());
+    }
     writer.closeList();
 }
 
@@ -487,10 +505,17 @@ void writeState(FileWriter& writer, const ApplicationState& state, WriteConversa
 
 } // namespace
 
+QByteArray encodedTurns(const std::vector<ConversationTurn>& turns)
+{
+    FileWriter writer;
+    writeTurns(writer, turns);
+    return writer.take();
+}
+
 QByteArray applicationDataBytes(const ApplicationState& state)
 {
     FileWriter writer;
-    writeState(writer, state, writeTurns);
+    writeState(writer, state, [](FileWriter& w, const TurnList& turns) { writeTurns(w, turns); });
     writer.endOfFile();
     return writer.take();
 }
@@ -527,10 +552,8 @@ QByteArrayView EncodedConversations::bytesFor(const std::shared_ptr<const TurnLi
 {
     Encoded& entry = encoded_[chunk.get()];
     if (entry.chunk != chunk) {
-        FileWriter writer;
-        writeChunk(writer, *chunk);
         entry.chunk = chunk;
-        entry.bytes = writer.take();
+        entry.bytes = chunkText(*chunk);
     }
     entry.used = true;
     return entry.bytes;

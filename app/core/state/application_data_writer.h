@@ -15,14 +15,17 @@ namespace kelmora {
 // Costs that are not finite are written as 0.0, so that a file the app wrote always loads again.
 QByteArray applicationDataBytes(const ApplicationState& state);
 
+// Turns as the file writes them inside their list, separated by commas.
+QByteArray encodedTurns(const std::vector<ConversationTurn>& turns);
+
 // The chunks of turn lists (TurnList::chunks) of a file's last save with their encoded text.
 // States share the chunks they did not change, so the next save of that file encodes only the
 // chunks that changed: one for an appended or replaced turn. Not for concurrent use: one file's
 // saves run one after another.
 class EncodedConversations {
 public:
-    // The chunk's turns as the file writes them inside their list, separated by commas: the
-    // text of an earlier save while the chunk is held here, otherwise encoded now.
+    // The chunk's encodedTurns: the text of an earlier save while the chunk is held here, or of
+    // the file it was read from while it is held packed, otherwise encoded now.
     QByteArrayView bytesFor(const std::shared_ptr<const TurnList::Chunk>& chunk);
     // Forgets the chunks not asked for since the last call.
     void keepOnlyUsed();

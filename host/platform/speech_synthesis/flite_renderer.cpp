@@ -47,6 +47,20 @@ std::vector<RenderedWord> wordsOf(cst_utterance* utterance, const QString& text,
     return words;
 }
 
+struct LinkedVoice {
+    std::string_view name;
+    cst_voice* (*registerVoice)(const char* voxdir);
+};
+
+const LinkedVoice* linkedVoice(std::string_view name)
+{
+    static constexpr LinkedVoice voices[]
+        = {{"slt", register_cmu_us_slt}, {"rms", register_cmu_us_rms}, {"awb", register_cmu_us_awb}};
+    const auto found = std::find_if(std::begin(voices), std::end(voices),
+                                    [name](const LinkedVoice& voice) { return voice.name == name; });
+    return found == std::end(voices) ? nullptr : found;
+}
+
 } // namespace
 
 cst_voice* FliteRenderer::voiceNamed(const std::string& name)
@@ -57,20 +71,15 @@ cst_voice* FliteRenderer::voiceNamed(const std::string& name)
     }
     if (const auto found = voices_.find(name); found != voices_.end())
         return found->second;
-    cst_voice* voice = nullptr;
-    if (name == "slt")
-        voice = register_cmu_us_slt(nullptr);
-    else if (name == "rms")
-        voice = register_cmu_us_rms(nullptr);
-    else if (name == "awb")
-        voice = register_cmu_us_awb(nullptr);
+    const LinkedVoice* linked = linkedVoice(name);
+    cst_voice* voice = linked ? linked->registerVoice(nullptr) : nullptr;
     voices_[name] = voice;
     return voice;
 }
 
-bool FliteRenderer::hasVoice(const char* engineVoice)
+bool FliteRenderer::hasVoice(const char* engineVoice) const
 {
-    return voiceNamed(engineVoice) != nullptr;
+    return linkedVoice(engineVoice) != nullptr;
 }
 
 bool FliteRenderer::render(const char* engineVoice, const QString& text, float volume,

@@ -18,7 +18,9 @@ public:
     FliteRenderer(const FliteRenderer&) = delete;
     FliteRenderer& operator=(const FliteRenderer&) = delete;
 
-    bool hasVoice(const char* engineVoice);
+    // The voices are linked in: one is there when it is named, and is registered (a few megabytes of
+    // its data read in) only when it first speaks.
+    bool hasVoice(const char* engineVoice) const;
     bool render(const char* engineVoice, const QString& text, float volume, const RenderedChunkHandler& onChunk);
 
 private:

@@ -1,4 +1,8 @@
+#include "app/core/state/application_data_writer.h"
 #include "tests/support/generated_data_file.h"
+#include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/startup_log.h"
+#include "tests/support/stored_history.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +106,22 @@ TEST_F(ProgramTest, StartsWithEveryServiceOnAnEmptyAndOnALargeDataFile)
         program.kill();
         program.waitForFinished(10000);
     }
+}
+
+// The screen a restart asked for is shown first; it is taken out of the file beside it, and the file
+// then holds exactly what the program writes for the same state without it.
+TEST_F(ProgramTest, AStartReturningToAConversationShowsItFirstAndTakesItFromTheFileByteForByte)
+{
+    loadAppSharedEnglishTexts();
+    const ApplicationState stored = storedHistoryState({.tutors = 2, .turnsEach = 150, .returnsToConversation = true});
+    writeDataFile(applicationDataBytes(stored));
+    const QByteArray taken = applicationDataBytes(stored.copyWith({.clearReturnScreenId = true}));
+
+    program.start(QStringLiteral(KELMORA_PROGRAM_PATH), {});
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(waitForLine(firstFramePaintedLine)) << output.toStdString();
+    EXPECT_EQ(destinationOfFirstFrame(output), "conversation") << output.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dataFileBytes() == taken; }, 30000));
 }
 
 TEST_F(ProgramTest, ADamagedDataFileIsTheStartsFailureAndStaysAsItWas)

@@ -1,4 +1,5 @@
 #include "app/conversation/guards/correction_window_alignment.h"
+#include "tests/app/conversation/guards/reference_correction_guard.h"
 
 #include <QRandomGenerator>
 
@@ -8,45 +9,6 @@
 
 namespace kelmora {
 namespace {
-
-// The whole table, row by row: what the cut-off must reproduce exactly, ties included.
-CorrectionWindow wholeTableAlignment(const std::vector<int>& rows, const std::vector<int>& columns)
-{
-    constexpr quint64 costUnit = quint64(1) << 32;
-    constexpr quint64 noTies = quint64(1) << 31;
-    struct Cell {
-        quint64 key;
-        qsizetype start;
-    };
-    const qsizetype n = columns.size();
-    std::vector<Cell> previous(n + 1);
-    std::vector<Cell> current(n + 1);
-    for (qsizetype j = 0; j <= n; ++j)
-        previous[j] = {noTies, j};
-    for (qsizetype i = 1; i <= qsizetype(rows.size()); ++i) {
-        Cell left = {quint64(i) * costUnit + noTies, 0};
-        current[0] = left;
-        for (qsizetype j = 1; j <= n; ++j) {
-            Cell best = previous[j - 1];
-            best.key = columns[j - 1] == rows[i - 1] ? best.key - 1 : best.key + costUnit;
-            const Cell above{previous[j].key + costUnit, previous[j].start};
-            if (above.key < best.key)
-                best = above;
-            left.key += costUnit;
-            if (left.key < best.key)
-                best = left;
-            current[j] = best;
-            left = best;
-        }
-        std::swap(previous, current);
-    }
-    qsizetype end = 0;
-    for (qsizetype j = 1; j <= n; ++j) {
-        if (previous[j].key < previous[end].key)
-            end = j;
-    }
-    return {previous[end].start, end};
-}
 
 std::vector<int> words(QRandomGenerator& random, qsizetype count, int vocabulary)
 {
@@ -85,7 +47,7 @@ TEST(CorrectionWindowAlignmentTest, EmptySidesAlignAtTheStart)
     EXPECT_EQ(inside.end, 3);
 }
 
-// Few distinct words make many ties; long texts with many changes make the cut-off grow its limit.
+// Few distinct words make many ties; long texts span many words of the bit-parallel cost.
 TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts)
 {
     struct Shape {
@@ -94,7 +56,8 @@ TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts
         int changePercent;
         int cases;
     };
-    const Shape shapes[] = {{6, 2, 50, 400}, {20, 3, 30, 400}, {80, 5, 60, 200}, {300, 8, 20, 60}, {400, 40, 90, 30}};
+    const Shape shapes[] = {{6, 2, 50, 400}, {20, 3, 30, 400}, {80, 5, 60, 200}, {300, 8, 20, 60}, {400, 40, 90, 30},
+                           {1500, 300, 15, 4}};
     QRandomGenerator random(13);
     for (const Shape& shape : shapes) {
         for (int c = 0; c < shape.cases; ++c) {
@@ -103,7 +66,7 @@ TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts
             const std::vector<int> correction = c % 4 == 0
                 ? words(random, 1 + random.bounded(int(shape.learnerWords)), shape.vocabulary)
                 : reworked(random, learner, shape.vocabulary, shape.changePercent);
-            const CorrectionWindow expected = wholeTableAlignment(correction, learner);
+            const CorrectionWindow expected = reference::alignCorrectionWindow(correction, learner);
             const CorrectionWindow aligned = alignCorrectionWindow(correction, learner);
             ASSERT_EQ(aligned.start, expected.start) << "words " << shape.learnerWords << " case " << c;
             ASSERT_EQ(aligned.end, expected.end) << "words " << shape.learnerWords << " case " << c;

@@ -1,5 +1,8 @@
 #include "app/core/model/conversation_turn.h"
 
+#include <QDataStream>
+#include <QIODevice>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +21,36 @@ ConversationTurn turnNumber(qsizetype number)
     return ConversationTurn{.id = u"turn-%1"_s.arg(number), .userMessage = u"Message %1"_s.arg(number)};
 }
 
+// The two members the tests' turns have, each text as its UTF-16 units.
+QByteArray packIdsAndMessages(const std::vector<ConversationTurn>& turns)
+{
+    QByteArray packed;
+    QDataStream out(&packed, QIODevice::WriteOnly);
+    for (const ConversationTurn& turn : turns)
+        out << turn.id << turn.userMessage;
+    return packed;
+}
+
+std::vector<ConversationTurn> unpackIdsAndMessages(QByteArrayView packed)
+{
+    const QByteArray bytes = packed.toByteArray();
+    QDataStream in(bytes);
+    std::vector<ConversationTurn> turns;
+    while (!in.atEnd()) {
+        ConversationTurn turn;
+        in >> turn.id >> turn.userMessage;
+        turns.push_back(std::move(turn));
+    }
+    return turns;
+}
+
+const TurnPacking idsAndMessages{.pack = packIdsAndMessages,
+                                 .unpack = unpackIdsAndMessages,
+                                 .carries = [](const std::vector<ConversationTurn>&) { return true; }};
+const TurnPacking carryingNothing{.pack = packIdsAndMessages,
+                                  .unpack = unpackIdsAndMessages,
+                                  .carries = [](const std::vector<ConversationTurn>&) { return false; }};
+
 enum class Filling { appended, packed };
 
 TurnList turnsUpTo(qsizetype count, Filling filling = Filling::appended)
@@ -25,7 +58,7 @@ TurnList turnsUpTo(qsizetype count, Filling filling = Filling::appended)
     TurnList turns;
     for (qsizetype number = 1; number <= count; ++number) {
         if (filling == Filling::packed)
-            turns.appendPacking(turnNumber(number));
+            turns.appendPacking(turnNumber(number), idsAndMessages);
         else
             turns.append(turnNumber(number));
     }
@@ -162,34 +195,14 @@ TEST(TurnListPackingTest, ChangingACopyLeavesThePackedOriginal)
     EXPECT_EQ(idsOf(changed), expectedIds(2 * chunk + 1));
 }
 
-// Texts come back unit for unit, also those UTF-8 cannot carry.
-TEST(TurnListPackingTest, EveryTextComesBackExactly)
+// A packing that does not carry a chunk's turns leaves the chunk as it is.
+TEST(TurnListPackingTest, AChunkThePackingCannotCarryStaysUnpacked)
 {
-    const std::vector<std::pair<const char*, QString>> texts = {
-        {"empty", QString()},
-        {"plain", u"Hello there"_s},
-        {"accented and wide", u"Zoë — 日本語の文"_s},
-        {"outside the basic plane", u"Great 😀 job"_s},
-        {"lone high surrogate", u"a"_s + QChar(0xD83D) + u"b"_s},
-        {"lone low surrogate", QString(QChar(0xDE00)) + u"z"_s},
-        {"a zero unit", u"before"_s + QChar(0) + u"after"_s},
-        {"long", QString(20'000, u'x')},
-    };
-    for (const auto& [name, text] : texts) {
-        SCOPED_TRACE(name);
-        TurnList turns;
-        for (qsizetype number = 1; number <= chunk; ++number) {
-            ConversationTurn turn{.id = u"turn-%1"_s.arg(number), .userMessage = text, .tutorReply = {.reply = text}};
-            turn.tutorReply.correctionExplanation = text;
-            turn.tutorReply.errorScan = QStringList{text, text};
-            turns.appendPacking(std::move(turn));
-        }
-        ASSERT_TRUE(turns.chunks()[0]->isPacked());
-        EXPECT_EQ(turns[chunk - 1].userMessage, text);
-        EXPECT_EQ(turns[chunk - 1].tutorReply.reply, text);
-        EXPECT_EQ(turns[chunk - 1].tutorReply.correctionExplanation, text);
-        EXPECT_EQ(turns[chunk - 1].tutorReply.errorScan, (QStringList{text, text}));
-    }
+    TurnList turns;
+    for (qsizetype number = 1; number <= 2 * chunk; ++number)
+        turns.appendPacking(turnNumber(number), number <= chunk ? idsAndMessages : carryingNothing);
+    EXPECT_EQ(packedChunksOf(turns), (std::vector<bool>{true, false}));
+    EXPECT_EQ(idsOf(turns), expectedIds(2 * chunk));
 }
 
 // Threads that read a packed chunk first at the same time all see the one set of turns.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace kelmora {
@@ -451,6 +452,39 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"yaoshen":{"turn-1":{"turns":[{"id":"turn-2","userMessage":"x","tutorReply":{"reply":3}}]}}})"),
             "$.trainingConversations.turns.tutorReply.reply must be a string"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A long conversation is read in runs of turns side by side: it comes out in order, and of several
+// damaged turns the first in the file is the one named, wherever the runs start.
+TEST(ApplicationDataCodecTest, ALongConversationReadsInOrderAndNamesItsFirstDamagedTurn)
+{
+    constexpr int turns = 5'000;
+    const auto conversation = [&](std::initializer_list<std::pair<int, const char*>> damaged) {
+        QByteArray list = "[";
+        for (int number = 0; number < turns; ++number) {
+            const auto found = std::find_if(damaged.begin(), damaged.end(),
+                                            [number](const auto& entry) { return entry.first == number; });
+            list += (number ? "," : "")
+                + (found != damaged.end() ? QByteArray(found->second)
+                                          : R"({"id":"turn-)" + QByteArray::number(number)
+                                                + R"(","userMessage":"Hi","tutorReply":{"reply":"Hello"}})");
+        }
+        return file("", (R"({"yaoshen":)" + list + "]}").constData());
+    };
+    const ApplicationState loaded = decodeApplicationData(conversation({}));
+    const TurnList& read = *loaded.conversations().find(QStringLiteral("yaoshen"));
+    ASSERT_EQ(read.size(), turns);
+    for (int number = 0; number < turns; ++number)
+        ASSERT_EQ(read[number].id, QStringLiteral("turn-%1").arg(number));
+
+    const char* noId = R"({"userMessage":"Hi","tutorReply":{"reply":"Hello"}})";
+    const char* numberMessage = R"({"id":"x","userMessage":7,"tutorReply":{"reply":"Hello"}})";
+    EXPECT_EQ(decodeFailure(conversation({{1'500, noId}, {4'100, numberMessage}})),
+              QStringLiteral("$.conversations.yaoshen[1500].id must be a non-empty string"));
+    EXPECT_EQ(decodeFailure(conversation({{1'030, numberMessage}, {1'020, noId}})),
+              QStringLiteral("$.conversations.yaoshen[1020].id must be a non-empty string"));
+    EXPECT_EQ(decodeFailure(conversation({{4'999, numberMessage}})),
+              QStringLiteral("$.conversations.yaoshen[4999].userMessage must be a string"));
+}
 
 TEST(ApplicationDataCodecTest, TextThatIsNotJsonIsAFormatErrorWithTheParsersReason)
 {

@@ -1,6 +1,7 @@
 #include "app/core/state/application_data_codec.h"
 #include "app/core/state/application_data_file.h"
 #include "app/core/state/conversation_state_changes.h"
+#include "app/core/state/file_turn_packing.h"
 #include "tests/support/file_test_folder.h"
 #include "tests/support/run_coroutine.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace kelmora {
@@ -205,6 +207,40 @@ TEST(EncodedConversationsTest, AHistoryReadFromTheFileWritesBackItsOwnBytes)
     EXPECT_EQ(packedChunksOf(conversation), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(applicationDataBytes(loaded), file);
     EXPECT_EQ(applicationDataPieces(loaded, conversations).joined(), file);
+}
+
+// The first save after a load encodes no chunk it read: the file's own text of each is written,
+// shared with the chunk, not copied.
+TEST(EncodedConversationsTest, TheFirstSaveAfterALoadWritesTheChunksTextsAsRead)
+{
+    const QByteArray file = applicationDataBytes(longHistory(2 * int(TurnList::chunkCapacity) + 3));
+    const ApplicationState loaded = decodeApplicationData(file);
+    const TurnList conversation = loaded.conversationFor(u"maya"_s);
+
+    EncodedConversations conversations;
+    const ApplicationDataPieces pieces = applicationDataPieces(loaded, conversations);
+    EXPECT_EQ(pieces.joined(), file);
+    for (const qsizetype chunk : {0, 1}) {
+        const QByteArray text = *conversation.chunks()[chunk]->packedBytes(fileTurnPacking());
+        EXPECT_TRUE(file.contains(text));
+        EXPECT_TRUE(std::any_of(pieces.pieces.begin(), pieces.pieces.end(),
+                                [&](QByteArrayView piece) { return piece.data() == text.constData(); }));
+    }
+}
+
+// A chunk holding a correction whose kind the file does not keep (no English form) stays unpacked,
+// so the turn keeps the kind it was read with until the next load.
+TEST(EncodedConversationsTest, AKindTheFileDoesNotKeepLeavesItsChunkUnpacked)
+{
+    QByteArray file = applicationDataBytes(longHistory(2 * int(TurnList::chunkCapacity)));
+    const QByteArray corrected = R"("correctionKind":"natural","correctionEnglishForm":"Form 1","correctionExplanation")";
+    ASSERT_TRUE(file.contains(corrected));
+    file.replace(file.indexOf(corrected), corrected.size(),
+                 R"("correctionKind":"natural","correctionEnglishForm":null,"correctionExplanation")");
+    const ApplicationState loaded = decodeApplicationData(file);
+    const TurnList conversation = loaded.conversationFor(u"maya"_s);
+    EXPECT_EQ(packedChunksOf(conversation), (std::vector<bool>{false, true}));
+    EXPECT_EQ(conversation[0].tutorReply.correctionKind, CorrectionKind::natural);
 }
 
 // The first changes after a load, saved through one cache, write what the full encoder writes for
