@@ -8,12 +8,11 @@
 // and at the new end ("refresh_ms", target: the same at every size) and the frame that paints it
 // ("paint_ms", target: under 16 ms).
 
-#include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
-#include "app/texts/localization_scope.h"
 #include "benchmarks/corrected_turn.h"
+#include "benchmarks/english_window.h"
 #include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
@@ -110,17 +109,19 @@ ConversationScreenLayoutProps screenProps(const TurnList& turns)
     return props;
 }
 
-struct Window {
-    Window()
-    {
-        window.resize(1440, 1004);
-        new LocalizationScope(Locale(QStringLiteral("en")), &window);
-        new ui::UiEnvironment(&window);
-        window.show();
-        QApplication::processEvents();
-    }
-    QWidget window;
-};
+// The screen made, shown and laid out at the history's end, as the screen's reveal puts it
+// before the first paint.
+ConversationScreen* shownAtTheEnd(const ConversationScreenLayoutProps& props, QWidget& window)
+{
+    auto* screen = new ConversationScreen(props, {}, &window);
+    screen->setGeometry(window.rect());
+    screen->show();
+    QApplication::processEvents();
+    QScrollBar* bar = screen->surface()->history()->scrollBar();
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    return screen;
+}
 
 // Runs the loop until the history has built all it wants near its view.
 void settle(const ConversationHistory* history)
@@ -185,17 +186,10 @@ void openConversation(benchmark::State& state)
 {
     const int turns = int(state.range(0));
     const ConversationScreenLayoutProps props = screenProps(storedTurns(turns));
-    Window window;
+    EnglishWindow window;
     qsizetype rowsBuilt = 0;
     for (auto _ : state) {
-        auto* screen = new ConversationScreen(props, {}, &window.window);
-        screen->setGeometry(window.window.rect());
-        screen->show();
-        QApplication::processEvents();
-        // As the screen's reveal does before the first paint: the history shows its end.
-        QScrollBar* bar = screen->surface()->history()->scrollBar();
-        bar->setValue(bar->maximum());
-        QApplication::processEvents();
+        ConversationScreen* screen = shownAtTheEnd(props, window.window);
         window.window.repaint();
         state.PauseTiming();
         rowsBuilt = screen->surface()->history()->rowsMade();
@@ -206,12 +200,7 @@ void openConversation(benchmark::State& state)
     state.counters["history_turns"] = turns;
     state.counters["rows_built"] = double(rowsBuilt);
 
-    auto* screen = new ConversationScreen(props, {}, &window.window);
-    screen->setGeometry(window.window.rect());
-    screen->show();
-    QApplication::processEvents();
-    QScrollBar* bar = screen->surface()->history()->scrollBar();
-    bar->setValue(bar->maximum());
+    ConversationScreen* screen = shownAtTheEnd(props, window.window);
     settle(screen->surface()->history());
     state.counters["jump_stall_ms"] = jumpStallMs(screen->surface()->history());
     const NewTurnCosts costs = newTurnCosts(screen, props, 10);
