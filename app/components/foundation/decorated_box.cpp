@@ -348,7 +348,10 @@ void DecoratedBox::updateShadowArea()
     shadowHost_ = hasShadows(layers_) ? shadowHostOf(this) : nullptr;
     if (shadowHost_) {
         const int reach = reachOf(layers_);
-        previousArea_ = QRect(mapTo(shadowHost_, QPoint()), size()).adjusted(-reach, -reach, reach, reach);
+        // Shadows show only where a scroll view shows the box: a box scrolled off has the host
+        // repaint nothing around the view (the header above a history, the dock below it).
+        previousArea_ = QRect(mapTo(shadowHost_, QPoint()), size()).adjusted(-reach, -reach, reach, reach)
+            & visibleAreaIn(shadowHost_, this);
         shadowHost_->update(previousArea_);
     }
 }

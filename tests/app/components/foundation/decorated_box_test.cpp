@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,36 @@ TEST(DecoratedBox, ABoxDeletedWhileShownHasTheParentRepaintWhereItsRingWas)
     EXPECT_TRUE(painted.region.contains(QPoint(100, 39)));
     EXPECT_TRUE(painted.region.contains(QPoint(39, 60)));
     EXPECT_TRUE(painted.region.contains(QPoint(100, 80)));
+}
+
+// A shadowed pill in a list 100 high at 100 down a white page: moved off the list's view, it has
+// the page repaint nothing outside the view, where the page's other parts stand.
+TEST(DecoratedBox, ABoxMovedOffAScrollViewHasNothingRepaintedOutsideTheView)
+{
+    QWidget page;
+    page.resize(300, 300);
+    page.setAutoFillBackground(true);
+    auto* list = new QScrollArea(&page);
+    list->setGeometry(0, 100, 300, 100);
+    list->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(300, 1000);
+    list->setWidget(content);
+    // As the history's list: the page paints under it, so the pill's shadows are the page's.
+    list->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* pill = new R12GoldSurface({.shadow = true}, content);
+    pill->setGeometry(40, 40, 120, 40);
+    page.show();
+    QApplication::processEvents();
+
+    PaintedArea painted(&page);
+    pill->move(40, 120);
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(QPoint(100, 150))) << "where it was in the view";
+    EXPECT_FALSE(painted.region.intersects(QRect(0, 200, 300, 100))) << "below the view";
+    EXPECT_FALSE(painted.region.intersects(QRect(0, 0, 300, 100))) << "above the view";
 }
 
 TEST(DecoratedBox, ABorderAloneIsInsideTheBox)
