@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
 SERVICE_URL ?=
 
-.PHONY: deps configure build run test benchmarks stand-in clean
+.PHONY: deps configure build run test package benchmarks stand-in clean
 
 deps:
 	./scripts/install-dependencies.sh
@@ -21,6 +21,10 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A Debian package of the program in the build folder (README), made with CPack.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # A local stand-in of the tutoring service, relaying completions to UPSTREAM, an OpenAI-compatible
 # chat-completions URL (MODEL names the model asked for, PORT where it listens; README).

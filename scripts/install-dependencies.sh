@@ -13,6 +13,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   qt6-multimedia-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
+  desktop-file-utils appstream-util dpkg-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/texts/learner_typography.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QVariant>
 #include <QWidget>
@@ -40,13 +41,20 @@ const SystemFace* systemFaceOf(const Locale& locale)
          {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
         {QStringLiteral("vi"),
          {QStringLiteral("SF Pro Display"), QStringLiteral("SF Pro Text"), {QStringLiteral("Helvetica Neue")}}},
+        // Han characters take the shapes of the first face that has them: each CJK language
+        // names its own Noto face, never the system's default one.
         {QStringLiteral("ja"),
          {QStringLiteral("Hiragino Sans"),
           QStringLiteral("Hiragino Sans"),
-          {QStringLiteral("Hiragino Kaku Gothic ProN")}}},
-        {QStringLiteral("zh"), {QStringLiteral("PingFang SC"), QStringLiteral("PingFang SC"), {}}},
-        {QStringLiteral("zh_Hant"), {QStringLiteral("PingFang TC"), QStringLiteral("PingFang TC"), {}}},
-        {QStringLiteral("ko"), {QStringLiteral("Apple SD Gothic Neo"), QStringLiteral("Apple SD Gothic Neo"), {}}},
+          {QStringLiteral("Hiragino Kaku Gothic ProN"), QStringLiteral("Noto Sans CJK JP")}}},
+        {QStringLiteral("zh"),
+         {QStringLiteral("PingFang SC"), QStringLiteral("PingFang SC"), {QStringLiteral("Noto Sans CJK SC")}}},
+        {QStringLiteral("zh_Hant"),
+         {QStringLiteral("PingFang TC"), QStringLiteral("PingFang TC"), {QStringLiteral("Noto Sans CJK TC")}}},
+        {QStringLiteral("ko"),
+         {QStringLiteral("Apple SD Gothic Neo"),
+          QStringLiteral("Apple SD Gothic Neo"),
+          {QStringLiteral("Noto Sans CJK KR")}}},
         {QStringLiteral("th"), {QStringLiteral("Thonburi"), QStringLiteral("Thonburi"), {}}},
         {QStringLiteral("hi"), {QStringLiteral("Kohinoor Devanagari"), QStringLiteral("Kohinoor Devanagari"), {}}},
     };
@@ -116,9 +124,22 @@ R12Typography R12Typography::of(const QWidget* context)
 void R12Typography::setFor(QWidget* widget, const R12Typography& typography)
 {
     const Locale& locale = typography.locale();
+    const bool changes = R12Typography::of(widget).locale() != locale;
     widget->setProperty(typographyProperty,
                         QStringList{locale.languageCode(), locale.scriptCode().value_or(QString()),
                                     locale.countryCode().value_or(QString())});
+    if (!changes)
+        return;
+    QEvent change(changeEventType());
+    QCoreApplication::sendEvent(widget, &change);
+    for (QWidget* below : widget->findChildren<QWidget*>())
+        QCoreApplication::sendEvent(below, &change);
+}
+
+QEvent::Type R12Typography::changeEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 QFont R12Typography::sans(const QFont& style) const

@@ -2,6 +2,7 @@
 
 #include "base/locale.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,8 @@ namespace kelmora {
 
 // The font families of a UI language: the app's own faces ("Instrument Sans" with "Onest" and the
 // system face behind it), or for Greek, Vietnamese, Japanese, Chinese, Korean, Thai and Hindi a
-// system face of the language. A locale is keyed by its language ("zh_Hant" for zh with script
-// exactly "Hant").
+// system face of the language, the Chinese, Japanese and Korean ones followed by Debian's Noto face
+// of their script. A locale is keyed by its language ("zh_Hant" for zh with script exactly "Hant").
 class LearnerFontFamilies {
 public:
     // The display face from size 20 on, the text face below (a size that is not a number is below).
@@ -39,8 +40,10 @@ public:
 
     // The typography set on the widget or its nearest ancestor; Polish (the app's own faces) when none is set.
     static R12Typography of(const QWidget* context);
-    // Sets the typography for the widget and everything below it.
+    // Sets the typography for the widget and everything below it; when that changes it, each of
+    // those widgets gets an event of changeEventType(), so that faces chosen before are chosen anew.
     static void setFor(QWidget* widget, const R12Typography& typography);
+    static QEvent::Type changeEventType();
 
     QFont sans(const QFont& style) const;
     QFont serif(const QFont& style) const;

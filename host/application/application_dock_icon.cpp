@@ -1,6 +1,7 @@
 #include "host/application/application_dock_icon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 
@@ -8,6 +9,7 @@ namespace kelmora::host {
 
 void ApplicationDockIcon::install(const QString& path)
 {
+    QGuiApplication::setDesktopFileName(desktopFileName);
     const QImage picture(path);
     if (picture.isNull())
         return;

@@ -72,17 +72,33 @@ double TextStyle::lineHeight(const QFont& base) const
 
 TextStyle inSans(const QWidget* context, TextStyle style)
 {
+    style.typographyFace = TypographyFace::sans;
     return withFamilies(style, R12Typography::of(context).sans(styleFont(style)));
 }
 
 TextStyle inSerif(const QWidget* context, TextStyle style)
 {
+    style.typographyFace = TypographyFace::serif;
     return withFamilies(style, R12Typography::of(context).serif(styleFont(style)));
 }
 
 TextStyle inEnglish(TextStyle style, bool serif)
 {
+    style.typographyFace = TypographyFace::none;
     return withFamilies(style, R12Typography::english(styleFont(style), serif));
+}
+
+TextStyle inTypographyOf(const QWidget* context, TextStyle style)
+{
+    switch (style.typographyFace) {
+    case TypographyFace::sans:
+        return inSans(context, std::move(style));
+    case TypographyFace::serif:
+        return inSerif(context, std::move(style));
+    case TypographyFace::none:
+        break;
+    }
+    return style;
 }
 
 } // namespace kelmora::ui

@@ -7,6 +7,10 @@ class QWidget;
 
 namespace kelmora::ui {
 
+// The face of the UI language's typography a style was given; a change of UI language gives it
+// anew. `none`: the style's families are its own (or the widget's).
+enum class TypographyFace { none, sans, serif };
+
 // A text style in logical pixels: a fractional size, a line box of exactly size x height when
 // a height is set, and tracking in pixels.
 struct TextStyle {
@@ -19,6 +23,7 @@ struct TextStyle {
     QColor color = QColor(0xFF1D1A16);
     // The face; empty takes the families of the widget's font.
     QStringList families{};
+    TypographyFace typographyFace = TypographyFace::none;
 
     bool operator==(const TextStyle&) const = default;
 
@@ -36,5 +41,7 @@ struct TextStyle {
 TextStyle inSans(const QWidget* context, TextStyle style);
 TextStyle inSerif(const QWidget* context, TextStyle style);
 TextStyle inEnglish(TextStyle style, bool serif = false);
+// The style in its typography face as the typography in effect at `context` gives it now.
+TextStyle inTypographyOf(const QWidget* context, TextStyle style);
 
 } // namespace kelmora::ui

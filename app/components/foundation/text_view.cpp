@@ -1,6 +1,7 @@
 #include "app/components/foundation/text_view.h"
 
 #include "app/components/foundation/keep_all_korean.h"
+#include "app/texts/learner_typography.h"
 #include "base/detached_task.h"
 
 #include <QAccessibleEvent>
@@ -12,8 +13,19 @@
 namespace kelmora::ui {
 
 namespace {
+
 constexpr qsizetype keptHeights = 4;
+
+TextSpan inTypographyOf(const QWidget* context, TextSpan span)
+{
+    if (span.style)
+        span.style = inTypographyOf(context, *span.style);
+    for (TextSpan& child : span.children)
+        child = inTypographyOf(context, std::move(child));
+    return span;
 }
+
+} // namespace
 
 TextView::TextView(QWidget* parent)
     : QWidget(parent)
@@ -173,8 +185,11 @@ void TextView::changeEvent(QEvent* event)
 
 bool TextView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange || event->type() == R12Typography::changeEventType()) {
+        style_ = inTypographyOf(this, style_);
+        given_ = inTypographyOf(this, given_);
         contentChanged();
+    }
     return QWidget::event(event);
 }
 

@@ -5,6 +5,7 @@
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wordmark/product_wordmark.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -13,25 +14,10 @@
 
 namespace kelmora {
 
-namespace {
-ui::TextStyle wordmarkStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 21;
-    style.letterSpacing = 2.52;
-    style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::ink);
-    return style;
-}
-} // namespace
-
 TopHeader::TopHeader(const TopHeaderProps& props, QWidget* parent)
     : QWidget(parent)
-    // Never translated: the product's name.
-    , wordmark_(new ui::TextView(QStringLiteral("KELMORA"), {}, this))
+    , wordmark_(makeProductWordmark(this))
 {
-    wordmark_->setTextStyle(ui::inSerif(this, wordmarkStyle()));
-    wordmark_->setOptions({.softWrap = false, .maxLines = 1});
     ui::setKey(wordmark_, QStringLiteral("app-wordmark"));
     ui::markElement(wordmark_, {.id = QStringLiteral("app-wordmark"), .role = QStringLiteral("wordmark")});
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -3,7 +3,9 @@
 #include "app/texts/learner_typography.h"
 #include "base/errors.h"
 #include "tests/app/texts/qstring_printer.h"
+#include "tests/support/glyph_faces.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -33,8 +35,9 @@ TEST(LearnerFontFamilies, SystemFacesByLanguageScriptAndSize)
     EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("de")),
               QStringList({QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
     EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ja")),
-              QStringList({QStringLiteral("Hiragino Kaku Gothic ProN")}));
-    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ko")), QStringList());
+              QStringList({QStringLiteral("Hiragino Kaku Gothic ProN"), QStringLiteral("Noto Sans CJK JP")}));
+    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("ko")), QStringList({QStringLiteral("Noto Sans CJK KR")}));
+    EXPECT_EQ(LearnerFontFamilies::sansFallback(locale("th")), QStringList());
     int systemFaces = 0;
     for (const Locale& supported : supportedTextLocales())
         systemFaces += LearnerFontFamilies::usesSystemFace(supported);
@@ -48,7 +51,8 @@ TEST(R12Typography, StylesKeepSizeAndReplaceFamilyAndWeight)
     style.setPixelSize(24);
     style.setWeight(QFont::Bold);
     const QFont koreanSerif = R12Typography(locale("ko")).serif(style);
-    EXPECT_EQ(koreanSerif.families(), QStringList({QStringLiteral("Apple SD Gothic Neo")}));
+    EXPECT_EQ(koreanSerif.families(),
+              QStringList({QStringLiteral("Apple SD Gothic Neo"), QStringLiteral("Noto Sans CJK KR")}));
     EXPECT_EQ(koreanSerif.weight(), QFont::Medium);
     EXPECT_EQ(koreanSerif.pixelSize(), 24);
     const QFont frenchSerif = R12Typography(locale("fr")).serif(style);
@@ -61,13 +65,59 @@ TEST(R12Typography, StylesKeepSizeAndReplaceFamilyAndWeight)
                   {QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
 }
 
-TEST(R12Typography, WidgetsFindTheNearestTypographyElsePolish)
+// Han characters shared by the CJK languages take each language's own shapes, whatever the
+// system's language; Latin text stays in the app's own face.
+TEST(R12Typography, EachCjkLanguageIsSetInItsOwnNotoFace)
+{
+    struct Case {
+        Locale locale;
+        const char16_t* text;
+        const char* face;
+    };
+    const Case cases[] = {
+        {Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hans")), u"简体中文 语言", "Noto Sans CJK SC"},
+        {locale("zh"), u"直角", "Noto Sans CJK SC"},
+        {Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")), u"繁體中文 直角", "Noto Sans CJK TC"},
+        {locale("ja"), u"日本語 直角", "Noto Sans CJK JP"},
+        {locale("ko"), u"한국어 直角", "Noto Sans CJK KR"},
+        {locale("en"), u"English", "Instrument Sans"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale.toString().toStdString());
+        QFont style;
+        style.setPixelSize(14);
+        EXPECT_EQ(facesSetting(QString::fromUtf16(c.text), R12Typography(c.locale).sans(style)),
+                  QStringList(QString::fromLatin1(c.face)));
+    }
+}
+
+// Counts the typography changes it is told of.
+class TypographyListener : public QWidget {
+public:
+    using QWidget::QWidget;
+    int changes = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        changes += event->type() == R12Typography::changeEventType();
+        return QWidget::event(event);
+    }
+};
+
+TEST(R12Typography, WidgetsFindTheNearestTypographyElsePolishAndHearOfEachChange)
 {
     QWidget root;
     auto* child = new QWidget(&root);
+    auto* grandchild = new TypographyListener(child);
     EXPECT_EQ(R12Typography::of(child).locale(), locale("pl"));
+    R12Typography::setFor(&root, R12Typography(locale("pl")));
+    EXPECT_EQ(grandchild->changes, 0);
     R12Typography::setFor(&root, R12Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
-    EXPECT_EQ(R12Typography::of(child).locale(), Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")));
+    EXPECT_EQ(R12Typography::of(grandchild).locale(), Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")));
+    EXPECT_EQ(grandchild->changes, 1);
+    R12Typography::setFor(&root, R12Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
+    EXPECT_EQ(grandchild->changes, 1);
 }
 
 TEST(LearnerLanguageAutonyms, OneEntryPerUiLanguageWithItsLocales)

@@ -1,6 +1,7 @@
 #include "host/application/application_dock_icon.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 
 #include <gtest/gtest.h>
@@ -8,10 +9,11 @@
 namespace kelmora::host {
 namespace {
 
-TEST(ApplicationDockIconTest, SetsTheBundledIconAndKeepsTheIconWhenAPictureIsMissing)
+TEST(ApplicationDockIconTest, NamesTheDesktopEntrySetsTheBundledIconAndKeepsTheIconWhenAPictureIsMissing)
 {
     QApplication::setWindowIcon(QIcon());
     ApplicationDockIcon::install();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("example.kelmora.Kelmora"));
     const QIcon installed = QApplication::windowIcon();
     ASSERT_FALSE(installed.isNull());
     EXPECT_EQ(installed.availableSizes().value(0), QSize(256, 256));

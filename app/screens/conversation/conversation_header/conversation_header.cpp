@@ -15,6 +15,7 @@
 #include "app/components/profile/profile_level_texts.h"
 #include "app/components/tutor_identity/training_mode_badge.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
+#include "app/components/wordmark/product_wordmark.h"
 #include "app/screens/conversation/conversation_header/conversation_header_voice.h"
 #include "app/screens/conversation/conversation_header/conversation_voice_pill_label.h"
 #include "app/screens/conversation/conversation_header/learner_profile_actions_popover.h"
@@ -47,14 +48,7 @@ protected:
 
 ui::TextView* makeWordmark(QWidget* owner)
 {
-    ui::TextStyle style;
-    style.fontSize = 21;
-    style.letterSpacing = 2.52;
-    style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::ink);
-    // The product's name, never translated.
-    auto* wordmark = new ui::TextView(QStringLiteral("KELMORA"), ui::inSerif(owner, style), owner);
-    wordmark->setOptions({.softWrap = false, .maxLines = 1});
+    ui::TextView* wordmark = makeProductWordmark(owner);
     ui::setKey(wordmark, QStringLiteral("app-wordmark-text"));
     ui::markPaintOwner(wordmark, QStringLiteral("primary"),
                        {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});

@@ -15,10 +15,13 @@
 #include "app/components/wizard_frame/top_header.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
+#include "app/texts/learner_typography.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/glyph_faces.h"
 #include "tests/support/ink_rows.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
@@ -61,6 +64,28 @@ TEST_F(WizardFrame, WordmarkStaysCentredOnTheFullWidthWhateverTheBackButton)
         EXPECT_LE(std::abs(wordmark->geometry().center().x() - 590), 1) << withBack;
         EXPECT_EQ(ui::find(made, QStringLiteral("back-button")) != nullptr, withBack);
         delete made;
+    }
+}
+
+// The variant gate's and every entry screen's header under each UI language, built under it
+// or changed to it.
+TEST_F(WizardFrame, TheWordmarkIsSetInTheAppsSerifUnderEveryUiLanguage)
+{
+    TopHeader* made = header({.back = [] {}});
+    for (const char* code : {"ja", "ko", "zh", "el", "en"}) {
+        SCOPED_TRACE(code);
+        R12Typography::setFor(stage.window(), R12Typography(Locale(QString::fromLatin1(code))));
+        auto* built = new TopHeader({.back = [] {}}, stage.window());
+        for (const TopHeader* shown : {made, built}) {
+            EXPECT_EQ(facesSetting(*shown->wordmark()), QStringList(QStringLiteral("Instrument Serif")));
+            EXPECT_EQ(shown->wordmark()->textStyle().weight, QFont::Normal);
+        }
+        // A text of the UI language takes the faces the header would be built with now.
+        const auto backLabel = [](const TopHeader* shown) {
+            return findElement<R11BackButton>(shown, QStringLiteral("back-button"))->label()->textStyle().families;
+        };
+        EXPECT_EQ(backLabel(made), backLabel(built));
+        delete built;
     }
 }
 

@@ -1,5 +1,10 @@
+#include "app/components/bubbles/conversation_bubble_text.h"
+#include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/eased_scroll.h"
+#include "app/components/foundation/product_theme.h"
+#include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/pills/replay_button.h"
 #include "app/screens/conversation/composer/composer_text_field.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
@@ -13,9 +18,12 @@
 #include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
+#include "tests/support/glyph_faces.h"
 #include "tests/support/pending_events.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shared_english_texts_loaded.h"
+#include "tests/support/ui_lookup.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -167,6 +175,42 @@ TEST_F(ConversationScreenHostTest, AnotherUiLanguageDropsTheTranslationMarksOfTh
     EXPECT_NE(screen().fields().learnerLanguageTag, startTag);
     EXPECT_TRUE(screen().fields().failedStaticTranslations.isEmpty());
     EXPECT_TRUE(screen().fields().failedReplyTranslations.isEmpty());
+}
+
+// What the application's frame does on a change of UI language: the texts, then the theme's faces.
+void changeUiLanguage(ComponentStage& stage, const Locale& locale)
+{
+    stage.scope()->setAppLocale(locale);
+    applyProductTheme(stage.window(), buildProductTheme(locale));
+}
+
+TEST_F(ConversationScreenHostTest, AChangeOfUiLanguageSetsItsTextsInItsFacesButNeverTheWordmarkOrTheTutorsEnglish)
+{
+    settleHost();
+    struct Step {
+        Locale uiLanguage;
+        QStringList uiTextFaces;
+    };
+    const Step steps[] = {
+        {Locale(QStringLiteral("ja")), {QStringLiteral("Noto Sans CJK JP")}},
+        {Locale(QStringLiteral("en")), {QStringLiteral("Instrument Sans")}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.uiLanguage.toString().toStdString());
+        changeUiLanguage(stage, step.uiLanguage);
+        settleHost();
+        const auto* wordmark = findElement<ui::TextView>(host, QStringLiteral("app-wordmark-text"));
+        const auto* topic = findElement<ui::TextView>(host, QStringLiteral("conversation-topic-value"));
+        const QList<TutorBubble*> replies = history()->findChildren<TutorBubble*>();
+        ASSERT_TRUE(wordmark && topic && !replies.isEmpty());
+        const TutorBubble* reply = replies.last();
+        EXPECT_EQ(facesSetting(*wordmark), QStringList(QStringLiteral("Instrument Serif")));
+        EXPECT_EQ(facesSetting(*reply->text()->findChild<ui::TextView*>()),
+                  QStringList(QStringLiteral("Instrument Sans")));
+        EXPECT_EQ(facesSetting(*reply->listenButton()->label()), step.uiTextFaces);
+        EXPECT_EQ(facesSetting(*topic), step.uiTextFaces) << topic->plainText().toStdString();
+        saveScreenshot(stage.window(), QStringLiteral("conversation-ui-language-") + step.uiLanguage.toString());
+    }
 }
 
 } // namespace

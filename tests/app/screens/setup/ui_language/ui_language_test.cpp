@@ -12,7 +12,9 @@
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/glyph_faces.h"
 #include "tests/support/manual_animation_driver.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scroll_bars.h"
@@ -134,6 +136,14 @@ TEST_F(UiLanguage, SuggestedTileFirstThirtyAfterAndTheCurrentChecked)
         EXPECT_GE(tile->height(), 44);
     }
     EXPECT_EQ(tiles, 31);
+    // Under an English UI the Chinese names are drawn in Chinese shapes, not the system's Japanese default.
+    for (const auto& [code, face] : {std::pair{"zh", "Noto Sans CJK SC"}, std::pair{"zh_Hant", "Noto Sans CJK TC"},
+                                     std::pair{"ja", "Noto Sans CJK JP"}}) {
+        const auto* tile = findElement<UiLanguageChoiceTile>(
+            screen, uiLanguageChoiceId(LearnerLanguageAutonyms::of(QString::fromLatin1(code))));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(facesSetting(*tile->autonym()), QStringList(QString::fromLatin1(face))) << code;
+    }
     // Three columns, equal widths.
     const QRect first = findElement(screen, QStringLiteral("ui-language-choice-id"))->geometry();
     const QRect second = findElement(screen, QStringLiteral("ui-language-choice-ms"))->geometry();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+
+namespace kelmora {
+
+namespace ui {
+class TextView;
+}
+
+// The families of the faces Qt sets the text in with the font, one per run in order: the face
+// actually drawn, after every fallback.
+QStringList facesSetting(const QString& text, const QFont& font);
+// The same for a text view's shown text in its style.
+QStringList facesSetting(const ui::TextView& view);
+
+} // namespace kelmora
