@@ -230,8 +230,9 @@ void LazyColumn::place()
         return;
     }
     bool heightChanged = false;
-    // The places of one frame share a batch.
-    if (!batch_.isValid() || batch_.elapsed() >= frameMs) {
+    // The places of one frame share a batch; while more building waits for its event, that event
+    // starts the next.
+    if (!moreBuildingScheduled_ && (!batch_.isValid() || batch_.elapsed() >= frameMs)) {
         batch_.start();
         builtInBatch_ = false;
     }
