@@ -3,6 +3,8 @@
 #include "app/channels/host_ui_language_adapter.h"
 #include "app/channels/host_visual_capture_diagnostics_adapter.h"
 #include "app/channels/host_voice_catalog_handoff_diagnostics_adapter.h"
+#include "app/components/actions/enter_presses_buttons.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/kelmora_accessible.h"
@@ -13,6 +15,7 @@
 #include "app/conversation/client/tutoring_service_request.h"
 #include "app/core/composition/application_screen_host.h"
 #include "app/core/composition/application_screen_host_navigator.h"
+#include "app/core/composition/automated_run_accessibility.h"
 #include "app/core/composition/capture_current_frame.h"
 #include "app/core/composition/product_startup.h"
 #include "app/core/composition/product_status_page.h"
@@ -270,6 +273,8 @@ void startApp(engine::Messenger& messenger, QWidget& view)
 {
     ui::registerBundledFonts();
     ui::installKelmoraAccessibility();
+    KeyboardFocusRing::install();
+    installEnterPressesButtons();
     auto* environment = new ui::UiEnvironment(&view);
     auto* layout = new QVBoxLayout(&view);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -278,13 +283,15 @@ void startApp(engine::Messenger& messenger, QWidget& view)
                                 QStringLiteral("application-starting"), &view);
     layout->addWidget(status);
 
-    auto run = [start = QPointer(new ProcessStart(messenger, &view)), root = QPointer(&view), shown = QPointer(status),
-                environment = QPointer(environment)]() -> QCoro::Task<void> {
+    auto run = [&messenger, start = QPointer(new ProcessStart(messenger, &view)), root = QPointer(&view),
+                shown = QPointer(status), environment = QPointer(environment)]() -> QCoro::Task<void> {
         StartupSteps steps = start->startup.steps();
         StartupOutcome outcome = co_await runStartupSequence(std::move(steps));
         if (!start || !root || !environment)
             co_return;
         environment->setWindowMode(outcome.windowMode);
+        runDetached(holdAccessibilityTreeForAutomatedRun(messenger, QPointer<QObject>(root.data())),
+                    QStringLiteral("entry.accessibility"));
         start->installCapture(*root, *environment);
         delete shown;
         if (outcome.failure) {

@@ -1,5 +1,5 @@
-// Cost of one keystroke in the conversation composer holding a 9,000-unit draft (target: under
-// 4 ms): the key reaches the field, the draft goes back to the composer in its props as the
+// Cost of one keystroke in the conversation composer holding a 9,000-unit draft, shaped (target:
+// under 8 ms): the key reaches the field, the draft goes back to the composer in its props as the
 // screen would pass it, and the layout and the repaint of the composer run. Composer only. The
 // keys alternate a letter and Backspace, so the draft stays at 8,999 to 9,000 units (sendable);
 // argument 0 leaves out the layout and the repaint.

@@ -1,4 +1,5 @@
 #include "benchmarks/benchmark_main.h"
+#include "host/platform/settings_panes/scripted_settings_panes.h"
 #include "host/platform/speech_synthesis/linux_speech_synthesizer.h"
 #include "host/platform/voice_catalog/linux_voice_catalog.h"
 
@@ -44,7 +45,7 @@ private:
 void firstAudioBuffer(benchmark::State& state, const char* voiceIdentifier)
 {
     auto engines = std::make_shared<LinuxSpeechEngines>();
-    LinuxVoiceCatalog catalog(engines);
+    LinuxVoiceCatalog catalog(engines, std::make_shared<ScriptedSettingsPanes>());
     const std::optional<InstalledVoice> voice = catalog.voiceWithIdentifier(QString::fromLatin1(voiceIdentifier));
     if (!voice) {
         state.SkipWithError("the voice is not installed");

@@ -102,6 +102,7 @@
     X(onboardingMicrophoneTooQuietTitle)                                                                               \
     X(onboardingMicrophoneTooQuietBody)                                                                                \
     X(onboardingSoundInputSettingsAction)                                                                              \
+    X(onboardingSoundSettingsUnavailableNote)                                                                          \
     X(onboardingSpeechIntroTitle)                                                                                      \
     X(onboardingSpeechIntroBody)                                                                                       \
     X(onboardingSpeechStartAction)                                                                                     \
@@ -159,6 +160,7 @@
     X(voiceDownloadStep4Caption)                                                                                       \
     X(voiceQualityNamesNote)                                                                                           \
     X(voiceOpenSystemSettingsAction)                                                                                   \
+    X(voiceInstallerUnavailableNote)                                                                                   \
     X(conversationClearAction)                                                                                         \
     X(conversationClearConfirmTitle)                                                                                   \
     X(conversationClearConfirmBody)                                                                                    \

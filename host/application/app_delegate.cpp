@@ -129,7 +129,13 @@ void AppDelegate::installSpeechRecognitionBridge(engine::Messenger& messenger, S
 void AppDelegate::applicationDidFinishLaunching(QWidget& window, engine::Messenger& messenger)
 {
     installDiagnosticsHandler(messenger);
+    // A start in the foreground asks for the keyboard focus, which a bare X server gives only when
+    // asked; in the background the window manager is asked not to focus the window when it maps.
+    const bool background = commandLine_.contains(switches::presentationBackground);
+    window.setAttribute(Qt::WA_ShowWithoutActivating, background);
     window.show();
+    if (!background)
+        window.activateWindow();
     // Fitted again once shown: only then may the window system's frame be known.
     MainWindowPresentation::configure(window, windowPresentationMode_);
 }

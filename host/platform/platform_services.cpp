@@ -33,9 +33,10 @@ std::shared_ptr<AudioCapture> audioCapture()
 PlatformServices linuxPlatformServices()
 {
     const auto speechEngines = std::make_shared<LinuxSpeechEngines>();
+    const auto settingsPanes = std::make_shared<LinuxSettingsPanes>();
     return PlatformServices{
         .audioPermissions = std::make_shared<LinuxAudioPermissions>(),
-        .settingsPanes = std::make_shared<LinuxSettingsPanes>(),
+        .settingsPanes = settingsPanes,
         .applicationRestarter = std::make_shared<LinuxApplicationRestarter>(),
         .platformIdentifier = std::make_shared<LinuxMachineIdSource>(),
         .applicationInfo = std::make_shared<BuildApplicationInfo>(),
@@ -46,7 +47,7 @@ PlatformServices linuxPlatformServices()
         .speechRecognizer
         = std::make_shared<PocketsphinxSpeechRecognizer>(PocketsphinxSpeechRecognizer::debianEnglishModelFolder()),
         .makeSpeechSynthesizer = linuxSpeechSynthesizerFactory(speechEngines),
-        .voiceCatalog = std::make_shared<LinuxVoiceCatalog>(speechEngines),
+        .voiceCatalog = std::make_shared<LinuxVoiceCatalog>(speechEngines, settingsPanes),
     };
 }
 

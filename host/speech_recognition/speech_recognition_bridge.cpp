@@ -123,6 +123,10 @@ void SpeechRecognitionBridge::start(const engine::ChannelValue& arguments, const
         reply.error(recognizerUnavailableCode);
         return;
     }
+    if (!services_.capture->hasInputDevice()) {
+        reply.error(MicrophoneBridge::deviceUnavailableCode);
+        return;
+    }
     if (!services_.lease->acquire(leaseId_)) {
         reply.error(inputBusyCode);
         return;

@@ -12,8 +12,8 @@ const QString invalidRefreshTriggerMessage = QStringLiteral("Nieprawidłowy pow�
 const QString invalidSelectionDiagnosticMessage = QStringLiteral("Nieprawidłowy wpis diagnostyki wyboru głosu.");
 const QString invalidHandoffDiagnosticMessage
     = QStringLiteral("Nieprawidłowy wpis diagnostyki przejścia do wyboru głosu.");
-const QString timeoutMessage = QStringLiteral("Nie udało się odczytać katalogu głosów macOS.");
-const QString settingsOpenFailedMessage = QStringLiteral("Nie udało się otworzyć ustawień głosów macOS.");
+const QString timeoutMessage = QStringLiteral("Nie udało się odczytać katalogu głosów systemu.");
+const QString settingsOpenFailedMessage = QStringLiteral("Nie udało się otworzyć menedżera oprogramowania.");
 
 // The read of every request: the platform's English voices.
 std::function<VoiceCatalogSnapshot()> readerOf(std::shared_ptr<platform::VoiceCatalog> voices)

@@ -159,6 +159,8 @@ TEST_F(MethodChannelTest, ValuesCrossByCopy)
     sent.insert(QStringLiteral("list"), "changed after the call");
 
     ChannelMap received = runCoroutine(std::move(call)).toMap();
+    // The answer is what the handler had when it answered, whatever the caller changed since.
+    EXPECT_EQ(ChannelValue(received), (ChannelValue{{"list", ChannelList{1, 2}}}));
     received.insert(QStringLiteral("extra"), 1);
 
     EXPECT_EQ(seen.arguments, (ChannelValue{{"list", ChannelList{1, 2}}}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/channels/contracts/system_voice_catalog.h"
+#include "app/channels/external_capability_failure.h"
 
 #include <QList>
 
@@ -18,9 +19,17 @@ public:
         return std::make_shared<Watch>();
     }
     QCoro::Task<QList<SystemVoice>> refreshInstalledVoices() override { co_return QList<SystemVoice>(installed_); }
-    QCoro::Task<void> openDownloadSettings() override { co_return; }
+    QCoro::Task<void> openDownloadSettings() override
+    {
+        if (openFailure)
+            throw ExternalCapabilityFailure(*openFailure);
+        co_return;
+    }
 
     // Replaces the installed list and tells the watch, if any.
+    // Set: opening the download settings fails with this code, as when nothing could be opened.
+    std::optional<QString> openFailure;
+
     void deliver(QList<SystemVoice> voices)
     {
         installed_ = std::move(voices);

@@ -64,12 +64,16 @@ public:
     bool speechRecognitionGranted = true;
     // Set: the microphone prompt waits until the test answers it.
     std::optional<SharedCompletion<bool>> microphonePrompt;
+    // Set: the settings and restart calls fail with this code.
+    std::optional<QString> openFailure;
     QStringList calls;
 
 private:
     QCoro::Task<void> record(QString method)
     {
         calls.append(method);
+        if (openFailure)
+            throw ExternalCapabilityFailure(*openFailure);
         co_return;
     }
 };

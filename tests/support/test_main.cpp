@@ -1,3 +1,5 @@
+#include "app/components/actions/enter_presses_buttons.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
     // Text measures the same on every machine with the app's own faces.
     kelmora::ui::registerBundledFonts();
     kelmora::ui::installKelmoraAccessibility();
+    kelmora::KeyboardFocusRing::install();
+    kelmora::installEnterPressesButtons();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

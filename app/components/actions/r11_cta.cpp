@@ -97,7 +97,8 @@ void R11Cta::refreshLook()
 
     ui::SemanticsSpec semantics;
     semantics.identifier = props_.semanticsIdentifier;
-    semantics.label = props_.label;
+    semantics.label = props_.semanticsLabel.value_or(props_.label);
+    semantics.description = props_.semanticsDescription;
     if (look_.exposesValue)
         semantics.value = props_.semanticsValue;
     semantics.role = ui::SemanticsRole::button;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/r11_cta_look.h"
 #include "app/components/actions/r11_focus_outline.h"
 
@@ -16,7 +17,7 @@ class TextView;
 // The one call-to-action button: gold primary pill, outlined secondary pill or text action,
 // painted from `r11CtaLook`. Its accessibility node carries the identifier, label, value and
 // press; a press goes through ui::guarded, so a throwing action is reported and the button stays.
-class R11Cta : public QAbstractButton {
+class R11Cta : public QAbstractButton, public FocusRingShape {
     Q_OBJECT
 
 public:
@@ -35,6 +36,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    double focusRingRadius() const override { return r11CtaFocusRadius; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,6 +24,9 @@ struct R11CtaProps {
     std::function<void()> press{};
     R11CtaVariant variant = R11CtaVariant::primary;
     std::optional<QString> semanticsIdentifier{};
+    // The node's label where it says more than the visible one; else the label.
+    std::optional<QString> semanticsLabel{};
+    std::optional<QString> semanticsDescription{};
     // Primary and secondary only.
     std::optional<QString> semanticsValue{};
     // Opacity of the whole control while disabled; primary and secondary only.

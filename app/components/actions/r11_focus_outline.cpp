@@ -5,10 +5,22 @@
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QPainter>
 
 namespace kelmora {
+
+namespace {
+
+bool isScrollView(const QWidget* widget)
+{
+    const auto* area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget())
+                                              : nullptr;
+    return area && area->viewport() == widget;
+}
+
+} // namespace
 
 R11FocusOutline::R11FocusOutline(QWidget* target)
     : QWidget(target->parentWidget())
@@ -18,6 +30,8 @@ R11FocusOutline::R11FocusOutline(QWidget* target)
     setFocusPolicy(Qt::NoFocus);
     ui::hideFromAccessibility(this);
     target->installEventFilter(this);
+    // A ring in an ancestor outlives a control deleted under it.
+    connect(target, &QObject::destroyed, this, &QWidget::hide);
     hide();
 }
 
@@ -35,31 +49,59 @@ void R11FocusOutline::setShown(bool shown)
 
 bool R11FocusOutline::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == target_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
-        case QEvent::ZOrderChange:
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        if (watched == target_ || event->type() == QEvent::Move || event->type() == QEvent::ParentChange)
             follow();
-            break;
-        default:
-            break;
-        }
+        break;
+    default:
+        break;
     }
     return false;
 }
 
+QWidget* R11FocusOutline::hostFor(const QRect& ringInParent) const
+{
+    QWidget* host = target_->parentWidget();
+    QRect ring = ringInParent;
+    // A control that fills its box would hide the ring there: the ring goes up to where it fits.
+    while (host && !host->rect().contains(ring) && !isScrollView(host) && host->parentWidget()
+           && !host->isWindow()) {
+        ring.translate(host->pos());
+        host = host->parentWidget();
+    }
+    return host;
+}
+
+void R11FocusOutline::watchPathTo(QWidget* host)
+{
+    for (const QPointer<QWidget>& widget : std::as_const(watched_))
+        if (widget)
+            widget->removeEventFilter(this);
+    watched_.clear();
+    for (QWidget* widget = target_->parentWidget(); widget && widget != host; widget = widget->parentWidget()) {
+        widget->installEventFilter(this);
+        watched_.append(widget);
+    }
+}
+
 void R11FocusOutline::follow()
 {
-    if (!target_)
+    if (!target_ || !target_->parentWidget())
         return;
-    if (parentWidget() != target_->parentWidget())
-        setParent(target_->parentWidget());
     const int reach = gap + width;
-    setGeometry(target_->geometry().adjusted(-reach, -reach, reach, reach));
+    const QRect ring = target_->geometry().adjusted(-reach, -reach, reach, reach);
+    QWidget* host = shown_ ? hostFor(ring) : target_->parentWidget();
+    if (parentWidget() != host) {
+        setParent(host);
+        watchPathTo(host);
+    }
+    setGeometry(QRect(target_->parentWidget()->mapTo(host, ring.topLeft()), ring.size()));
     const bool visible = shown_ && target_->isVisible();
     setVisible(visible);
     if (visible)

@@ -85,6 +85,10 @@ QString KelmoraAccessible::text(QAccessible::Text kind) const
         if (semantics && semantics->spec().value)
             return *semantics->spec().value;
         return {};
+    case QAccessible::Description:
+        if (semantics && semantics->spec().description)
+            return *semantics->spec().description;
+        return QAccessibleWidget::text(kind);
     default:
         return QAccessibleWidget::text(kind);
     }

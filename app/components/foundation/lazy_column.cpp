@@ -107,7 +107,7 @@ int LazyColumn::contentHeight() const
 
 int LazyColumn::extentOf(qsizetype index) const
 {
-    return items_[index].gapAbove + heights_[size_t(index)];
+    return items_[index].gapAbove + heights_[size_t(index)] + items_[index].gapBelow;
 }
 
 void LazyColumn::setExtents(qsizetype first)
@@ -160,6 +160,7 @@ bool LazyColumn::buildAt(qsizetype index, int top, int viewTop, int& grownAbove)
     const Item made = build_(index);
     item.widget = made.widget;
     item.gapAbove = made.gapAbove;
+    item.gapBelow = made.gapBelow;
     item.widget->setParent(this);
     item.widget->show();
     heights_[size_t(index)] = heightAtWidth(item.widget, innerWidth(width()));

@@ -32,6 +32,7 @@ public:
         QWidget* widget = nullptr;
         int gapAbove = 0;
         int estimatedHeight = 0;
+        int gapBelow = 0;
     };
     // Makes and fills the item at the index: its widget and its gap above.
     using Builder = std::function<Item(qsizetype index)>;

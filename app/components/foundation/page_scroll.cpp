@@ -9,6 +9,8 @@ namespace kelmora::ui {
 void setUpPageScroll(QScrollArea* scroll, QWidget* content)
 {
     scroll->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: Tab goes through the page's controls and brings each into view.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     new OverlayScrollBar(scroll, ThumbVisibility::whileScrolling);

@@ -140,6 +140,13 @@ QColor R12Tokens::brightened(const QColor& color)
         .toRgb();
 }
 
+QColor R12Tokens::blend(const QColor& from, const QColor& to, double t)
+{
+    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}
+
 ui::TextStyle R12Tokens::textStyle(double size, QFont::Weight weight, double height, QRgb role)
 {
     ui::TextStyle text;

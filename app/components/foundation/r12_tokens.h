@@ -102,6 +102,8 @@ public:
 
     // The colour with its HSL lightness raised by 0.06, at most 1.
     static QColor brightened(const QColor& color);
+    // The colour t of the way from `from` to `to` (0 to 1), each channel and alpha alike.
+    static QColor blend(const QColor& from, const QColor& to, double t);
 
     // A style of that size, weight and line height (0: the font's own) in the colour of a palette role.
     static ui::TextStyle textStyle(double size, QFont::Weight weight, double height, QRgb role);

@@ -82,6 +82,8 @@ struct SemanticsSpec {
     std::optional<QString> identifier{};
     std::optional<QString> label{};
     std::optional<QString> value{};
+    // What tells the node apart from others with the same label.
+    std::optional<QString> description{};
     SemanticsRole role = SemanticsRole::none;
     bool container = false;
     // The node stands for its whole subtree: no children of its own.

@@ -7,10 +7,18 @@
 namespace kelmora::ui {
 
 namespace {
-// What a layout would give the widget: its hint, held within its minimum and maximum size.
-QSize itemSize(const QWidget* item)
+// What a layout would give the widget: its hint, held within its minimum and maximum size; one
+// wider than the row takes the row's width, and the height for it when its height follows its width
+// (a text that wraps).
+QSize itemSize(const QWidget* item, int width)
 {
-    return item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+    QSize size = item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+    if (size.width() > width) {
+        size.setWidth(std::max(0, width));
+        if (item->hasHeightForWidth())
+            size.setHeight(item->heightForWidth(size.width()));
+    }
+    return size;
 }
 } // namespace
 
@@ -43,7 +51,7 @@ int WrapRow::arrange(int width, bool place) const
     for (QWidget* item : items_) {
         if (!item || item->isHidden())
             continue;
-        const QSize size = itemSize(item);
+        const QSize size = itemSize(item, width);
         if (runs.isEmpty()
             || (!runs.last().items.isEmpty() && runs.last().width + spacing_.between + size.width() > width))
             runs.append(Run{});
@@ -62,8 +70,7 @@ int WrapRow::arrange(int width, bool place) const
             else if (alignment_ & Qt::AlignHCenter)
                 x = std::max(0, (width - run.width) / 2);
             for (const auto& [item, size] : run.items) {
-                item->setGeometry(x, y + (run.height - size.height()) / 2, std::min(size.width(), width),
-                                  size.height());
+                item->setGeometry(x, y + (run.height - size.height()) / 2, size.width(), size.height());
                 x += size.width() + spacing_.between;
             }
         }
@@ -84,7 +91,7 @@ QSize WrapRow::sizeHint() const
     for (QWidget* item : items_) {
         if (!item || item->isHidden())
             continue;
-        const QSize size = itemSize(item);
+        const QSize size = itemSize(item, QWIDGETSIZE_MAX);
         width += (width > 0 ? spacing_.between : 0) + size.width();
         height = std::max(height, size.height());
     }

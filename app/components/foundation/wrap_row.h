@@ -6,7 +6,8 @@
 namespace kelmora::ui {
 
 // Buttons side by side, wrapping onto further runs when the width runs out; runs are aligned
-// left, right or centred and their items centred vertically.
+// left, right or centred and their items centred vertically. An item wider than the row (a long
+// text) takes the row's width and wraps.
 class WrapRow : public QWidget {
     Q_OBJECT
 

@@ -87,7 +87,13 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
                                    .strokeWidth = 2.5,
                                    .color = R12Tokens::color(R12Palette::mutedInk)},
                                   this))
+    , chevronTurn_(new QVariantAnimation(this))
 {
+    chevronTurn_->setDuration(chevronTurnDuration);
+    connect(chevronTurn_, &QVariantAnimation::valueChanged, this,
+            ui::guarded(QStringLiteral("ui_language_pill.turn"), [this](const QVariant& turns) {
+                turnChevron(turns.toDouble());
+            }));
     auto* globe = new R11GlyphIcon({R11Glyph::globe, 15, R12Tokens::color(R12Palette::mutedInk), 2}, this);
     globe->setAttribute(Qt::WA_TransparentForMouseEvents);
     autonym_->setOptions({.softWrap = false, .maxLines = 1});
@@ -116,9 +122,19 @@ void UiLanguagePill::show(const LearnerLanguageAutonym& entry, bool open)
     autonym_->setLocale(entry.typesetLocale());
     autonym_->setTextStyle(inOwnFace(entry, R12Tokens::textStyle(12.5, QFont::DemiBold, 1.4, R12Palette::ink)));
     autonym_->setText(entry.autonym);
-    MenuStrokeIcon::Props chevron = chevron_->props();
-    chevron.turns = open ? 0.5 : 0;
-    chevron_->apply(chevron);
+    const double turns = open ? 0.5 : 0;
+    const bool underway
+        = chevronTurn_->state() == QAbstractAnimation::Running && chevronTurn_->endValue().toDouble() == turns;
+    if (!underway) {
+        chevronTurn_->stop();
+        if (isVisible() && chevron_->props().turns != turns) {
+            chevronTurn_->setStartValue(chevron_->props().turns);
+            chevronTurn_->setEndValue(turns);
+            chevronTurn_->start();
+        } else {
+            turnChevron(turns);
+        }
+    }
     ui::SemanticsSpec node;
     node.identifier = QStringLiteral("ui-language-pill");
     node.label = AppLocalizations::of(this)->uiLanguagePillAccessibility(entry.autonym);
@@ -126,6 +142,13 @@ void UiLanguagePill::show(const LearnerLanguageAutonym& entry, bool open)
     node.excludeChildren = true;
     ui::setSemantics(this, node);
     updateGeometry();
+}
+
+void UiLanguagePill::turnChevron(double turns)
+{
+    MenuStrokeIcon::Props chevron = chevron_->props();
+    chevron.turns = turns;
+    chevron_->apply(chevron);
 }
 
 QSize UiLanguagePill::sizeHint() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/header_menus/menu_option_row.h"
 #include "app/texts/learner_language_autonyms.h"
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QPointer>
 
 #include <functional>
@@ -29,8 +32,9 @@ struct LearnerLanguageMenuProps {
     std::function<void(bool)> openChanged{};
 };
 
-// The pill of the headers: globe, the current language's own name, a chevron. Escape closes.
-class UiLanguagePill : public QAbstractButton {
+// The pill of the headers: globe, the current language's own name, a chevron that turns half
+// round while open, over 180 ms on Qt's animation clock. Escape closes.
+class UiLanguagePill : public QAbstractButton, public FocusRingShape {
     Q_OBJECT
 
 public:
@@ -40,15 +44,21 @@ public:
     MenuStrokeIcon* chevron() const noexcept { return chevron_; }
     std::function<void()> onEscape{};
 
+    static constexpr int chevronTurnDuration = 180;
+
     QSize sizeHint() const override;
+    double focusRingRadius() const override { return R12Radius::control; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void turnChevron(double turns);
+
     ui::TextView* autonym_;
     MenuStrokeIcon* chevron_;
+    QVariantAnimation* chevronTurn_;
 };
 
 // One language of the grid.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/microphone/r11_microphone_look.h"
 
 #include <QAbstractButton>
@@ -30,7 +32,7 @@ struct R11MicrophoneProps {
 
 // The pill with which the learner starts and stops recording: 60 high, a 52-unit leading disc
 // (or, while recording, the recording indicator laid over its place), 12 units, the label.
-class R11MicrophoneControl : public QAbstractButton {
+class R11MicrophoneControl : public QAbstractButton, public FocusRingShape {
     Q_OBJECT
 
 public:
@@ -45,6 +47,7 @@ public:
     R11ProcessingIndicator* processingIndicator() const noexcept { return processing_; }
 
     QSize sizeHint() const override;
+    double focusRingRadius() const override { return R12Radius::pill; }
     QSize minimumSizeHint() const override;
 
     static constexpr int controlHeight = 60;

@@ -15,7 +15,7 @@ namespace kelmora {
 namespace {
 
 constexpr int trailingGap = 6;
-constexpr double pillRadius = 24;
+constexpr double pillRadius = R12Radius::control;
 
 void replacePaintOwner(QWidget* host, const QString& part, QList<std::pair<ui::VisualPaintAspect, QColor>> colors)
 {
@@ -32,7 +32,11 @@ PillButton::PillButton(const PillButtonProps& props, QWidget* parent)
     , frame_(new HostControlFrame({}, this))
     , row_(new QWidget)
     , label_(new ui::TextView(row_))
+    , colorMotion_(new QVariantAnimation(this))
 {
+    colorMotion_->setDuration(colorDuration);
+    colorMotion_->setStartValue(0.0);
+    colorMotion_->setEndValue(1.0);
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setOptions({.softWrap = false, .maxLines = 1});
     frame_->setChild(row_);
@@ -110,8 +114,26 @@ void PillButton::refreshLook()
 {
     const bool enabled = bool(props_.press);
     const bool hoverLook = enabled && (props_.forcedHover || hovered_);
-    colors_ = pillButtonColors(props_.appearance, hoverLook, props_.borderColor);
-    frame_->apply({.fill = colors_.fill, .border = colors_.border, .radius = pillRadius});
+    const PillButtonColors target = pillButtonColors(props_.appearance, hoverLook, props_.borderColor);
+    if (target != colors_) {
+        const bool first = !colors_.fill.isValid();
+        colors_ = target;
+        colorMotion_->stop();
+        if (first || !isVisible()) {
+            showColors(target);
+        } else {
+            const PillButtonColors from = shown_;
+            disconnect(colorMotion_, &QVariantAnimation::valueChanged, this, nullptr);
+            connect(colorMotion_, &QVariantAnimation::valueChanged, this,
+                    ui::guarded(QStringLiteral("pill_button.motion"), [this, from, target](const QVariant& value) {
+                        const double t = value.toDouble();
+                        showColors({.fill = R12Tokens::blend(from.fill, target.fill, t),
+                                    .border = R12Tokens::blend(from.border, target.border, t),
+                                    .label = target.label});
+                    }));
+            colorMotion_->start();
+        }
+    }
 
     ui::TextStyle labelStyle = R12Tokens::pillLabel();
     labelStyle.color = colors_.label;
@@ -127,8 +149,7 @@ void PillButton::refreshLook()
     node.role = ui::SemanticsRole::button;
     node.enabled = enabled;
     node.excludeChildren = true;
-    ui::setSemantics(frame_, node)
-        ->setPressAction(enabled ? std::function<void()>([this] { click(); }) : std::function<void()>());
+    ui::setSemantics(this, node);
 
     const ui::VisualElementSpec element{
         .id = props_.semanticsIdentifier.value_or(props_.publicId.value_or(QStringLiteral("pill-button"))),
@@ -168,6 +189,17 @@ void PillButton::refreshLook()
 QSize PillButton::sizeHint() const
 {
     return {frame_->sizeHint().width(), int(pillHeight)};
+}
+
+void PillButton::showColors(const PillButtonColors& colors)
+{
+    shown_ = colors;
+    frame_->apply({.fill = colors.fill, .border = colors.border, .radius = pillRadius});
+}
+
+double PillButton::focusRingRadius() const
+{
+    return pillRadius;
 }
 
 QSize PillButton::minimumSizeHint() const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/r11_focus_outline.h"
 #include "app/components/pills/pill_button_look.h"
 
 #include <QAbstractButton>
+#include <QVariantAnimation>
 #include <QPointer>
 
 #include <functional>
@@ -31,9 +33,10 @@ struct PillButtonProps {
 };
 
 // The 32-unit pill of the headers: a control frame (radius 24, 14 at the sides) around the
-// label row or a given content, declaring its colours to the capture. The element is the
-// outer button; the accessibility identifier sits on the inner frame's node only.
-class PillButton : public QAbstractButton {
+// label row or a given content, declaring its colours to the capture. The button is the one
+// node that keyboard and screen reader meet. Its colours change over 200 ms on Qt's animation
+// clock.
+class PillButton : public QAbstractButton, public FocusRingShape {
     Q_OBJECT
 
 public:
@@ -47,15 +50,20 @@ public:
     void setTrailing(QWidget* trailing);
 
     const PillButtonProps& props() const noexcept { return props_; }
+    // The colours of the look, where the frame's move over `colorDuration`.
     const PillButtonColors& colors() const noexcept { return colors_; }
+    // The colours the frame shows now.
+    const PillButtonColors& shownColors() const noexcept { return shown_; }
     HostControlFrame* frame() const noexcept { return frame_; }
     ui::TextView* label() const noexcept { return label_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    double focusRingRadius() const override;
 
     static constexpr double pillHeight = 32;
     static constexpr double dimOpacity = 0.55;
+    static constexpr int colorDuration = 200;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,13 +74,16 @@ protected:
 private:
     void refreshLook();
     void rebuildRow();
+    void showColors(const PillButtonColors& colors);
 
     PillButtonProps props_;
     PillButtonColors colors_;
+    PillButtonColors shown_;
     bool hovered_ = false;
     HostControlFrame* frame_;
     QWidget* row_;
     ui::TextView* label_;
+    QVariantAnimation* colorMotion_;
     QPointer<QWidget> trailing_;
     QPointer<QWidget> content_;
     QPointer<R11FocusOutline> outline_;

@@ -242,6 +242,10 @@ void TutorCard::refreshParts()
     action.press = props_.pressed;
     action.variant = props_.continues ? R11CtaVariant::primary : R11CtaVariant::secondary;
     action.key = ids.actionKey;
+    // The button is the one node the keyboard and a screen reader meet; the name tells the cards apart.
+    action.semanticsIdentifier = ids.accessibilityIdentifier;
+    action.semanticsLabel = props_.continues ? texts->tutorCardContinueAccessibility(props_.name) : label;
+    action.semanticsDescription = props_.name;
     action.textStyle = textStyle(13.5, QFont::Bold, 1.4, 0, R12Palette::ink);
     action.padding = QMargins(20, 0, 20, 0);
     action.expand = true;
@@ -266,17 +270,6 @@ void TutorCard::refreshParts()
                           {ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::paper)},
                           {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::controlBorder)},
                           {ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
-    ui::SemanticsSpec node;
-    node.identifier = ids.accessibilityIdentifier;
-    node.label = props_.continues ? texts->tutorCardContinueAccessibility(props_.name) : label;
-    node.role = ui::SemanticsRole::button;
-    node.container = true;
-    node.excludeChildren = true;
-    node.enabled = bool(props_.pressed);
-    ui::setSemantics(actionBox_, node)->setPressAction(ui::guarded(QStringLiteral("tutor_card.press"), [this] {
-        if (const std::function<void()> pressed = props_.pressed)
-            pressed();
-    }));
 
     refreshBadge(ids);
     placeContent();

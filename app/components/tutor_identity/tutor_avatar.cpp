@@ -21,13 +21,6 @@ constexpr QSize archSize(126, 154);
 constexpr QSize archPortrait(120, 148);
 constexpr double borderWidth = 3;
 
-QColor blend(const QColor& from, const QColor& to, double t)
-{
-    const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
-    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
-                            mix(from.alphaF(), to.alphaF()));
-}
-
 } // namespace
 
 TutorAvatar::TutorAvatar(const Tutor& tutor, double size, QWidget* parent)
@@ -65,7 +58,8 @@ ArchAvatarColors archAvatarColors(double highlight)
     const QColor border = R12Tokens::color(R12Palette::goldOnDark);
     const QColor ring = R12Tokens::color(R12Palette::goldBorderHighlighted);
     const double t = std::clamp(highlight, 0.0, 1.0);
-    return {blend(border, R12Tokens::brightened(border), t), blend(ring, R12Tokens::brightened(ring), t)};
+    return {R12Tokens::blend(border, R12Tokens::brightened(border), t),
+            R12Tokens::blend(ring, R12Tokens::brightened(ring), t)};
 }
 
 TutorArchAvatar::TutorArchAvatar(const Props& props, QWidget* parent)

@@ -134,6 +134,12 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     labelStyle.color = R12Tokens::color(props.current ? R12Palette::ink : R12Palette::mutedInk);
     label_->setTextStyle(ui::inSans(this, labelStyle));
     label_->setText(props.label);
+    // A screen reader hears which step is done (checked) and which is current (selected).
+    ui::setSemantics(this,
+                     {.label = props.label,
+                      .excludeChildren = true,
+                      .checked = props.done,
+                      .selected = props.current});
     updateGeometry();
     placeContent();
 }

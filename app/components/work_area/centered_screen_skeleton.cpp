@@ -16,6 +16,8 @@ CenteredScreenSkeleton::CenteredScreenSkeleton(QWidget* child, QMargins padding,
     , padded_(new QWidget(canvas_))
 {
     setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: Tab goes through the screen's controls and brings each into view.
+    setFocusPolicy(Qt::NoFocus);
     new ui::OverlayScrollBar(this, ui::ThumbVisibility::whileScrolling);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);

@@ -98,6 +98,10 @@ void ProductWorkArea::relayout()
 void ProductWorkArea::listenToEnvironment()
 {
     disconnect(modeConnection_);
+    disconnect(textsConnection_);
+    if (const LocalizationScope* scope = LocalizationScope::nearest(parentWidget()))
+        textsConnection_ = connect(scope, &LocalizationScope::localizationsChanged, this,
+                                   ui::guarded(QStringLiteral("work_area.texts"), [this] { relayout(); }));
     if (ui::UiEnvironment* provider = ui::UiEnvironment::providerOf(parentWidget(), ui::UiScope::windowMode))
         modeConnection_ = connect(provider, &ui::UiEnvironment::windowModeChanged, this,
                                   ui::guarded(QStringLiteral("work_area.mode"), [this] { relayout(); }));

@@ -53,6 +53,8 @@ private:
     QWidget* content_;
     QWidget* child_ = nullptr;
     QMetaObject::Connection modeConnection_;
+    // The surface's label follows the UI language.
+    QMetaObject::Connection textsConnection_;
 };
 
 } // namespace kelmora

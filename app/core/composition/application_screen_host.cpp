@@ -3,6 +3,7 @@
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/ui_environment.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/work_area/product_work_area.h"
 #include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/composition/product_status_page.h"
@@ -141,6 +142,7 @@ void ApplicationScreenHost::showPage(const QString& key, const std::function<QWi
     if (page_) {
         placePage();
         page_->show();
+        handFocusToMainControl(page_, this);
     }
 }
 

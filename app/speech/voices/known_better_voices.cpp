@@ -11,36 +11,16 @@ namespace kelmora {
 
 namespace {
 
-QList<KnownBetterVoice> voicesOf(const QString& locale, const QStringList& female, const QStringList& male)
-{
-    QList<KnownBetterVoice> voices;
-    for (const QString& name : female)
-        voices.append({name, locale, TutorVoiceGender::female});
-    for (const QString& name : male)
-        voices.append({name, locale, TutorVoiceGender::male});
-    return voices;
-}
-
+// The flite voices come with one package, in its enhanced quality (as the host reports them).
 QList<KnownBetterVoice> knownBetterVoiceTable()
 {
-    QList<KnownBetterVoice> table;
-    table.append(
-        voicesOf(QStringLiteral("en-US"),
-                 {QStringLiteral("Allison"), QStringLiteral("Ava"), QStringLiteral("Joelle"), QStringLiteral("Noelle"),
-                  QStringLiteral("Samantha"), QStringLiteral("Susan"), QStringLiteral("Zoe")},
-                 {QStringLiteral("Evan"), QStringLiteral("Nathan"), QStringLiteral("Tom")}));
-    table.append(voicesOf(QStringLiteral("en-GB"),
-                          {QStringLiteral("Kate"), QStringLiteral("Serena"), QStringLiteral("Stephanie")},
-                          {QStringLiteral("Daniel"), QStringLiteral("Jamie"), QStringLiteral("Oliver")}));
-    table.append(voicesOf(QStringLiteral("en-AU"), {QStringLiteral("Karen"), QStringLiteral("Matilda")},
-                          {QStringLiteral("Lee")}));
-    table.append(voicesOf(QStringLiteral("en-IN"),
-                          {QStringLiteral("Isha"), QStringLiteral("Sangeeta"), QStringLiteral("Veena")},
-                          {QStringLiteral("Rishi")}));
-    table.append(voicesOf(QStringLiteral("en-IE"), {QStringLiteral("Moira")}, {}));
-    table.append(voicesOf(QStringLiteral("en-ZA"), {QStringLiteral("Tessa")}, {}));
-    table.append(voicesOf(QStringLiteral("en-scotland"), {QStringLiteral("Fiona")}, {}));
-    return table;
+    const QString flite = QStringLiteral("libflite1");
+    const QList<VoiceQuality> enhanced{VoiceQuality::enhanced};
+    return {
+        {QStringLiteral("Sally"), QStringLiteral("en-US"), TutorVoiceGender::female, enhanced, flite},
+        {QStringLiteral("Richard"), QStringLiteral("en-US"), TutorVoiceGender::male, enhanced, flite},
+        {QStringLiteral("Alan"), QStringLiteral("en-scotland"), TutorVoiceGender::male, enhanced, flite},
+    };
 }
 
 QString installedVoiceKey(const QString& displayName, const QString& locale, TutorVoiceGender gender,
@@ -87,7 +67,7 @@ VoiceDownloadGroup voicesToDownload(EnglishDialect dialect, TutorVoiceGender gen
         if (known.gender != gender)
             continue;
         VoiceDownloadRow row{known, {}};
-        for (const VoiceQuality quality : {VoiceQuality::premium, VoiceQuality::enhanced}) {
+        for (const VoiceQuality quality : known.qualities) {
             if (!installedKeys.contains(installedVoiceKey(known.name, known.locale, known.gender, quality)))
                 row.missingQualities.append(quality);
         }

@@ -9,17 +9,19 @@
 
 namespace kelmora {
 
-// A well-known system voice whose premium and enhanced variants sound best for a tutor.
+// A better-sounding voice that a package of this system adds, in the qualities it comes in.
 struct KnownBetterVoice {
     QString name;
     QString locale;
     TutorVoiceGender gender = TutorVoiceGender::female;
+    QList<VoiceQuality> qualities; // premium before enhanced
+    QString package; // the system package that installs it
 };
 
-// The known better voices, by locale, female before male.
+// The known better voices, by locale, female before male: today the flite voices.
 const QList<KnownBetterVoice>& knownBetterVoices();
 
-// A known voice with the qualities the learner could still download (premium before enhanced).
+// A known voice with the qualities the learner could still install (premium before enhanced).
 struct VoiceDownloadRow {
     KnownBetterVoice voice;
     QList<VoiceQuality> missingQualities;
@@ -38,7 +40,7 @@ struct VoiceDownloadGroup {
     bool isEmpty() const;
 };
 
-// The known better voices of the gender that are not installed in premium or enhanced quality,
+// The known better voices of the gender that are not installed in the qualities they come in,
 // grouped and ordered by locale as the installed voices are, each group by name.
 VoiceDownloadGroup voicesToDownload(EnglishDialect dialect, TutorVoiceGender gender,
                                     const QList<SystemVoice>& installed);

@@ -114,13 +114,15 @@ QCoro::Task<void> VoiceSelectionSession::confirm()
     co_await context_.store.saveVoice(dialect_, gender_, state_.selected->id);
 }
 
-QCoro::Task<void> VoiceSelectionSession::openDownloadSettings()
+QCoro::Task<bool> VoiceSelectionSession::openDownloadSettings()
 {
     try {
         co_await context_.catalog.openDownloadSettings();
+        co_return true;
     } catch (...) {
         context_.errorReporter.recordHandled(std::current_exception());
     }
+    co_return false;
 }
 
 void VoiceSelectionSession::dispose()

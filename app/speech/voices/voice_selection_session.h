@@ -68,8 +68,9 @@ public:
     void setBasicConsent(bool given);
     // Saves the selected voice for the role; completes when the save is written.
     QCoro::Task<void> confirm();
-    // A failure is journalled as handled and not passed on.
-    QCoro::Task<void> openDownloadSettings();
+    // Whether the place that installs voices opened; a failure is journalled as handled and not
+    // passed on.
+    QCoro::Task<bool> openDownloadSettings();
     void dispose();
 
     const VoiceSelectionState& state() const noexcept { return state_; }

@@ -1,5 +1,7 @@
 #include "host/platform/application_restarter/linux_application_restarter.h"
 
+#include "host/application/command_line.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -11,10 +13,13 @@ LinuxApplicationRestarter::LinuxApplicationRestarter(QString programPath)
 {
 }
 
-QCoro::Task<std::optional<QString>> LinuxApplicationRestarter::relaunch(bool /*activates*/)
+QCoro::Task<std::optional<QString>> LinuxApplicationRestarter::relaunch(bool activates)
 {
     QProcess process;
     process.setProgram(programPath_);
+    // The new instance shows its window without asking for the focus.
+    if (!activates)
+        process.setArguments({host::switches::presentationBackground.toString()});
     process.setWorkingDirectory(QDir::homePath());
     if (!process.startDetached())
         co_return process.errorString();

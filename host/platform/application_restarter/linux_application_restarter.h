@@ -4,8 +4,10 @@
 
 namespace kelmora::platform {
 
-// Starts the program file again, without arguments, as a detached process. Whether the new
-// window comes to the front is the window manager's decision on Linux.
+// Starts the program file again as a detached process: without arguments, or, when it must not
+// come to the front, with "--presentation=background", so that it shows its window without taking
+// the focus (on X11 the window manager is told not to focus it; a Wayland compositor decides that
+// itself).
 class LinuxApplicationRestarter final : public ApplicationRestarter {
 public:
     // `programPath` is this process's own program unless a test names another.

@@ -6,19 +6,20 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 namespace kelmora::platform {
 
 namespace {
 
-// A desktop's sound settings program with the argument that opens its input page.
-struct SoundSettingsProgram {
+// A desktop's program with the argument that opens the right page of it.
+struct DesktopProgram {
     const char* desktop; // as named in XDG_CURRENT_DESKTOP; empty when it belongs to none
     const char* program;
-    const char* argument;
+    const char* argument; // empty: started without one
 };
 
-const std::array<SoundSettingsProgram, 7> soundSettingsPrograms{{
+const std::array<DesktopProgram, 7> soundSettingsPrograms{{
     {"GNOME", "gnome-control-center", "sound"},
     {"KDE", "kcmshell6", "kcm_pulseaudio"},
     {"KDE", "kcmshell5", "kcm_pulseaudio"},
@@ -27,6 +28,40 @@ const std::array<SoundSettingsProgram, 7> soundSettingsPrograms{{
     {"", "pavucontrol", "--tab=4"},
     {"", "pavucontrol-qt", "--tab=4"},
 }};
+
+const std::array<DesktopProgram, 4> softwareInstallers{{
+    {"GNOME", "gnome-software", ""},
+    {"KDE", "plasma-discover", ""},
+    {"", "synaptic-pkexec", ""},
+    {"", "gpk-application", ""},
+}};
+
+// Starts the first of the programs that is installed, the running desktop's own first.
+bool openFirstInstalled(const QProcessEnvironment& environment, std::span<const DesktopProgram> programs)
+{
+    const QStringList desktops
+        = environment.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
+    const QStringList searchPath
+        = environment.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
+
+    std::vector<const DesktopProgram*> candidates;
+    for (const auto& candidate : programs)
+        candidates.push_back(&candidate);
+    std::stable_partition(candidates.begin(), candidates.end(), [&desktops](const DesktopProgram* candidate) {
+        return desktops.contains(QString::fromLatin1(candidate->desktop));
+    });
+
+    for (const auto* candidate : candidates) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate->program), searchPath);
+        if (program.isEmpty())
+            continue;
+        const QString argument = QString::fromLatin1(candidate->argument);
+        if (QProcess::startDetached(program, argument.isEmpty() ? QStringList() : QStringList{argument},
+                                    QDir::homePath()))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -40,34 +75,12 @@ bool LinuxSettingsPanes::open(SettingsPane pane)
     switch (pane) {
     case SettingsPane::microphonePrivacy:
     case SettingsPane::soundInput:
-        return openSoundSettings();
+        return openFirstInstalled(environment_, soundSettingsPrograms);
+    case SettingsPane::softwareInstaller:
+        return openFirstInstalled(environment_, softwareInstallers);
     case SettingsPane::speechRecognitionPrivacy:
     case SettingsPane::dictation:
         break;
-    }
-    return false;
-}
-
-bool LinuxSettingsPanes::openSoundSettings()
-{
-    const QStringList desktops
-        = environment_.value(QStringLiteral("XDG_CURRENT_DESKTOP")).split(u':', Qt::SkipEmptyParts);
-    const QStringList searchPath
-        = environment_.value(QStringLiteral("PATH")).split(QDir::listSeparator(), Qt::SkipEmptyParts);
-
-    // The running desktop's own program first, then the others in the table's order.
-    std::vector<const SoundSettingsProgram*> candidates;
-    for (const auto& candidate : soundSettingsPrograms)
-        candidates.push_back(&candidate);
-    std::stable_partition(candidates.begin(), candidates.end(), [&desktops](const SoundSettingsProgram* candidate) {
-        return desktops.contains(QString::fromLatin1(candidate->desktop));
-    });
-
-    for (const auto* candidate : candidates) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate->program), searchPath);
-        if (!program.isEmpty()
-            && QProcess::startDetached(program, {QString::fromLatin1(candidate->argument)}, QDir::homePath()))
-            return true;
     }
     return false;
 }

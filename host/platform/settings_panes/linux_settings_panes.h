@@ -7,8 +7,9 @@
 namespace kelmora::platform {
 
 // Opens the desktop's sound settings, the closest Linux equivalent of the microphone and sound
-// input panes. Linux has no settings for speech recognition or dictation permission, so those
-// panes cannot be opened.
+// input panes, and the desktop's software manager. Linux has no settings for speech recognition
+// or dictation permission, so those panes cannot be opened. Programs are looked for at each open,
+// so one installed meanwhile serves.
 class LinuxSettingsPanes final : public SettingsPanes {
 public:
     // `environment` supplies PATH (where the settings programs are looked for) and
@@ -18,8 +19,6 @@ public:
     bool open(SettingsPane pane) override;
 
 private:
-    bool openSoundSettings();
-
     QProcessEnvironment environment_;
 };
 

@@ -2,10 +2,11 @@
 
 namespace kelmora::platform {
 
-// The places in the system settings where the learner grants what speech input needs.
-enum class SettingsPane { microphonePrivacy, speechRecognitionPrivacy, dictation, soundInput };
+// The places of the desktop the learner is sent to: where speech input is granted and set up,
+// and the software manager that installs further voices.
+enum class SettingsPane { microphonePrivacy, speechRecognitionPrivacy, dictation, soundInput, softwareInstaller };
 
-// Opens a pane of the system settings.
+// Opens a pane of the system settings or the desktop's software manager.
 class SettingsPanes {
 public:
     virtual ~SettingsPanes() = default;

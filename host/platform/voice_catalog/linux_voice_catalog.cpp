@@ -32,28 +32,37 @@ private:
 
 } // namespace
 
-LinuxVoiceCatalog::LinuxVoiceCatalog(std::shared_ptr<LinuxSpeechEngines> engines)
+LinuxVoiceCatalog::LinuxVoiceCatalog(std::shared_ptr<LinuxSpeechEngines> engines,
+                                     std::shared_ptr<SettingsPanes> desktop)
     : engines_(std::move(engines))
+    , desktop_(std::move(desktop))
 {
 }
 
-const std::vector<const LinuxVoice*>& LinuxVoiceCatalog::availableVoices() const
+std::vector<const LinuxVoice*> LinuxVoiceCatalog::readVoices() const
 {
-    std::call_once(asked_, [this] { available_ = engines_->availableVoices(); });
-    return available_;
+    std::vector<const LinuxVoice*> voices = engines_->availableVoices();
+    const std::scoped_lock lock(mutex_);
+    lastRead_ = voices;
+    return voices;
 }
 
 QList<InstalledVoice> LinuxVoiceCatalog::speechVoices() const
 {
     QList<InstalledVoice> voices;
-    for (const LinuxVoice* voice : availableVoices())
+    for (const LinuxVoice* voice : readVoices())
         voices.append(voice->voice);
     return voices;
 }
 
 std::optional<InstalledVoice> LinuxVoiceCatalog::voiceWithIdentifier(const QString& identifier) const
 {
-    const auto& voices = availableVoices();
+    std::optional<std::vector<const LinuxVoice*>> known;
+    {
+        const std::scoped_lock lock(mutex_);
+        known = lastRead_;
+    }
+    const std::vector<const LinuxVoice*> voices = known ? *std::move(known) : readVoices();
     const auto found = std::find_if(voices.begin(), voices.end(),
                                     [&](const LinuxVoice* voice) { return voice->voice.identifier == identifier; });
     if (found == voices.end())
@@ -68,7 +77,7 @@ std::unique_ptr<VoiceCatalog::Watch> LinuxVoiceCatalog::watchChanges(std::functi
 
 bool LinuxVoiceCatalog::openDownloadSettings()
 {
-    return false;
+    return desktop_->open(SettingsPane::softwareInstaller);
 }
 
 } // namespace kelmora::platform

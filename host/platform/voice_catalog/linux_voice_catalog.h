@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/platform/settings_panes/settings_panes.h"
 #include "host/platform/speech_synthesis/linux_speech_engines.h"
 #include "host/platform/voice_catalog/voice_catalog.h"
 
@@ -7,12 +8,13 @@
 
 namespace kelmora::platform {
 
-// The curated voices of espeak-ng and flite that this machine has. The engines' voices come
-// with their packages, so the list changes only between runs; the application becoming active
-// is the one change reported. There is no place to install further voices from here.
+// The curated voices of espeak-ng and flite that this machine has, asked of the engines at every
+// read: the engines' voices come with their packages, and the application becoming active (as
+// after installing one) is the change reported. Further voices are installed with the desktop's
+// software manager.
 class LinuxVoiceCatalog final : public VoiceCatalog {
 public:
-    explicit LinuxVoiceCatalog(std::shared_ptr<LinuxSpeechEngines> engines);
+    LinuxVoiceCatalog(std::shared_ptr<LinuxSpeechEngines> engines, std::shared_ptr<SettingsPanes> desktop);
 
     QList<InstalledVoice> speechVoices() const override;
     std::optional<InstalledVoice> voiceWithIdentifier(const QString& identifier) const override;
@@ -20,12 +22,13 @@ public:
     bool openDownloadSettings() override;
 
 private:
-    // Asks the engines once; later calls reuse the answer.
-    const std::vector<const LinuxVoice*>& availableVoices() const;
+    // Asks the engines and keeps the answer for voiceWithIdentifier.
+    std::vector<const LinuxVoice*> readVoices() const;
 
     std::shared_ptr<LinuxSpeechEngines> engines_;
-    mutable std::once_flag asked_;
-    mutable std::vector<const LinuxVoice*> available_;
+    std::shared_ptr<SettingsPanes> desktop_;
+    mutable std::mutex mutex_;
+    mutable std::optional<std::vector<const LinuxVoice*>> lastRead_;
 };
 
 } // namespace kelmora::platform

@@ -30,11 +30,15 @@ protected:
 
 TEST_F(HostAudioPermissionsAdapterTest, StatusesAreTheHostsWords)
 {
-    for (const AudioPermissionStatus status : enumMembers<AudioPermissionStatus>()) {
-        host.answer(channel, QStringLiteral("microphonePermissionStatus"), memberName(status));
-        host.answer(channel, QStringLiteral("speechRecognitionPermissionStatus"), memberName(status));
-        EXPECT_EQ(runCoroutine(adapter.microphoneStatus()), status);
-        EXPECT_EQ(runCoroutine(adapter.speechRecognitionStatus()), status);
+    // Each method is given another status than the other, so that asking the wrong one shows.
+    const auto statuses = enumMembers<AudioPermissionStatus>();
+    for (std::size_t index = 0; index < statuses.size(); ++index) {
+        const AudioPermissionStatus microphone = statuses[index];
+        const AudioPermissionStatus speech = statuses[(index + 1) % statuses.size()];
+        host.answer(channel, QStringLiteral("microphonePermissionStatus"), memberName(microphone));
+        host.answer(channel, QStringLiteral("speechRecognitionPermissionStatus"), memberName(speech));
+        EXPECT_EQ(runCoroutine(adapter.microphoneStatus()), microphone);
+        EXPECT_EQ(runCoroutine(adapter.speechRecognitionStatus()), speech);
     }
 }
 

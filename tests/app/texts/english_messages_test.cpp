@@ -101,8 +101,7 @@ const std::vector<MessageCase>& englishCases()
         {"onboardingDictationAddTitle", [](auto& l) { return l.onboardingDictationAddTitle(s("us")); },
          "Add English (United States) to Dictation"},
         {"onboardingDictationAddBody", [](auto& l) { return l.onboardingDictationAddBody(s("uk")); },
-         "In System Settings, open Keyboard → Dictation.\nNext to Languages, choose Edit… and add English (United "
-         "Kingdom)."},
+         "Add English (United Kingdom) to the dictation languages in your system's settings.\nThen check again."},
         {"voiceSelectionEyebrow", [](auto& l) { return l.voiceSelectionEyebrow(s("usMale")); },
          "MALE VOICE - ENGLISH US"},
         {"voiceSelectionEyebrow", [](auto& l) { return l.voiceSelectionEyebrow(s("ukMale")); },
@@ -112,10 +111,10 @@ const std::vector<MessageCase>& englishCases()
         {"voiceSelectionGlobalNote", [](auto& l) { return l.voiceSelectionGlobalNote(s("usFemale")); },
          "This choice is saved for the whole app for the female voice and English US."},
         {"voiceMissingHeading", [](auto& l) { return l.voiceMissingHeading(s("anything")); },
-         "No male voice for English UK on your Mac"},
+         "No male voice for English UK on this computer"},
         {"voiceMissingNoFallbackBody", [](auto& l) { return l.voiceMissingNoFallbackBody(s("male")); },
-         "This Mac has no male voice installed for this variant and no compatible alternative.\nDownload a voice in "
-         "System Settings.\nWhen you come back to the app, the list will refresh on its own."},
+         "This computer has no male voice installed for this variant and no compatible alternative.\nInstall a voice "
+         "with your software manager.\nWhen you come back to the app, the list will refresh on its own."},
         {"voiceGroupHeading", [](auto& l) { return l.voiceGroupHeading(s("enScotland")); }, "English Scotland voices"},
         {"voiceGroupHeading", [](auto& l) { return l.voiceGroupHeading(s("en-NZ")); }, "en-NZ voices"},
         {"voiceQualityName", [](auto& l) { return l.voiceQualityName(s("enhanced")); }, "Enhanced"},

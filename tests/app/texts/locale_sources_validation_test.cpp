@@ -88,7 +88,7 @@ TEST(LocaleSources, EnglishHasExactlyTheKeysOfTheInterface)
 {
     const QSet<QString> written(english().keys().begin(), english().keys().end());
     const QSet<QString> members(AppLocalizations::keys().begin(), AppLocalizations::keys().end());
-    EXPECT_EQ(AppLocalizations::keys().size(), 284);
+    EXPECT_EQ(AppLocalizations::keys().size(), 286);
     EXPECT_EQ(written - members, QSet<QString>()) << "keys without a member";
     EXPECT_EQ(members - written, QSet<QString>()) << "members without an English text";
     for (const QString& key : AppLocalizations::textKeys())
@@ -229,7 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "de.arb: onboardingSpeechBusyBody: must quote the text of commonRetry in „\u2026“",
                 "de.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026“ right after \": \" at its end",
                 "de.arb: tutorNameBrittaRosenkvistHale: must not contain \"Rosenkvist\"",
-                "de.arb: voiceDownloadStep2Caption: must quote the label of the system voice in „\u2026“",
                 "de.arb: voiceGroupHeading: must show \"English Australia\" in its other case as its enAU case does",
                 "de.arb: voiceQualityName: must be \"Premium\" for quality=premium",
                 "de.arb: welcomeHeadline: must not contain \"\\n\"",
@@ -338,13 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "pl.arb: dailyLowTimeAnnouncement: must be \"Zostało mniej niż \", the number, a space, the plural of "
                 "the word alone and \" rozmowy na dziś.\"",
                 "pl.arb: gateHeading: must leave out the few and many forms",
-                "pl.arb: onboardingDictationAddBody: must keep \"Edit\u2026\" for dialect=us",
-                "pl.arb: onboardingDictationAddBody: must keep \"Languages\" for dialect=us",
+                "pl.arb: onboardingDictationAddBody: must keep \"English (United States)\" for dialect=us",
                 "pl.arb: onboardingDictationAddTitle: must keep \"English (United States)\" for dialect=us",
                 "pl.arb: onboardingSpeechPromptPhrase: must be {phrase} between \" and \" alone",
                 "pl.arb: onboardingSpeechRecognizedQuoted: must quote {text} in „\u2026” right after \": \" at its end",
                 "pl.arb: speechMismatchRetryAction: must differ from the text of commonRetry",
-                "pl.arb: voiceDownloadStep2Caption: must quote the English label \"Voice\" in „\u2026”",
                 "pl.arb: welcomeHeadline: must keep \"\\n<em>\"",
             }},
         EditedLocale{"pt_PT",

@@ -202,7 +202,6 @@ const std::vector<StatedText>& statedTexts()
             {every, {"welcomeSubtitle"}, contains, "Kelmora"},
             {every, {"onboardingMicrophonePermissionBody"}, contains, "Kelmora"},
             {every, {"profileAnswerPlaceholder"}, contains, "My name is"},
-            {every, {"voiceDownloadStep2Caption"}, contains, "\u24d8"},
             // The name key carries the English form of the name, not the catalogue's longer one.
             {every, {"tutorNameBrittaRosenkvistHale"}, contains, "Rosenkvist", false},
             {only("cs"), {"profileAnswerPlaceholder"}, contains, "My name is Jakub"},
@@ -250,12 +249,11 @@ const std::vector<StatedText>& statedTexts()
              endsWith,
              "{group}"},
         };
-        // pl names the Dictation settings' controls and the languages as macOS shows them in English.
+        // pl names the languages as they are shown in English.
         for (const auto& [dialect, language] :
              {std::pair{"us", "English (United States)"}, std::pair{"uk", "English (United Kingdom)"}}) {
-            stated.push_back({only("pl"), {"onboardingDictationAddTitle", {{"dialect", dialect}}}, contains, language});
-            for (const char* word : {language, "Languages", "Edit\u2026"})
-                stated.push_back({only("pl"), {"onboardingDictationAddBody", {{"dialect", dialect}}}, contains, word});
+            for (const char* key : {"onboardingDictationAddTitle", "onboardingDictationAddBody"})
+                stated.push_back({only("pl"), {key, {{"dialect", dialect}}}, contains, language});
         }
         addDialectNames(stated);
         addModeTexts(stated);
@@ -320,8 +318,6 @@ const std::vector<StatedQuotation>& statedQuotations()
         {every, "onboardingSpeechBusyBody", "commonRetry", {}, "the text of commonRetry"},
         {every, "conversationSpeechConflictError", "commonRetry", {}, "the text of commonRetry"},
         {every, "profileAnswerPlaceholder", {}, "My name is \\S.*", "\"My name is\" and a first name"},
-        {allBut("pl"), "voiceDownloadStep2Caption", {}, ".+", "the label of the system voice"},
-        {only("pl"), "voiceDownloadStep2Caption", {}, "Voice", "the English label \"Voice\""},
         {only("ja zh zh_Hant"), "onboardingSpeechRecognizedQuoted", {}, "\\{text\\}", "{text}", "：", true},
         {only("fr"), "onboardingSpeechRecognizedQuoted", {}, "\\{text\\}", "{text}", "\u00a0: ", true},
         {allBut("fr ja zh zh_Hant"), "onboardingSpeechRecognizedQuoted", {}, "\\{text\\}", "{text}", ": ", true},

@@ -1,6 +1,7 @@
 #include "host/application/main_host_window.h"
 #include "tests/support/host_channels_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 
@@ -63,6 +64,27 @@ TEST_F(MainHostWindowTest, FinishingTheLaunchShowsTheWindowInItsModeAndInstallsN
     EXPECT_EQ(window.size(), QSize(1440, 1004));
     EXPECT_EQ(window.minimumSize(), QSize(1440, 1004));
     EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+}
+
+TEST_F(MainHostWindowTest, TheWindowIsTitledForTheWindowSystemAndAScreenReader)
+{
+    const auto delegate = delegateFor({});
+    MainHostWindow window(*delegate, library.entry());
+    EXPECT_FALSE(window.windowTitle().isEmpty());
+    EXPECT_EQ(window.windowTitle(), QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&window)->text(QAccessible::Name), window.windowTitle());
+}
+
+TEST_F(MainHostWindowTest, OnlyABackgroundRunShowsItsWindowWithoutTakingTheFocus)
+{
+    for (const bool background : {false, true}) {
+        const auto delegate
+            = delegateFor(background ? QStringList{QStringLiteral("--presentation=background")} : QStringList{});
+        library.messenger = nullptr;
+        MainHostWindow window(*delegate, library.entry());
+        delegate->applicationDidFinishLaunching(window, window.messenger());
+        EXPECT_EQ(window.testAttribute(Qt::WA_ShowWithoutActivating), background);
+    }
 }
 
 TEST_F(MainHostWindowTest, AnOrdinaryRunFillsTheScreen)

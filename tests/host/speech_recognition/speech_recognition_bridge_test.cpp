@@ -131,6 +131,9 @@ TEST_F(SpeechRecognitionBridgeTest, RefusalsComeInTheirOrderAndLeaveTheBridgeIdl
     platform.permissions->setStatus(AudioPermission::microphone, PermissionStatus::authorized);
     EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "speech_recognizer_unavailable");
     platform.speechRecognizer->setAvailable(true);
+    platform.audioCapture->setHasInputDevice(false);
+    EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "microphone_device_unavailable");
+    platform.audioCapture->setHasInputDevice(true);
     EXPECT_EQ(callError(channel, "start", dialect("us")).code(), "audio_input_busy")
         << "the level meter holds the input";
     EXPECT_TRUE(platform.audioCapture->isRunning()) << "and keeps running";

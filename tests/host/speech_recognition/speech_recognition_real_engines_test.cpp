@@ -83,7 +83,7 @@ TEST(SpeechRecognitionOnRealEngines, WithoutAnInputDeviceStartFailsCleanly)
                          .invoke(QStringLiteral("start"), engine::ChannelValue{{"dialect", "us"}}));
         ADD_FAILURE() << "start succeeded without a device";
     } catch (const engine::ChannelError& error) {
-        EXPECT_EQ(error.code(), "microphone_native_error.invalid_audio_format.0");
+        EXPECT_EQ(error.code(), "microphone_device_unavailable") << "the cause the pages can name";
     }
     EXPECT_EQ(lease->owner(), std::nullopt);
 }

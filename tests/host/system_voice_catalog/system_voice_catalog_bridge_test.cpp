@@ -357,7 +357,7 @@ TEST_F(SystemVoiceCatalogBridgeTest, OpeningTheDownloadSettingsAnswersWhetherThe
     const engine::ChannelError error
         = callError(SystemVoiceCatalogBridge::channelName, QStringLiteral("openDownloadSettings"));
     EXPECT_EQ(error.code(), QStringLiteral("voice_settings_open_failed"));
-    EXPECT_EQ(error.message(), QStringLiteral("Nie udało się otworzyć ustawień głosów macOS."));
+    EXPECT_EQ(error.message(), QStringLiteral("Nie udało się otworzyć menedżera oprogramowania."));
     EXPECT_EQ(platform.voiceCatalog->downloadSettingsOpenCount(), 2);
 }
 

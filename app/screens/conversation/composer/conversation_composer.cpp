@@ -446,10 +446,8 @@ void ConversationComposer::refreshField(bool rebuildClear)
     ui::TextStyle text;
     text.fontSize = ComposerTextField::fontSize;
     text.color = R12Tokens::color(R12Palette::ink);
-    QFont font = ui::inEnglish(text).font(field_->font());
-    // A draft of thousands of units is one paragraph that Qt reshapes on every key; plain
-    // Latin text needs no shaping.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    // Shaped, so that Latin text keeps its kerning.
+    const QFont font = ui::inEnglish(text).font(field_->font());
     if (field_->font() != font)
         field_->setFont(font);
 
@@ -481,6 +479,9 @@ void ConversationComposer::refreshField(bool rebuildClear)
                        .press = shown_.draftEditable ? std::function<void()>([this] {
                            field_->setDraft(QString());
                            draftEdited(QString());
+                           // The learner goes on typing: the caret stays in the field, not on the
+                           // button that hides now.
+                           field_->setFocus(Qt::OtherFocusReason);
                        })
                                                      : std::function<void()>(),
                        .variant = R11CtaVariant::text,

@@ -338,6 +338,9 @@ void ConversationScreenController::sessionStateChanged(const ConversationState& 
         return;
     const bool actionPending = fields_.pendingActionMessage.has_value();
     const bool spokenTurn = state.status == ConversationStatus::speaking && state.turn.has_value();
+    // A failure card stands at the history's end, like a new turn.
+    const bool newlyFailed
+        = state.status == ConversationStatus::failed && fields_.sessionState.status != ConversationStatus::failed;
     fields_.sessionState = state;
     if (state.restoreDraft) {
         if (!actionPending)
@@ -375,6 +378,8 @@ void ConversationScreenController::sessionStateChanged(const ConversationState& 
         runDetached(stopRecording(), QStringLiteral("conversation_screen.dictation_stop"));
     if (spokenTurn)
         historyEndScroller_->revealAfterLayout(true);
+    else if (newlyFailed)
+        historyEndScroller_->revealAfterLayout();
     if (state.advertisementDue && !fields_.advertisementHandedOver && state.turn) {
         // Set first: a navigator that fails is not asked again.
         fields_.advertisementHandedOver = true;

@@ -56,14 +56,10 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
                 if (ConversationComposer* composer = view_->surface()->composer())
                     composer->focusField();
             }));
-    // Qt has no announcement of its own here: a live region that takes the text is read out.
-    announcer_ = new QWidget(this);
-    announcer_->setGeometry(0, 0, 0, 0);
-    announcer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    announcer_ = new ui::LiveAnnouncer(this);
     connect(controller_, &ConversationScreenController::announcementRequested, this,
-            guardQtCallback(QStringLiteral("conversation_screen.announcement"), [this](const QString& text) {
-                ui::setSemantics(announcer_, {.label = text, .role = ui::SemanticsRole::live});
-            }));
+            guardQtCallback(QStringLiteral("conversation_screen.announcement"),
+                            [this](const QString& text) { announcer_->announce(text); }));
 }
 
 ConversationScreenHost::~ConversationScreenHost()

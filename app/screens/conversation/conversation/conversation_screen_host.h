@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/foundation/live_announcer.h"
 #include "app/screens/conversation/conversation/composer_draft.h"
 #include "app/screens/conversation/conversation/conversation_screen_controller.h"
 #include "app/screens/conversation/conversation/conversation_screen_layout_props.h"
@@ -61,7 +62,7 @@ private:
     ConversationScreenController* controller_;
     ConversationScreen* view_ = nullptr;
     // Reads the controller's announcements out to accessibility.
-    QWidget* announcer_ = nullptr;
+    ui::LiveAnnouncer* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
 };
 

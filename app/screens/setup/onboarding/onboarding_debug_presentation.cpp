@@ -53,14 +53,13 @@ QList<SystemVoice> allBetterInstalled()
     for (const KnownBetterVoice& known : knownBetterVoices()) {
         if (known.gender != female)
             continue;
-        for (const VoiceQuality quality : {premium, enhanced}) {
+        for (const VoiceQuality quality : known.qualities) {
             const QString qualityName = memberName(quality);
-            voices.append(
-                SystemVoice{.id = QStringLiteral("known-%1-%2-%3").arg(known.locale, known.name, qualityName),
-                            .name = quality == premium ? known.name : known.name + QStringLiteral(" (Enhanced)"),
-                            .locale = known.locale,
-                            .gender = female,
-                            .quality = quality});
+            voices.append(SystemVoice{.id = QStringLiteral("known-%1-%2-%3").arg(known.locale, known.name, qualityName),
+                                      .name = known.name,
+                                      .locale = known.locale,
+                                      .gender = female,
+                                      .quality = quality});
         }
     }
     return voices;

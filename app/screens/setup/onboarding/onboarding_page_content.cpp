@@ -41,6 +41,10 @@ OnboardingMessageContent speechConfigurationContent(const OnboardingPresentation
     if (conflict) {
         content.title = texts.onboardingSpeechBusyTitle();
         content.body = texts.onboardingSpeechBusyBody();
+    } else if (!settingsForm && isPlatformError(state.failure, u"microphone_device_unavailable")) {
+        // Recognition runs on this machine: without an input device the microphone is the cause.
+        content.title = texts.onboardingMicrophoneDeviceTitle();
+        content.body = texts.onboardingMicrophoneDeviceBody();
     } else if (!settingsForm) {
         content.title = texts.onboardingSpeechFailedTitle();
         content.body = texts.onboardingSpeechUnavailableBody();
@@ -162,8 +166,9 @@ ActiveAudioBodyProps onboardingRecordingContent(const OnboardingPresentationStat
     return props;
 }
 
-OnboardingMessageContent onboardingMessageContent(const OnboardingPresentationState& state,
-                                                  const AppLocalizations& texts)
+namespace {
+
+OnboardingMessageContent messageContentOf(const OnboardingPresentationState& state, const AppLocalizations& texts)
 {
     switch (state.kind) {
     case Kind::microphoneSuccess:
@@ -249,6 +254,20 @@ OnboardingMessageContent onboardingMessageContent(const OnboardingPresentationSt
     default:
         return speechConfigurationContent(state, texts);
     }
+}
+
+} // namespace
+
+OnboardingMessageContent onboardingMessageContent(const OnboardingPresentationState& state,
+                                                  const AppLocalizations& texts)
+{
+    OnboardingMessageContent content = messageContentOf(state, texts);
+    // The microphone pages' settings buttons open the desktop's sound settings where there are any.
+    const bool opensSoundSettings = content.secondaryAction == Action::openSoundInputSettings
+        || state.primaryAction == Action::openMicrophoneSettings;
+    if (state.settingsUnavailable && opensSoundSettings)
+        content.body = content.body.value_or(QString()) + u'\n' + texts.onboardingSoundSettingsUnavailableNote();
+    return content;
 }
 
 QString speechMismatchDetail(std::exception_ptr failure, const AppLocalizations& texts, const QString& transcript)

@@ -14,8 +14,11 @@ constexpr double quietPeakLimit = 0.15;
 
 OnboardingPresentationState page(const LiveOnboardingPageInputs& inputs, Kind kind, Action action)
 {
-    return OnboardingPresentationState{
-        .kind = kind, .stage = inputs.stage, .dialect = inputs.dialect, .primaryAction = action};
+    return OnboardingPresentationState{.kind = kind,
+                                       .stage = inputs.stage,
+                                       .dialect = inputs.dialect,
+                                       .primaryAction = action,
+                                       .settingsUnavailable = inputs.settingsUnavailable};
 }
 
 OnboardingPresentationState microphonePage(const LiveOnboardingPageInputs& inputs)

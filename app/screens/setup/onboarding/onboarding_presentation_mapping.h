@@ -19,6 +19,8 @@ struct LiveOnboardingPageInputs {
     std::optional<SystemVoice> maleVoice{};
     // Frozen for a visual capture: the microphone stage shows its quiet recording page.
     bool frozenQuietMicrophone = false;
+    // The last press of a button that opens a place of the desktop found none to open.
+    bool settingsUnavailable = false;
 };
 
 // The page of the stage for the sessions' current states. The summary fails with a StateError

@@ -132,6 +132,8 @@ struct OnboardingPresentationState {
     std::optional<SystemVoice> maleVoice{};
     // Starting, stopping or loading: the main control is disabled.
     bool busy = false;
+    // The page's last press of a button that opens a place of the desktop found none to open.
+    bool settingsUnavailable = false;
     // What caused an error page.
     std::exception_ptr failure{};
 };

@@ -6,6 +6,7 @@
 #include "app/components/microphone/looping_motion.h"
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/wizard_frame/configuration_step_frame.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
 #include "app/components/wizard_frame/speech_mismatch_result_panel.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
@@ -92,6 +93,7 @@ VoiceSelectionPanelProps onboardingVoicePanelProps(const OnboardingPresentationV
                                    .selectedVoiceId = state.selectedVoiceId,
                                    .basicConsentGiven = state.basicConsent,
                                    .controlled = props.controlled,
+                                   .settingsUnavailable = state.settingsUnavailable,
                                    .onBasicConsentChanged = actions.setBasicConsent,
                                    .onSelect = actions.selectVoice};
     if (state.kind == Kind::voiceMissing) {
@@ -121,6 +123,7 @@ OnboardingPresentationView::OnboardingPresentationView(std::shared_ptr<VoicePrev
     , area_(new EntryProductArea({.progress = EntryHeaderProgress::wizard}, this))
     , frame_(new QWidget(this))
     , stepper_(new OnboardingStepper({}, frame_))
+    , announcer_(new ui::LiveAnnouncer(this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -202,6 +205,8 @@ void OnboardingPresentationView::apply(OnboardingPresentationViewProps props)
     pageFailure_ = state.failure;
     page_ = buildPage();
     static_cast<QVBoxLayout*>(frame_->layout())->addWidget(page_, 1);
+    // Hiding the old page moved the focus to Back: a second Space would undo the step.
+    handFocusToMainControl(page_, this);
 }
 
 QWidget* OnboardingPresentationView::inSkeleton(QWidget* page)
@@ -229,6 +234,7 @@ QWidget* OnboardingPresentationView::buildPage()
     case OnboardingPageForm::message:
         return inSkeleton(buildMessage());
     case OnboardingPageForm::mismatch:
+        announcer_->announce(texts->speechMismatchTitle());
         return inSkeleton(new SpeechMismatchResultPanel(
             {.expectedSentence = sharedText(SharedText::speechRecognitionTestPhrase),
              .recognizedLine = speechMismatchDetail(state.failure, *texts, state.transcript),
@@ -273,6 +279,7 @@ QWidget* OnboardingPresentationView::buildIntro()
 QWidget* OnboardingPresentationView::buildMessage()
 {
     const OnboardingMessageContent content = onboardingMessageContent(props_.state, *AppLocalizations::of(this));
+    announcer_->announce(content.body ? content.title + u' ' + *content.body : content.title);
     const std::function<void()> primary = primaryHandler();
     std::function<void()> secondary;
     if (content.secondaryAction) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/foundation/live_announcer.h"
 #include "app/screens/setup/onboarding/onboarding_page_content.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_state.h"
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
@@ -50,6 +51,8 @@ public:
     QWidget* page() const noexcept { return page_; }
     EntryProductArea* area() const noexcept { return area_; }
     OnboardingStepper* stepper() const noexcept { return stepper_; }
+    // Reads each result and failure page out as it appears.
+    ui::LiveAnnouncer* announcer() const noexcept { return announcer_; }
 
 private:
     std::function<void()> primaryHandler() const;
@@ -67,6 +70,7 @@ private:
     EntryProductArea* area_;
     QWidget* frame_;
     OnboardingStepper* stepper_;
+    ui::LiveAnnouncer* announcer_;
     QPointer<QWidget> page_;
     QString pageIdentity_;
     std::exception_ptr pageFailure_;

@@ -39,7 +39,7 @@ OnboardingScreen::OnboardingScreen(OnboardingScreenRequest request, QWidget* par
     connect(controller_, &OnboardingScreenController::voiceRowScrollRequested, this,
             guardQtCallback(QStringLiteral("onboarding_screen.scroll_row"), [this](const QString& voiceId) {
                 if (ui::FrameScheduler* frames = ui::FrameScheduler::of(this))
-                    frames->afterFrame(this, [this, voiceId] { scrollRowIntoView(voiceId); });
+                    frames->afterFrame(this, [this, voiceId] { scrollRowIntoView(voiceId, rowScrollFrames); });
             }));
     redraw();
     if (ui::FrameScheduler* frames = ui::FrameScheduler::of(this))
@@ -68,12 +68,19 @@ void OnboardingScreen::redraw()
          .controlled = controller->controlled()});
 }
 
-void OnboardingScreen::scrollRowIntoView(const QString& voiceId)
+void OnboardingScreen::scrollRowIntoView(const QString& voiceId, int framesLeft)
 {
     const QPointer<VoiceOption> row = rowKeys_.value(voiceId);
     QScrollArea* area = scroll_->client();
-    if (!row || !area || !area->widget())
+    const bool laidOut = row && area && area->widget() && area->isVisible() && area->viewport()->height() >= row->height();
+    if (!laidOut) {
+        ui::FrameScheduler* frames = ui::FrameScheduler::of(this);
+        if (framesLeft > 1 && frames) {
+            frames->afterFrame(this, [this, voiceId, framesLeft] { scrollRowIntoView(voiceId, framesLeft - 1); });
+            frames->requestFrame();
+        }
         return;
+    }
     const std::optional<int> target = voiceRowScrollOffset({.offset = scroll_->offset(),
                                                             .viewportExtent = area->viewport()->height(),
                                                             .rowTop = row->mapTo(area->widget(), QPoint()).y(),

@@ -26,7 +26,9 @@ public:
 
 private:
     void redraw();
-    void scrollRowIntoView(const QString& voiceId);
+    // A list not laid out yet (a voice change opens with it) is waited for, up to `framesLeft` frames.
+    void scrollRowIntoView(const QString& voiceId, int framesLeft);
+    static constexpr int rowScrollFrames = 6;
 
     OnboardingScreenController* controller_;
     VoiceScrollController* scroll_;

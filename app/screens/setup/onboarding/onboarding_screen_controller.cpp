@@ -151,7 +151,8 @@ OnboardingPresentationState OnboardingScreenController::livePresentation() const
                                     .voiceChangeOnly = voiceChangeOnly(),
                                     .setup = speechFlow_->state(),
                                     .voiceState = voiceState_,
-                                    .frozenQuietMicrophone = frozenQuietMicrophone_};
+                                    .frozenQuietMicrophone = frozenQuietMicrophone_,
+                                    .settingsUnavailable = settingsUnavailable_};
     if (current == OnboardingStage::summary) {
         const UserConfiguration saved = configuration();
         inputs.femaleVoice = services_.voiceCatalog.savedVoice(TutorVoiceGender::female,
@@ -204,6 +205,7 @@ void OnboardingScreenController::firstFrameShown()
 QCoro::Task<void> OnboardingScreenController::performPrimaryAction(OnboardingPresentationAction action)
 {
     const std::shared_ptr<SpeechInputSetupSession> flow = speechFlow_;
+    settingsUnavailable_ = false;
     switch (action) {
     case Action::startMicrophone:
     case Action::retryMicrophone:
@@ -223,7 +225,7 @@ QCoro::Task<void> OnboardingScreenController::performPrimaryAction(OnboardingPre
         break;
     case Action::openMicrophoneSettings:
     case Action::openSpeechSettings:
-        co_await flow->openDeniedPermissionSettings();
+        co_await openDesktopPlace(flow->openDeniedPermissionSettings());
         break;
     case Action::startSpeech:
     case Action::retrySpeech:
@@ -246,7 +248,7 @@ QCoro::Task<void> OnboardingScreenController::performPrimaryAction(OnboardingPre
         co_await flow->cancel();
         break;
     case Action::openSoundInputSettings:
-        co_await flow->openSoundInputSettings();
+        co_await openDesktopPlace(flow->openSoundInputSettings());
         break;
     case Action::selectVoice:
         if (voiceState_.canConfirm())
@@ -255,8 +257,14 @@ QCoro::Task<void> OnboardingScreenController::performPrimaryAction(OnboardingPre
     case Action::retryVoiceSample:
         break;
     case Action::openVoiceSettings:
-        if (const std::shared_ptr<VoiceSelectionSession> voices = voiceFlow_)
-            co_await voices->openDownloadSettings();
+        if (const std::shared_ptr<VoiceSelectionSession> voices = voiceFlow_) {
+            QPointer<OnboardingScreenController> self(this);
+            const bool opened = co_await voices->openDownloadSettings();
+            if (self) {
+                settingsUnavailable_ = !opened;
+                refresh();
+            }
+        }
         break;
     case Action::finish: {
         const auto finished = exits_.onFinished;
@@ -275,6 +283,23 @@ void OnboardingScreenController::startPrimaryAction(OnboardingPresentationAction
                 co_await self->performPrimaryAction(action);
         },
         QStringLiteral("onboarding_screen.") + memberName(action));
+}
+
+QCoro::Task<void> OnboardingScreenController::openDesktopPlace(QCoro::Task<void> opening)
+{
+    QPointer<OnboardingScreenController> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await std::move(opening);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        settingsUnavailable_ = bool(failure);
+        refresh();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> OnboardingScreenController::startMicrophone()

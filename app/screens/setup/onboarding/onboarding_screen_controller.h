@@ -114,6 +114,9 @@ private:
 
     QCoro::Task<void> startMicrophone();
     QCoro::Task<void> startSpeech();
+    // Opens a place of the desktop for the page's button and shows on the page when there was
+    // none to open; the failure still goes on to whoever awaits.
+    QCoro::Task<void> openDesktopPlace(QCoro::Task<void> opening);
     QCoro::Task<void> confirmVoice();
     void speechStateChanged(const SpeechInputSetupSessionState& state);
     void previewChanged();
@@ -137,6 +140,9 @@ private:
     std::optional<json::Json> launchDebug_;
     std::optional<OnboardingPresentationState> frozenPage_;
     bool frozenQuietMicrophone_ = false;
+    // The last press of a button that opens a place of the desktop found none; cleared by any
+    // other action.
+    bool settingsUnavailable_ = false;
 
     std::shared_ptr<SpeechInputSetupSession> speechFlow_;
     std::shared_ptr<VoicePreviewSession> voicePreview_;

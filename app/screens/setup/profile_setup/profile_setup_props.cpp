@@ -1,9 +1,21 @@
 #include "app/screens/setup/profile_setup/profile_setup_props.h"
 
+#include "app/conversation/session/tutor_reply_failure_records.h"
 #include "app/texts/app_localizations.h"
 #include "base/text.h"
 
 namespace kelmora {
+
+namespace {
+
+// The tutoring service could not be reached or did not answer in time.
+bool reachedNoService(std::exception_ptr failure)
+{
+    const std::optional<TutorReplyFailureClass> failureClass = tutorReplyFailureClassFor(std::move(failure));
+    return failureClass == TutorReplyFailureClass::transport || failureClass == TutorReplyFailureClass::timeout;
+}
+
+} // namespace
 
 ProfileComposerView profileComposerView(const ProfileComposerInputs& inputs)
 {
@@ -34,8 +46,11 @@ ProfileComposerView profileComposerView(const ProfileComposerInputs& inputs)
         view.error = inputs.inputError;
     else if (inputs.status == ProfileSetupStatus::nameNeedsCorrection)
         view.error = ProfileInputError::nameParse;
+    else if (inputs.status == ProfileSetupStatus::failed && inputs.field != ProfileField::name)
+        view.error = ProfileInputError::save;
     else if (inputs.status == ProfileSetupStatus::failed)
-        view.error = inputs.field == ProfileField::name ? ProfileInputError::nameParse : ProfileInputError::save;
+        view.error
+            = reachedNoService(inputs.failure) ? ProfileInputError::serviceUnreachable : ProfileInputError::nameParse;
     view.reviewHint = inputs.transcribed;
     return view;
 }
@@ -52,6 +67,8 @@ QString profileInputErrorText(const AppLocalizations& texts, ProfileInputError e
         return texts.profileSpeechRecognitionError();
     case ProfileInputError::nameParse:
         return texts.profileNameParseError();
+    case ProfileInputError::serviceUnreachable:
+        return texts.conversationTutorReplyTransportError();
     case ProfileInputError::save:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "app/screens/setup/profile_setup/profile_setup_screen_controller.h"
 
+#include <exception>
 #include <optional>
 
 namespace kelmora {
@@ -34,6 +35,8 @@ struct ProfileComposerInputs {
     bool transcribed = false;
     QString draft{};
     std::optional<ProfileInputError> inputError{};
+    // What ended a failed step.
+    std::exception_ptr failure{};
 };
 
 ProfileComposerView profileComposerView(const ProfileComposerInputs& inputs);

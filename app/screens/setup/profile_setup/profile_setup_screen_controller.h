@@ -38,7 +38,8 @@ struct EnumNames<ProfileComposerMode> {
 };
 
 // An error the screen itself sets (the session's own show through its status).
-enum class ProfileInputError { speechRecognition, nameParse, save };
+// serviceUnreachable: the name could not be read because the tutoring service was not reached.
+enum class ProfileInputError { speechRecognition, nameParse, serviceUnreachable, save };
 
 // What the profile screen works with. The factories are the profile service's `startSetup` and
 // the speech input service's `startProfileInput`.

@@ -60,6 +60,8 @@ TutorSelectionScreen::TutorSelectionScreen(const TutorSelectionProps& props, QWi
     props_.recentTutorIds.removeIf([](const QString& id) { return !findCatalogTutor(id); });
     area_->setChild(scroll_);
     scroll_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: Tab goes through the cards and brings each into view.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     // The bar lies over the grid instead of narrowing it, so the grid gets the whole width.
     new ui::OverlayScrollBar(scroll_, ui::ThumbVisibility::whileScrolling);
     scroll_->setWidgetResizable(false);

@@ -19,6 +19,7 @@
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/app_localizations.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -39,6 +40,7 @@ constexpr int cellGap = 8;
 constexpr double radioSize = 20;
 constexpr double noteRadius = 14;
 constexpr QRgb bottomBarFill = 0xEBF4EFE6;
+constexpr QRgb selectedTileShadow = 0x2E503719;
 
 ui::TextStyle styleOf(double size, QFont::Weight weight, double height, QRgb color, double letterSpacing = 0)
 {
@@ -113,9 +115,20 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
                                            QWidget* parent)
     : QAbstractButton(parent)
     , selected_(selected)
+    , card_(new ui::DecoratedBox(this))
     , autonym_(
           new ui::TextView(entry.autonym, inOwnFace(entry, styleOf(14, QFont::DemiBold, 0, R12Palette::ink)), this))
 {
+    ui::Decoration card;
+    card.radii = ui::CornerRadii::all(12);
+    card.fill = R12Tokens::color(selected ? R12Palette::stateFill : R12Palette::paper);
+    card.border = ui::BorderSide{R12Tokens::color(selected ? R12Palette::ink : R12Palette::hairline), 1.5};
+    if (selected)
+        card.shadows = {ui::BoxShadow{R12Tokens::color(R12Palette::ink), QPointF(), 0, 0.5},
+                        ui::BoxShadow{QColor::fromRgba(selectedTileShadow), QPointF(0, 6), 16, -6}};
+    card_->setLayers({card});
+    card_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    card_->lower();
     autonym_->setLocale(entry.typesetLocale());
     autonym_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* radio = new ui::DecoratedBox(this);
@@ -156,14 +169,12 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
 
 void UiLanguageChoiceTile::paintEvent(QPaintEvent*)
 {
-    runGuarded(QStringLiteral("ui_language_tile.paint"), [&] {
-        QPainter painter(this);
-        ui::Decoration card;
-        card.radii = ui::CornerRadii::all(12);
-        card.fill = R12Tokens::color(selected_ ? R12Palette::stateFill : R12Palette::paper);
-        card.border = ui::BorderSide{R12Tokens::color(selected_ ? R12Palette::ink : R12Palette::hairline), 1.5};
-        ui::paintDecorationBody(painter, QRectF(rect()), card);
-    });
+    // The card is a child, so that an ancestor paints its shadows outside the tile.
+}
+
+void UiLanguageChoiceTile::resizeEvent(QResizeEvent*)
+{
+    card_->setGeometry(rect());
 }
 
 UiLanguageBody::UiLanguageBody(LearnerLanguageChoice& choice, std::function<void()> onContinue, QWidget* parent)
@@ -194,6 +205,9 @@ void UiLanguageBody::rebuild()
 {
     built_ = true;
     form_ = uiLanguageFormFor(width());
+    // A pick rebuilds every tile: the keyboard stays on the control it was on.
+    const QWidget* focused = QApplication::focusWidget();
+    const QString focusedName = content_ && focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
     delete content_;
     bottomBar_ = nullptr;
     auto* content = new QWidget(this);
@@ -242,6 +256,9 @@ void UiLanguageBody::rebuild()
     }
     content->setGeometry(rect());
     content->show();
+    if (!focusedName.isEmpty())
+        if (QWidget* again = content->findChild<QWidget*>(focusedName))
+            again->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* UiLanguageBody::buildIntro(bool withContinue, QWidget* parent)
@@ -379,6 +396,7 @@ QWidget* UiLanguageBody::buildContinue(bool expand, QWidget* parent)
     props.label = texts->uiLanguageContinue();
     props.press = onContinue_;
     props.key = QStringLiteral("ui-language-continue");
+    props.semanticsIdentifier = QStringLiteral("ui-language-continue");
     props.textStyle = styleOf(16, QFont::DemiBold, 1.4, R12Palette::ink);
     props.minimumSize = QSizeF(expand ? 0 : 220, 52);
     props.expand = expand;
@@ -389,16 +407,6 @@ QWidget* UiLanguageBody::buildContinue(bool expand, QWidget* parent)
                     {.id = QStringLiteral("ui-language-continue"),
                      .role = QStringLiteral("button"),
                      .exposeSemanticsIdentifier = false});
-    ui::setSemantics(continueBox_,
-                     {.identifier = QStringLiteral("ui-language-continue"),
-                      .label = props.label,
-                      .role = ui::SemanticsRole::button,
-                      .container = true,
-                      .excludeChildren = true})
-        ->setPressAction(ui::guarded(QStringLiteral("ui_language.continue"), [this] {
-            if (const std::function<void()> proceed = onContinue_)
-                proceed();
-        }));
     if (expand)
         continueBox_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return continueBox_;

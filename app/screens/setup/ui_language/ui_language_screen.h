@@ -11,6 +11,7 @@
 namespace kelmora {
 
 namespace ui {
+class DecoratedBox;
 class TextView;
 }
 class EntryProductArea;
@@ -26,12 +27,16 @@ public:
                          QWidget* parent = nullptr);
     bool selected() const noexcept { return selected_; }
     ui::TextView* autonym() const noexcept { return autonym_; }
+    // Fill and border; the selected one also rings and lifts itself with shadows.
+    ui::DecoratedBox* card() const noexcept { return card_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool selected_;
+    ui::DecoratedBox* card_;
     ui::TextView* autonym_;
 };
 

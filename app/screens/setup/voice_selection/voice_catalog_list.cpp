@@ -157,6 +157,7 @@ void VoiceCatalogList::apply(const VoiceCatalogListProps& props)
          .id = props.howToCardId,
          .toggle = props.onToggleDownload ? props.onToggleDownload : std::function<void()>([this] { toggleItself(); }),
          .openSettings = downloadExpanded() ? props.onOpenSettings : std::function<void()>(),
+         .settingsUnavailable = props.settingsUnavailable,
          .measuredSize = props.measuredSize});
     if (structure.key != structureKey_)
         rebuildContent(structure);
@@ -219,6 +220,9 @@ void VoiceCatalogList::rebuildContent(const Structure& structure)
     if (props_.downloadGroup && !props_.downloadGroup->isEmpty()) {
         downloadSection_ = new VoiceDownloadSection(*props_.downloadGroup, props_.onShowDownloadHowTo, content_);
         add(downloadSection_, -1);
+    } else if (itemVoices_.last() >= 0) {
+        // Every row is followed by its gap, the one that ends the list too.
+        items.last().gapBelow = itemGap;
     }
 
     QSet<QString> listedIds;

@@ -45,6 +45,8 @@ struct VoiceCatalogListProps {
     std::function<void()> onShowDownloadHowTo{};
     std::optional<VoiceDownloadGroup> downloadGroup{};
     std::function<void()> onOpenSettings{};
+    // The last press of the how-to card's button found nothing to open.
+    bool settingsUnavailable = false;
     QString listId = QStringLiteral("voice-list-scroll");
     bool exposeListId = true;
     QString howToCardId = QStringLiteral("voice-download-callout");

@@ -266,7 +266,26 @@ void VoiceDownloadCallout::refresh()
             settings_->apply(buttonProps);
         }
     }
+    const bool showUnavailable = showSettings && props_.settingsUnavailable;
+    if (showUnavailable && !unavailable_) {
+        unavailable_ = new ui::TextView(
+            texts->voiceInstallerUnavailableNote(),
+            ui::inSans(this, VoicePageStyles::note().withColor(R12Tokens::color(R12Palette::ink))), steps_);
+        unavailable_->setOptions({.alignment = Qt::AlignHCenter});
+        ui::markElement(unavailable_,
+                        {.id = QStringLiteral("open-voice-settings-unavailable"), .role = QStringLiteral("text")});
+        auto* holder = qobject_cast<QBoxLayout*>(steps_->layout());
+        holder->addSpacing(10);
+        holder->addWidget(unavailable_);
+    }
+    if (unavailable_)
+        unavailable_->setVisible(showUnavailable);
     updateGeometry();
+}
+
+ui::TextView* VoiceDownloadCallout::settingsUnavailableNote() const
+{
+    return unavailable_ && unavailable_->isVisibleTo(this) ? unavailable_ : nullptr;
 }
 
 void VoiceDownloadCallout::buildSteps()

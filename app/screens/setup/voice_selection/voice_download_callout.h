@@ -38,14 +38,17 @@ struct VoiceDownloadCalloutProps {
     QString id = QStringLiteral("voice-download-callout");
     // The header's action; none: the card opens and closes itself.
     std::function<void()> toggle{};
-    // The "Open System Settings" button; none: no button.
+    // The "Open software manager" button; none: no button.
     std::function<void()> openSettings{};
+    // The last press found no software manager: a note under the button says so.
+    bool settingsUnavailable = false;
     std::optional<QSizeF> measuredSize{};
 };
 
 // The how-to card for better voices: collapsed, one line inviting to download; expanded, four
-// numbered steps (two with pictures), how the settings name the qualities and the settings
-// button. A changed expanded input discards the card's own choice.
+// numbered steps (two with pictures), how the software manager shows the qualities, its button
+// and, when nothing could be opened, a note saying so. A changed expanded input discards the
+// card's own choice.
 class VoiceDownloadCallout : public QWidget {
     Q_OBJECT
 
@@ -58,6 +61,8 @@ public:
     ui::TextView* title() const noexcept { return title_; }
     // The settings button while shown, else nullptr.
     R11Cta* settingsButton() const noexcept { return settings_; }
+    // The note that nothing could be opened while shown, else nullptr.
+    ui::TextView* settingsUnavailableNote() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,6 +81,7 @@ private:
     ui::TextView* hint_;
     QWidget* steps_ = nullptr;
     R11Cta* settings_ = nullptr;
+    ui::TextView* unavailable_ = nullptr;
     QVBoxLayout* column_;
 };
 

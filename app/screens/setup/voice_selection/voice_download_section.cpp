@@ -89,6 +89,11 @@ VoiceDownloadOption::VoiceDownloadOption(const VoiceDownloadRow& row, QWidget* p
                           0, Qt::AlignVCenter);
     }
     layout->addStretch();
+    // The package name is what the learner searches for in the software manager.
+    auto* package = new ui::TextView(row.voice.package, ui::inSans(this, VoicePageStyles::smallGrey()), this);
+    ui::markElement(package, {.id = id + QStringLiteral("-package"), .role = QStringLiteral("text")});
+    layout->addWidget(package, 0, Qt::AlignVCenter);
+    layout->addSpacing(12);
     layout->addWidget(
         new ui::TextView(texts->voiceNotInstalledLabel(), ui::inSans(this, VoicePageStyles::smallGrey()), this), 0,
         Qt::AlignVCenter);

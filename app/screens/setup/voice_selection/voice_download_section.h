@@ -19,8 +19,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A better voice this machine lacks, with the qualities still to download, under a dashed
-// outline. Not selectable.
+// A better voice this machine lacks, with the qualities still to install and its package, under
+// a dashed outline. Not selectable.
 class VoiceDownloadOption : public QWidget {
     Q_OBJECT
 
@@ -34,8 +34,8 @@ protected:
 // The pen of the dashed outline: 1.5 wide, dashes 4 long every 8 (Qt counts dashes in pen widths).
 QPen voiceDownloadOutlinePen();
 
-// The bottom of the voice list: "Available to download in macOS settings", the note with its
-// "Show me how" link, and the suggestion rows grouped by locale.
+// The bottom of the voice list: "Available to install with your software manager", the note with
+// its "Show me how" link, and the suggestion rows grouped by locale.
 class VoiceDownloadSection : public QWidget {
     Q_OBJECT
 

@@ -7,6 +7,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/screens/setup/voice_selection/voice_basic_consent.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
@@ -271,7 +272,8 @@ void VoiceSelectionPanel::applyCatalog(bool fillColumn)
         if (auto* card = howToFrame_ ? howToFrame_->findChild<VoiceDownloadCallout*>() : nullptr)
             card->apply({.expanded = true,
                          .id = QStringLiteral("voice-download-callout"),
-                         .openSettings = props_.onOpenSettings});
+                         .openSettings = props_.onOpenSettings,
+                         .settingsUnavailable = props_.settingsUnavailable});
         return;
     }
     list_->apply({.gender = props_.gender,
@@ -287,6 +289,7 @@ void VoiceSelectionPanel::applyCatalog(bool fillColumn)
                   .onShowDownloadHowTo = [this] { showDownloadHowTo(); },
                   .downloadGroup = voicesToDownload(props_.dialect, props_.gender, view_.selectableVoices),
                   .onOpenSettings = props_.onOpenSettings,
+                  .settingsUnavailable = props_.settingsUnavailable,
                   .fillColumn = fillColumn});
 }
 
@@ -306,16 +309,12 @@ void VoiceSelectionPanel::applyActions()
              .goldWhenDisabled = true});
     }
     if (view_.hasCancel) {
+        // The button is the one node the keyboard and a screen reader meet.
         cancel_->apply({.label = texts->commonCancel(),
                         .press = [this] { cancel(); },
                         .variant = R11CtaVariant::secondary,
+                        .semanticsIdentifier = QStringLiteral("voice-change-cancel"),
                         .key = QStringLiteral("voice-change-cancel-bottom")});
-        ui::setSemantics(cancelNode_,
-                         {.identifier = QStringLiteral("voice-change-cancel"),
-                          .label = texts->commonCancel(),
-                          .role = ui::SemanticsRole::button,
-                          .container = true})
-            ->setPressAction([this] { cancel(); });
     }
 }
 
@@ -457,8 +456,10 @@ QWidget* VoiceSelectionPanel::buildCatalog(QWidget* parent, bool fillColumn)
     frame->setScrolledContent(content);
     if (scroll_)
         scroll_->attach(frame->scrollArea());
-    card->apply(
-        {.expanded = true, .id = QStringLiteral("voice-download-callout"), .openSettings = props_.onOpenSettings});
+    card->apply({.expanded = true,
+                 .id = QStringLiteral("voice-download-callout"),
+                 .openSettings = props_.onOpenSettings,
+                 .settingsUnavailable = props_.settingsUnavailable});
     return frame;
 }
 
@@ -491,17 +492,14 @@ QWidget* VoiceSelectionPanel::buildTail(QWidget* parent, double hintsWidth)
             makeVoicePageNote(QStringLiteral("voice-listen-note"), texts->voiceListenNote(), Qt::AlignHCenter, tail));
         return tail;
     }
-    auto* errorRow = new QWidget(tail);
-    auto* row = new QHBoxLayout(errorRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* errorRow = new ui::WrapRow({.between = 12, .betweenRuns = 4}, Qt::AlignLeft, tail);
     ui::TextStyle errorStyle = VoicePageStyles::note();
     errorStyle.weight = QFont::Bold;
     errorStyle.color = R12Tokens::color(R12Palette::errorRed);
     auto* error = new ui::TextView(voiceSampleErrorText(*texts, view_), ui::inSans(this, errorStyle), errorRow);
     ui::setKey(error, QStringLiteral("voice-preview-error"));
     ui::markElement(error, {.id = QStringLiteral("voice-sample-error"), .role = QStringLiteral("text")});
-    row->addWidget(error, 1);
+    errorRow->add(error);
     auto* retry = new RetryButton(texts->voiceSampleReplayAction(), errorRow);
     ui::setKey(retry, QStringLiteral("retry-voice-preview"));
     ui::markElement(retry, {.id = QStringLiteral("voice-sample-retry"), .role = QStringLiteral("button")});
@@ -510,7 +508,7 @@ QWidget* VoiceSelectionPanel::buildTail(QWidget* parent, double hintsWidth)
                       .label = texts->voiceSampleReplayAction(),
                       .role = ui::SemanticsRole::button,
                       .excludeChildren = true});
-    row->addWidget(retry, 0, Qt::AlignVCenter);
+    errorRow->add(retry);
     column->addWidget(errorRow);
     column->addSpacing(8);
     column->addWidget(

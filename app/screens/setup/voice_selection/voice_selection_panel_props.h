@@ -32,6 +32,8 @@ struct VoiceSelectionPanelProps {
     bool sampleErrorShown = false;
     // A frozen presentation, not driven by a live session: the list starts at its top.
     bool controlled = false;
+    // The last onOpenSettings found nothing to open: the how-to card says so.
+    bool settingsUnavailable = false;
 
     std::function<void(bool given)> onBasicConsentChanged{};
     std::function<void(const SystemVoice&)> onSelect{};

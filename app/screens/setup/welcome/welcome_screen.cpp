@@ -177,6 +177,9 @@ void WelcomeHero::rebuild()
     start.label = texts->welcomeStartButton();
     start.press = onStart_;
     start.key = QStringLiteral("welcome-start");
+    // The button is the one node the keyboard and a screen reader meet.
+    start.semanticsIdentifier = QStringLiteral("welcome-start");
+    start.semanticsLabel = texts->welcomeStartAccessibilityLabel();
     ui::TextStyle startStyle;
     startStyle.fontSize = 16;
     startStyle.weight = QFont::DemiBold;
@@ -193,17 +196,10 @@ void WelcomeHero::rebuild()
     startBox_->setFixedSize(layout_.naturalWidthButton ? startSize : start_->sizeHint());
     start_->setGeometry(startBox_->rect());
     halo->setGeometry(startBox_->rect());
-    ui::markElement(startBox_, {.id = QStringLiteral("welcome-start"), .role = QStringLiteral("button")});
-    ui::SemanticsSpec node;
-    node.identifier = QStringLiteral("welcome-start");
-    node.label = texts->welcomeStartAccessibilityLabel();
-    node.role = ui::SemanticsRole::button;
-    node.container = true;
-    node.excludeChildren = true;
-    ui::setSemantics(startBox_, node)->setPressAction(ui::guarded(QStringLiteral("welcome.start"), [this] {
-        if (const std::function<void()> start = onStart_)
-            start();
-    }));
+    ui::markElement(startBox_,
+                    {.id = QStringLiteral("welcome-start"),
+                     .role = QStringLiteral("button"),
+                     .exposeSemanticsIdentifier = false});
     layout->addWidget(startBox_, 0, Qt::AlignHCenter);
 
     const int padding = int(std::round(layout_.horizontalPadding));

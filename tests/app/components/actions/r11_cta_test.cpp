@@ -2,9 +2,11 @@
 #include "app/components/actions/r11_cta.h"
 #include "app/components/actions/r11_focus_outline.h"
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/texts/learner_typography.h"
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
@@ -12,6 +14,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,25 @@ TEST_F(R11CtaWidget, FocusOutlineLiesFourUnitsOutsideOnlyWhileEnabled)
     props.press = {};
     button->apply(props);
     EXPECT_FALSE(outline->isVisible());
+}
+
+TEST_F(R11CtaWidget, UnderTheProductThemeTheBorderedTextFormIsInTheSameFaceAsThePlainOne)
+{
+    // As at start-up: the theme on the root, which every widget below inherits.
+    applyProductTheme(stage.window(), buildProductTheme(Locale(QStringLiteral("en"))));
+    R11CtaProps bordered = cta(R11CtaVariant::text, true);
+    bordered.label = QStringLiteral("Cancel");
+    bordered.fixedSize = QSizeF(94.4, 39);
+    R11CtaProps plain = cta(R11CtaVariant::text, true);
+    plain.label = QStringLiteral("Try again");
+    auto* cancel = new R11Cta(bordered, stage.window());
+    auto* retry = new R11Cta(plain, stage.window());
+    stage.show();
+    const auto faceOf = [](const R11Cta* button) {
+        return QFontInfo(button->label()->textStyle().font(button->label()->font())).family();
+    };
+    EXPECT_EQ(faceOf(cancel), faceOf(retry));
+    EXPECT_EQ(faceOf(retry), QFontInfo(R12Typography(Locale(QStringLiteral("en"))).sans(QFont())).family());
 }
 
 TEST_F(R11CtaWidget, LongLabelIsCutOnOneLine)

@@ -17,6 +17,7 @@
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/ink_rows.h"
 #include "tests/support/recording_ui_language_platform.h"
@@ -103,7 +104,7 @@ TEST_F(DialectMenu, UncontrolledOpensClosesAndReportsOnlyAChange)
     auto* menu = make({.current = EnglishDialect::us, .select = [&](EnglishDialect d) { chosen.append(d); }});
     QWidget* pill = findElement(stage.window(), QStringLiteral("variant-pill"));
     ASSERT_EQ(pill, menu->pill());
-    EXPECT_EQ(readAccessible(menu->pill()->frame()).name, QStringLiteral("English US"));
+    EXPECT_EQ(readAccessible(menu->pill()).name, QStringLiteral("English US"));
     QTest::mouseClick(menu->pill(), Qt::LeftButton);
     pumpFrames(stage.frames());
     ASSERT_NE(entry(menu), nullptr);
@@ -296,6 +297,24 @@ TEST_F(LanguageMenu, ChoosingClosesSwitchesAndFocusesThePill)
     EXPECT_EQ(menu->pill()->autonym()->plainText(), QStringLiteral("Português (Portugal)"));
     EXPECT_TRUE(menu->pill()->hasFocus());
     EXPECT_EQ(platform.saved.size(), 1);
+}
+
+TEST_F(LanguageMenu, TheChevronTurnsHalfRoundOverOneHundredAndEightyMilliseconds)
+{
+    ManualAnimationDriver animations;
+    KeptRunningAnimation running;
+    EXPECT_EQ(menu->pill()->chevron()->props().turns, 0);
+    menu->apply(props(true));
+    animations.advanceBy(std::chrono::milliseconds(90));
+    EXPECT_NEAR(menu->pill()->chevron()->props().turns, 0.25, 0.01);
+    animations.advanceBy(std::chrono::milliseconds(90));
+    EXPECT_EQ(menu->pill()->chevron()->props().turns, 0.5);
+    // Closing turns it back over the same time.
+    menu->apply(props(false));
+    animations.advanceBy(std::chrono::milliseconds(45));
+    EXPECT_NEAR(menu->pill()->chevron()->props().turns, 0.375, 0.01);
+    animations.advanceBy(std::chrono::milliseconds(135));
+    EXPECT_EQ(menu->pill()->chevron()->props().turns, 0);
 }
 
 TEST_F(LanguageMenu, EscapeClosesOnlyWhatIsOpen)

@@ -7,6 +7,7 @@
 #include "app/components/surfaces/r12_sound_circle.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QGraphicsOpacityEffect>
@@ -85,10 +86,32 @@ TEST_F(Pills, ElementIdFallsBackFromIdentifierToPublicIdToPillButton)
     EXPECT_EQ(spec.id, QStringLiteral("chat-new-button"));
     EXPECT_EQ(spec.role, QStringLiteral("button"));
     EXPECT_FALSE(spec.exposeSemanticsIdentifier);
-    // The identifier is on the inner node only.
-    EXPECT_EQ(readAccessible(pill->frame()).identifier, QStringLiteral("chat-new-button"));
-    EXPECT_EQ(readAccessible(pill->frame()).name, QStringLiteral("New"));
+    // The button is the one node, the control Tab lands on.
+    EXPECT_EQ(readAccessible(pill).identifier, QStringLiteral("chat-new-button"));
+    EXPECT_EQ(readAccessible(pill).name, QStringLiteral("New"));
+    EXPECT_EQ(readAccessible(pill).role, QAccessible::Button);
     EXPECT_EQ(pill->height(), 32);
+}
+
+TEST_F(Pills, APillsColoursMoveOverTwoHundredMillisecondsOnceShown)
+{
+    ManualAnimationDriver animations;
+    KeptRunningAnimation running;
+    auto* pill = new PillButton({.label = QStringLiteral("New"), .press = [] {}}, stage.window());
+    stage.show();
+    const PillButtonColors rest = pillButtonColors(PillButtonAppearance::action, false, std::nullopt);
+    const PillButtonColors hover = pillButtonColors(PillButtonAppearance::action, true, std::nullopt);
+    ASSERT_NE(rest.border, hover.border);
+    EXPECT_EQ(pill->shownColors(), rest) << "the first look is at once";
+
+    pill->apply({.label = QStringLiteral("New"), .press = [] {}, .forcedHover = true});
+    EXPECT_EQ(pill->colors(), hover);
+    animations.advanceBy(std::chrono::milliseconds(100));
+    const QColor halfway = pill->shownColors().border;
+    EXPECT_NE(halfway, rest.border);
+    EXPECT_NE(halfway, hover.border);
+    animations.advanceBy(std::chrono::milliseconds(100));
+    EXPECT_EQ(pill->shownColors().border, hover.border);
 }
 
 TEST_F(Pills, DisabledPillIsTextAndDimmedOnlyWhenAsked)
@@ -100,7 +123,7 @@ TEST_F(Pills, DisabledPillIsTextAndDimmedOnlyWhenAsked)
     QTest::mouseClick(pill, Qt::LeftButton);
     EXPECT_EQ(ui::elementTagsOf(pill).first()->spec().role, QStringLiteral("text"));
     EXPECT_FALSE(opacityOf(pill));
-    EXPECT_TRUE(readAccessible(pill->frame()).state.disabled);
+    EXPECT_TRUE(readAccessible(pill).state.disabled);
 
     pill->apply({.label = QStringLiteral("English US"), .dimWhenDisabled = true});
     EXPECT_EQ(opacityOf(pill), 0.55);

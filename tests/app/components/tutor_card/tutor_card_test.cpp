@@ -13,6 +13,7 @@
 
 #include <QAbstractAnimation>
 #include <QEasingCurve>
+#include <QAccessible>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -153,15 +154,20 @@ TEST_F(TutorCards, StartOrContinueAction)
         EXPECT_EQ(card->action()->props().variant, c.variant);
         EXPECT_EQ(card->action()->label()->plainText(), c.label);
         EXPECT_EQ(card->action()->findChild<R11GlyphIcon*>() != nullptr, c.icon);
-        const AccessibleReading node = readAccessible(card->actionBox());
+        // One node, the button Tab lands on, told apart from the other cards by the tutor's name.
+        const AccessibleReading node = readAccessible(card->action());
         EXPECT_EQ(node.identifier, QStringLiteral("tutor-selection-greta-vondale"));
         EXPECT_EQ(node.name, c.spoken);
         EXPECT_EQ(node.role, QAccessible::Button);
         EXPECT_EQ(node.childCount, 0);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(card->action())->text(QAccessible::Description),
+                  QStringLiteral("Greta Vondale"));
+        EXPECT_EQ(readAccessible(card->actionBox()).identifier, QString()) << "no second node around it";
         const int before = pressed;
         QTest::mouseClick(card->action(), Qt::LeftButton);
         EXPECT_EQ(pressed, before + 1);
-        ui::semanticsTagOf(card->actionBox())->pressAction()();
+        QAccessible::queryAccessibleInterface(card->action())->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
         EXPECT_EQ(pressed, before + 2);
         delete card;
     }

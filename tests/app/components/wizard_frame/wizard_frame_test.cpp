@@ -133,7 +133,7 @@ TEST_F(WizardFrame, PillsShowOnlyWhenAskedAndGivenADialect)
         EXPECT_EQ(made->pills() != nullptr, c.shown);
         if (c.shown) {
             EXPECT_GT(made->pills()->geometry().top(), made->wordmark()->geometry().bottom());
-            EXPECT_EQ(readAccessible(made->pills()->dialectMenu()->pill()->frame()).name, QStringLiteral("English UK"));
+            EXPECT_EQ(readAccessible(made->pills()->dialectMenu()->pill()).name, QStringLiteral("English UK"));
         }
         delete made;
     }

@@ -119,6 +119,10 @@ TEST(ProductWorkArea, TheSurfaceIsALabelledAccessibilityContainer)
     EXPECT_EQ(reading.identifier, QStringLiteral("element.product-work-surface"));
     EXPECT_EQ(reading.name, QStringLiteral("Product work area"));
     EXPECT_TRUE(ui::semanticsTagOf(fixture.area->surface())->spec().container);
+
+    // A UI language chosen meanwhile names it in that language.
+    fixture.window.findChild<LocalizationScope*>()->setAppLocale(Locale(QStringLiteral("de")));
+    EXPECT_EQ(readAccessible(fixture.area->surface()).name, QStringLiteral("Arbeitsbereich der App"));
 }
 
 QWidget* blockOf(int width, int height)

@@ -11,13 +11,17 @@
 #include "app/speech/learner_language/learner_language_source.h"
 #include "base/detached_task.h"
 #include "tests/support/component_stage.h"
+#include "tests/support/accessibility_readers.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/keyboard_walk.h"
 #include "tests/support/navigator_world.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/recording_ui_language_platform.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -197,6 +201,57 @@ TEST_F(ScreenHost, TheEntryFlowFromTheUiLanguageToTheDialectChoice)
     QTest::mouseClick(findElement(host, QStringLiteral("back-button")), Qt::LeftButton);
     pumpFrames(stage.frames());
     EXPECT_NE(qobject_cast<TutorSelectionScreen*>(host->page()), nullptr);
+}
+
+QString focusedIdentifier()
+{
+    return QApplication::focusWidget() ? ui::accessibilityIdentifierOf(QApplication::focusWidget()).value_or(QString())
+                                       : QString();
+}
+
+TEST_F(ScreenHost, TheEntryScreensWorkWithTheKeyboardAlone)
+{
+    provideChoice();
+    release.complete();
+    ApplicationScreenHost* host
+        = makeHost(gatedLoad(ApplicationState::empty().copyWith({.uiLanguageScreenPassed = false})));
+    pumpFrames(stage.frames(), 3);
+    ASSERT_NE(qobject_cast<UiLanguageScreen*>(host->page()), nullptr);
+    // Each screen starts on its main action.
+    EXPECT_EQ(focusedIdentifier(), QStringLiteral("ui-language-continue"));
+    expectEveryTabStopUsable("ui-language");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    runPendingEvents();
+    pumpFrames(stage.frames(), 3);
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(host->page()), nullptr);
+    EXPECT_EQ(focusedIdentifier(), QStringLiteral("welcome-start"));
+    EXPECT_EQ(readAccessible(QApplication::focusWidget()).name, QStringLiteral("Choose a tutor"));
+    expectEveryTabStopUsable("welcome");
+    saveScreenshot(stage.window(), QStringLiteral("keyboard_focus_welcome"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    pumpFrames(stage.frames(), 3);
+    ASSERT_NE(qobject_cast<TutorSelectionScreen*>(host->page()), nullptr);
+    expectEveryTabStopUsable("tutor selection");
+    const QList<TabStop> grid = tabAround();
+    // The twelve "Start talking" buttons tell their tutors apart by description.
+    QSet<QString> described;
+    for (const TabStop& stop : grid)
+        if (stop.name == QStringLiteral("Start talking"))
+            described.insert(QAccessible::queryAccessibleInterface(stop.widget)->text(QAccessible::Description));
+    EXPECT_EQ(described.size(), qsizetype(tutorCatalog().size()));
+    EXPECT_FALSE(described.contains(QString()));
+
+    const QString first = tutorCatalog().front().id;
+    findElement(host, QStringLiteral("tutor-selection-") + first)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pumpFrames(stage.frames(), 3);
+    ASSERT_NE(qobject_cast<DialectSelectionScreen*>(host->page()), nullptr);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(host->page()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(focusedIdentifier(), QStringLiteral("back-button"));
+    expectEveryTabStopUsable("dialect selection");
 }
 
 TEST_F(ScreenHost, FixedWindowPutsScreensTopCentre)

@@ -76,5 +76,19 @@ TEST_F(LinuxSettingsPanesTest, PanesWithoutALinuxEquivalentOrWithoutAProgramCann
     EXPECT_FALSE(QFile::exists(record()));
 }
 
+TEST_F(LinuxSettingsPanesTest, TheSoftwareManagerIsTheRunningDesktopsOwnOrAnyInstalledOne)
+{
+    EXPECT_FALSE(panes("GNOME").open(SettingsPane::softwareInstaller)) << "none installed yet";
+    installProgram("synaptic-pkexec");
+    installProgram("plasma-discover");
+    EXPECT_TRUE(panes("KDE").open(SettingsPane::softwareInstaller));
+    EXPECT_EQ(started(), QByteArray("plasma-discover"));
+
+    QFile::remove(record());
+    installProgram("gnome-software");
+    EXPECT_TRUE(panes("GNOME").open(SettingsPane::softwareInstaller)) << "found at the press, installed meanwhile";
+    EXPECT_EQ(started(), QByteArray("gnome-software"));
+}
+
 } // namespace
 } // namespace kelmora::platform

@@ -1,3 +1,4 @@
+#include "host/platform/settings_panes/scripted_settings_panes.h"
 #include "host/platform/speech_synthesis/linux_speech_synthesizer.h"
 #include "host/platform/speech_synthesis/null_audio_output.h"
 #include "host/platform/voice_catalog/linux_voice_catalog.h"
@@ -84,7 +85,8 @@ protected:
 
     static constexpr const char* espeakVoice = "espeak-ng.en-us.male";
     std::shared_ptr<LinuxSpeechEngines> engines = std::make_shared<LinuxSpeechEngines>();
-    LinuxVoiceCatalog catalog{engines};
+    std::shared_ptr<ScriptedSettingsPanes> desktop = std::make_shared<ScriptedSettingsPanes>();
+    LinuxVoiceCatalog catalog{engines, desktop};
     LinuxSpeechSynthesizer synthesizer{engines, [] { return std::make_unique<NullAudioOutput>(); }};
     RecordingDelegate delegate{synthesizer};
 };
@@ -105,7 +107,11 @@ TEST_F(LinuxSpeechSynthesizerTest, TheCatalogueListsTheEnginesEnglishVoices)
         EXPECT_NE(voice.gender, InstalledVoiceGender::unspecified) << voice.identifier.toStdString();
     }
     EXPECT_EQ(catalog.voiceWithIdentifier(QStringLiteral("espeak-ng.klingon")), std::nullopt);
+    // Further voices come from the desktop's software manager, wherever one is installed.
+    EXPECT_TRUE(catalog.openDownloadSettings());
+    desktop->setUnavailable(SettingsPane::softwareInstaller);
     EXPECT_FALSE(catalog.openDownloadSettings());
+    EXPECT_EQ(desktop->opened(), std::vector<SettingsPane>{SettingsPane::softwareInstaller});
 }
 
 TEST_F(LinuxSpeechSynthesizerTest, ARealSentenceStartsSpeaksItsWordsInOrderAndFinishesIntoTheNullOutput)

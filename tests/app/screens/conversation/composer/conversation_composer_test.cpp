@@ -132,6 +132,23 @@ TEST_F(ComposerWidget, TypingFeedsTheDraftBackAndEnterSendsOnlyASendableDraft)
     EXPECT_EQ(sent.size(), 2);
 }
 
+TEST_F(ComposerWidget, ClearEmptiesTheDraftAndLeavesTheCaretInTheField)
+{
+    show({});
+    composer->focusField();
+    QTest::keyClicks(composer->field(), QStringLiteral("Hi there"));
+    QWidget* clear = ui::find(composer, QStringLiteral("composer-clear"));
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    pumpFrames(stage.frames());
+    EXPECT_EQ(props_.draft, QString());
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_TRUE(composer->field()->hasFocus());
+    QTest::keyClicks(composer->field(), QStringLiteral("Again"));
+    EXPECT_EQ(props_.draft, QStringLiteral("Again"));
+}
+
 TEST_F(ComposerWidget, OverTheLimitTheCounterTurnsRedAndNothingSends)
 {
     show({.draft = QString(9000, QLatin1Char('a'))});

@@ -155,7 +155,7 @@ TEST_F(Screen, DictationPanelCoversTheConversationUntilTheFailureGoes)
     EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("stt-configuration-heading"))->plainText(),
               QStringLiteral("Turn on Dictation"));
     EXPECT_EQ(panel->body()->plainText(),
-              QStringLiteral("In System Settings, open Keyboard → Dictation and turn on Dictation."));
+              QStringLiteral("Turn on dictation in your system's settings, then check again."));
     QTest::mouseClick(findElement(stage.window(), QStringLiteral("open-dictation-settings")), Qt::LeftButton);
     QTest::mouseClick(findElement(stage.window(), QStringLiteral("recheck-dictation-settings")), Qt::LeftButton);
     EXPECT_EQ(pressed, (QStringList{"open", "recheck"}));
@@ -167,8 +167,8 @@ TEST_F(Screen, DictationPanelCoversTheConversationUntilTheFailureGoes)
     EXPECT_EQ(screen->dictationPanel()->heading()->plainText(),
               QStringLiteral("Add English (United Kingdom) to Dictation"));
     EXPECT_EQ(screen->dictationPanel()->body()->plainText(),
-              QStringLiteral("In System Settings, open Keyboard → Dictation.\nNext to Languages, choose Edit… and add "
-                             "English (United Kingdom)."));
+              QStringLiteral("Add English (United Kingdom) to the dictation languages in your system's settings.\n"
+                             "Then check again."));
     // Fades in over 200 ms, then paints without the effect.
     auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(screen->dictationPanel()->graphicsEffect());
     ASSERT_NE(opacity, nullptr);

@@ -248,6 +248,30 @@ TEST_F(ConversationScreenTest, AfterDisposalLateStatesAndStoreChangesTouchNothin
     EXPECT_EQ(controller->messageDraft(), nullptr);
 }
 
+TEST_F(ConversationScreenTest, AFailureCardIsBroughtIntoViewOnceLikeANewTurn)
+{
+    compose(stateWith({exchangeTurn("turn-1")}));
+    openScreen();
+    FakeHistoryScrollPosition position;
+    position.currentMaximum = 800;
+    controller->historyEndScroller().attach(&position);
+    frame(8);
+    ASSERT_EQ(position.animations.size(), 1u);
+
+    // The failure card stands below the visible history.
+    position.currentMaximum = 1100;
+    emitState(stateOf(ConversationStatus::failed));
+    frame(8);
+    ASSERT_EQ(position.animations.size(), 2u);
+    EXPECT_EQ(position.animations.back().target, 1100);
+    // The same failure again (a redraw) moves nothing.
+    position.currentOffset = 500;
+    emitState(stateOf(ConversationStatus::failed));
+    frame(8);
+    EXPECT_EQ(position.animations.size(), 2u);
+    controller->historyEndScroller().attach(nullptr);
+}
+
 TEST_F(ConversationScreenTest, ASpokenReplyJumpsTheHistoryToItsEndButNothingMovesWhileListening)
 {
     compose(stateWith({exchangeTurn("turn-1")}));

@@ -86,6 +86,8 @@ TEST_F(OnboardingPageContent, TheSpeechConfigurationPageReadsItsFailure)
          "Add English (United States) to Dictation", "open-dictation-settings", true},
         {"speech_native_error.kAFAssistantErrorDomain.1101", Action::retrySpeech, "Speech couldn't be recognized",
          "retry-check", false},
+        // Recognition runs on this machine: no input device is a microphone fault, not a connection's.
+        {"microphone_device_unavailable", Action::retrySpeech, "The microphone couldn't start", "retry-check", false},
     };
     for (const auto& [code, action, title, primaryId, secondary] : cases) {
         const OnboardingMessageContent content = onboardingMessageContent(page(code, action), *texts);
@@ -93,6 +95,23 @@ TEST_F(OnboardingPageContent, TheSpeechConfigurationPageReadsItsFailure)
         EXPECT_EQ(content.ids.primaryId, QString::fromUtf8(primaryId)) << code;
         EXPECT_EQ(content.secondaryAction.has_value(), secondary) << code;
     }
+}
+
+TEST_F(OnboardingPageContent, WithoutSoundSettingsToOpenTheMicrophonePagesSaySoUnderTheirText)
+{
+    const QString note = texts->onboardingSoundSettingsUnavailableNote();
+    for (const char* kind :
+         {"microphoneUnknownError", "microphoneNoSignal", "microphoneTooQuiet", "microphonePermissionDenied"}) {
+        OnboardingPresentationState state = frozen(kind);
+        const QString body = onboardingMessageContent(state, *texts).body.value_or(QString());
+        EXPECT_FALSE(body.contains(note)) << kind;
+        state.settingsUnavailable = true;
+        EXPECT_EQ(onboardingMessageContent(state, *texts).body, body + u'\n' + note) << kind;
+    }
+    // A page without a settings button has no note to show.
+    OnboardingPresentationState busy = frozen("microphoneInputBusy");
+    busy.settingsUnavailable = true;
+    EXPECT_FALSE(onboardingMessageContent(busy, *texts).body.value_or(QString()).contains(note));
 }
 
 TEST_F(OnboardingPageContent, RecordingPagesSayWhatTheMicrophoneHears)

@@ -312,11 +312,12 @@ TEST_F(OnboardingDebugPresentation, FrozenVoicePagesUseTheFixedListsAndInventori
     EXPECT_TRUE(onboardingPresentationStateForDebug({.kindName = "voiceMissing", .fallbackAllowed = false})
                     .fallbackVoices.isEmpty());
 
+    // Every better female voice in the qualities it comes in: the flite voice.
     const QList<SystemVoice> better = controlledVoiceInventory(QStringLiteral("all-better-installed"));
-    ASSERT_GE(better.size(), 3);
-    EXPECT_EQ(better[1].quality, VoiceQuality::premium);
-    EXPECT_EQ(better[2].name, better[1].name + QStringLiteral(" (Enhanced)"));
-    EXPECT_EQ(better[1].id, QStringLiteral("known-%1-%2-premium").arg(better[1].locale, better[1].name));
+    ASSERT_EQ(better.size(), 2);
+    EXPECT_EQ(better[1].quality, VoiceQuality::enhanced);
+    EXPECT_EQ(better[1].name, QStringLiteral("Sally"));
+    EXPECT_EQ(better[1].id, QStringLiteral("known-en-US-Sally-enhanced"));
     EXPECT_EQ(controlledVoiceInventory(QStringLiteral("premium-installed")).size(), 9);
     try {
         controlledVoiceInventory(QStringLiteral("everything"));

@@ -197,6 +197,37 @@ TEST_F(OnboardingScreenControllerTest, UnhandledFailuresAreJournalledOnceAndTheP
     EXPECT_EQ(journal.lines.size(), 2);
 }
 
+TEST_F(OnboardingScreenControllerTest, AButtonThatFindsNothingToOpenSaysSoOnItsPage)
+{
+    load(nothingConfirmed);
+    open();
+    act(Action::startMicrophone);
+    act(Action::stopMicrophone);
+    ASSERT_EQ(kind(), Kind::microphoneNoSignal);
+    permissions.openFailure = QStringLiteral("audio_permission_settings_unavailable");
+    controller->startPrimaryAction(Action::openSoundInputSettings);
+    runPendingEvents();
+    EXPECT_TRUE(controller->presentation().settingsUnavailable);
+    EXPECT_EQ(journal.lines, QStringList{"onboarding_screen.openSoundInputSettings: ExternalCapabilityFailure"})
+        << "still journalled";
+    permissions.openFailure.reset();
+    act(Action::openSoundInputSettings);
+    EXPECT_FALSE(controller->presentation().settingsUnavailable) << "opened at the next press";
+
+    passMicrophoneCheck();
+    act(Action::continueToSpeech);
+    passSpeechCheck();
+    act(Action::continueToVoices);
+    ASSERT_EQ(kind(), Kind::voiceSelection);
+    catalogVoices.openFailure = QStringLiteral("voice_settings_open_failed");
+    act(Action::openVoiceSettings);
+    EXPECT_TRUE(controller->presentation().settingsUnavailable);
+    catalogVoices.openFailure.reset();
+    act(Action::openVoiceSettings);
+    EXPECT_FALSE(controller->presentation().settingsUnavailable);
+    EXPECT_EQ(journal.lines.size(), 1) << "the voice session journals its own failure as handled";
+}
+
 TEST_F(OnboardingScreenControllerTest, AFailingCancelLeavesBackWithoutLeaving)
 {
     load(SpeechInputSetup{.microphoneConfirmed = true});

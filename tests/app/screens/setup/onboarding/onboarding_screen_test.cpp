@@ -1,3 +1,4 @@
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
@@ -15,13 +16,19 @@
 #include "app/screens/setup/voice_selection/voice_option.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
+#include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/keyboard_walk.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QVariantAnimation>
 
 namespace kelmora {
@@ -132,6 +139,15 @@ TEST_F(OnboardingScreenTest, TheStepperShowsTheStageAndHidesInAVoiceChange)
     EXPECT_EQ(screen->view()->stepper()->steps()[5]->props().current, true);
     EXPECT_TRUE(screen->view()->stepper()->steps()[4]->props().done);
     Q_UNUSED(summary);
+    // A screen reader hears the same: done steps are checked, the current one selected.
+    const AccessibleReading done = readAccessible(screen->view()->stepper()->steps()[4]);
+    EXPECT_EQ(done.name, QStringLiteral("Male voice"));
+    EXPECT_TRUE(done.state.checked);
+    EXPECT_FALSE(done.state.selected);
+    const AccessibleReading current = readAccessible(screen->view()->stepper()->steps()[5]);
+    EXPECT_EQ(current.name, QStringLiteral("Summary"));
+    EXPECT_TRUE(current.state.selected);
+    EXPECT_FALSE(current.state.checked);
 
     show(TutorVoiceGender::male);
     EXPECT_FALSE(screen->view()->stepper()->isVisible()) << "a voice change has no stepper";
@@ -225,6 +241,37 @@ TEST_F(OnboardingScreenTest, TheLiveMicrophoneCheckIsDrivenByItsControls)
     press("mic-check-continue");
     EXPECT_EQ(textOf("stt-intro-kicker"), QStringLiteral("SPEECH RECOGNITION - ENGLISH US"));
     EXPECT_TRUE(journal.lines.isEmpty()) << journal.lines.join(u'\n').toStdString();
+}
+
+TEST_F(OnboardingScreenTest, EachStepTakenWithTheKeyboardHandsTheFocusToTheNextStepsMainAction)
+{
+    load(nothingConfirmed);
+    show();
+    const auto focusedId = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused ? ui::accessibilityIdentifierOf(focused).value_or(focused->objectName()) : QString();
+    };
+    EXPECT_EQ(focusedId(), QStringLiteral("mic-check-start"));
+    expectEveryTabStopUsable("microphone intro");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    settle();
+    microphone.emitReading(0.5, 0.5);
+    settle();
+    EXPECT_EQ(focusedId(), QStringLiteral("mic-check-stop")) << "not Back: a second key would undo the step";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(screen->controller().presentation().kind, Kind::microphoneSuccess);
+    EXPECT_EQ(focusedId(), QStringLiteral("mic-check-continue"));
+    expectEveryTabStopUsable("microphone result");
+    // The result is read out as it appears.
+    EXPECT_EQ(screen->view()->announcer()->text().left(22), QStringLiteral("Your microphone works."));
+    const R11FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->target(), QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(textOf("stt-intro-kicker"), QStringLiteral("SPEECH RECOGNITION - ENGLISH US"));
+    EXPECT_TRUE(page()->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(OnboardingScreenTest, TheSpeechPagesShowTheTranscriptAsPlainTextWithoutItsFullStop)
@@ -324,6 +371,30 @@ TEST_F(OnboardingScreenTest, BackFromTheMaleVoiceScrollsTheSavedFemaleVoiceIntoV
     ASSERT_NE(screen->voiceScroll()->animation(), nullptr) << "the saved voice is below the fold";
     EXPECT_GT(screen->voiceScroll()->animation()->endValue().toInt(), 0);
     EXPECT_EQ(screen->voiceScroll()->animation()->duration(), 180);
+}
+
+TEST_F(OnboardingScreenTest, AVoiceChangeOpensWithTheCurrentVoiceInView)
+{
+    for (int i = 0; i < 24; ++i)
+        installed.append(test::usVoice(qPrintable(QStringLiteral("us-f-extra-%1").arg(i, 2, 10, QChar(u'0'))),
+                                       qPrintable(QStringLiteral("Voice %1").arg(i, 2, 10, QChar(u'0'))),
+                                       TutorVoiceGender::female, VoiceQuality::basic));
+    load(SpeechInputSetup{.microphoneConfirmed = true, .usSpeechRecognitionConfirmed = true},
+         {.usFemaleVoiceId = QStringLiteral("us-f-extra-12")});
+    ManualAnimationDriver animations;
+    KeptRunningAnimation running;
+    show(TutorVoiceGender::female);
+    animations.advanceBy(std::chrono::milliseconds(400));
+    settle();
+    ASSERT_EQ(screen->controller().presentation().selectedVoiceId, QStringLiteral("us-f-extra-12"));
+    QScrollArea* list = screen->voiceScroll()->client();
+    ASSERT_NE(list, nullptr);
+    const auto* row = findElement<VoiceOption>(screen, QStringLiteral("voice-row-us-f-extra-12"));
+    ASSERT_NE(row, nullptr);
+    const QRect inView(row->mapTo(list->viewport(), QPoint()), row->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(inView))
+        << "row at " << inView.top() << ", view " << list->viewport()->height() << " high, offset "
+        << list->verticalScrollBar()->value() << " of " << list->verticalScrollBar()->maximum();
 }
 
 TEST_F(OnboardingScreenTest, BackToTheFemaleVoicesShowsOnlyTheirRowsEachInItsOwnPlace)

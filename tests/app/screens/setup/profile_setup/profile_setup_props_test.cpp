@@ -1,4 +1,7 @@
+#include "app/conversation/client/language_model_exception.h"
 #include "app/screens/setup/profile_setup/profile_setup_props.h"
+#include "app/texts/app_localizations.h"
+#include "app/texts/app_localizations_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,11 @@ TEST(ProfileComposerView, LeadingControlAndModeIds)
     }
 }
 
+std::exception_ptr modelFailure(const char* code)
+{
+    return std::make_exception_ptr(LanguageModelException(LanguageModelFailure{.code = QString::fromLatin1(code)}));
+}
+
 TEST(ProfileComposerView, TheScreensOwnErrorWinsOverTheSessionsStatus)
 {
     struct Case {
@@ -74,6 +82,15 @@ TEST(ProfileComposerView, TheScreensOwnErrorWinsOverTheSessionsStatus)
          ProfileInputError::speechRecognition},
         {"no valid name", {.status = Status::nameNeedsCorrection}, ProfileInputError::nameParse},
         {"extraction failed", {.status = Status::failed}, ProfileInputError::nameParse},
+        {"extraction refused by the model",
+         {.status = Status::failed, .failure = modelFailure("http_422")},
+         ProfileInputError::nameParse},
+        {"tutoring service unreachable",
+         {.status = Status::failed, .failure = modelFailure("worker_transport")},
+         ProfileInputError::serviceUnreachable},
+        {"tutoring service timed out",
+         {.status = Status::failed, .failure = modelFailure("worker_timeout")},
+         ProfileInputError::serviceUnreachable},
         {"save failed", {.field = ProfileField::level, .status = Status::failed}, ProfileInputError::save},
         {"dictation error over a status",
          {.status = Status::nameNeedsCorrection, .inputError = ProfileInputError::speechRecognition},
@@ -81,6 +98,15 @@ TEST(ProfileComposerView, TheScreensOwnErrorWinsOverTheSessionsStatus)
     };
     for (const Case& c : cases)
         EXPECT_EQ(profileComposerView(c.inputs).error, c.error) << c.name;
+}
+
+TEST(ProfileComposerView, AnUnreachableServiceIsWordedAsSuchNotAsAnUnreadableName)
+{
+    const std::unique_ptr<AppLocalizations> texts = lookupAppLocalizations(Locale(QStringLiteral("en")));
+    EXPECT_EQ(profileInputErrorText(*texts, ProfileInputError::serviceUnreachable),
+              QStringLiteral("Can't connect to the tutor. Try again."));
+    EXPECT_EQ(profileInputErrorText(*texts, ProfileInputError::nameParse),
+              QStringLiteral("Your name couldn't be read. Type just your name or a full sentence and try again."));
 }
 
 } // namespace

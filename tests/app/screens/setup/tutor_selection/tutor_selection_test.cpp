@@ -141,7 +141,7 @@ TEST_F(TutorSelection, LastUsedFirstWithBadgeOthersContinueInPlace)
     EXPECT_TRUE(front->props().lastUsed);
     EXPECT_NE(findElement(screen, QStringLiteral("tutor-tile-6-last-used-badge")), nullptr);
     EXPECT_EQ(findElement(screen, QStringLiteral("continue-conversation-") + lastUsed), front->action());
-    EXPECT_EQ(readAccessible(front->actionBox()).identifier, QStringLiteral("tutor-selection-") + lastUsed);
+    EXPECT_EQ(readAccessible(front->action()).identifier, QStringLiteral("tutor-selection-") + lastUsed);
     // The earlier tutor keeps its catalogue place (after the moved one) but continues.
     TutorCard* kept = screen->cards()[3];
     EXPECT_EQ(kept->props().id, earlier);

@@ -1,4 +1,6 @@
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_layout.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -20,6 +22,7 @@
 #include "tests/support/scroll_bars.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -168,9 +171,53 @@ TEST_F(UiLanguage, ATapPreviewsAndOnlyContinueConfirms)
     EXPECT_EQ(continues, 0);
     QTest::mouseClick(screen->body()->continueButton(), Qt::LeftButton);
     EXPECT_EQ(continues, 1);
-    ui::semanticsTagOf(findElement(screen, QStringLiteral("ui-language-continue")))->pressAction()();
+    // Pressed through accessibility, on the button's own node.
+    const AccessibleReading node = readAccessible(screen->body()->continueButton());
+    EXPECT_EQ(node.identifier, QStringLiteral("ui-language-continue"));
+    EXPECT_EQ(node.name, QStringLiteral("Weiter"));
+    QAccessible::queryAccessibleInterface(screen->body()->continueButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(continues, 2);
     saveScreenshot(stage.window(), QStringLiteral("ui_language_preview_de"));
+}
+
+TEST_F(UiLanguage, PickingALanguageWithTheKeyboardKeepsTheFocusOnItsTile)
+{
+    UiLanguageScreen* screen = show(QSize(1440, 1004));
+    findElement(screen, QStringLiteral("ui-language-choice-de"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    pumpFrames(stage.frames());
+    ASSERT_EQ(source.locale(), Locale(QStringLiteral("de")));
+    // Every tile was built again for the new language; the keyboard is on the one it picked.
+    auto* tile = findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-de"));
+    EXPECT_TRUE(tile->selected());
+    EXPECT_EQ(QApplication::focusWidget(), tile);
+}
+
+TEST_F(UiLanguage, OnlyTheSelectedTileRingsAndLiftsItself)
+{
+    UiLanguageScreen* screen = show(QSize(1440, 1004));
+    const ui::Decoration selected
+        = findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-en"))->card()->layers().value(0);
+    ASSERT_EQ(selected.shadows.size(), 2);
+    EXPECT_EQ(selected.shadows[0].color, R12Tokens::color(R12Palette::ink));
+    EXPECT_EQ(selected.shadows[0].spread, 0.5);
+    EXPECT_EQ(selected.shadows[0].blur, 0);
+    EXPECT_GT(selected.shadows[1].blur, 0);
+    EXPECT_GT(selected.shadows[1].offset.y(), 0);
+    EXPECT_TRUE(findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-de"))
+                    ->card()
+                    ->layers()
+                    .value(0)
+                    .shadows.isEmpty());
+    // The ring is drawn outside the tile, by the page behind it.
+    const QImage frame = stage.window()->grab().toImage();
+    auto* tile = findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-en"));
+    // The suggested tile stands alone in its row: beside it is the page.
+    const QPoint ring = tile->mapTo(stage.window(), QPoint(tile->width(), tile->height() / 2));
+    const QPoint page = tile->mapTo(stage.window(), QPoint(tile->width() + 40, tile->height() / 2));
+    EXPECT_LT(qGray(frame.pixel(ring)), qGray(frame.pixel(page)) - 40);
 }
 
 TEST_F(UiLanguage, NarrowFormsKeepContinueInTheBottomBar)

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QVariantAnimation>
 
+#include <QAccessible>
+
 #include <gtest/gtest.h>
 
 namespace kelmora {
@@ -45,6 +47,15 @@ SystemVoice voice(const char* id, const char* name, VoiceQuality quality, const 
 const SystemVoice ava = voice("ava.premium", "Ava (Premium)", VoiceQuality::premium);
 const SystemVoice samantha = voice("samantha", "Samantha", VoiceQuality::basic);
 const SystemVoice karen = voice("karen.enhanced", "Karen (Enhanced)", VoiceQuality::enhanced, "en-AU");
+
+// Samantha and enough further voices that the list scrolls.
+QList<SystemVoice> scrollingVoices()
+{
+    QList<SystemVoice> voices{samantha};
+    for (const char* name : {"Aria", "Bella", "Clara", "Dora", "Edda", "Fay"})
+        voices.append(voice(name, name, VoiceQuality::basic));
+    return voices;
+}
 
 // The preview session over a scripted start and stop: what was started and stopped, in order.
 class ScriptedPreview {
@@ -249,7 +260,9 @@ TEST_F(VoiceSelectionPanelTest, TheStandAloneVoiceChangeSaysItHoldsForTheWholeAp
             node = candidate;
     }
     ASSERT_NE(node, nullptr);
-    ui::semanticsTagOf(node)->pressAction()();
+    EXPECT_EQ(node, cancel) << "one node, the button itself";
+    QAccessible::queryAccessibleInterface(node)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
     runPendingEvents();
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")});
 }
@@ -278,8 +291,8 @@ TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
     };
     const Case cases[] = {
         {"speech_synthesis_voice_unavailable",
-         "This voice isn't available in macOS - open Settings or choose another one."},
-        {"speech_synthesis_did_not_start", "macOS didn't confirm that the sample started. Try again."},
+         "This voice isn't available on this computer - install it again or choose another one."},
+        {"speech_synthesis_did_not_start", "The speech engine didn't confirm that the sample started. Try again."},
         {"speech_synthesis_failed", "The sample couldn't be played. Try again."},
     };
     makePanel(props({ava}, ava.id));
@@ -295,6 +308,28 @@ TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
     click("retry-voice-preview");
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("start:ava.premium")});
     EXPECT_EQ(find("voice-sample-error"), nullptr) << "a started sample clears the failure";
+}
+
+TEST_F(VoiceSelectionPanelTest, ALongSampleErrorWrapsAndItsRetryGoesToTheNextRun)
+{
+    makePanel(props({ava}, ava.id), QSize(1000, 1004));
+    preview.nextFailure = std::make_exception_ptr(ExternalCapabilityFailure(QStringLiteral("speech_synthesis_failed")));
+    click("select-voice-ava.premium");
+    auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("voice-sample-error"));
+    QWidget* retry = find("retry-voice-preview");
+    ASSERT_TRUE(error && retry);
+    const QRect errorBox(error->mapTo(stage.window(), QPoint()), error->size());
+    const QRect retryBox(retry->mapTo(stage.window(), QPoint()), retry->size());
+    // The line fits the column: the button stands beside it, 12 apart.
+    EXPECT_EQ(retryBox.left() - errorBox.right() - 1, 12);
+    EXPECT_EQ(error->parentWidget()->width(), retry->parentWidget()->width());
+
+    // A column narrower than line and button together: the button wraps below, 4 under it.
+    QWidget* row = error->parentWidget();
+    row->setFixedWidth(errorBox.width() + 40);
+    pumpFrames(stage.frames());
+    EXPECT_EQ(retry->y() - (error->y() + error->height()), 4);
+    EXPECT_EQ(retry->x(), 0);
 }
 
 TEST_F(VoiceSelectionPanelTest, LeavingThePageStopsThePlayingSample)
@@ -398,7 +433,7 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
 {
     makePanel(props({}), QSize(1000, 1004));
     EXPECT_EQ(findElement<ui::TextView>(stage.window(), QStringLiteral("voice-unavailable-heading"))->plainText(),
-              QStringLiteral("No female voice for English US on your Mac"));
+              QStringLiteral("No female voice for English US on this computer"));
     auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isExpanded());
@@ -430,6 +465,33 @@ TEST_F(VoiceSelectionPanelTest, WithoutVoicesTheHowToStandsAloneAndCollapsesWhen
     EXPECT_TRUE(find("confirm-female-voice")->isVisible());
 }
 
+TEST_F(VoiceSelectionPanelTest, WhenNothingCouldBeOpenedTheHowToSaysSoAndKeepsItsSteps)
+{
+    const QString note = QStringLiteral("No software manager could be opened on this computer. Install the package "
+                                        "the way you usually install software, then come back here.");
+    for (const bool withVoices : {false, true}) {
+        delete panel;
+        makePanel(props(withVoices ? QList<SystemVoice>{ava, samantha} : QList<SystemVoice>{}), QSize(1000, 1004));
+        auto* card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
+        ASSERT_NE(card, nullptr);
+        if (!card->isExpanded())
+            click("voice-download-callout-toggle");
+        EXPECT_EQ(card->settingsUnavailableNote(), nullptr) << withVoices;
+
+        current.settingsUnavailable = true;
+        panel->apply(current);
+        card = findElement<VoiceDownloadCallout>(stage.window(), QStringLiteral("voice-download-callout"));
+        ASSERT_NE(card->settingsUnavailableNote(), nullptr) << withVoices;
+        EXPECT_EQ(card->settingsUnavailableNote()->plainText(), note);
+        for (const char* step : {"voice-download-step-1", "voice-download-step-4", "open-voice-settings"})
+            EXPECT_TRUE(find(step) && find(step)->isVisible()) << step << " " << withVoices;
+        click("open-voice-settings");
+        EXPECT_EQ(settingsOpened, withVoices ? 2 : 1) << "the button still tries again";
+    }
+    click("voice-download-callout-toggle");
+    EXPECT_EQ(panel->catalogList()->callout()->settingsUnavailableNote(), nullptr) << "collapsed, no note";
+}
+
 TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCatalogsPlace)
 {
     ManualAnimationDriver animations;
@@ -440,8 +502,8 @@ TEST_F(VoiceSelectionPanelTest, TheScrollControllerDrivesWhateverStandsInTheCata
     ASSERT_TRUE(scroll.hasClient());
     EXPECT_TRUE(scroll.client()->isAncestorOf(card));
 
-    // A voice installed while the page is shown: the list takes the controller back.
-    current.voices = {samantha};
+    // Voices installed while the page is shown: the list takes the controller back.
+    current.voices = scrollingVoices();
     current.selectedVoiceId = samantha.id;
     panel->apply(current);
     pumpFrames(stage.frames(), 2);
@@ -486,7 +548,7 @@ TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
 {
     ManualAnimationDriver animations;
     KeptRunningAnimation clock;
-    VoiceSelectionPanelProps p = props({samantha}, samantha.id);
+    VoiceSelectionPanelProps p = props(scrollingVoices(), samantha.id);
     makePanel(p, QSize(1000, 1004));
     QWidget* howTo = find("voice-download-group-howto");
     ASSERT_NE(howTo, nullptr);
@@ -526,19 +588,30 @@ TEST_F(VoiceSelectionPanelTest, ShowMeHowOpensTheHowToAndScrollsToTheTop)
     }
 }
 
-TEST_F(VoiceSelectionPanelTest, SuggestionsAreDashedRowsWithTheirMissingQualities)
+TEST_F(VoiceSelectionPanelTest, SuggestionsAreDashedRowsWithTheirMissingQualityAndPackage)
 {
-    VoiceSelectionPanelProps p = props({voice("ava.p", "Ava (Premium)", VoiceQuality::premium)});
-    makePanel(p);
-    QWidget* avaSuggestion = find("voice-download-option-en-us-f-ava");
-    ASSERT_NE(avaSuggestion, nullptr);
-    EXPECT_NE(find("voice-download-option-en-us-f-ava-quality-enhanced"), nullptr);
-    EXPECT_EQ(find("voice-download-option-en-us-f-ava-quality-premium"), nullptr);
+    makePanel(props({voice("emma", "Emma", VoiceQuality::basic)}));
+    QWidget* sallySuggestion = find("voice-download-option-en-us-f-sally");
+    ASSERT_NE(sallySuggestion, nullptr);
+    EXPECT_NE(find("voice-download-option-en-us-f-sally-quality-enhanced"), nullptr);
+    EXPECT_EQ(find("voice-download-option-en-us-f-sally-quality-premium"), nullptr);
+    auto* package
+        = findElement<ui::TextView>(stage.window(), QStringLiteral("voice-download-option-en-us-f-sally-package"));
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->plainText(), QStringLiteral("libflite1"));
     const QPen pen = voiceDownloadOutlinePen();
     EXPECT_DOUBLE_EQ(pen.widthF(), 1.5);
     // Four pixels of dash and four of gap, in pen widths.
     EXPECT_EQ(pen.dashPattern(), (QList<qreal>{4 / 1.5, 4 / 1.5}));
-    EXPECT_EQ(qobject_cast<QAbstractButton*>(avaSuggestion), nullptr) << "a suggestion has no tap";
+    EXPECT_EQ(qobject_cast<QAbstractButton*>(sallySuggestion), nullptr) << "a suggestion has no tap";
+}
+
+TEST_F(VoiceSelectionPanelTest, WithEveryBetterVoiceInstalledNoSuggestionGroupShows)
+{
+    makePanel(props({voice("flite.cmu_us_slt", "Sally", VoiceQuality::enhanced), samantha}));
+    EXPECT_EQ(find("voice-group-heading-download"), nullptr);
+    EXPECT_EQ(find("voice-download-group-howto"), nullptr);
+    EXPECT_NE(find("voice-download-callout"), nullptr) << "the how-to card stays";
 }
 
 TEST_F(VoiceSelectionPanelTest, ALowWindowScrollsThePage)
@@ -628,6 +701,19 @@ TEST_F(LongVoiceListTest, TheListAndThePageScrollUnderTheProductsBarShownWhileSc
     animations.advanceBy(
         std::chrono::milliseconds(ui::OverlayScrollBar::fadeDelayMs + ui::OverlayScrollBar::fadeDurationMs));
     EXPECT_EQ(listBar->thumbOpacity(), 0.0);
+}
+
+TEST_F(LongVoiceListTest, AListEndingInARowEndsEightAndThirteenBelowIt)
+{
+    // Without better voices to download, the last row ends the list (its selection builds it).
+    auto* catalog = new VoiceCatalogList(&scroll, &rowKeys, stage.window());
+    catalog->apply({.voices = voices, .selectedVoiceId = voices.last().id, .onSelect = [](const SystemVoice&) {}});
+    stage.show();
+    pumpFrames(stage.frames(), 2);
+    QWidget* content = catalog->scrollArea()->widget();
+    const QPointer<VoiceOption> last = rowKeys.value(voices.last().id);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(content->height() - (last->mapTo(content, QPoint()).y() + last->height()), 8 + 13);
 }
 
 TEST_F(LongVoiceListTest, OnlyRowsNearTheViewAreBuiltAtFirst)
@@ -720,6 +806,37 @@ TEST_F(VoiceSelectionPanelTest, ScreenshotsOfBothFormsAndTheNoVoicePage)
     delete panel;
     makePanel(props({}), QSize(1100, 1004));
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_no_voice")).isEmpty());
+}
+
+// The female voices this system installs (the flite voice first, as the host lists them).
+QList<SystemVoice> voicesOfThisSystem(bool withFlite)
+{
+    QList<SystemVoice> voices;
+    if (withFlite)
+        voices.append(voice("flite.cmu_us_slt", "Sally", VoiceQuality::enhanced));
+    voices.append({voice("espeak-ng.en-us.female", "Emma", VoiceQuality::basic),
+                   voice("espeak-ng.en-gb.female", "Grace", VoiceQuality::basic, "en-GB"),
+                   voice("espeak-ng.en-gb-x-rp.female", "Rose", VoiceQuality::basic, "en-GB"),
+                   voice("espeak-ng.en-gb-scotland.female", "Isla", VoiceQuality::basic, "en-scotland")});
+    return voices;
+}
+
+TEST_F(VoiceSelectionPanelTest, ScreenshotsOfTheVoicePageOnThisSystemInEnglishPolishAndJapanese)
+{
+    for (const char* locale : {"en", "pl", "ja"}) {
+        stage.scope()->setAppLocale(Locale(QString::fromLatin1(locale)));
+        delete panel;
+        // A Basic voice chosen, the how-to open and one better voice still to install.
+        VoiceSelectionPanelProps p = props(voicesOfThisSystem(false), QStringLiteral("espeak-ng.en-us.female"));
+        p.settingsUnavailable = true;
+        makePanel(p);
+        click("voice-download-callout-toggle");
+        ASSERT_TRUE(panel->catalogList()->callout()->isExpanded());
+        EXPECT_NE(find("voice-download-option-en-us-f-sally"), nullptr) << locale;
+        EXPECT_FALSE(
+            saveScreenshot(stage.window(), QStringLiteral("voice_selection_linux_%1").arg(QString::fromLatin1(locale)))
+                .isEmpty());
+    }
 }
 
 } // namespace

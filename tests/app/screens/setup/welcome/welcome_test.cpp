@@ -11,6 +11,7 @@
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -124,14 +125,18 @@ TEST_F(Welcome, WideFanHeadlineAndStart)
     EXPECT_GE(start->width(), 191.75);
     EXPECT_GE(start->height(), 54.4);
     EXPECT_LT(start->height(), 56);
-    const AccessibleReading node = readAccessible(start);
+    // One node, the button Tab lands on, with the label a screen reader reads.
+    const AccessibleReading node = readAccessible(hero->startButton());
+    EXPECT_EQ(node.identifier, QStringLiteral("welcome-start"));
     EXPECT_EQ(node.name, QStringLiteral("Choose a tutor"));
     EXPECT_EQ(node.role, QAccessible::Button);
     EXPECT_EQ(node.childCount, 0);
+    EXPECT_EQ(readAccessible(start).identifier, QString()) << "no second node around it";
     EXPECT_EQ(hero->startButton()->label()->plainText(), QStringLiteral("Start talking"));
     QTest::mouseClick(hero->startButton(), Qt::LeftButton);
     EXPECT_EQ(starts, 1);
-    ui::semanticsTagOf(start)->pressAction()();
+    QAccessible::queryAccessibleInterface(hero->startButton())->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
     EXPECT_EQ(starts, 2);
     saveScreenshot(stage.window(), QStringLiteral("welcome_wide"));
 }

@@ -1,0 +1,65 @@
+#include "tests/support/keyboard_walk.h"
+
+#include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/foundation/visual_element.h"
+
+#include <QAccessible>
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTest>
+
+namespace kelmora {
+
+namespace {
+
+bool reachableInTree(const QWidget* widget)
+{
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        const ui::SemanticsTag* semantics = ui::semanticsTagOf(ancestor);
+        if ((semantics && semantics->spec().excludeChildren) || ui::isHiddenFromAccessibility(ancestor))
+            return false;
+    }
+    return !ui::isHiddenFromAccessibility(widget);
+}
+
+} // namespace
+
+QList<TabStop> tabAround(int limit)
+{
+    QList<TabStop> stops;
+    QWidget* start = QApplication::focusWidget();
+    for (int step = 0; start && step < limit; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            break;
+        const R11FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
+        stops.append({.widget = focused,
+                      .name = node ? node->text(QAccessible::Name) : QString(),
+                      .reachable = reachableInTree(focused),
+                      .inView = !focused->visibleRegion().isEmpty(),
+                      .ringed = ring && ring->target() == focused && ring->isVisible()});
+        if (focused == start)
+            break;
+    }
+    return stops;
+}
+
+void expectEveryTabStopUsable(const char* screen)
+{
+    QWidget* start = QApplication::focusWidget();
+    const QList<TabStop> stops = tabAround();
+    ASSERT_FALSE(stops.isEmpty()) << screen;
+    EXPECT_EQ(stops.last().widget, start) << screen << ": Tab comes back round";
+    for (const TabStop& stop : stops) {
+        const std::string where
+            = std::string(screen) + ": " + stop.widget->metaObject()->className() + " " + stop.name.toStdString();
+        EXPECT_FALSE(stop.name.isEmpty()) << where;
+        EXPECT_TRUE(stop.reachable) << where;
+        EXPECT_TRUE(stop.inView) << where;
+        EXPECT_TRUE(stop.ringed) << where;
+    }
+}
+
+} // namespace kelmora
