@@ -8,6 +8,7 @@
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 #include "app/texts/localization_scope.h"
+#include "benchmarks/english_window.h"
 #include "benchmarks/widget_benchmark_main.h"
 #include "tests/support/paint_counter.h"
 
@@ -45,16 +46,7 @@ VoiceSelectionPanelProps pageOf(const QList<SystemVoice>& voices, const QString&
             .onConfirm = []() -> QCoro::Task<void> { co_return; }};
 }
 
-struct Stage {
-    Stage()
-    {
-        window.resize(1440, 1004);
-        new LocalizationScope(Locale(QStringLiteral("en")), &window);
-        new ui::UiEnvironment(&window);
-        window.show();
-        QApplication::processEvents();
-    }
-    QWidget window;
+struct Stage : EnglishWindow {
     VoiceScrollController scroll;
     VoiceRowKeys rows;
 };

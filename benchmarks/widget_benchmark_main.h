@@ -18,11 +18,12 @@ struct WidgetBenchmarkSetup {
 };
 
 // The body of a widget benchmark program's main: runs the benchmarks the command line names
-// offscreen, inside a QApplication with the bundled fonts.
-inline int runWidgetBenchmarks(int argc, char** argv, WidgetBenchmarkSetup setup)
+// offscreen, inside a QApplication (or the given kind of it) with the bundled fonts.
+template<class Application = QApplication>
+int runWidgetBenchmarks(int argc, char** argv, WidgetBenchmarkSetup setup)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    Application application(argc, argv);
     ui::registerBundledFonts();
     if (setup.accessibility)
         ui::installKelmoraAccessibility();

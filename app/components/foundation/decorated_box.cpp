@@ -26,6 +26,51 @@ int reachOf(const QList<Decoration>& layers)
     return int(std::ceil(reach));
 }
 
+// How far into the box from each side the shadows of all layers may still change.
+int shadowEndOf(const QList<Decoration>& layers)
+{
+    double end = 0;
+    for (const Decoration& layer : layers)
+        end = std::max(end, shadowEndLength(layer));
+    return int(end);
+}
+
+// A shorter length whose middle is drawn out to the given one, or the length itself when that
+// would save too little.
+int drawnOutFrom(int length, int end)
+{
+    constexpr int shortestCut = 16;
+    const int shortLength = 2 * end + 1;
+    return length - shortLength >= shortestCut ? shortLength : length;
+}
+
+// The shadows of a short box drawn out to a long one's: the middle column and row of the box
+// (`middle` from the image's corner) stand for all those the long box has more.
+QImage drawnOutShadows(const QImage& painted, QSize size, QPoint middle)
+{
+    const QSize cut = size - painted.size();
+    if (cut.width() == 0 && cut.height() == 0)
+        return painted;
+    QImage full(size, QImage::Format_ARGB32_Premultiplied);
+    if (full.isNull())
+        return full;
+    const auto* const source = reinterpret_cast<const quint32*>(painted.constBits());
+    const qsizetype sourceStride = painted.bytesPerLine() / 4;
+    auto* const target = reinterpret_cast<quint32*>(full.bits());
+    const qsizetype targetStride = full.bytesPerLine() / 4;
+    const int head = cut.width() > 0 ? middle.x() + 1 : painted.width();
+    const int tail = painted.width() - head;
+    for (int y = 0; y < size.height(); ++y) {
+        const int sourceY = y <= middle.y() ? y : std::max(middle.y(), y - cut.height());
+        const quint32* from = source + sourceY * sourceStride;
+        quint32* to = target + y * targetStride;
+        std::copy(from, from + head, to);
+        std::fill(to + head, to + head + cut.width(), from[head - 1]);
+        std::copy(from + head, from + head + tail, to + head + cut.width());
+    }
+    return full;
+}
+
 bool hasShadows(const QList<Decoration>& layers)
 {
     return std::any_of(layers.begin(), layers.end(), [](const Decoration& layer) { return !layer.shadows.isEmpty(); });
@@ -173,6 +218,7 @@ void DecoratedBox::setLayers(QList<Decoration> layers)
     const bool paintedBefore = !layers_.isEmpty();
     layers_ = std::move(layers);
     shadowSize_ = QSize();
+    shapesSize_ = QSize();
     attachToParent();
     update();
     updateShadowArea();
@@ -217,20 +263,26 @@ const QImage& DecoratedBox::shadowImage() const
     shadowImage_ = QImage();
     if (!hasShadows(layers_) || size().isEmpty())
         return shadowImage_;
-    const auto paint = [this] {
-        const int reach = reachOf(layers_);
-        QImage image(size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+    const int reach = reachOf(layers_);
+    // Every long box of these layers draws out the one short box's shadows, blurred once.
+    const int end = shadowEndOf(layers_);
+    const QSize painted(drawnOutFrom(width(), end), drawnOutFrom(height(), end));
+    const auto paint = [&] {
+        QImage image(painted + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
         if (image.isNull())
             return image;
         image.fill(Qt::transparent);
         QPainter painter(&image);
         for (const Decoration& layer : layers_)
-            paintDecorationShadows(painter, QRectF(reach, reach, width(), height()), layer);
+            paintDecorationShadows(painter, QRectF(QPointF(reach, reach), QSizeF(painted)), layer);
         return image;
     };
     // Equal boxes under one window share their blurred shadows.
     UiEnvironment* environment = UiEnvironment::of(this);
-    shadowImage_ = environment ? environment->shadowImages().imageFor(size(), layers_, paint) : paint();
+    const QImage shortShadows = environment ? environment->shadowImages().imageFor(painted, layers_, paint) : paint();
+    shadowImage_ = shortShadows.isNull()
+        ? shortShadows
+        : drawnOutShadows(shortShadows, size() + QSize(2 * reach, 2 * reach), QPoint(reach + end, reach + end));
     return shadowImage_;
 }
 
@@ -243,9 +295,15 @@ QPoint DecoratedBox::shadowOrigin() const
 void DecoratedBox::paintEvent(QPaintEvent*)
 {
     runGuarded(QStringLiteral("decorated_box.paint"), [&] {
+        if (shapesSize_ != size()) {
+            shapesSize_ = size();
+            shapes_.clear();
+            for (const Decoration& layer : std::as_const(layers_))
+                shapes_.append(decorationShapes(QRectF(rect()), layer));
+        }
         QPainter painter(this);
-        for (const Decoration& layer : layers_)
-            paintDecorationBody(painter, QRectF(rect()), layer);
+        for (qsizetype i = 0; i < layers_.size(); ++i)
+            paintDecorationBody(painter, QRectF(rect()), layers_[i], shapes_[i]);
         paintContent(painter);
     });
 }
@@ -290,7 +348,10 @@ void DecoratedBox::updateShadowArea()
     shadowHost_ = hasShadows(layers_) ? shadowHostOf(this) : nullptr;
     if (shadowHost_) {
         const int reach = reachOf(layers_);
-        previousArea_ = QRect(mapTo(shadowHost_, QPoint()), size()).adjusted(-reach, -reach, reach, reach);
+        // Shadows show only where a scroll view shows the box: a box scrolled off has the host
+        // repaint nothing around the view (the header above a history, the dock below it).
+        previousArea_ = QRect(mapTo(shadowHost_, QPoint()), size()).adjusted(-reach, -reach, reach, reach)
+            & visibleAreaIn(shadowHost_, this);
         shadowHost_->update(previousArea_);
     }
 }

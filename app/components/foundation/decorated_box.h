@@ -44,6 +44,9 @@ private:
     void updateShadowArea();
 
     QList<Decoration> layers_{};
+    // The layers' shapes for `shapesSize_`.
+    QList<DecorationShapes> shapes_{};
+    QSize shapesSize_{};
     mutable QImage shadowImage_;
     mutable QSize shadowSize_;
     QRect previousArea_;

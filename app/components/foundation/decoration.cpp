@@ -211,32 +211,50 @@ QPainterPath roundedBoxPath(const QRectF& box, const CornerRadii& radii)
     return path;
 }
 
-void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration)
+DecorationShapes decorationShapes(const QRectF& box, const Decoration& decoration)
 {
+    DecorationShapes shapes;
     if (box.isEmpty())
-        return;
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QPainterPath shape = roundedBoxPath(box, decoration.radii);
-    if (decoration.fill)
-        painter.fillPath(shape, *decoration.fill);
-    if (const std::optional<QBrush> brush = gradientBrush(box, decoration.gradient))
-        painter.fillPath(shape, *brush);
+        return shapes;
+    shapes.shape = roundedBoxPath(box, decoration.radii);
     if (decoration.insetEdges.top)
-        painter.fillPath(shape.subtracted(roundedBoxPath(box.translated(0, 1), decoration.radii)),
-                         *decoration.insetEdges.top);
+        shapes.topEdge = shapes.shape.subtracted(roundedBoxPath(box.translated(0, 1), decoration.radii));
     if (decoration.insetEdges.bottom)
-        painter.fillPath(shape.subtracted(roundedBoxPath(box.translated(0, -1), decoration.radii)),
-                         *decoration.insetEdges.bottom);
+        shapes.bottomEdge = shapes.shape.subtracted(roundedBoxPath(box.translated(0, -1), decoration.radii));
     if (decoration.border && decoration.border->width > 0) {
         const double inset = decoration.border->width;
         const QRectF inner = box.adjusted(inset, inset, -inset, -inset);
         const CornerRadii innerRadii{
             std::max(0.0, decoration.radii.topLeft - inset), std::max(0.0, decoration.radii.topRight - inset),
             std::max(0.0, decoration.radii.bottomRight - inset), std::max(0.0, decoration.radii.bottomLeft - inset)};
-        painter.fillPath(shape.subtracted(roundedBoxPath(inner, innerRadii)), decoration.border->color);
+        shapes.border = shapes.shape.subtracted(roundedBoxPath(inner, innerRadii));
     }
+    return shapes;
+}
+
+void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration)
+{
+    paintDecorationBody(painter, box, decoration, decorationShapes(box, decoration));
+}
+
+void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration,
+                         const DecorationShapes& shapes)
+{
+    if (box.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    if (decoration.fill)
+        painter.fillPath(shapes.shape, *decoration.fill);
+    if (const std::optional<QBrush> brush = gradientBrush(box, decoration.gradient))
+        painter.fillPath(shapes.shape, *brush);
+    if (decoration.insetEdges.top)
+        painter.fillPath(shapes.topEdge, *decoration.insetEdges.top);
+    if (decoration.insetEdges.bottom)
+        painter.fillPath(shapes.bottomEdge, *decoration.insetEdges.bottom);
+    if (decoration.border && decoration.border->width > 0)
+        painter.fillPath(shapes.border, decoration.border->color);
     painter.restore();
 }
 
@@ -261,6 +279,20 @@ void paintDecorationShadows(QPainter& painter, const QRectF& box, const Decorati
             paintBlurredShadow(painter, shape, radii, shadow);
     }
     painter.restore();
+}
+
+double shadowEndLength(const Decoration& decoration)
+{
+    const CornerRadii& r = decoration.radii;
+    const double radius = std::max({r.topLeft, r.topRight, r.bottomRight, r.bottomLeft});
+    double end = 0;
+    for (const BoxShadow& shadow : decoration.shadows) {
+        const double sigma = sigmaOf(shadow.blur);
+        const double offset = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+        // The corner, moved and grown, then the blur's three passes and the mask's margin.
+        end = std::max(end, radius + std::abs(shadow.spread) + offset + 6 * sigma + 4);
+    }
+    return std::ceil(end);
 }
 
 double shadowReach(const Decoration& decoration)

@@ -92,11 +92,27 @@ struct Decoration {
     bool operator==(const Decoration&) const = default;
 };
 
+// The shapes a decoration fills inside a box: worked out once for a box of a size, they paint
+// every time the same pixels (the slivers and the border are a shape with another cut out).
+struct DecorationShapes {
+    QPainterPath shape{};
+    QPainterPath topEdge{};
+    QPainterPath bottomEdge{};
+    QPainterPath border{};
+};
+DecorationShapes decorationShapes(const QRectF& box, const Decoration& decoration);
+
 // Paints what lies inside the box.
 void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration);
+// The same from the box's shapes.
+void paintDecorationBody(QPainter& painter, const QRectF& box, const Decoration& decoration,
+                         const DecorationShapes& shapes);
 // Paints the shadows of a box placed at `box` (in the painter's coordinates).
 void paintDecorationShadows(QPainter& painter, const QRectF& box, const Decoration& decoration);
 // How far the shadows reach beyond the box on any side.
 double shadowReach(const Decoration& decoration);
+// How far into the box from each side its shadows may still change: between, every column (and
+// every row) of the shadows is the same, so a long box casts a short box's shadows drawn out.
+double shadowEndLength(const Decoration& decoration);
 
 } // namespace kelmora::ui

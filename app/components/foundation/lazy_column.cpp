@@ -4,11 +4,15 @@
 #include "base/detached_task.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+
+#include <algorithm>
 
 namespace kelmora::ui {
 
@@ -19,6 +23,9 @@ QScrollArea* scrollAreaOf(const QWidget* column)
     const QWidget* viewport = column->parentWidget();
     return viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
 }
+
+// Posted at low priority, as a frame's paint is: the paint pending before it goes first.
+const QEvent::Type moreBuildingEvent = QEvent::Type(QEvent::registerEventType());
 
 } // namespace
 
@@ -33,71 +40,186 @@ LazyColumn::LazyColumn(QMargins padding, QWidget* parent)
 
 void LazyColumn::setItems(const QList<Item>& items)
 {
-    items_ = items;
-    for (const Item& item : items_) {
+    replaceItems(0, items_.size(), items);
+}
+
+void LazyColumn::replaceItems(qsizetype first, qsizetype removed, const QList<Item>& inserted)
+{
+    QSet<QWidget*> kept;
+    for (const Item& item : inserted) {
+        if (item.widget)
+            kept.insert(item.widget);
+    }
+    for (qsizetype i = first; i < first + removed; ++i) {
+        if (QWidget* gone = items_[i].widget; gone && !kept.contains(gone)) {
+            gone->hide();
+            gone->deleteLater();
+        }
+    }
+    const int inner = innerWidth(width());
+    std::vector<int> heights;
+    std::vector<qsizetype> builtInserted;
+    heights.reserve(size_t(inserted.size()));
+    for (qsizetype i = 0; i < inserted.size(); ++i) {
+        const Item& item = inserted[i];
+        heights.push_back(item.widget ? heightAtWidth(item.widget, inner) : item.estimatedHeight);
         if (!item.widget)
             continue;
+        builtInserted.push_back(first + i);
         if (item.widget->parentWidget() != this)
             item.widget->setParent(this);
         if (item.widget->isHidden())
             item.widget->show();
     }
+    items_.remove(first, removed);
+    for (qsizetype i = 0; i < inserted.size(); ++i)
+        items_.insert(first + i, inserted[i]);
+    heights_.erase(heights_.begin() + first, heights_.begin() + first + removed);
+    heights_.insert(heights_.begin() + first, heights.begin(), heights.end());
+
+    const qsizetype shift = inserted.size() - removed;
+    std::vector<qsizetype> built;
+    built.reserve(built_.size() + builtInserted.size());
+    for (const qsizetype index : built_) {
+        if (index < first)
+            built.push_back(index);
+    }
+    built.insert(built.end(), builtInserted.begin(), builtInserted.end());
+    for (const qsizetype index : built_) {
+        if (index >= first + removed)
+            built.push_back(index + shift);
+    }
+    built_ = std::move(built);
+    setExtents(first);
     updateGeometry();
     place();
 }
 
-int LazyColumn::arrange(int width, bool place) const
+int LazyColumn::innerWidth(int width) const
 {
-    const int inner = std::max(0, width - padding_.left() - padding_.right());
-    int y = padding_.top();
-    for (const Item& item : items_) {
-        y += item.gapAbove;
-        const int height = item.widget ? heightAtWidth(item.widget, inner) : item.estimatedHeight;
-        if (place && item.widget) {
-            const QRect target(padding_.left(), y, inner, height);
-            if (item.widget->geometry() != target)
-                item.widget->setGeometry(target);
-        }
-        y += height + item.gapBelow;
-    }
-    return y + padding_.bottom();
+    return std::max(0, width - padding_.left() - padding_.right());
 }
 
-std::optional<std::pair<int, int>> LazyColumn::buildWindow() const
+int LazyColumn::contentHeight() const
+{
+    return padding_.top() + extents_.total() + padding_.bottom();
+}
+
+int LazyColumn::extentOf(qsizetype index) const
+{
+    return items_[index].gapAbove + heights_[size_t(index)] + items_[index].gapBelow;
+}
+
+void LazyColumn::setExtents(qsizetype first)
+{
+    extents_.truncate(first);
+    for (qsizetype i = extents_.size(); i < items_.size(); ++i)
+        extents_.append(extentOf(i));
+}
+
+void LazyColumn::measureBuilt()
+{
+    measureAgain_ = false;
+    measuredWidth_ = innerWidth(width());
+    for (const qsizetype index : built_) {
+        heights_[size_t(index)] = heightAtWidth(items_[index].widget, measuredWidth_);
+        extents_.set(index, extentOf(index));
+    }
+}
+
+void LazyColumn::placeBuilt()
+{
+    const int inner = innerWidth(width());
+    for (const qsizetype index : built_) {
+        const Item& item = items_[index];
+        const QRect target(padding_.left(), padding_.top() + extents_.before(index) + item.gapAbove, inner,
+                           heights_[size_t(index)]);
+        if (item.widget->geometry() != target)
+            item.widget->setGeometry(target);
+    }
+}
+
+std::optional<std::pair<int, int>> LazyColumn::viewRange() const
 {
     const QScrollArea* area = scrollAreaOf(this);
-    if (!area)
+    // Nothing is built at a width the column does not keep: a list sized to its view is built
+    // once it has the view's width.
+    if (!area || !isVisible() || (area->widgetResizable() && width() != area->viewport()->width()))
         return std::nullopt;
     const int view = area->viewport()->height();
-    const int top = -y();
-    return std::pair(top - view, top + 2 * view);
+    const int top = openAtEnd_ ? std::max(0, contentHeight() - view) : -y();
+    return std::pair(top, top + view);
 }
 
-int LazyColumn::buildNearView()
+bool LazyColumn::buildAt(qsizetype index, int top, int viewTop, int& grownAbove)
 {
-    const std::optional<std::pair<int, int>> window = buildWindow();
-    if (!build_ || !window)
-        return 0;
-    const int viewTop = -y();
-    const int inner = std::max(0, width() - padding_.left() - padding_.right());
-    int grownAbove = 0;
-    int top = padding_.top();
-    for (qsizetype i = 0; i < items_.size(); ++i) {
-        Item& item = items_[i];
-        top += item.gapAbove;
-        int height = item.widget ? heightAtWidth(item.widget, inner) : item.estimatedHeight;
-        if (!item.widget && top + height >= window->first && top <= window->second) {
-            item.widget = build_(i);
-            item.widget->setParent(this);
-            item.widget->show();
-            const int built = heightAtWidth(item.widget, inner);
-            if (top + item.estimatedHeight <= viewTop)
-                grownAbove += built - item.estimatedHeight;
-            height = built;
-        }
-        top += height + item.gapBelow;
+    Item& item = items_[index];
+    if (item.widget)
+        return false;
+    const int estimated = extentOf(index);
+    const Item made = build_(index);
+    item.widget = made.widget;
+    item.gapAbove = made.gapAbove;
+    item.gapBelow = made.gapBelow;
+    item.widget->setParent(this);
+    item.widget->show();
+    heights_[size_t(index)] = heightAtWidth(item.widget, innerWidth(width()));
+    extents_.set(index, extentOf(index));
+    built_.insert(std::lower_bound(built_.begin(), built_.end(), index), index);
+    if (top + estimated <= viewTop)
+        grownAbove += extentOf(index) - estimated;
+    return true;
+}
+
+LazyColumn::Built LazyColumn::buildNearView()
+{
+    const bool opening = openAtEnd_;
+    const std::optional<std::pair<int, int>> range = viewRange();
+    if (!build_ || !range || items_.isEmpty())
+        return {};
+    const auto [viewTop, viewBottom] = *range;
+    const int view = viewBottom - viewTop;
+    Built built;
+    int& grownAbove = built.grownAbove;
+    const auto topOf = [this](qsizetype index) { return padding_.top() + extents_.before(index); };
+    // A batch builds while its budget lasts, at least one item; the rest waits for the next.
+    const auto inBudget = [this] {
+        if (!builtInBatch_ || batch_.elapsed() < buildBudgetMs)
+            return true;
+        scheduleMoreBuilding();
+        return false;
+    };
+    // On screen first, all at once when the column opens, so its first frame shows them.
+    for (qsizetype i = extents_.indexAt(viewTop - padding_.top()); i < items_.size() && topOf(i) < viewBottom; ++i) {
+        if (!items_[i].widget && !opening && !inBudget())
+            return built;
+        built.onScreen = buildAt(i, topOf(i), viewTop, grownAbove) || built.onScreen;
     }
-    return grownAbove;
+    builtInBatch_ = builtInBatch_ || built.onScreen;
+    // Then near it: below the view, then above it.
+    for (qsizetype i = extents_.indexAt(viewBottom - padding_.top()); i < items_.size() && topOf(i) < viewBottom + view;
+         ++i) {
+        if (!items_[i].widget && !inBudget())
+            return built;
+        builtInBatch_ = buildAt(i, topOf(i), viewTop, grownAbove) || builtInBatch_;
+    }
+    const qsizetype firstAbove = extents_.indexAt(viewTop - view - padding_.top());
+    for (qsizetype i = extents_.indexAt(viewTop - padding_.top()); i >= firstAbove; --i) {
+        if (topOf(i) + extentOf(i) < viewTop - view || items_[i].widget)
+            continue;
+        if (!inBudget())
+            return built;
+        builtInBatch_ = buildAt(i, topOf(i), viewTop + grownAbove, grownAbove) || builtInBatch_;
+    }
+    return built;
+}
+
+void LazyColumn::scheduleMoreBuilding()
+{
+    if (moreBuildingScheduled_)
+        return;
+    moreBuildingScheduled_ = true;
+    QCoreApplication::postEvent(this, new QEvent(moreBuildingEvent), Qt::LowEventPriority);
 }
 
 void LazyColumn::place()
@@ -109,26 +231,46 @@ void LazyColumn::place()
         return;
     }
     bool heightChanged = false;
+    // The places of one frame share a batch; while more building waits for its event, that event
+    // starts the next.
+    if (!moreBuildingScheduled_ && (!batch_.isValid() || batch_.elapsed() >= frameMs)) {
+        batch_.start();
+        builtInBatch_ = false;
+    }
     {
         placing_ = true;
         // A throwing builder must not leave the column placing for good.
         const QScopeGuard placed([this] { placing_ = false; });
         for (int pass = 0; pass < maximumPasses; ++pass) {
             placeAgain_ = false;
-            const int grownAbove = buildNearView();
-            const int height = arrange(width(), true);
+            if (measureAgain_ || measuredWidth_ != innerWidth(width()))
+                measureBuilt();
+            const bool opening = openAtEnd_ && viewRange() && !items_.isEmpty();
+            QScrollArea* area = scrollAreaOf(this);
+            // Taken before the list's range follows the new height, which may clamp it.
+            const int offset = area ? area->verticalScrollBar()->value() : 0;
+            const Built built = buildNearView();
+            placeBuilt();
+            const int height = contentHeight();
             if (height != contentHeight_) {
                 heightChanged = heightChanged || contentHeight_.has_value();
                 contentHeight_ = height;
                 // The list sizes its content on a layout request of its own.
-                if (QScrollArea* area = scrollAreaOf(this)) {
+                if (area) {
                     QEvent request(QEvent::LayoutRequest);
                     QCoreApplication::sendEvent(area, &request);
                 }
             }
-            if (grownAbove != 0) {
-                if (QScrollArea* area = scrollAreaOf(this))
-                    area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + grownAbove);
+            if (opening) {
+                // Built items are taller or shorter than their estimates: at the end again until
+                // the end shows no item still to build.
+                area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+                if (built.onScreen)
+                    placeAgain_ = true;
+                else
+                    openAtEnd_ = false;
+            } else if (built.grownAbove != 0 && area) {
+                area->verticalScrollBar()->setValue(offset + built.grownAbove);
             }
             if (!placeAgain_)
                 break;
@@ -140,12 +282,18 @@ void LazyColumn::place()
 
 int LazyColumn::heightForWidth(int width) const
 {
-    return arrange(width, false);
+    const int inner = innerWidth(width);
+    if (inner == measuredWidth_ && !measureAgain_)
+        return contentHeight();
+    int total = contentHeight();
+    for (const qsizetype index : built_)
+        total += heightAtWidth(items_[index].widget, inner) - heights_[size_t(index)];
+    return total;
 }
 
 QSize LazyColumn::sizeHint() const
 {
-    return {padding_.left() + padding_.right(), arrange(width(), false)};
+    return {padding_.left() + padding_.right(), heightForWidth(width())};
 }
 
 void LazyColumn::resizeEvent(QResizeEvent*)
@@ -168,11 +316,21 @@ bool LazyColumn::event(QEvent* event)
         parentWidget()->installEventFilter(this);
     if (event->type() == QEvent::LayoutRequest) {
         runGuarded(QStringLiteral("lazy_column.layout"), [this] {
+            // An item changed its size.
+            measureAgain_ = true;
             updateGeometry();
             place();
         });
         return true;
     }
+    if (event->type() == moreBuildingEvent) {
+        moreBuildingScheduled_ = false;
+        batch_.invalidate();
+        runGuarded(QStringLiteral("lazy_column.build"), [this] { place(); });
+        return true;
+    }
+    if (event->type() == QEvent::Show)
+        runGuarded(QStringLiteral("lazy_column.show"), [this] { place(); });
     return QWidget::event(event);
 }
 

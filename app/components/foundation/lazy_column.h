@@ -1,20 +1,28 @@
 #pragma once
 
+#include "app/components/foundation/extent_sums.h"
+
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kelmora::ui {
 
 // The content of a scroll area: items one under the other, each with its gap above, stretched
 // to the width inside the padding. Items are built only when they come near the area's
-// viewport (within a viewport's height); until then an item stands as an estimated height,
-// and when an item above the view is built the view is moved by the difference, so what is on
-// screen stays where it is. A built item stays built. A builder that throws leaves its item
-// unbuilt; when that happens inside a scroll or a resize the error goes to the error sink.
+// viewport (within a viewport's height) while it is shown; until then an item stands as an
+// estimated height, and when an item above the view is built the view is moved by the
+// difference, so what is on screen stays where it is. A built item stays built. Items are built
+// in batches, on screen first: a batch builds at least one item and more while its budget lasts,
+// the next waits for an event of its own after the frame, so no build holds the UI thread long;
+// only the first build of a column opening at its end builds all it shows at once. Placing, finding and
+// changing items at the end cost the same at any number of items. A builder that throws leaves
+// its item unbuilt; when that happens inside a scroll or a resize the error goes to the error sink.
 class LazyColumn : public QWidget {
     Q_OBJECT
 
@@ -26,21 +34,34 @@ public:
         int estimatedHeight = 0;
         int gapBelow = 0;
     };
-    // Makes and fills the widget of the item at the index.
-    using Builder = std::function<QWidget*(qsizetype index)>;
+    // Makes and fills the item at the index: its widget and its gap above.
+    using Builder = std::function<Item(qsizetype index)>;
 
     LazyColumn(QMargins padding, QWidget* parent = nullptr);
 
     void setBuilder(Builder build) { build_ = std::move(build); }
     // Takes the built widgets over, places them in this order and builds those near the view.
     void setItems(const QList<Item>& items);
+    // The same for the items from `first` on: `removed` of them give way to `inserted`. Widgets
+    // of removed items that are not inserted again are deleted.
+    void replaceItems(qsizetype first, qsizetype removed, const QList<Item>& inserted);
+    // The built item at the index stands as its estimate again; its widget is deleted.
+    void unbuild(qsizetype index);
     const QList<Item>& items() const noexcept { return items_; }
+    // The indices of the built items, in order.
+    const std::vector<qsizetype>& builtIndices() const noexcept { return built_; }
+    // Until it is first shown with items, the view stands at the end: the first build is the
+    // end's, as a history opens at its newest entry.
+    void openAtEnd() { openAtEnd_ = true; }
     // Called when the height of the items (padding included) changed.
     void setHeightChanged(std::function<void()> changed) { heightChanged_ = std::move(changed); }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+    // How long one batch of builds may take before the rest waits for the next event.
+    static constexpr int buildBudgetMs = 8;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,21 +70,45 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int arrange(int width, bool place) const;
+    int innerWidth(int width) const;
+    int contentHeight() const;
+    // The extent an item takes now: its gap and its measured or estimated height.
+    int extentOf(qsizetype index) const;
+    void setExtents(qsizetype first);
+    void measureBuilt();
+    void placeBuilt();
     void place();
-    // Builds the items near the view; returns how far the content above the view grew.
-    int buildNearView();
-    // The part of the column the viewport shows, widened by a viewport's height each way.
-    std::optional<std::pair<int, int>> buildWindow() const;
+    struct Built {
+        // How far the content above the view grew.
+        int grownAbove = 0;
+        bool onScreen = false;
+    };
+    // Builds the items near the view.
+    Built buildNearView();
+    bool buildAt(qsizetype index, int top, int viewTop, int& grownAbove);
+    // The part of the column the viewport shows.
+    std::optional<std::pair<int, int>> viewRange() const;
+    void scheduleMoreBuilding();
 
     QMargins padding_;
     QList<Item> items_{};
+    // The height of each item: measured at `measuredWidth_` when built, else its estimate.
+    std::vector<int> heights_{};
+    ExtentSums extents_{};
+    std::vector<qsizetype> built_{};
     Builder build_{};
     std::function<void()> heightChanged_{};
     std::optional<int> contentHeight_{};
+    int measuredWidth_ = -1;
+    bool measureAgain_ = true;
     bool placing_ = false;
     bool placeAgain_ = false;
+    bool openAtEnd_ = false;
+    bool moreBuildingScheduled_ = false;
+    QElapsedTimer batch_{};
+    bool builtInBatch_ = false;
     static constexpr int maximumPasses = 8;
+    static constexpr int frameMs = 16;
 };
 
 } // namespace kelmora::ui

@@ -22,6 +22,8 @@
 #include "base/errors.h"
 #include "base/text.h"
 
+#include <algorithm>
+
 namespace kelmora {
 namespace {
 
@@ -113,6 +115,8 @@ ConversationScreenController::ConversationScreenController(ConversationScreenSer
     flow_ = isTraining() ? services_.conversationService.startTrainingConversation(
                 std::get<TrainingConversationContext>(context_).trainingSourceTurnId, tutor_, std::move(beforeWaiting))
                          : services_.conversationService.startMainConversation(tutor_, std::move(beforeWaiting));
+    // No translation has failed yet: the stored turns need no look.
+    lookedAtHistory_ = flow_->history();
     flow_->setFreshGreetingEndHook(
         [alive = QPointer(this)] {
             if (alive)
@@ -402,10 +406,20 @@ void ConversationScreenController::dataChanged()
         fields_.audioIdle = true;
     }
     const QString tag = services_.learnerLanguageTag();
-    for (const ConversationTurn& turn : history) {
-        if (turn.tutorReply.learnerTranslations.contains(tag))
-            fields_.failedReplyTranslations.remove(turn.id);
+    // A translation arrives in a replaced turn: only the chunks changed since the last look are read.
+    const QList<std::shared_ptr<const TurnList::Chunk>>& chunks = history.chunks();
+    const QList<std::shared_ptr<const TurnList::Chunk>>& looked = lookedAtHistory_.chunks();
+    for (qsizetype chunk = 0; chunk < chunks.size(); ++chunk) {
+        if (chunk < looked.size() && chunks[chunk] == looked[chunk])
+            continue;
+        const qsizetype end = std::min(history.size(), (chunk + 1) * TurnList::chunkCapacity);
+        for (qsizetype index = chunk * TurnList::chunkCapacity; index < end; ++index) {
+            const ConversationTurn& turn = history[index];
+            if (turn.tutorReply.learnerTranslations.contains(tag))
+                fields_.failedReplyTranslations.remove(turn.id);
+        }
     }
+    lookedAtHistory_ = history;
     rebuild();
 }
 

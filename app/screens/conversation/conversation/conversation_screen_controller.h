@@ -2,6 +2,7 @@
 
 #include "app/conversation/focus/conversation_focus.h"
 #include "app/core/model/conversation_context.h"
+#include "app/core/model/turn_list.h"
 #include "app/core/model/tutor.h"
 #include "app/core/model/tutor_reply.h"
 #include "app/screens/conversation/conversation/conversation_screen_fields.h"
@@ -201,6 +202,8 @@ private:
     ConversationScreenFields fields_;
 
     std::shared_ptr<ConversationSession> flow_;
+    // The history as the last data change found it, whose failed translations were looked at.
+    TurnList lookedAtHistory_{};
     std::shared_ptr<ConversationSettingsSession> settings_;
     std::shared_ptr<ProfileSpeechInputSession> profileSpeechInput_;
     QPointer<ComposerDraft> messageDraft_;

@@ -24,6 +24,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <vector>
+
 namespace kelmora {
 
 namespace {
@@ -37,20 +40,21 @@ const QString failedMessageKey = QStringLiteral("failed-message");
 const QString failedKey = QStringLiteral("failed");
 const QString levelBlockKey = QStringLiteral("profile-level-block");
 constexpr int failedRowWidth = 413;
+// A turn not built yet: which rows are dialect markers is known only once their turns are read.
+constexpr int turnGap = 16;
+constexpr int estimatedTurnHeight = 420;
+
+QString markerId(const QString& turnId)
+{
+    return QStringLiteral("variant-switch-note-") + turnId;
+}
 
 } // namespace
 
 // What a row not built yet stands for.
-int ConversationHistory::estimatedHeight(RowKind kind)
+int ConversationHistory::estimatedHeight(RowKind)
 {
-    switch (kind) {
-    case RowKind::turn:
-        return 420;
-    case RowKind::marker:
-        return 50;
-    default:
-        return 120;
-    }
+    return 120;
 }
 
 namespace {
@@ -112,7 +116,6 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     , scrollbar_(nullptr)
     , keeper_(nullptr)
     , position_(nullptr)
-    , rows_([this](const QString& key) { return makeRow(key); })
 {
     area_->setFrameShape(QFrame::NoFrame);
     area_->setWidgetResizable(true);
@@ -126,6 +129,7 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     keeper_ = new HistoryEndKeeper(area_);
     position_ = new HistoryScrollBarPosition(area_);
     column_->setBuilder([this](qsizetype index) { return buildRow(index); });
+    column_->openAtEnd();
     column_->setHeightChanged([this] {
         if (const std::function<void()> changed = actions_.onHistoryMetricsChanged)
             changed();
@@ -171,7 +175,7 @@ void ConversationHistory::apply(const ConversationHistoryProps& props)
     refresh();
 }
 
-QList<ConversationHistory::Plan> ConversationHistory::plan() const
+QList<ConversationHistory::Plan> ConversationHistory::headPlan() const
 {
     QList<Plan> rows;
     const ConversationHistoryProps& p = props_;
@@ -187,18 +191,20 @@ QList<ConversationHistory::Plan> ConversationHistory::plan() const
     }
     if (p.openingMessage)
         rows.append({RowKind::trainingOpening, openingKey, p.mainConversation ? 16 : 0});
-    QHash<QString, int> seen;
-    seen.reserve(p.turns.size());
-    for (qsizetype i = 0; i < p.turns.size(); ++i) {
-        const ConversationTurn& turn = p.turns[i];
-        // Repeated ids still show every turn.
-        const int repeat = seen[turn.id]++;
-        const QString suffix = repeat == 0 ? QString() : QStringLiteral("#") + QString::number(repeat);
-        if (turn.isDialectChangeMarker())
-            rows.append({RowKind::marker, QStringLiteral("marker:") + turn.id + suffix, 0, i});
-        else
-            rows.append({RowKind::turn, QStringLiteral("turn:") + turn.id + suffix, 16, i});
-    }
+    return rows;
+}
+
+qsizetype ConversationHistory::shownTurnCount() const
+{
+    return props_.profileEdit == ProfileEdit::none ? props_.turns.size() : 0;
+}
+
+QList<ConversationHistory::Plan> ConversationHistory::tailPlan() const
+{
+    QList<Plan> rows;
+    const ConversationHistoryProps& p = props_;
+    if (p.profileEdit != ProfileEdit::none)
+        return rows;
     const HistorySessionState& session = p.sessionState;
     if (inFlight(session.status) && (!p.openingMessage || session.text != *p.openingMessage))
         rows.append({RowKind::pending, pendingKey, 16});
@@ -212,37 +218,41 @@ QList<ConversationHistory::Plan> ConversationHistory::plan() const
     return rows;
 }
 
-QWidget* ConversationHistory::makeRow(const QString& key)
+QWidget* ConversationHistory::makeRow(const Plan& row)
 {
     ++rowsMade_;
-    if (key == greetingKey || key == openingKey)
+    switch (row.kind) {
+    case RowKind::greeting:
+    case RowKind::trainingOpening:
         return new StaticTutorTextRow(column_);
-    if (key == noticeKey) {
+    case RowKind::namesNotice: {
         auto* box = new ui::ConstrainedBox(column_);
         box->setRule(tutorTurnWidthRule());
         box->setChild(new NamesNotice({}, box));
         return box;
     }
-    if (key == pendingKey || key == failedMessageKey)
+    case RowKind::pending:
+    case RowKind::failedMessage:
         return new LearnerBubble({.bubbleKey = QStringLiteral("chat-bubble-user")}, column_);
-    if (key == typingKey)
+    case RowKind::typing:
         return new TypingRow(column_);
-    if (key == failedKey)
+    case RowKind::failed:
         return new FailedRow(column_);
-    if (key == levelBlockKey)
+    case RowKind::levelBlock:
         return new ProfileLevelBlock({}, column_);
-    if (key.startsWith(QStringLiteral("profile-question-")))
+    case RowKind::profileQuestion:
         return new ProfileQuestionRow(column_);
-    if (key.startsWith(QStringLiteral("marker:"))) {
-        // A marker's text never changes, so it is built with it.
-        const qsizetype hash = key.indexOf(u'#');
-        const QString id = key.mid(7, hash < 0 ? -1 : hash - 7);
-        for (const ConversationTurn& turn : props_.turns)
-            if (turn.id == id && turn.variantChange)
-                return new VariantHistoryMarker(*turn.variantChange, QStringLiteral("variant-switch-note-") + id,
-                                                column_);
-        return new VariantHistoryMarker(QString(), QStringLiteral("variant-switch-note-") + id, column_);
     }
+    return nullptr;
+}
+
+QWidget* ConversationHistory::makeTurnRow(qsizetype turnIndex)
+{
+    ++rowsMade_;
+    const ConversationTurn& turn = props_.turns[turnIndex];
+    // A marker's text never changes, so it is built with it.
+    if (turn.isDialectChangeMarker())
+        return new VariantHistoryMarker(turn.variantChange.value_or(QString()), markerId(turn.id), column_);
     return new TurnRow(column_);
 }
 
@@ -302,54 +312,6 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
                                                            sharedText(SharedText::namesNoticeBody)});
                            },
                        .blocked = isBlocked});
-        return;
-    }
-    case RowKind::marker:
-        return;
-    case RowKind::turn: {
-        const ConversationTurn& turn = p.turns[item.turnIndex];
-        const QString& id = turn.id;
-        const TurnRowStamp stamp{.turn = turn,
-                                 .translationFailed = p.allTranslationsFailed || p.failedTranslations.contains(id),
-                                 .translationPending = p.allTranslationsPending || p.pendingTranslations.contains(id),
-                                 .blocked = isBlocked,
-                                 .mainConversation = p.mainConversation,
-                                 .languageTag = languageTag_};
-        auto* turnRow = static_cast<TurnRow*>(row);
-        if (turnRow->stamp() == stamp)
-            return;
-        TutorTurnProps tutor{.reply = turn.tutorReply,
-                             .turnId = id,
-                             .onReplay =
-                                 [this, reply = turn.tutorReply] {
-                                     if (actions_.onReplayReply)
-                                         actions_.onReplayReply(reply);
-                                 },
-                             .onReplayCorrection =
-                                 [this](const QString& form, CorrectionKind kind) {
-                                     if (actions_.onReplayCorrection)
-                                         actions_.onReplayCorrection(form, kind);
-                                 },
-                             .onReplayText =
-                                 [this](const QString& text) {
-                                     if (actions_.onReplayText)
-                                         actions_.onReplayText(text);
-                                 },
-                             .onTranslate =
-                                 [this, turn] {
-                                     if (actions_.onTranslateReply)
-                                         actions_.onTranslateReply(turn);
-                                 },
-                             .translationFailed = stamp.translationFailed,
-                             .translationPending = stamp.translationPending,
-                             .blocked = isBlocked,
-                             .flagPictures = &flagPictures_};
-        if (p.mainConversation)
-            tutor.onStartTraining = [this, id] {
-                if (actions_.onStartTraining)
-                    actions_.onStartTraining(id);
-            };
-        turnRow->apply(turn.userMessage, tutor, stamp);
         return;
     }
     case RowKind::pending:
@@ -420,41 +382,138 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
     }
 }
 
-QWidget* ConversationHistory::buildRow(qsizetype index)
+bool ConversationHistory::applyTurnRow(QWidget* row, qsizetype turnIndex)
 {
-    const Plan& row = plan_[index];
-    builtKeys_.append(row.key);
-    rows_.reconcile(builtKeys_);
-    QWidget* widget = rows_.find(row.key);
-    applyRow(widget, row);
-    return widget;
+    const ConversationHistoryProps& p = props_;
+    const bool isBlocked = blocked_;
+    const ConversationTurn& turn = p.turns[turnIndex];
+    if (turn.isDialectChangeMarker())
+        return qobject_cast<VariantHistoryMarker*>(row) && row->objectName() == markerId(turn.id);
+    auto* turnRow = qobject_cast<TurnRow*>(row);
+    if (!turnRow || (turnRow->stamp() && turnRow->stamp()->turn.id != turn.id))
+        return false;
+    const QString& id = turn.id;
+    const TurnRowStamp stamp{.turn = turn,
+                             .translationFailed = p.allTranslationsFailed || p.failedTranslations.contains(id),
+                             .translationPending = p.allTranslationsPending || p.pendingTranslations.contains(id),
+                             .blocked = isBlocked,
+                             .mainConversation = p.mainConversation,
+                             .languageTag = languageTag_};
+    if (turnRow->stamp() == stamp)
+        return true;
+    TutorTurnProps tutor{.reply = turn.tutorReply,
+                         .turnId = id,
+                         .onReplay =
+                             [this, reply = turn.tutorReply] {
+                                 if (actions_.onReplayReply)
+                                     actions_.onReplayReply(reply);
+                             },
+                         .onReplayCorrection =
+                             [this](const QString& form, CorrectionKind kind) {
+                                 if (actions_.onReplayCorrection)
+                                     actions_.onReplayCorrection(form, kind);
+                             },
+                         .onReplayText =
+                             [this](const QString& text) {
+                                 if (actions_.onReplayText)
+                                     actions_.onReplayText(text);
+                             },
+                         .onTranslate =
+                             [this, turn] {
+                                 if (actions_.onTranslateReply)
+                                     actions_.onTranslateReply(turn);
+                             },
+                         .translationFailed = stamp.translationFailed,
+                         .translationPending = stamp.translationPending,
+                         .blocked = isBlocked,
+                         .flagPictures = &flagPictures_};
+    if (p.mainConversation)
+        tutor.onStartTraining = [this, id] {
+            if (actions_.onStartTraining)
+                actions_.onStartTraining(id);
+        };
+    turnRow->apply(turn.userMessage, tutor, stamp);
+    return true;
+}
+
+ui::LazyColumn::Item ConversationHistory::buildRow(qsizetype index)
+{
+    const qsizetype turnIndex = index - head_.size();
+    if (turnIndex >= 0 && turnIndex < shownTurns_) {
+        QWidget* row = makeTurnRow(turnIndex);
+        applyTurnRow(row, turnIndex);
+        return {.widget = row,
+                .gapAbove = props_.turns[turnIndex].isDialectChangeMarker() ? 0 : turnGap,
+                .estimatedHeight = estimatedTurnHeight};
+    }
+    const Plan& plan = turnIndex < 0 ? head_[index] : tail_[turnIndex - shownTurns_];
+    QWidget* row = makeRow(plan);
+    applyRow(row, plan);
+    return {.widget = row, .gapAbove = plan.gapAbove, .estimatedHeight = estimatedHeight(plan.kind)};
+}
+
+QList<ui::LazyColumn::Item> ConversationHistory::itemsFor(const QList<Plan>& plan, const QList<Plan>& old,
+                                                          qsizetype oldFirst) const
+{
+    QList<ui::LazyColumn::Item> items;
+    for (const Plan& row : plan) {
+        QWidget* widget = nullptr;
+        for (qsizetype i = 0; i < old.size(); ++i) {
+            if (old[i].key == row.key)
+                widget = column_->items()[oldFirst + i].widget;
+        }
+        items.append({.widget = widget, .gapAbove = row.gapAbove, .estimatedHeight = estimatedHeight(row.kind)});
+    }
+    return items;
+}
+
+void ConversationHistory::applyBuiltRows()
+{
+    QList<qsizetype> shownElsewhere;
+    // Filling a row never builds another, but the list is read from a copy all the same.
+    const std::vector<qsizetype> built = column_->builtIndices();
+    for (const qsizetype index : built) {
+        QWidget* row = column_->items()[index].widget;
+        const qsizetype turnIndex = index - head_.size();
+        if (turnIndex < 0)
+            applyRow(row, head_[index]);
+        else if (turnIndex >= shownTurns_)
+            applyRow(row, tail_[turnIndex - shownTurns_]);
+        else if (!applyTurnRow(row, turnIndex))
+            shownElsewhere.append(index);
+    }
+    // Its place now holds another turn: the row is made again when it comes near the view.
+    for (const qsizetype index : std::as_const(shownElsewhere))
+        column_->replaceItems(index, 1, {{.gapAbove = turnGap, .estimatedHeight = estimatedTurnHeight}});
 }
 
 void ConversationHistory::refresh()
 {
     languageTag_ = learnerLanguageTag(this);
     blocked_ = ui::UiEnvironment::dailyUsageBlockedOf(this);
-    plan_ = plan();
-    if (forceNext_) {
-        forceNext_ = false;
+    QList<Plan> oldHead = std::exchange(head_, headPlan());
+    QList<Plan> oldTail = std::exchange(tail_, tailPlan());
+    qsizetype oldTurns = std::exchange(shownTurns_, shownTurnCount());
+    if (std::exchange(forceNext_, false)) {
         // Texts or the daily limit changed: every row is built again with them.
-        rows_.reconcile({});
+        oldHead.clear();
+        oldTail.clear();
+        oldTurns = 0;
     }
-    builtKeys_.clear();
-    for (const Plan& row : std::as_const(plan_)) {
-        if (rows_.find(row.key))
-            builtKeys_.append(row.key);
-    }
-    rows_.reconcile(builtKeys_);
-    QList<ui::LazyColumn::Item> items;
-    items.reserve(plan_.size());
-    for (const Plan& row : std::as_const(plan_)) {
-        QWidget* widget = rows_.find(row.key);
-        if (widget)
-            applyRow(widget, row);
-        items.append({widget, row.gapAbove, estimatedHeight(row.kind)});
-    }
-    column_->setItems(items);
+    const auto sameKeys = [](const QList<Plan>& a, const QList<Plan>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                          [](const Plan& x, const Plan& y) { return x.key == y.key; });
+    };
+    // Only the end of the list changes, unless the rows above the turns did.
+    const bool sameHead = sameKeys(oldHead, head_);
+    const qsizetype keptTurns = sameHead ? std::min(oldTurns, shownTurns_) : 0;
+    const qsizetype first = sameHead ? head_.size() + keptTurns : 0;
+    QList<ui::LazyColumn::Item> items = sameHead ? QList<ui::LazyColumn::Item>() : itemsFor(head_, oldHead, 0);
+    for (qsizetype turn = keptTurns; turn < shownTurns_; ++turn)
+        items.append({.gapAbove = turnGap, .estimatedHeight = estimatedTurnHeight});
+    items.append(itemsFor(tail_, oldTail, oldHead.size() + oldTurns));
+    column_->replaceItems(first, column_->items().size() - first, items);
+    applyBuiltRows();
 
     const bool conversation = props_.profileEdit == ProfileEdit::none;
     const QList<ui::ElementTag*> tags = ui::elementTagsOf(this);

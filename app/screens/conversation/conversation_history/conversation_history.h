@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/foundation/keyed_children.h"
+#include "app/components/foundation/lazy_column.h"
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
 #include "app/screens/conversation/conversation_history/dialect_flag_pictures.h"
 
@@ -12,7 +12,6 @@ class QScrollBar;
 namespace kelmora {
 
 namespace ui {
-class LazyColumn;
 class OverlayScrollBar;
 } // namespace ui
 class HistoryEndKeeper;
@@ -21,10 +20,11 @@ class HistoryScrollPosition;
 // The scrolling history of the conversation screen: greeting and names notice (main
 // conversation), training opening, every turn (learner bubble and tutor turn, or a dialect
 // marker), the message in flight, the typing row and the failed row; during a profile edit only
-// the question (and the level choice). It applies the screen's props at every rebuild: rows are
-// kept by key (a turn by its id), so a new turn builds only its own widgets and a replaced turn
-// updates its widgets in place, open cards staying open. Rows far from the view are built when
-// the list scrolls near them.
+// the question (and the level choice). It applies the screen's props at every rebuild: a turn's
+// row stays while its place shows the same turn id, so a new turn builds only its own widgets and
+// a replaced turn updates its widgets in place, open cards staying open. It opens at its end;
+// rows far from the view are built when the list scrolls near them, and a rebuild touches only
+// the rows built and the end of the list, at any length of the history.
 class ConversationHistory : public QWidget {
     Q_OBJECT
 
@@ -54,8 +54,6 @@ private:
         greeting,
         namesNotice,
         trainingOpening,
-        marker,
-        turn,
         pending,
         typing,
         failedMessage,
@@ -63,19 +61,28 @@ private:
         profileQuestion,
         levelBlock
     };
+    // A row before or after the turns.
     struct Plan {
-        RowKind kind = RowKind::turn;
+        RowKind kind = RowKind::greeting;
         QString key{};
         int gapAbove = 0;
-        qsizetype turnIndex = -1;
     };
     static int estimatedHeight(RowKind kind);
-    QList<Plan> plan() const;
-    QWidget* makeRow(const QString& key);
-    // Makes (or finds) the widget of the planned row at the index and fills it.
-    QWidget* buildRow(qsizetype index);
+    QList<Plan> headPlan() const;
+    QList<Plan> tailPlan() const;
+    qsizetype shownTurnCount() const;
+    // The row at the column's index: made, filled and given its gap.
+    ui::LazyColumn::Item buildRow(qsizetype index);
+    QWidget* makeRow(const Plan& row);
+    QWidget* makeTurnRow(qsizetype turnIndex);
     void applyRow(QWidget* row, const Plan& item);
+    // False when the row shows another turn (or the turn another kind of row).
+    bool applyTurnRow(QWidget* row, qsizetype turnIndex);
+    // The column's items for the plan, each with the widget the old plan built for its key.
+    QList<ui::LazyColumn::Item> itemsFor(const QList<Plan>& plan, const QList<Plan>& old, qsizetype oldFirst) const;
     void refresh();
+    // Fills the rows built so far from the props; a turn row whose place shows another turn goes.
+    void applyBuiltRows();
     void listenToScopes();
 
     ConversationHistoryProps props_{};
@@ -89,10 +96,10 @@ private:
     HistoryEndKeeper* keeper_;
     HistoryScrollPosition* position_;
     DialectFlagPictures flagPictures_{};
-    ui::KeyedChildren<QString, QWidget> rows_;
-    QList<Plan> plan_{};
-    // The keys of the rows built so far, in plan order.
-    QList<QString> builtKeys_{};
+    // The column holds the head rows, a row per turn (shownTurns_ of them), then the tail rows.
+    QList<Plan> head_{};
+    qsizetype shownTurns_ = 0;
+    QList<Plan> tail_{};
     qsizetype rowsMade_ = 0;
     bool listening_ = false;
     bool forceNext_ = false;

@@ -72,7 +72,11 @@ VoiceCatalogList::VoiceCatalogList(VoiceScrollController* scroll, VoiceRowKeys* 
     , content_(new ui::LazyColumn(QMargins(contentPadding, contentPadding, contentPadding, contentPadding), frame_))
     , callout_(new VoiceDownloadCallout(content_))
 {
-    content_->setBuilder([this](qsizetype item) -> QWidget* { return buildRow(item); });
+    content_->setBuilder([this](qsizetype item) {
+        ui::LazyColumn::Item built = content_->items()[item];
+        built.widget = buildRow(item);
+        return built;
+    });
     frame_->setScrolledContent(content_);
     if (scroll_)
         scroll_->attach(frame_->scrollArea());

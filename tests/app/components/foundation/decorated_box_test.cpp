@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,36 @@ TEST(DecoratedBox, ABoxDeletedWhileShownHasTheParentRepaintWhereItsRingWas)
     EXPECT_TRUE(painted.region.contains(QPoint(100, 39)));
     EXPECT_TRUE(painted.region.contains(QPoint(39, 60)));
     EXPECT_TRUE(painted.region.contains(QPoint(100, 80)));
+}
+
+// A shadowed pill in a list 100 high at 100 down a white page: moved off the list's view, it has
+// the page repaint nothing outside the view, where the page's other parts stand.
+TEST(DecoratedBox, ABoxMovedOffAScrollViewHasNothingRepaintedOutsideTheView)
+{
+    QWidget page;
+    page.resize(300, 300);
+    page.setAutoFillBackground(true);
+    auto* list = new QScrollArea(&page);
+    list->setGeometry(0, 100, 300, 100);
+    list->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    content->resize(300, 1000);
+    list->setWidget(content);
+    // As the history's list: the page paints under it, so the pill's shadows are the page's.
+    list->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* pill = new R12GoldSurface({.shadow = true}, content);
+    pill->setGeometry(40, 40, 120, 40);
+    page.show();
+    QApplication::processEvents();
+
+    PaintedArea painted(&page);
+    pill->move(40, 120);
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    EXPECT_TRUE(painted.region.contains(QPoint(100, 150))) << "where it was in the view";
+    EXPECT_FALSE(painted.region.intersects(QRect(0, 200, 300, 100))) << "below the view";
+    EXPECT_FALSE(painted.region.intersects(QRect(0, 0, 300, 100))) << "above the view";
 }
 
 TEST(DecoratedBox, ABorderAloneIsInsideTheBox)
@@ -196,6 +227,87 @@ TEST(DecoratedBox, ALongBoxCastsTheShortBoxShadowDrawnOut)
                                                  inShort(y, middle.y(), extra.height()))))
                     << c.longSize.width() << "x" << c.longSize.height() << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+// The box and its shadows as they were painted before shapes and shadows were kept: the shadows
+// of all layers blurred at the box's full size into one image and drawn on the parent, then each
+// layer's body worked out and filled.
+QImage paintedWhole(QSize parentSize, QRect box, const QList<ui::Decoration>& layers)
+{
+    QImage image(parentSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    double reachSum = 0;
+    for (const ui::Decoration& layer : layers)
+        reachSum = std::max(reachSum, ui::shadowReach(layer));
+    const int reach = int(std::ceil(reachSum));
+    QImage shadows(box.size() + QSize(2 * reach, 2 * reach), QImage::Format_ARGB32_Premultiplied);
+    shadows.fill(Qt::transparent);
+    {
+        QPainter shadowPainter(&shadows);
+        for (const ui::Decoration& layer : layers)
+            ui::paintDecorationShadows(shadowPainter, QRectF(reach, reach, box.width(), box.height()), layer);
+    }
+    painter.drawImage(box.topLeft() - QPoint(reach, reach), shadows);
+    painter.translate(box.topLeft());
+    for (const ui::Decoration& layer : layers)
+        ui::paintDecorationBody(painter, QRectF(QPointF(), QSizeF(box.size())), layer);
+    return image;
+}
+
+// The surfaces of the history and the controls, at sizes short, long, tall and both: the box
+// paints from its kept shapes and its drawn-out shadows exactly what painting it whole did, also
+// after it changed size.
+TEST(DecoratedBox, KeptShapesAndDrawnOutShadowsPaintTheSamePixelsAsPaintingWhole)
+{
+    ui::Decoration bubble;
+    bubble.radii = {22, 22, 22, 6};
+    bubble.gradient = ui::LinearGradientSpec::topToBottom(
+        {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}});
+    bubble.shadows = R12Tokens::paperBubbleShadows();
+    ui::Decoration topLine;
+    topLine.radii = bubble.radii;
+    topLine.insetEdges.top = QColor(Qt::white);
+    ui::Decoration recordingEdges;
+    recordingEdges.radii = ui::CornerRadii::all(100);
+    recordingEdges.insetEdges = {QColor::fromRgba(0x73FFFFFF), QColor::fromRgba(0x593C0000)};
+    ui::Decoration replay;
+    replay.radii = ui::CornerRadii::all(100);
+    replay.fill = R12Tokens::color(R12Palette::paper);
+    replay.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    replay.shadows = R12Tokens::replayButtonShadows();
+    struct Case {
+        const char* name;
+        QList<ui::Decoration> layers;
+    };
+    const Case cases[] = {
+        {"paper bubble", {bubble, topLine}},
+        {"bordered gold with its drop and gloss",
+         {R12Tokens::goldDecoration({.border = true, .shadow = true}), R12Tokens::goldGlossDecoration(false)}},
+        {"gold ring", {R12Tokens::goldDecoration({.border = true, .highlight = true, .ring = true})}},
+        {"recording", {R12Tokens::recordingDecoration(), recordingEdges}},
+        {"replay button", {replay}},
+    };
+    const QSize sizes[] = {{40, 30}, {120, 44}, {640, 90}, {96, 520}, {748, 412}, {133, 67}};
+    constexpr int margin = 120;
+    for (const Case& c : cases) {
+        QWidget parent;
+        parent.setAutoFillBackground(true);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(palette);
+        auto* box = new ui::DecoratedBox(&parent);
+        box->setLayers(c.layers);
+        for (const QSize& size : sizes) {
+            parent.resize(size + QSize(2 * margin, 2 * margin));
+            box->setGeometry(QRect(QPoint(margin, margin), size));
+            QImage rendered(parent.size(), QImage::Format_ARGB32_Premultiplied);
+            rendered.fill(Qt::white);
+            parent.render(&rendered);
+            const QImage expected = paintedWhole(parent.size(), box->geometry(), c.layers);
+            ASSERT_EQ(rendered, expected) << c.name << " at " << size.width() << "x" << size.height();
         }
     }
 }

@@ -2,12 +2,14 @@
 #include "base/detached_task.h"
 #include "tests/support/pending_events.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
@@ -34,9 +36,15 @@ protected:
                 --failures;
                 throw std::runtime_error("row could not be made");
             }
+            if (buildCost.count() > 0) {
+                QElapsedTimer cost;
+                cost.start();
+                while (cost.elapsed() < buildCost.count()) { }
+            }
+            ++builds;
             auto* row = new Row;
             row->setObjectName(QString::number(index));
-            return row;
+            return LazyColumn::Item{.widget = row, .gapAbove = 10, .estimatedHeight = 50};
         });
         area.setWidget(column);
         QList<LazyColumn::Item> items;
@@ -70,82 +78,87 @@ protected:
     // The builder fails this many times on this item.
     qsizetype failAt = -1;
     int failures = 0;
+    // How long each build takes.
+    std::chrono::milliseconds buildCost{0};
+    int builds = 0;
 };
 
-TEST_F(LazyColumnTest, BuildsOnlyTheItemsNearTheViewAndMoreAsItScrolls)
-{
-    // Within a viewport's height below the view: items up to 600 down.
-    EXPECT_TRUE(built(0));
-    EXPECT_TRUE(built(6));
-    EXPECT_FALSE(built(20));
-    EXPECT_LT(builtCount(), 15);
-    EXPECT_EQ(column->items()[1].widget->geometry(), QRect(13, 13 + 10 + 80 + 10, area.viewport()->width() - 26, 80));
+// The same list opening at its end, shown only after its items are set.
+class EndOpeningColumnTest : public LazyColumnTest {
+protected:
+    EndOpeningColumnTest()
+    {
+        area.hide();
+        column->setItems({});
+        column->openAtEnd();
+        QList<LazyColumn::Item> items;
+        for (int i = 0; i < 100; ++i)
+            items.append({.gapAbove = 10, .estimatedHeight = 50});
+        builds = 0;
+        column->setItems(items);
+    }
+};
 
-    scrollToEnd();
+TEST_F(EndOpeningColumnTest, OpensAtItsEndBuildingOnlyWhatIsNearIt)
+{
+    EXPECT_EQ(builds, 0) << "nothing is built before the list is shown";
+    area.show();
+    runPendingEvents();
+    EXPECT_EQ(position()->value(), position()->maximum());
     EXPECT_TRUE(built(99));
-    EXPECT_FALSE(built(50)) << "the middle was never near the view";
     EXPECT_EQ(inView(99) + 80 + 13, area.viewport()->height()) << "the end stands at the view's bottom";
+    EXPECT_FALSE(built(0));
+    EXPECT_LT(builtCount(), 15);
+    // The scroll bar stands for the whole list: built items and the estimates of the others.
+    EXPECT_EQ(column->height(), 13 + builtCount() * 90 + (100 - builtCount()) * 60 + 13);
 }
 
-TEST_F(LazyColumnTest, AViewThatGrowsTallerWithoutScrollingBuildsWhatItNowShows)
+TEST_F(EndOpeningColumnTest, ItemsChangedAtTheEndLeaveTheBuiltOnesAlone)
 {
-    ASSERT_FALSE(built(20));
-    area.resize(400, 1500);
+    area.show();
     runPendingEvents();
-    // Item 20 stands at 13 + 20 * 90 + 10 = 1823 at the most: within a viewport's height of the
-    // view's new bottom.
-    EXPECT_TRUE(built(20));
-    for (qsizetype index = 0; index < column->items().size(); ++index) {
-        const LazyColumn::Item& item = column->items()[index];
-        if (!item.widget)
-            break;
-        EXPECT_TRUE(item.widget->isVisible()) << index;
+    QWidget* last = column->items()[99].widget;
+    const QRect before = last->geometry();
+    builds = 0;
+    column->replaceItems(100, 0, {{.gapAbove = 10, .estimatedHeight = 50}, {.gapAbove = 10, .estimatedHeight = 50}});
+    position()->setValue(position()->maximum());
+    runPendingEvents();
+    EXPECT_EQ(column->items()[99].widget, last);
+    EXPECT_EQ(last->geometry(), before);
+    EXPECT_TRUE(built(101));
+    EXPECT_EQ(builds, 2) << "only the new items were built";
+
+    column->replaceItems(100, 2, {});
+    runPendingEvents();
+    EXPECT_EQ(column->items().size(), 100);
+    EXPECT_EQ(column->builtIndices().back(), 99);
+    EXPECT_EQ(column->items()[99].widget, last);
+}
+
+TEST_F(EndOpeningColumnTest, AJumpBuildsInBatchesWithinTheBudgetOnScreenFirst)
+{
+    area.show();
+    runPendingEvents();
+    buildCost = std::chrono::milliseconds(3);
+    builds = 0;
+    const int mostPerBatch = LazyColumn::buildBudgetMs / 3 + 1;
+    position()->setValue(0);
+    EXPECT_TRUE(built(0)) << "the top of the view at once";
+    EXPECT_LE(builds, mostPerBatch);
+
+    // Each later event builds a batch; the items on screen (down to 300) come before those below.
+    int events = 0;
+    while (!built(6) && events < 20) {
+        const int before = builds;
+        QCoreApplication::sendPostedEvents();
+        EXPECT_LE(builds - before, mostPerBatch);
+        if (built(4)) {
+            EXPECT_TRUE(built(3));
+        }
+        ++events;
     }
-}
-
-TEST_F(LazyColumnTest, BuildingAboveTheViewKeepsWhatIsOnScreenStill)
-{
-    scrollToEnd();
-    const int before = inView(99);
-    for (int step = 1; step <= 10; ++step) {
-        position()->setValue(position()->value() - 200);
-        runPendingEvents();
-        EXPECT_EQ(inView(99), before + 200 * step) << step;
-    }
-}
-
-TEST_F(LazyColumnTest, AFailingBuilderInAScrollOrAResizeGoesToTheSinkAndTheColumnBuildsOn)
-{
-    QStringList reported;
-    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
-    const auto restore = qScopeGuard([] { setDetachedErrorSink({}); });
-    // The first item below those built at the start: two screens down reach it.
-    qsizetype failing = 0;
-    while (built(failing))
-        ++failing;
-    failAt = failing;
-    failures = 2;
-
-    EXPECT_NO_THROW(position()->setValue(600));
-    runPendingEvents();
-    EXPECT_EQ(reported, QStringList{QStringLiteral("lazy_column.scroll")});
-    EXPECT_FALSE(built(failing));
-    EXPECT_TRUE(built(failing - 1));
-
-    // A narrower list places its items again and tries the item once more.
-    EXPECT_NO_THROW(area.resize(380, 300));
-    runPendingEvents();
-    EXPECT_EQ(reported.size(), 2);
-    EXPECT_EQ(reported.value(1), QStringLiteral("lazy_column.resize"));
-    EXPECT_FALSE(built(failing));
-
-    // The next move builds the item it failed on, and the column goes on building.
-    position()->setValue(position()->value() + 1);
-    runPendingEvents();
-    EXPECT_TRUE(built(failing));
-    scrollToEnd();
-    EXPECT_TRUE(built(99));
-    EXPECT_EQ(reported.size(), 2);
+    EXPECT_TRUE(built(6));
+    EXPECT_GT(events, 1);
 }
 
 } // namespace

@@ -90,6 +90,43 @@ TEST_F(HistoryScrollingTest, ALongHistoryBuildsOnlyTheRowsNearItsViewAndKeepsThe
     EXPECT_GT(history->rowsMade(), built);
 }
 
+TEST_F(HistoryScrollingTest, ALongStoredHistoryOpensAtItsEndAndReadsOnlyTheTurnsNearIt)
+{
+    // Held packed, as the file's reader leaves a conversation.
+    TurnList turns;
+    for (int i = 1; i <= 640; ++i)
+        turns.appendPacking(exchange(QStringLiteral("turn-%1").arg(i), QStringLiteral("Message %1").arg(i),
+                                     QStringLiteral("Reply %1").arg(i)));
+    const auto unpackedChunks = [&turns] {
+        return std::count_if(turns.chunks().begin(), turns.chunks().end(),
+                             [](const std::shared_ptr<const TurnList::Chunk>& chunk) { return !chunk->isPacked(); });
+    };
+    ConversationHistoryProps props{.greeting = QStringLiteral("Hello"), .turns = turns};
+    show(props);
+    EXPECT_EQ(position()->value(), position()->maximum());
+    EXPECT_TRUE(find(QStringLiteral("tutor-turn-turn-640-reply")));
+    EXPECT_FALSE(find(QStringLiteral("chat-bubble-greeting"))) << "the top is not built";
+    EXPECT_LT(history->rowsMade(), 20) << "a screen and one more of 640 turns";
+    EXPECT_EQ(unpackedChunks(), 1) << "only the last of ten chunks was read";
+
+    // A new turn: its row is made, and still nothing far from the end is read.
+    const qsizetype made = history->rowsMade();
+    props.turns.append(exchange(QStringLiteral("turn-641"), QStringLiteral("New"), QStringLiteral("Reply")));
+    history->apply(props);
+    position()->setValue(position()->maximum());
+    pumpFrames(stage.frames());
+    EXPECT_TRUE(find(QStringLiteral("tutor-turn-turn-641-reply")));
+    EXPECT_EQ(history->rowsMade(), made + 1);
+    EXPECT_EQ(unpackedChunks(), 1);
+
+    // The scroll bar stands for the whole history: the top is reached and built when asked for.
+    position()->setValue(0);
+    pumpFrames(stage.frames(), 3);
+    EXPECT_TRUE(find(QStringLiteral("chat-bubble-greeting")));
+    EXPECT_TRUE(find(QStringLiteral("tutor-turn-turn-1-reply")));
+    EXPECT_EQ(unpackedChunks(), 2);
+}
+
 TEST_F(HistoryScrollingTest, ContentThatChangesSizeTellsTheScroller)
 {
     int changes = 0;
