@@ -8,6 +8,7 @@
 // and at the new end ("refresh_ms", target: the same at every size) and the frame that paints it
 // ("paint_ms", target: under 16 ms).
 
+#include "app/core/state/file_turn_packing.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
@@ -91,7 +92,7 @@ const TurnList& storedTurns(int count)
     TurnList& turns = made[count];
     if (turns.isEmpty()) {
         for (int index = 1; index <= count; ++index)
-            turns.appendPacking(historyTurn(index));
+            turns.appendPacking(historyTurn(index), fileTurnPacking());
     }
     return turns;
 }

@@ -1,5 +1,6 @@
 #include "app/components/foundation/eased_scroll.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
+#include "app/core/state/file_turn_packing.h"
 #include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
 #include "app/screens/conversation/conversation_history/history_scroll_bar_position.h"
 #include "tests/app/screens/conversation/conversation_history/history_fixture.h"
@@ -96,7 +97,8 @@ TEST_F(HistoryScrollingTest, ALongStoredHistoryOpensAtItsEndAndReadsOnlyTheTurns
     TurnList turns;
     for (int i = 1; i <= 640; ++i)
         turns.appendPacking(exchange(QStringLiteral("turn-%1").arg(i), QStringLiteral("Message %1").arg(i),
-                                     QStringLiteral("Reply %1").arg(i)));
+                                     QStringLiteral("Reply %1").arg(i)),
+                            fileTurnPacking());
     const auto unpackedChunks = [&turns] {
         return std::count_if(turns.chunks().begin(), turns.chunks().end(),
                              [](const std::shared_ptr<const TurnList::Chunk>& chunk) { return !chunk->isPacked(); });
