@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelmora {
@@ -46,7 +47,8 @@ protected:
 QWidget* lineBox(QWidget* parent, QWidget* content, double height, const QString& key)
 {
     auto* box = new QWidget(parent);
-    box->setFixedHeight(int(std::round(height)));
+    // The line's height, or the face's own where it is taller (CJK faces are).
+    box->setFixedHeight(std::max(int(std::round(height)), content->sizeHint().height()));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

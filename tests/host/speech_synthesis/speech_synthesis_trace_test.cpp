@@ -98,11 +98,15 @@ TEST_F(SpeechSynthesisTraceTest, KeepsTheNewestEightyEventsInRecordingOrder)
     EXPECT_EQ(names.front(), "e2");
     for (std::size_t index = 0; index < names.size(); ++index) {
         // GCC 12 at -O3 sees an overlapping copy in `"e" + std::string` that cannot happen
-        // (its bug 105329).
+        // (its bug 105329). Clang has no such warning.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         EXPECT_EQ(names[index], "e" + std::to_string(index + 2));
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     }
 }
 

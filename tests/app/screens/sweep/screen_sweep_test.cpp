@@ -6,6 +6,7 @@
 #include "tests/support/reference_checks.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QImage>
 
 #include <algorithm>
@@ -35,11 +36,14 @@ QString rendersFolder()
     return folder;
 }
 
-// The element ids of the frame capture, in a stable order.
+// The element ids of the frame capture, in a stable order. The history's turn rows are left out:
+// which of them stand built just off screen follows the list's batches, timed by the clock.
 QStringList keyedIds(const QWidget* root)
 {
+    static const QRegularExpression historyTurnRow(QStringLiteral("-turn-\\d+(-|$)"));
     QStringList ids = keyedElementGeometry(root).keys();
     ids.removeAll(QString());
+    ids.removeIf([](const QString& id) { return historyTurnRow.match(id).hasMatch(); });
     ids.sort();
     return ids;
 }

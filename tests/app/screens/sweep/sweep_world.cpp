@@ -1,5 +1,6 @@
 #include "tests/app/screens/sweep/sweep_world.h"
 
+#include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -28,6 +29,14 @@
 namespace kelmora::test {
 
 namespace {
+
+std::size_t builtListRows(const QWidget& root)
+{
+    std::size_t rows = 0;
+    for (const ui::LazyColumn* column : root.findChildren<ui::LazyColumn*>())
+        rows += column->builtIndices().size();
+    return rows;
+}
 
 // Long enough for every entrance, fade and shape animation to end; looping motions stop at a
 // fixed phase.
@@ -94,8 +103,17 @@ void SweepWorld::settle()
     runPendingEvents();
     pumpFrames(environment_->frames(), 3);
     animations_.advanceBy(animationsDone);
-    pumpFrames(environment_->frames(), 3);
-    runPendingEvents();
+    // Lists build their rows in batches timed by the clock, a frame apart: what a frame shows
+    // depends on the machine's load until no list builds more.
+    std::size_t rows = builtListRows(root_);
+    for (int round = 0; round < 40; ++round) {
+        pumpFrames(environment_->frames(), 2);
+        runPendingEvents();
+        const std::size_t now = builtListRows(root_);
+        if (now == rows && round >= 1)
+            break;
+        rows = now;
+    }
 }
 
 void SweepWorld::press(const QString& id)
