@@ -1,9 +1,12 @@
 #include "tests/support/reference_checks.h"
 
+#include "app/core/composition/keyed_element_geometry.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -120,6 +123,16 @@ QString checkLinesAgainstReference(const QStringList& lines, const QString& rela
     if (expected == lines)
         return {};
     return QStringLiteral("differs from %1:\n").arg(relativePath) + missingOrAdded(expected, lines);
+}
+
+QStringList referenceElementIds(const QWidget* root)
+{
+    static const QRegularExpression historyTurnRow(QStringLiteral("-turn-\\d+(-|$)"));
+    QStringList ids = keyedElementGeometry(root).keys();
+    ids.removeAll(QString());
+    ids.removeIf([](const QString& id) { return historyTurnRow.match(id).hasMatch(); });
+    ids.sort();
+    return ids;
 }
 
 } // namespace kelmora

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace kelmora {
 
 // References are committed under tests/references/; KELMORA_UPDATE_REFERENCES=1 rewrites them from
@@ -33,5 +35,10 @@ QString checkImageAgainstReference(const QImage& image, const QString& relativeP
 
 // The same for lines of text: empty when equal, else the lines missing and the lines added.
 QString checkLinesAgainstReference(const QStringList& lines, const QString& relativePath);
+
+// The element ids of the frame capture as a reference lists them: sorted, without the history's
+// turn rows, since which of those stand built just off screen follows the history's batches,
+// timed by the clock. Throws what the capture throws.
+QStringList referenceElementIds(const QWidget* root);
 
 } // namespace kelmora

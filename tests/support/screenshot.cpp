@@ -1,6 +1,5 @@
 #include "tests/support/screenshot.h"
 
-#include "app/core/composition/keyed_element_geometry.h"
 #include "base/errors.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/reference_checks.h"
@@ -28,9 +27,7 @@ QString saveScreenshot(QWidget* widget, const QString& name)
     widget->render(&image);
     QStringList ids;
     try {
-        ids = keyedElementGeometry(widget).keys();
-        ids.removeAll(QString());
-        ids.sort();
+        ids = referenceElementIds(widget);
     } catch (const StateError& error) {
         // Some pages cannot be captured yet; the reference pins how.
         ids = {QStringLiteral("capture fails: ") + error.message()};

@@ -6,7 +6,6 @@
 #include "tests/support/reference_checks.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QImage>
 
 #include <algorithm>
@@ -36,17 +35,6 @@ QString rendersFolder()
     return folder;
 }
 
-// The element ids of the frame capture, in a stable order. The history's turn rows are left out:
-// which of them stand built just off screen follows the list's batches, timed by the clock.
-QStringList keyedIds(const QWidget* root)
-{
-    static const QRegularExpression historyTurnRow(QStringLiteral("-turn-\\d+(-|$)"));
-    QStringList ids = keyedElementGeometry(root).keys();
-    ids.removeAll(QString());
-    ids.removeIf([](const QString& id) { return historyTurnRow.match(id).hasMatch(); });
-    ids.sort();
-    return ids;
-}
 
 // Faults the sweep finds and that are still open, each by state, frame and the start of its
 // description: reported, not hidden (the list only ever shrinks).
@@ -104,7 +92,7 @@ TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
 
         // The rows built and shown follow the lengths of the texts: a list per language.
         const QString ids = checkLinesAgainstReference(
-            keyedIds(root()), QStringLiteral("sweep/ids/%1/%2-%3.txt").arg(state.name, size, language));
+            referenceElementIds(root()), QStringLiteral("sweep/ids/%1/%2-%3.txt").arg(state.name, size, language));
         EXPECT_TRUE(ids.isEmpty()) << ids.toStdString();
         if (frame.imageReferences) {
             const QString picture = checkImageAgainstReference(
