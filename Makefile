@@ -34,7 +34,7 @@ sanitizers: deps
 	cmake -S . -B $(SANITIZER_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DKELMORA_SANITIZERS=ON -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZER_DIR) -j $(JOBS)
-	ASAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=print_stacktrace=1 KELMORA_COMPARE_REFERENCES=0 \
 	  ctest --test-dir $(SANITIZER_DIR) --output-on-failure -j $(JOBS)
 
 # The long fault runs, each printing its figures: 5,000 whole turns against a faulty service,

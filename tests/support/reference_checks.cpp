@@ -50,6 +50,11 @@ bool updatingReferences()
     return qEnvironmentVariable("KELMORA_UPDATE_REFERENCES") == u"1";
 }
 
+bool referencesCompared()
+{
+    return qEnvironmentVariable("KELMORA_COMPARE_REFERENCES") != u"0";
+}
+
 QString referencePath(const QString& relativePath)
 {
     return QStringLiteral(KELMORA_SOURCE_DIR "/tests/references/") + relativePath;
@@ -86,6 +91,8 @@ ImageDifference imageDifference(const QImage& image, const QImage& reference)
 
 QString checkImageAgainstReference(const QImage& image, const QString& relativePath, const QString& renderPath)
 {
+    if (!referencesCompared())
+        return {};
     const QString path = referencePath(relativePath);
     if (updatingReferences()) {
         QByteArray bytes;
@@ -112,6 +119,8 @@ QString checkImageAgainstReference(const QImage& image, const QString& relativeP
 
 QString checkLinesAgainstReference(const QStringList& lines, const QString& relativePath)
 {
+    if (!referencesCompared())
+        return {};
     const QString path = referencePath(relativePath);
     if (updatingReferences())
         return writeReference(path, (lines.join(u'\n') + u'\n').toUtf8()) ? QString()
@@ -127,10 +136,10 @@ QString checkLinesAgainstReference(const QStringList& lines, const QString& rela
 
 QStringList referenceElementIds(const QWidget* root)
 {
-    static const QRegularExpression historyTurnRow(QStringLiteral("-turn-\\d+(-|$)"));
+    static const QRegularExpression historyRow(QStringLiteral("-turn-\\d+(-|$)|^chat-names-notice|^notice-"));
     QStringList ids = keyedElementGeometry(root).keys();
     ids.removeAll(QString());
-    ids.removeIf([](const QString& id) { return historyTurnRow.match(id).hasMatch(); });
+    ids.removeIf([](const QString& id) { return historyRow.match(id).hasMatch(); });
     ids.sort();
     return ids;
 }

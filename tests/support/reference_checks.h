@@ -11,6 +11,9 @@ namespace kelmora {
 // References are committed under tests/references/; KELMORA_UPDATE_REFERENCES=1 rewrites them from
 // what the tests see (scripts/update-references.sh).
 bool updatingReferences();
+// KELMORA_COMPARE_REFERENCES=0 leaves the comparisons out: the sanitizers' run is several times
+// slower, and the lists' batches, timed by the clock, then build other rows than a normal run.
+bool referencesCompared();
 QString referencePath(const QString& relativePath);
 
 // A pixel differs when one of its channels is further than this from the reference's, and an
@@ -37,7 +40,7 @@ QString checkImageAgainstReference(const QImage& image, const QString& relativeP
 QString checkLinesAgainstReference(const QStringList& lines, const QString& relativePath);
 
 // The element ids of the frame capture as a reference lists them: sorted, without the history's
-// turn rows, since which of those stand built just off screen follows the history's batches,
+// turn rows and names notice, since which of those stand built just off screen follows the history's batches,
 // timed by the clock. Throws what the capture throws.
 QStringList referenceElementIds(const QWidget* root);
 
