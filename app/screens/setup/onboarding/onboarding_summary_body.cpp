@@ -68,7 +68,12 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     };
     for (const OnboardingSummaryRowProps& item : items)
         rowsColumn->addWidget(new OnboardingSummaryRow(item, rows));
-    column->addWidget(rows, 0, Qt::AlignHCenter);
+    // Centred between stretches: an aligned widget would be laid out at its hint's width.
+    auto* rowsLine = new QHBoxLayout;
+    rowsLine->addStretch(0);
+    rowsLine->addWidget(rows, 1);
+    rowsLine->addStretch(0);
+    column->addLayout(rowsLine);
     column->addSpacing(26);
 
     ui::TextStyle finishLabel;

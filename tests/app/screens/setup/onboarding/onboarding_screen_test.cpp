@@ -176,6 +176,20 @@ TEST_F(OnboardingScreenTest, TheStepperStandsWhereTheDialectStepLeftIt)
     }
 }
 
+// The summary's rows stand in their 480 wide column, or the window's width on a phone.
+TEST_F(OnboardingScreenTest, TheSummaryRowsAreTheirColumnsWidthOrTheWindows)
+{
+    load(nothingConfirmed);
+    for (const auto& [windowWidth, rowWidth] : {std::pair{1024, 480}, std::pair{360, 360}}) {
+        stage.window()->resize(windowWidth, 700);
+        show(std::nullopt, json::Json{{"OnboardingScreen.presentation", "summary"}});
+        auto* row = findElement<QWidget>(stage.window(), QStringLiteral("summary-item-stt"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->width(), rowWidth) << "at " << windowWidth;
+        EXPECT_EQ(row->mapTo(stage.window(), QPoint()).x(), (windowWidth - rowWidth) / 2) << "at " << windowWidth;
+    }
+}
+
 TEST_F(OnboardingScreenTest, OnlyVoicePagesWidenAndOnlyOnAWideEnoughSurface)
 {
     struct Case {
