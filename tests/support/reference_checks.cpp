@@ -72,8 +72,8 @@ ImageDifference imageDifference(const QImage& image, const QImage& reference)
     const int height = std::min(actual.height(), expected.height());
     for (int y = 0; y < expected.height(); ++y) {
         const auto* wanted = reinterpret_cast<const QRgb*>(expected.constBits() + y * expected.bytesPerLine());
-        const auto* seen = y < height ? reinterpret_cast<const QRgb*>(actual.constBits() + y * actual.bytesPerLine())
-                                      : nullptr;
+        const auto* seen
+            = y < height ? reinterpret_cast<const QRgb*>(actual.constBits() + y * actual.bytesPerLine()) : nullptr;
         auto* out = reinterpret_cast<QRgb*>(difference.picture.bits() + y * difference.picture.bytesPerLine());
         for (int x = 0; x < expected.width(); ++x) {
             const bool differs = !seen || x >= width || channelDistance(seen[x], wanted[x]) > referenceChannelTolerance;
@@ -124,7 +124,7 @@ QString checkLinesAgainstReference(const QStringList& lines, const QString& rela
     const QString path = referencePath(relativePath);
     if (updatingReferences())
         return writeReference(path, (lines.join(u'\n') + u'\n').toUtf8()) ? QString()
-                                                                           : QStringLiteral("cannot write ") + path;
+                                                                          : QStringLiteral("cannot write ") + path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("no reference list ") + path;

@@ -1,6 +1,7 @@
 #include "app/screens/setup/onboarding/onboarding_summary_body.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -44,9 +45,6 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     column->addSpacing(24);
 
     auto* rows = new QWidget(body);
-    // That wide, or the page's width where a phone gives it less.
-    rows->setMaximumWidth(rowsWidth);
-    rows->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* rowsColumn = new QVBoxLayout(rows);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(8);
@@ -68,12 +66,8 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     };
     for (const OnboardingSummaryRowProps& item : items)
         rowsColumn->addWidget(new OnboardingSummaryRow(item, rows));
-    // Centred between stretches: an aligned widget would be laid out at its hint's width.
-    auto* rowsLine = new QHBoxLayout;
-    rowsLine->addStretch(0);
-    rowsLine->addWidget(rows, 1);
-    rowsLine->addStretch(0);
-    column->addLayout(rowsLine);
+    // That wide, or the page's width where a phone gives it less.
+    column->addLayout(ui::centredRow(rows, rowsWidth));
     column->addSpacing(26);
 
     ui::TextStyle finishLabel;

@@ -158,10 +158,9 @@ std::optional<QString> wordWiderThan(const ui::TextView* text, double width)
             continue;
         ui::TextLayoutOptions oneLine;
         oneLine.softWrap = false;
-        const double wordWidth
-            = ui::TextLayoutEngine::measure(ui::TextSpan::plain(word), text->textStyle(), oneLine,
-                                            ui::TextLayoutEngine::unbounded, text->font())
-                  .size.width();
+        const double wordWidth = ui::TextLayoutEngine::measure(ui::TextSpan::plain(word), text->textStyle(), oneLine,
+                                                               ui::TextLayoutEngine::unbounded, text->font())
+                                     .size.width();
         if (wordWidth > width + tolerance)
             return word;
     }
@@ -244,12 +243,12 @@ LayoutFaults layoutFaultsIn(const QWidget* window)
         const auto* text = qobject_cast<const ui::TextView*>(widget);
         if (isKeyed(widget) || text) {
             if (const QWidget* cut = cuttingBoxOf(window, widget))
-                faults.outside.append(QStringLiteral("%1 (%2 at %3,%4) cut by %5 (%6)")
-                                          .arg(elementNameOf(widget), sizeText(widget->size()))
-                                          .arg(widget->mapTo(window, QPoint()).x())
-                                          .arg(widget->mapTo(window, QPoint()).y())
-                                          .arg(cut == window ? QStringLiteral("the window") : elementNameOf(cut),
-                                               sizeText(cut->size())));
+                faults.outside.append(
+                    QStringLiteral("%1 (%2 at %3,%4) cut by %5 (%6)")
+                        .arg(elementNameOf(widget), sizeText(widget->size()))
+                        .arg(widget->mapTo(window, QPoint()).x())
+                        .arg(widget->mapTo(window, QPoint()).y())
+                        .arg(cut == window ? QStringLiteral("the window") : elementNameOf(cut), sizeText(cut->size())));
         }
         if (text && !visibleRectOf(window, widget).isEmpty())
             if (const std::optional<QString> fault = textFault(text))
@@ -270,8 +269,9 @@ LayoutFaults layoutFaultsIn(const QWidget* window)
                 continue;
             const QRectF common = firstRect & secondRect;
             if (common.width() > tolerance && common.height() > tolerance)
-                faults.overlapping.append(QStringLiteral("%1 and %2 share %3")
-                                              .arg(elementNameOf(first), elementNameOf(second), sizeText(common.size())));
+                faults.overlapping.append(
+                    QStringLiteral("%1 and %2 share %3")
+                        .arg(elementNameOf(first), elementNameOf(second), sizeText(common.size())));
         }
     }
     return faults;

@@ -30,8 +30,8 @@ ScreenState profile(const char* name, json::Json launchDebug)
 
 void sending(Props& props)
 {
-    props.surface.history.sessionState = {.status = HistoryTurnStatus::sending,
-                                          .text = QStringLiteral("I think the music was the best part of it.")};
+    props.surface.history.sessionState
+        = {.status = HistoryTurnStatus::sending, .text = QStringLiteral("I think the music was the best part of it.")};
     props.surface.header.busy = true;
     props.surface.dock.composer.enabled = false;
     props.surface.dock.focusRow->actionsAvailable = false;
@@ -63,9 +63,10 @@ QList<ScreenState> allStates()
         onboarding("voiceSelection"),
         onboarding("summary"),
         profile("profile-name", json::Json::object()),
-        profile("profile-name-transcribed-error", {{"ProfileSetupScreen._composerMode", "transcribed"},
-                                                   {"ProfileSetupScreen.composerDraft", "my name is Maria"},
-                                                   {"ProfileSetupScreen.inputError", "name"}}),
+        profile("profile-name-transcribed-error",
+                {{"ProfileSetupScreen._composerMode", "transcribed"},
+                 {"ProfileSetupScreen.composerDraft", "my name is Maria"},
+                 {"ProfileSetupScreen.inputError", "name"}}),
         profile("profile-name-recording", {{"ProfileSetupScreen._composerMode", "recording"}}),
         profile("profile-level", {{"ProfileSetupScreen.answeredName", "Maria"}}),
         conversation("conversation", [](Props&) {}),
@@ -115,14 +116,11 @@ QList<ScreenState> allStates()
                          props.surface.dock.focusRow.reset();
                          props.surface.dock.composer.profileEdit = ProfileEdit::level;
                      }),
-        conversation("conversation-dialect-menu",
-                     [](Props& props) { props.surface.header.dialectMenuOpen = true; }),
+        conversation("conversation-dialect-menu", [](Props& props) { props.surface.header.dialectMenuOpen = true; }),
         conversation("conversation-ui-language-menu",
                      [](Props& props) { props.surface.header.uiLanguageMenuOpen = true; }),
-        conversation("conversation-profile-menu",
-                     [](Props& props) { props.surface.header.profileMenuOpen = true; }),
-        conversation("conversation-clear-confirm",
-                     [](Props& props) { props.surface.header.clearConfirmOpen = true; }),
+        conversation("conversation-profile-menu", [](Props& props) { props.surface.header.profileMenuOpen = true; }),
+        conversation("conversation-clear-confirm", [](Props& props) { props.surface.header.clearConfirmOpen = true; }),
         conversation("conversation-finish-confirm",
                      [](Props& props) { props.surface.header.finishConfirmOpen = true; }),
         conversation("conversation-mode-menu", [](Props& props) { props.surface.dock.focusRow->menuOpen = true; }),

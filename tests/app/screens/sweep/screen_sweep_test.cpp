@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QImage>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace kelmora::test {
 namespace {
@@ -34,7 +34,6 @@ QString rendersFolder()
         folder = QDir::temp().filePath(QStringLiteral("kelmora-sweep"));
     return folder;
 }
-
 
 // Faults the sweep finds and that are still open, each by state, frame and the start of its
 // description: reported, not hidden (the list only ever shrinks).
@@ -105,11 +104,10 @@ TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
 // Image references (about 20 MB of them) at the Parts' own size and at the phone's, in English;
 // every frame checks its ids.
 const SweepFrame frames[] = {
-    {"en", {1440, 900}},       {"en", {1024, 700}, true}, {"en", {960, 540}},       {"en", {853, 533}},
-    {"en", {360, 720}, true},  {"de", {1440, 900}},       {"de", {1024, 700}},      {"de", {960, 540}},
-    {"de", {853, 533}},        {"de", {360, 720}},        {"pl", {1440, 900}},      {"pl", {1024, 700}},
-    {"pl", {960, 540}},        {"pl", {853, 533}},        {"pl", {360, 720}},       {"ja", {1440, 900}},
-    {"ja", {1024, 700}},       {"ja", {960, 540}},        {"ja", {853, 533}}, {"ja", {360, 720}},
+    {"en", {1440, 900}}, {"en", {1024, 700}, true}, {"en", {960, 540}}, {"en", {853, 533}}, {"en", {360, 720}, true},
+    {"de", {1440, 900}}, {"de", {1024, 700}},       {"de", {960, 540}}, {"de", {853, 533}}, {"de", {360, 720}},
+    {"pl", {1440, 900}}, {"pl", {1024, 700}},       {"pl", {960, 540}}, {"pl", {853, 533}}, {"pl", {360, 720}},
+    {"ja", {1440, 900}}, {"ja", {1024, 700}},       {"ja", {960, 540}}, {"ja", {853, 533}}, {"ja", {360, 720}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ScreenSweep, ::testing::ValuesIn(frames), [](const auto& info) {

@@ -61,7 +61,8 @@ ConversationTurn exchangeTurn(const char* id, const QString& message, const QStr
 SweepWorld::SweepWorld()
     : environment_(new ui::UiEnvironment(&root_))
 {
-    load(SpeechInputSetup{}, {.usFemaleVoiceId = QStringLiteral("us-f-ava"), .usMaleVoiceId = QStringLiteral("us-m-evan")});
+    load(SpeechInputSetup{},
+         {.usFemaleVoiceId = QStringLiteral("us-f-ava"), .usMaleVoiceId = QStringLiteral("us-m-evan")});
     new QVBoxLayout(&root_);
     root_.layout()->setContentsMargins(0, 0, 0, 0);
 }
@@ -136,7 +137,8 @@ void SweepWorld::closeScreen()
 
 void SweepWorld::showUiLanguage()
 {
-    showScreen(new UiLanguageScreen(*choice_, [] {}, &root_));
+    showScreen(new UiLanguageScreen(
+        *choice_, [] {}, &root_));
 }
 
 void SweepWorld::showWelcome()
@@ -147,8 +149,7 @@ void SweepWorld::showWelcome()
 void SweepWorld::showTutorSelection()
 {
     showScreen(new TutorSelectionScreen(
-        {.tutors = tutorCatalog(), .recentTutorIds = {conversationTutor().id}, .dialect = EnglishDialect::us},
-        &root_));
+        {.tutors = tutorCatalog(), .recentTutorIds = {conversationTutor().id}, .dialect = EnglishDialect::us}, &root_));
 }
 
 void SweepWorld::showDialectSelection()
@@ -171,11 +172,11 @@ void SweepWorld::showProfile(json::Json launchDebug)
          .startSetup = [this](const std::optional<UserProfile>& existing) { return profiles_.startSetup(existing); },
          .startProfileInput =
              [this] {
-                 return std::make_shared<ProfileSpeechInputSession>(ProfileSpeechInputDependencies{
-                     .permissions = permissions,
-                     .recognition = bounded_,
-                     .speechOutput = hostedOutput.speechOutput,
-                     .interruptTutorSpeech = []() -> QCoro::Task<void> { co_return; }});
+                 return std::make_shared<ProfileSpeechInputSession>(
+                     ProfileSpeechInputDependencies{.permissions = permissions,
+                                                    .recognition = bounded_,
+                                                    .speechOutput = hostedOutput.speechOutput,
+                                                    .interruptTutorSpeech = []() -> QCoro::Task<void> { co_return; }});
              }},
         [] {}, &root_));
 }
@@ -197,11 +198,9 @@ void SweepWorld::showAdvertisement()
 
 void SweepWorld::showVariantGate()
 {
-    showScreen(new VariantGateScreen({.currentDialect = EnglishDialect::us,
-                                      .targetDialect = EnglishDialect::uk,
-                                      .stay = [] {},
-                                      .configure = [] {}},
-                                     &root_));
+    showScreen(new VariantGateScreen(
+        {.currentDialect = EnglishDialect::us, .targetDialect = EnglishDialect::uk, .stay = [] {}, .configure = [] {}},
+        &root_));
 }
 
 ConversationScreenLayoutProps SweepWorld::conversationInProgress()
@@ -213,7 +212,8 @@ ConversationScreenLayoutProps SweepWorld::conversationInProgress()
     corrected.tutorReply.correctionEnglishForm = QStringLiteral("Yesterday I \"went\" to the cinema.");
     corrected.tutorReply.correctionExplanation = QStringLiteral("\"Go\" is irregular: its past tense is \"went\".");
     corrected.tutorReply.learnerGoal = LearnerGoal::chat;
-    corrected.tutorReply.topicNotes = TopicNotes{.mainMatter = QStringLiteral("Films seen at the cinema with a flatmate")};
+    corrected.tutorReply.topicNotes
+        = TopicNotes{.mainMatter = QStringLiteral("Films seen at the cinema with a flatmate")};
     ConversationTurn plain = exchangeTurn("turn-1", QStringLiteral("I saw a film yesterday."),
                                           QStringLiteral("Lovely! Which one did you see?"));
     plain.tutorReply.learnerGoal = LearnerGoal::chat;
