@@ -24,7 +24,8 @@ if run_tests --output-on-failure > "$build/references-before.log" 2>&1; then
   echo "Every reference still matches."
 else
   echo "Differences (the failures are in $build/references-before.log):"
-  find "$renders" "$screenshots" -name '*.diff.png' 2>/dev/null | sort
+  # A run that failed before any render leaves a folder missing; the references are renewed anyway.
+  find "$renders" "$screenshots" -name '*.diff.png' 2>/dev/null | sort || true
 fi
 KELMORA_UPDATE_REFERENCES=1 run_tests > "$build/references-update.log" 2>&1 || true
 run_tests --output-on-failure
