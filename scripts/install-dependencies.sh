@@ -11,7 +11,7 @@ packages=(
   qcoro-qt6-dev nlohmann-json3-dev libsimdjson-dev libicu-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core dbus-daemon at-spi2-core python3-pyatspi
-  qt6-multimedia-dev libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   desktop-file-utils appstream-util dpkg-dev
   clang-14 libclang-rt-14-dev
