@@ -103,10 +103,9 @@ qsizetype leastCostOfAnyEnd(const std::vector<int>& rows, const std::vector<int>
 // whole table. A cell within the limit is in row 0, or one row below or level with a cell within
 // it in the previous column, or just below one in its own column; so each column computes the
 // runs of rows the previous column's runs give, and continues down while its cells stay within.
-// Cells not computed in their column hold a cost over any limit. When the best end costs more
-// than the limit, the limit doubles and the table is computed again; from a quarter of the
-// correction's length on, it covers every cell. The first limit is the best end's cost, found
-// beforehand bit-parallel, so one pass over the fewest cells gives the window.
+// Cells not computed in their column hold a cost over any limit. The limit is the best end's
+// cost, found beforehand bit-parallel, so one pass over the fewest cells gives the window; from a
+// quarter of the correction's length on, the pass covers every cell.
 CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
 {
     // Cost and ties (minus the equal words on the path) in one number that orders as the pair:
@@ -120,88 +119,80 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
     };
     const qsizetype m = rows.size();
     const qsizetype n = columns.size();
+    const qsizetype leastCost = std::max<qsizetype>(leastCostOfAnyEnd(rows, columns), 1);
+    const qsizetype limit = leastCost * 4 >= m ? m : leastCost;
+    // At the whole table's limit every row is computed in every column: no runs to keep.
+    const bool wholeTable = limit == m;
+    const quint64 limitKey = quint64(limit) * costUnit + noTies;
+    // The cell's cost and the least its path still costs to the last row (rows left beyond the
+    // columns left), within the limit.
+    const auto withinLimit = [&](const Cell& cell, qsizetype i, qsizetype j) {
+        const qsizetype rest = std::max<qsizetype>(0, (m - i) - (n - j));
+        return cell.key + quint64(rest) * costUnit < limitKey + costUnit;
+    };
     std::vector<Cell> previous(m + 1);
-    std::vector<Cell> current(m + 1);
+    std::vector<Cell> current(m + 1, Cell{beyondLimit, 0});
+    for (qsizetype i = 0; i <= m; ++i)
+        previous[i] = {quint64(i) * costUnit + noTies, 0};
     // Per column: the runs of rows within the limit, and of rows computed.
     std::vector<RowRun> within;
     std::vector<RowRun> nextWithin;
-    std::vector<RowRun> computedPrevious;
+    for (qsizetype i = 0; i <= m && withinLimit(previous[i], i, 0); ++i)
+        addRow(within, i);
+    std::vector<RowRun> computedPrevious{RowRun{0, m}};
     std::vector<RowRun> computedCurrent;
     std::vector<RowRun> computedNext;
-    const auto fittingLimit = [m](qsizetype limit) { return limit * 4 >= m ? m : limit; };
-    for (qsizetype limit = fittingLimit(std::max<qsizetype>(leastCostOfAnyEnd(rows, columns), 1));;
-         limit = fittingLimit(limit * 2)) {
-        const quint64 limitKey = quint64(limit) * costUnit + noTies;
-        // The cell's cost and the least its path still costs to the last row (rows left beyond the
-        // columns left), within the limit.
-        const auto withinLimit = [&](const Cell& cell, qsizetype i, qsizetype j) {
-            const qsizetype rest = std::max<qsizetype>(0, (m - i) - (n - j));
-            return cell.key + quint64(rest) * costUnit < limitKey + costUnit;
-        };
-        for (qsizetype i = 0; i <= m; ++i) {
-            previous[i] = {quint64(i) * costUnit + noTies, 0};
-            current[i] = {beyondLimit, 0};
+    Cell bestEnd = previous[m];
+    qsizetype end = 0;
+    for (qsizetype j = 1; j <= n; ++j) {
+        for (const RowRun& stale : computedCurrent) {
+            for (qsizetype i = stale.first; i <= stale.last; ++i)
+                current[i].key = beyondLimit;
         }
-        within.clear();
-        for (qsizetype i = 0; i <= m && withinLimit(previous[i], i, 0); ++i)
-            addRow(within, i);
-        computedPrevious.assign({RowRun{0, m}});
-        computedCurrent.clear();
-        Cell bestEnd = previous[m];
-        qsizetype end = 0;
-        for (qsizetype j = 1; j <= n; ++j) {
-            // At the whole table's limit every row is computed in every column: no runs to keep.
-            const bool wholeTable = limit == m;
-            for (const RowRun& stale : computedCurrent) {
-                for (qsizetype i = stale.first; i <= stale.last; ++i)
-                    current[i].key = beyondLimit;
+        const int column = columns[j - 1];
+        current[0] = {noTies, j};
+        computedNext.assign({RowRun{0, 0}});
+        nextWithin.clear();
+        bool aboveWithin = wholeTable || withinLimit(current[0], 0, j);
+        if (aboveWithin)
+            addRow(nextWithin, 0);
+        std::size_t run = 0;
+        for (qsizetype i = 1; i <= m;) {
+            while (!wholeTable && run < within.size() && within[run].last + 1 < i)
+                ++run;
+            if (!wholeTable && !aboveWithin && (run == within.size() || within[run].first > i)) {
+                if (run == within.size())
+                    break;
+                i = within[run].first;
+                continue;
             }
-            const int column = columns[j - 1];
-            current[0] = {noTies, j};
-            computedNext.assign({RowRun{0, 0}});
-            nextWithin.clear();
-            bool aboveWithin = wholeTable || withinLimit(current[0], 0, j);
-            if (aboveWithin)
-                addRow(nextWithin, 0);
-            std::size_t run = 0;
-            for (qsizetype i = 1; i <= m;) {
-                while (!wholeTable && run < within.size() && within[run].last + 1 < i)
-                    ++run;
-                if (!wholeTable && !aboveWithin && (run == within.size() || within[run].first > i)) {
-                    if (run == within.size())
-                        break;
-                    i = within[run].first;
-                    continue;
-                }
-                Cell best = previous[i - 1];
-                best.key = column == rows[i - 1] ? best.key - 1 : best.key + costUnit;
-                const Cell& up = current[i - 1];
-                if (up.key + costUnit < best.key)
-                    best = {up.key + costUnit, up.start};
-                const Cell& back = previous[i];
-                if (back.key + costUnit < best.key)
-                    best = {back.key + costUnit, back.start};
-                current[i] = best;
-                if (!wholeTable) {
-                    addRow(computedNext, i);
-                    aboveWithin = withinLimit(best, i, j);
-                    if (aboveWithin)
-                        addRow(nextWithin, i);
-                }
-                ++i;
+            Cell best = previous[i - 1];
+            best.key = column == rows[i - 1] ? best.key - 1 : best.key + costUnit;
+            const Cell& up = current[i - 1];
+            if (up.key + costUnit < best.key)
+                best = {up.key + costUnit, up.start};
+            const Cell& back = previous[i];
+            if (back.key + costUnit < best.key)
+                best = {back.key + costUnit, back.start};
+            current[i] = best;
+            if (!wholeTable) {
+                addRow(computedNext, i);
+                aboveWithin = withinLimit(best, i, j);
+                if (aboveWithin)
+                    addRow(nextWithin, i);
             }
-            if (current[m].key < bestEnd.key) {
-                bestEnd = current[m];
-                end = j;
-            }
-            std::swap(previous, current);
-            std::swap(within, nextWithin);
-            std::swap(computedCurrent, computedPrevious);
-            std::swap(computedPrevious, computedNext);
+            ++i;
         }
-        if (withinLimit(bestEnd, m, n) || limit == m)
-            return {bestEnd.start, end};
+        if (current[m].key < bestEnd.key) {
+            bestEnd = current[m];
+            end = j;
+        }
+        std::swap(previous, current);
+        std::swap(within, nextWithin);
+        std::swap(computedCurrent, computedPrevious);
+        std::swap(computedPrevious, computedNext);
     }
+    return {bestEnd.start, end};
 }
 
 } // namespace kelmora

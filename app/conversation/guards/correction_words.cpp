@@ -14,25 +14,6 @@ namespace {
 
 // Scanned by hand: a regular expression made these the larger part of the guard's time.
 
-bool isLetterOrDigit(char32_t point)
-{
-    if (point < 0x80)
-        return (point >= 'a' && point <= 'z') || (point >= 'A' && point <= 'Z') || (point >= '0' && point <= '9');
-    switch (QChar::category(point)) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Titlecase:
-    case QChar::Letter_Modifier:
-    case QChar::Letter_Other:
-    case QChar::Number_DecimalDigit:
-    case QChar::Number_Letter:
-    case QChar::Number_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The code point at `at` and its length in units; a lone surrogate is U+FFFD.
 std::pair<char32_t, qsizetype> pointAt(QStringView text, qsizetype at)
 {
@@ -49,7 +30,7 @@ qsizetype endOfRun(QStringView text, qsizetype at)
 {
     while (at < text.size()) {
         const auto [point, length] = pointAt(text, at);
-        if (!isLetterOrDigit(point))
+        if (!QChar::isLetterOrNumber(point))
             break;
         at += length;
     }
@@ -100,7 +81,7 @@ QStringList comparisonWords(const QString& text)
     QString word;
     for (qsizetype at = 0; at < lower.size();) {
         const auto [point, length] = pointAt(lower, at);
-        if (isLetterOrDigit(point)) {
+        if (QChar::isLetterOrNumber(point)) {
             word.append(lower.constData() + at, length);
         } else if (!word.isEmpty()) {
             words.append(std::exchange(word, QString()));
@@ -117,7 +98,7 @@ std::vector<WordToken> wordTokens(const QString& text)
     std::vector<WordToken> tokens;
     for (qsizetype at = 0; at < text.size();) {
         const auto [point, length] = pointAt(text, at);
-        if (!isLetterOrDigit(point)) {
+        if (!QChar::isLetterOrNumber(point)) {
             at += length;
             continue;
         }

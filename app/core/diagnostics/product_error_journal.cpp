@@ -22,10 +22,8 @@ ProductErrorJournal::ProductErrorJournal(QString path, const Clock& clock)
 
 QCoro::Task<std::shared_ptr<ProductErrorJournal>> ProductErrorJournal::openInSupportFolder(const Clock& clock)
 {
-    const QString folder = kelmoraSupportDirectory();
-    const QString path = folder + u'/' + fileName;
-    auto journal = std::make_shared<ProductErrorJournal>(path, clock);
-    auto creating = JsonLinesJournal(path).createFile();
+    auto journal = std::make_shared<ProductErrorJournal>(kelmoraSupportDirectory() + u'/' + fileName, clock);
+    auto creating = journal->journal_.createFile();
     co_await std::move(creating);
     co_return journal;
 }

@@ -29,8 +29,9 @@ QCoro::Task<ApplicationState> loadApplicationData(QString path)
     std::function<void()> read = [&state, &path] {
         std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
         state = bytes ? decodeApplicationDataReleasing(std::move(*bytes)) : ApplicationState::empty();
-        // The file's text and its parse are freed by now, but the allocator keeps their pages for
-        // this thread unless told: a large file would stay resident about twice over.
+        // The file's text and its parse are freed by now, but the allocator keeps their pages in
+        // the arenas of the threads that decoded it unless told: a large file would stay resident
+        // about twice over.
         malloc_trim(0);
     };
     co_await runFileWork(path, std::move(read));

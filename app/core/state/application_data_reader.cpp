@@ -9,8 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
-#include <thread>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -693,8 +693,7 @@ std::vector<ConversationTurn> decodeEncodedTurns(QByteArrayView encoded)
     const FastJsonDocument document(list);
     std::vector<ConversationTurn> turns;
     const Path path = Path::root();
-    Value(document.root()).forEachItem(
-        [&](qsizetype, const Value& turn) { turns.push_back(decodeTurn(turn, path)); });
+    Value(document.root()).forEachItem([&](qsizetype, const Value& turn) { turns.push_back(decodeTurn(turn, path)); });
     return turns;
 }
 

@@ -20,7 +20,8 @@ static_assert(sizeof(TopicNotes) == 104, "write and read the new member of Topic
 bool keepsItsCorrectionKind(const ConversationTurn& turn)
 {
     const TutorReply& reply = turn.tutorReply;
-    return reply.correctionEnglishForm || reply.correctionKind.value_or(CorrectionKind::grammar) == CorrectionKind::grammar;
+    return reply.correctionEnglishForm
+        || reply.correctionKind.value_or(CorrectionKind::grammar) == CorrectionKind::grammar;
 }
 
 bool carriesAll(const std::vector<ConversationTurn>& turns)
