@@ -12,6 +12,7 @@
 #include "app/screens/conversation/conversation/conversation_screen.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
+#include "benchmarks/benchmark_conversation_props.h"
 #include "benchmarks/corrected_turn.h"
 #include "benchmarks/english_window.h"
 #include "benchmarks/widget_benchmark_main.h"
@@ -97,19 +98,6 @@ const TurnList& storedTurns(int count)
     return turns;
 }
 
-ConversationScreenLayoutProps screenProps(const TurnList& turns)
-{
-    ConversationScreenLayoutProps props;
-    props.surface.header.tutor.id = QStringLiteral("benchmark-tutor");
-    props.surface.header.tutor.name = QStringLiteral("Mia");
-    props.surface.header.profile = {.name = QStringLiteral("Ann"), .englishLevel = EnglishLevel::intermediate};
-    props.surface.history.greeting = QStringLiteral("Hello, Ann. What shall we talk about today?");
-    props.surface.history.turns = turns;
-    props.surface.dock.focusRow = ConversationFocusRowData{.actionsAvailable = true};
-    props.surface.dock.usage = DailyUsageView(std::nullopt, 20 * 60);
-    return props;
-}
-
 // The screen made, shown and laid out at the history's end, as the screen's reveal puts it
 // before the first paint.
 ConversationScreen* shownAtTheEnd(const ConversationScreenLayoutProps& props, QWidget& window)
@@ -186,7 +174,7 @@ NewTurnCosts newTurnCosts(ConversationScreen* screen, ConversationScreenLayoutPr
 void openConversation(benchmark::State& state)
 {
     const int turns = int(state.range(0));
-    const ConversationScreenLayoutProps props = screenProps(storedTurns(turns));
+    const ConversationScreenLayoutProps props = benchmarkConversationProps(storedTurns(turns));
     EnglishWindow window;
     qsizetype rowsBuilt = 0;
     for (auto _ : state) {

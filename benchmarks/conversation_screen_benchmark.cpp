@@ -2,10 +2,10 @@
 // dialect note (target: under 120 ms): the view is made with its props, shown, laid out and
 // painted once, then destroyed outside the timing.
 
-#include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"
-#include "app/texts/localization_scope.h"
+#include "benchmarks/benchmark_conversation_props.h"
 #include "benchmarks/corrected_turn.h"
+#include "benchmarks/english_window.h"
 #include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>
@@ -20,26 +20,16 @@ constexpr int screenTurns = 50;
 
 ConversationScreenLayoutProps screenProps()
 {
-    ConversationScreenLayoutProps props;
-    props.surface.header.tutor.id = QStringLiteral("benchmark-tutor");
-    props.surface.header.tutor.name = QStringLiteral("Mia");
-    props.surface.header.profile = {.name = QStringLiteral("Ann"), .englishLevel = EnglishLevel::intermediate};
-    props.surface.history.greeting = QStringLiteral("Hello, Ann. What shall we talk about today?");
+    TurnList turns;
     for (int index = 0; index < screenTurns; ++index)
-        props.surface.history.turns.append(correctedTurn(index));
-    props.surface.dock.focusRow = ConversationFocusRowData{.actionsAvailable = true};
-    props.surface.dock.usage = DailyUsageView(std::nullopt, 20 * 60);
-    return props;
+        turns.append(correctedTurn(index));
+    return benchmarkConversationProps(std::move(turns));
 }
 
 void firstFrameWithFiftyTurns(benchmark::State& state)
 {
-    QWidget window;
-    window.resize(1440, 1004);
-    new LocalizationScope(Locale(QStringLiteral("en")), &window);
-    new ui::UiEnvironment(&window);
-    window.show();
-    QApplication::processEvents();
+    EnglishWindow stage;
+    QWidget& window = stage.window;
     const ConversationScreenLayoutProps props = screenProps();
     for (auto _ : state) {
         auto* screen = new ConversationScreen(props, {}, &window);

@@ -1,10 +1,10 @@
 #include "app/screens/conversation/conversation/conversation_screen_seeds.h"
 #include "app/screens/setup/onboarding/onboarding_debug_presentation.h"
 #include "base/json.h"
+#include "fuzz/fuzzed_file.h"
 #include "host/application/command_line.h"
 #include "host/e2e_setup_boundary/launch_debug_file.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -18,11 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kelmora;
     static const QTemporaryDir folder;
     static const QString path = folder.filePath(QStringLiteral("launch-debug.json"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        __builtin_trap();
-    file.close();
+    writeFuzzedFile(path, QByteArrayView(data, qsizetype(size)));
 
     const std::optional<QString> text = host::readLaunchDebugFile(
         host::CommandLine({QStringLiteral("kelmora"), QStringLiteral("--launch-debug=") + path}));

@@ -1,4 +1,5 @@
 #include "base/json.h"
+#include "fuzz/fuzzed_file.h"
 #include "host/e2e_setup_boundary/setup_e2e_debug_state.h"
 #include "host/e2e_setup_boundary/setup_e2e_profile.h"
 #include "tests/support/virtual_clock.h"
@@ -31,10 +32,7 @@ void readDebugState(const QByteArray& content)
 {
     static const QTemporaryDir folder;
     static const QString path = folder.filePath(host::SetupE2EDebugState::fileName);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        __builtin_trap();
-    file.close();
+    writeFuzzedFile(path, content);
 
     const host::SetupE2EDebugState state(path, std::make_shared<VirtualClock>());
     if (const auto recovery = state.takePendingRecovery(); recovery && recovery->profile.isNull())

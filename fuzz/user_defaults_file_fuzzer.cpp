@@ -1,8 +1,9 @@
+#include "fuzz/fuzzed_file.h"
 #include "host/platform/user_defaults/linux_user_defaults.h"
 #include "tests/support/run_coroutine.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -23,11 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString read = folder.filePath(QStringLiteral("read/user-defaults.json"));
     static const QString saved = folder.filePath(QStringLiteral("saved/user-defaults.json"));
     static const bool made = QDir().mkpath(folder.filePath(QStringLiteral("read")));
-    QFile file(read);
-    if (!made || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+    if (!made)
         __builtin_trap();
-    file.close();
+    writeFuzzedFile(read, QByteArrayView(data, qsizetype(size)));
 
     platform::LinuxUserDefaults defaults({}, read);
     const std::optional<QStringList> languages = runCoroutine(defaults.applicationLanguages());

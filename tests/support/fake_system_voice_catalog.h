@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kelmora::test {
@@ -26,10 +27,10 @@ public:
         co_return;
     }
 
-    // Replaces the installed list and tells the watch, if any.
     // Set: opening the download settings fails with this code, as when nothing could be opened.
     std::optional<QString> openFailure;
 
+    // Replaces the installed list and tells the watch, if any.
     void deliver(QList<SystemVoice> voices)
     {
         installed_ = std::move(voices);

@@ -1,6 +1,6 @@
 #include "app/texts/app_localizations_locales.h"
 #include "app/texts/app_localizations_lookup.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "app/texts/learner_language_autonyms.h"
 #include "app/texts/learner_typography.h"
 #include "base/errors.h"
-#include "tests/app/texts/qstring_printer.h"
 #include "tests/support/glyph_faces.h"
+#include "tests/support/qt_printers.h"
 
 #include <QEvent>
 #include <QWidget>

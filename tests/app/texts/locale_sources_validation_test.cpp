@@ -2,8 +2,8 @@
 #include "app/texts/app_localizations_lookup.h"
 #include "app/texts/compiled_locale_sources.h"
 #include "tests/app/texts/locale_source_checks.h"
-#include "tests/app/texts/qstring_printer.h"
 #include "tests/app/texts/stated_locale_forms.h"
+#include "tests/support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

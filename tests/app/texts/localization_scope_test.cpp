@@ -1,7 +1,7 @@
 #include "app/texts/app_localizations_locales.h"
 #include "app/texts/localization_scope.h"
 #include "base/errors.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <QLabel>
 #include <QSignalSpy>

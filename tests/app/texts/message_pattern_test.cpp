@@ -1,6 +1,6 @@
 #include "app/texts/message_pattern.h"
 #include "base/errors.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "app/texts/compiled_locale_sources.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "app/texts/decimal_format.h"
 #include "app/texts/plural_rules.h"
 #include "tests/app/texts/locale_source_checks.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

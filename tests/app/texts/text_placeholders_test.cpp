@@ -1,5 +1,5 @@
 #include "app/texts/text_placeholders.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/texts/sentence_separator.h"
 #include "app/texts/tutor_texts.h"
 #include "app/texts/voice_group_texts.h"
-#include "tests/app/texts/qstring_printer.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

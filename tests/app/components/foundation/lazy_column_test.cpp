@@ -83,6 +83,82 @@ protected:
     int builds = 0;
 };
 
+TEST_F(LazyColumnTest, BuildsOnlyTheItemsNearTheViewAndMoreAsItScrolls)
+{
+    // Within a viewport's height below the view: items up to 600 down.
+    EXPECT_TRUE(built(0));
+    EXPECT_TRUE(built(6));
+    EXPECT_FALSE(built(20));
+    EXPECT_LT(builtCount(), 15);
+    EXPECT_EQ(column->items()[1].widget->geometry(), QRect(13, 13 + 10 + 80 + 10, area.viewport()->width() - 26, 80));
+
+    scrollToEnd();
+    EXPECT_TRUE(built(99));
+    EXPECT_FALSE(built(50)) << "the middle was never near the view";
+    EXPECT_EQ(inView(99) + 80 + 13, area.viewport()->height()) << "the end stands at the view's bottom";
+}
+
+TEST_F(LazyColumnTest, AViewThatGrowsTallerWithoutScrollingBuildsWhatItNowShows)
+{
+    ASSERT_FALSE(built(20));
+    area.resize(400, 1500);
+    runPendingEvents();
+    // Item 20 stands at 13 + 20 * 90 + 10 = 1823 at the most: within a viewport's height of the
+    // view's new bottom.
+    EXPECT_TRUE(built(20));
+    for (qsizetype index = 0; index < column->items().size(); ++index) {
+        const LazyColumn::Item& item = column->items()[index];
+        if (!item.widget)
+            break;
+        EXPECT_TRUE(item.widget->isVisible()) << index;
+    }
+}
+
+TEST_F(LazyColumnTest, BuildingAboveTheViewKeepsWhatIsOnScreenStill)
+{
+    scrollToEnd();
+    const int before = inView(99);
+    for (int step = 1; step <= 10; ++step) {
+        position()->setValue(position()->value() - 200);
+        runPendingEvents();
+        EXPECT_EQ(inView(99), before + 200 * step) << step;
+    }
+}
+
+TEST_F(LazyColumnTest, AFailingBuilderInAScrollOrAResizeGoesToTheSinkAndTheColumnBuildsOn)
+{
+    QStringList reported;
+    setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
+    const auto restore = qScopeGuard([] { setDetachedErrorSink({}); });
+    // The first item below those built at the start: two screens down reach it.
+    qsizetype failing = 0;
+    while (built(failing))
+        ++failing;
+    failAt = failing;
+    failures = 2;
+
+    EXPECT_NO_THROW(position()->setValue(600));
+    runPendingEvents();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("lazy_column.scroll")});
+    EXPECT_FALSE(built(failing));
+    EXPECT_TRUE(built(failing - 1));
+
+    // A narrower list places its items again and tries the item once more.
+    EXPECT_NO_THROW(area.resize(380, 300));
+    runPendingEvents();
+    EXPECT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported.value(1), QStringLiteral("lazy_column.resize"));
+    EXPECT_FALSE(built(failing));
+
+    // The next move builds the item it failed on, and the column goes on building.
+    position()->setValue(position()->value() + 1);
+    runPendingEvents();
+    EXPECT_TRUE(built(failing));
+    scrollToEnd();
+    EXPECT_TRUE(built(99));
+    EXPECT_EQ(reported.size(), 2);
+}
+
 // The same list opening at its end, shown only after its items are set.
 class EndOpeningColumnTest : public LazyColumnTest {
 protected:

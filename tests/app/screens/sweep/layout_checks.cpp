@@ -17,7 +17,7 @@ namespace {
 constexpr double tolerance = 1;
 const QString popoverEntryName = QStringLiteral("anchored-popover-entry");
 
-// Texts whose Part cuts them at a line limit with an ellipsis on purpose.
+// Texts the design cuts at a line limit with an ellipsis on purpose.
 const QStringList prescribedEllipses{
     QStringLiteral("conversation-topic-value"), // four lines, the rest behind "expand"
     QStringLiteral("chat-tutor-meta"), // the tutor's description: four lines, or two of the style

@@ -15,7 +15,7 @@ struct LayoutFaults {
     // Two controls (buttons, fields, pressable nodes) of one layer drawn over each other.
     QStringList overlapping{};
     // A text that needs more room than its box gives it: more lines than fit, a line wider
-    // than the box, or lines cut at a limit that no Part prescribes.
+    // than the box, or lines cut at a limit the design does not set.
     QStringList cutTexts{};
 
     QString describe() const;

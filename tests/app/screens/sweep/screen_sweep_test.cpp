@@ -101,7 +101,7 @@ TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
     }
 }
 
-// Image references (about 20 MB of them) at the Parts' own size and at the phone's, in English;
+// Image references (about 20 MB of them) at the design's own size and at the phone's, in English;
 // every frame checks its ids.
 const SweepFrame frames[] = {
     {"en", {1440, 900}}, {"en", {1024, 700}, true}, {"en", {960, 540}}, {"en", {853, 533}}, {"en", {360, 720}, true},
