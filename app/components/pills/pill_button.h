@@ -79,6 +79,8 @@ private:
     PillButtonProps props_;
     PillButtonColors colors_;
     PillButtonColors shown_;
+    // Where the running colour motion started; it ends at `colors_`.
+    PillButtonColors motionFrom_;
     bool hovered_ = false;
     HostControlFrame* frame_;
     QWidget* row_;
