@@ -1,6 +1,7 @@
 #include "app/components/variant_gate/variant_gate_panel.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
@@ -16,9 +17,6 @@
 namespace kelmora {
 
 namespace {
-
-// Far above the stretches beside it: the cards take the room up to their width first.
-constexpr int centredStretch = 1000;
 
 constexpr QRgb cardFill = 0xFFFBF8F4;
 constexpr QRgb cardBorder = 0xFFE6E0D9;
@@ -121,9 +119,8 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     ui::markPaintOwner(body_, QStringLiteral("action-text"),
                        {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
 
-    // 420 wide, or the panel's width in a phone: a row that gives it the room first centres it.
+    // 420 wide, or the panel's width in a phone.
     cardColumn_->setMaximumWidth(cardWidth);
-    cardColumn_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* cards = new QVBoxLayout(cardColumn_);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(8);
@@ -142,11 +139,7 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     column->addSpacing(16);
     column->addWidget(body_);
     column->addSpacing(16);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->addStretch(1);
-    cardRow->addWidget(cardColumn_, centredStretch);
-    cardRow->addStretch(1);
-    column->addLayout(cardRow);
+    ui::addCentredUpToMaximum(column, cardColumn_);
     column->addSpacing(24);
     column->addWidget(actions);
 

@@ -1,6 +1,7 @@
 #include "app/components/wizard_frame/speech_mismatch_result_panel.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int detailLineWidth = 332;
 constexpr int cardPadding = 16;
-// Far above the stretches beside it: the card takes the room up to its width first.
-constexpr int centredStretch = 1000;
 
 ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList& labels, const QString& id)
 {
@@ -105,14 +104,9 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     linesColumn->addWidget(recognized);
     card->setContent(lines, QMargins(cardPadding, 12, cardPadding, 12));
     ui::markElement(card, {.id = QStringLiteral("stt-mismatch-detail"), .role = QStringLiteral("card")});
-    // Centred, as wide as its lines allow: a row that gives it the room first.
+    // Centred, as wide as its lines allow.
     card->setMaximumWidth(detailLineWidth + 2 * cardPadding);
-    card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* cardRow = new QHBoxLayout;
-    cardRow->addStretch(1);
-    cardRow->addWidget(card, centredStretch);
-    cardRow->addStretch(1);
-    column->addLayout(cardRow);
+    ui::addCentredUpToMaximum(column, card);
     column->addSpacing(22);
 
     auto* retry = new R11Cta({.label = texts->speechMismatchRetryAction(),
