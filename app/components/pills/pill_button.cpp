@@ -34,7 +34,7 @@ PillButton::PillButton(const PillButtonProps& props, QWidget* parent)
     , label_(new ui::TextView(row_))
     , colorMotion_(new QVariantAnimation(this))
 {
-    colorMotion_->setDuration(colorDuration);
+    colorMotion_->setDuration(int(R12Duration::inkChange.count()));
     colorMotion_->setStartValue(0.0);
     colorMotion_->setEndValue(1.0);
     connect(colorMotion_, &QVariantAnimation::valueChanged, this,
