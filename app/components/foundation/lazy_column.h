@@ -45,8 +45,6 @@ public:
     // The same for the items from `first` on: `removed` of them give way to `inserted`. Widgets
     // of removed items that are not inserted again are deleted.
     void replaceItems(qsizetype first, qsizetype removed, const QList<Item>& inserted);
-    // The built item at the index stands as its estimate again; its widget is deleted.
-    void unbuild(qsizetype index);
     const QList<Item>& items() const noexcept { return items_; }
     // The indices of the built items, in order.
     const std::vector<qsizetype>& builtIndices() const noexcept { return built_; }

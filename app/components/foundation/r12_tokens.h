@@ -58,6 +58,12 @@ inline constexpr double meterBar = 3;
 inline constexpr double processingBar = 2;
 } // namespace R12Radius
 
+namespace R12Width {
+// Narrower than this is a phone's width: the conversation's bands and cards take narrow sides
+// and its header goes compact.
+inline constexpr int narrowBelow = 600;
+} // namespace R12Width
+
 namespace R12Duration {
 inline constexpr std::chrono::milliseconds recordingHaloCycle{1200};
 inline constexpr std::chrono::milliseconds processingBars{1000};

@@ -154,6 +154,11 @@ void R11MicrophoneControl::refreshLook()
     update();
 }
 
+void R11MicrophoneControl::fitBesideField(int room)
+{
+    setCompact(room < fullWidth() + leastFieldWidth);
+}
+
 void R11MicrophoneControl::setCompact(bool compact)
 {
     if (compact == compact_)

@@ -39,12 +39,11 @@ public:
     explicit R11MicrophoneControl(const R11MicrophoneProps& props, QWidget* parent = nullptr);
 
     void apply(const R11MicrophoneProps& props);
-    // Compact: the disc alone, without the shown label (accessibility still reads it), where a
-    // narrow row has no room for the label.
-    void setCompact(bool compact);
+    // Compact (the disc alone, without the shown label; accessibility still reads it) where
+    // `room`, the width the control shares with the field beside it, would leave the field less
+    // than `leastFieldWidth` beside the label.
+    void fitBesideField(int room);
     bool compact() const noexcept { return compact_; }
-    // The width with the label.
-    int fullWidth() const;
     const R11MicrophoneLook& look() const noexcept { return look_; }
     ui::TextView* label() const noexcept { return label_; }
     // The "r11-microphone-ring" box, shown while recording.
@@ -59,6 +58,7 @@ public:
     static constexpr int controlHeight = 60;
     static constexpr int discSide = 52;
     static constexpr int leadingGap = 12;
+    static constexpr int leastFieldWidth = 200;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,6 +68,9 @@ protected:
 
 private:
     void refreshLook();
+    void setCompact(bool compact);
+    // The width with the label.
+    int fullWidth() const;
     void placeContent();
 
     R11MicrophoneProps props_;

@@ -34,9 +34,16 @@ PillButton::PillButton(const PillButtonProps& props, QWidget* parent)
     , label_(new ui::TextView(row_))
     , colorMotion_(new QVariantAnimation(this))
 {
-    colorMotion_->setDuration(colorDuration);
+    colorMotion_->setDuration(int(R12Duration::inkChange.count()));
     colorMotion_->setStartValue(0.0);
     colorMotion_->setEndValue(1.0);
+    connect(colorMotion_, &QVariantAnimation::valueChanged, this,
+            ui::guarded(QStringLiteral("pill_button.motion"), [this](const QVariant& value) {
+                const double t = value.toDouble();
+                showColors({.fill = R12Tokens::blend(motionFrom_.fill, colors_.fill, t),
+                            .border = R12Tokens::blend(motionFrom_.border, colors_.border, t),
+                            .label = colors_.label});
+            }));
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setOptions({.softWrap = false, .maxLines = 1});
     frame_->setChild(row_);
@@ -122,15 +129,7 @@ void PillButton::refreshLook()
         if (first || !isVisible()) {
             showColors(target);
         } else {
-            const PillButtonColors from = shown_;
-            disconnect(colorMotion_, &QVariantAnimation::valueChanged, this, nullptr);
-            connect(colorMotion_, &QVariantAnimation::valueChanged, this,
-                    ui::guarded(QStringLiteral("pill_button.motion"), [this, from, target](const QVariant& value) {
-                        const double t = value.toDouble();
-                        showColors({.fill = R12Tokens::blend(from.fill, target.fill, t),
-                                    .border = R12Tokens::blend(from.border, target.border, t),
-                                    .label = target.label});
-                    }));
+            motionFrom_ = shown_;
             colorMotion_->start();
         }
     }

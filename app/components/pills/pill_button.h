@@ -50,7 +50,7 @@ public:
     void setTrailing(QWidget* trailing);
 
     const PillButtonProps& props() const noexcept { return props_; }
-    // The colours of the look, where the frame's move over `colorDuration`.
+    // The colours of the look, where the frame's move over `R12Duration::inkChange`.
     const PillButtonColors& colors() const noexcept { return colors_; }
     // The colours the frame shows now.
     const PillButtonColors& shownColors() const noexcept { return shown_; }
@@ -63,7 +63,6 @@ public:
 
     static constexpr double pillHeight = 32;
     static constexpr double dimOpacity = 0.55;
-    static constexpr int colorDuration = 200;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +78,8 @@ private:
     PillButtonProps props_;
     PillButtonColors colors_;
     PillButtonColors shown_;
+    // Where the running colour motion started; it ends at `colors_`.
+    PillButtonColors motionFrom_;
     bool hovered_ = false;
     HostControlFrame* frame_;
     QWidget* row_;

@@ -57,8 +57,8 @@ void R12ComposerDockCard::resizeEvent(QResizeEvent*)
 
 void R12ComposerDockCard::applyInset()
 {
-    const double inset = width() > 0 && width() < narrowBelow ? std::min(props_.sideInset, narrowSideInset)
-                                                              : props_.sideInset;
+    const double inset = width() > 0 && width() < R12Width::narrowBelow ? std::min(props_.sideInset, narrowSideInset)
+                                                                        : props_.sideInset;
     const QMargins margins(int(inset), 0, int(inset), 16);
     if (layout()->contentsMargins() != margins)
         layout()->setContentsMargins(margins);

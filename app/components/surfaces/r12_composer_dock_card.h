@@ -31,8 +31,7 @@ public:
     R12PaperSurface* surface() const noexcept { return surface_; }
 
     static PaperSurfaceProps surfacePropsFor(bool highlighted);
-    // Narrower than this, the side inset is at most the narrow one.
-    static constexpr int narrowBelow = 600;
+    // The side inset at most, in a phone's width.
     static constexpr double narrowSideInset = 16;
 
 protected:

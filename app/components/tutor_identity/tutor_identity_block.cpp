@@ -156,7 +156,7 @@ void TutorIdentityBlock::resizeEvent(QResizeEvent*)
 
 void TutorIdentityBlock::arrange()
 {
-    const bool narrow = width() < narrowBelow;
+    const bool narrow = width() < R12Width::narrowBelow;
     if (narrow != narrow_) {
         narrow_ = narrow;
         const int side = narrow ? narrowSidePadding : sidePadding;

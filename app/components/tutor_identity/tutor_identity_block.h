@@ -51,8 +51,7 @@ public:
     ui::TextView* description() const noexcept { return description_; }
     QWidget* textColumn() const noexcept { return column_; }
 
-    // Narrower than this, the sides are narrow; the name keeps at least this much beside a trailing row.
-    static constexpr int narrowBelow = 600;
+    // The name keeps at least this much beside a trailing row.
     static constexpr int nameRoom = 160;
 
 protected:

@@ -671,8 +671,7 @@ bool ConversationComposer::eventFilter(QObject* watched, QEvent* event)
     }
     // Beside the labelled control a phone's width leaves the field too little: the disc alone.
     if (watched == row_ && event->type() == QEvent::Resize)
-        microphone_->setCompact(row_->width()
-                                < microphone_->fullWidth() + send_->sizeHint().width() + 2 * rowGap + leastFieldWidth);
+        microphone_->fitBesideField(row_->width() - send_->sizeHint().width() - 2 * rowGap);
     return QWidget::eventFilter(watched, event);
 }
 

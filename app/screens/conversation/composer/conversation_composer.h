@@ -65,8 +65,6 @@ public:
     void focusField();
 
     static constexpr int rowGap = 14;
-    // The field's least width beside a labelled microphone control.
-    static constexpr int leastFieldWidth = 200;
     // The text's least width beside Clear.
     static constexpr int leastTextWidth = 96;
     static constexpr int minimumRowHeight = 60;

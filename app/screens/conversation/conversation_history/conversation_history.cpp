@@ -43,21 +43,13 @@ constexpr int failedRowWidth = 413;
 // A turn not built yet: which rows are dialect markers is known only once their turns are read.
 constexpr int turnGap = 16;
 constexpr int estimatedTurnHeight = 420;
+// What any other row not built yet stands for.
+constexpr int estimatedRowHeight = 120;
 
 QString markerId(const QString& turnId)
 {
     return QStringLiteral("variant-switch-note-") + turnId;
 }
-
-} // namespace
-
-// What a row not built yet stands for.
-int ConversationHistory::estimatedHeight(RowKind)
-{
-    return 120;
-}
-
-namespace {
 
 bool inFlight(HistoryTurnStatus status)
 {
@@ -449,7 +441,7 @@ ui::LazyColumn::Item ConversationHistory::buildRow(qsizetype index)
     const Plan& plan = turnIndex < 0 ? head_[index] : tail_[turnIndex - shownTurns_];
     QWidget* row = makeRow(plan);
     applyRow(row, plan);
-    return {.widget = row, .gapAbove = plan.gapAbove, .estimatedHeight = estimatedHeight(plan.kind)};
+    return {.widget = row, .gapAbove = plan.gapAbove, .estimatedHeight = estimatedRowHeight};
 }
 
 QList<ui::LazyColumn::Item> ConversationHistory::itemsFor(const QList<Plan>& plan, const QList<Plan>& old,
@@ -462,7 +454,7 @@ QList<ui::LazyColumn::Item> ConversationHistory::itemsFor(const QList<Plan>& pla
             if (old[i].key == row.key)
                 widget = column_->items()[oldFirst + i].widget;
         }
-        items.append({.widget = widget, .gapAbove = row.gapAbove, .estimatedHeight = estimatedHeight(row.kind)});
+        items.append({.widget = widget, .gapAbove = row.gapAbove, .estimatedHeight = estimatedRowHeight});
     }
     return items;
 }

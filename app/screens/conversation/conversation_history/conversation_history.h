@@ -67,7 +67,6 @@ private:
         QString key{};
         int gapAbove = 0;
     };
-    static int estimatedHeight(RowKind kind);
     QList<Plan> headPlan() const;
     QList<Plan> tailPlan() const;
     qsizetype shownTurnCount() const;

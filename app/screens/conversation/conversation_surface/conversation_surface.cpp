@@ -114,7 +114,7 @@ bool ConversationSurface::trainingBand() const
 
 int ConversationSurface::dockCap() const
 {
-    const bool narrow = width() < narrowWindowBelow;
+    const bool narrow = width() < R12Width::narrowBelow;
     return dockHeightCap({.availableHeight = area_->height(),
                           .focusRow = props_.dock.focusRow.has_value(),
                           .limitNotice = props_.dock.usage.blocks(),
@@ -324,7 +324,7 @@ void ConversationSurface::applyCap()
 void ConversationSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    header_->setCompact(height() < shortWindowBelow || width() < narrowWindowBelow);
+    header_->setCompact(height() < shortWindowBelow || width() < R12Width::narrowBelow);
 }
 
 bool ConversationSurface::eventFilter(QObject* watched, QEvent* event)

@@ -52,9 +52,8 @@ public:
     static constexpr double dockSideInset = 48;
     static constexpr int dockRowGap = 12;
 
-    // Below these, the header is compact.
+    // Below this height, or in a phone's width, the header is compact.
     static constexpr int shortWindowBelow = 640;
-    static constexpr int narrowWindowBelow = 600;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -26,8 +26,7 @@ namespace {
 constexpr double dockInset = 48;
 constexpr int inputHeight = 56;
 constexpr int rowGap = 14;
-// The field's least width beside a labelled microphone control, and the text's beside Clear.
-constexpr int leastFieldWidth = 200;
+// The text's least width beside Clear.
 constexpr int leastTextWidth = 96;
 
 ui::TextStyle hintStyle()
@@ -475,7 +474,7 @@ void ProfileComposer::fitRow(int rowWidth)
     auto* microphone = leading_->findChild<R11MicrophoneControl*>();
     const int send = send_ ? send_->sizeHint().width() + rowGap : 0;
     if (microphone)
-        microphone->setCompact(rowWidth < microphone->fullWidth() + rowGap + leastFieldWidth + send);
+        microphone->fitBesideField(rowWidth - rowGap - send);
     if (!clear_)
         return;
     const int leading = microphone ? microphone->sizeHint().width() : leading_->sizeHint().width();
