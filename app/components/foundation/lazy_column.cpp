@@ -1,10 +1,10 @@
 #include "app/components/foundation/lazy_column.h"
 
 #include "app/components/foundation/constrained_box.h"
+#include "base/clock.h"
 #include "base/detached_task.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QResizeEvent>
 #include <QScopeGuard>
@@ -27,11 +27,14 @@ QScrollArea* scrollAreaOf(const QWidget* column)
 // Posted at low priority, as a frame's paint is: the paint pending before it goes first.
 const QEvent::Type moreBuildingEvent = QEvent::Type(QEvent::registerEventType());
 
+const SystemClock systemClock;
+
 } // namespace
 
 LazyColumn::LazyColumn(QMargins padding, QWidget* parent)
     : QWidget(parent)
     , padding_(padding)
+    , clock_(&systemClock)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -184,7 +187,7 @@ LazyColumn::Built LazyColumn::buildNearView()
     const auto topOf = [this](qsizetype index) { return padding_.top() + extents_.before(index); };
     // A batch builds while its budget lasts, at least one item; the rest waits for the next.
     const auto inBudget = [this] {
-        if (!builtInBatch_ || batch_.elapsed() < buildBudgetMs)
+        if (!builtInBatch_ || batchElapsed() < buildBudget)
             return true;
         scheduleMoreBuilding();
         return false;
@@ -222,6 +225,11 @@ void LazyColumn::scheduleMoreBuilding()
     QCoreApplication::postEvent(this, new QEvent(moreBuildingEvent), Qt::LowEventPriority);
 }
 
+std::chrono::milliseconds LazyColumn::batchElapsed() const
+{
+    return clock_->monotonicNow() - batchStart_.value_or(clock_->monotonicNow());
+}
+
 void LazyColumn::place()
 {
     // Building, sizing the list and moving the view all come back here: those run again in
@@ -233,8 +241,8 @@ void LazyColumn::place()
     bool heightChanged = false;
     // The places of one frame share a batch; while more building waits for its event, that event
     // starts the next.
-    if (!moreBuildingScheduled_ && (!batch_.isValid() || batch_.elapsed() >= frameMs)) {
-        batch_.start();
+    if (!moreBuildingScheduled_ && (!batchStart_ || batchElapsed() >= frameLength)) {
+        batchStart_ = clock_->monotonicNow();
         builtInBatch_ = false;
     }
     {
@@ -325,7 +333,7 @@ bool LazyColumn::event(QEvent* event)
     }
     if (event->type() == moreBuildingEvent) {
         moreBuildingScheduled_ = false;
-        batch_.invalidate();
+        batchStart_.reset();
         runGuarded(QStringLiteral("lazy_column.build"), [this] { place(); });
         return true;
     }

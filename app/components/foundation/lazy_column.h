@@ -2,14 +2,18 @@
 
 #include "app/components/foundation/extent_sums.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace kelmora {
+class Clock;
+}
 
 namespace kelmora::ui {
 
@@ -40,6 +44,9 @@ public:
     LazyColumn(QMargins padding, QWidget* parent = nullptr);
 
     void setBuilder(Builder build) { build_ = std::move(build); }
+    // The clock that times the batches: the system's unless a test drives its own. It must
+    // outlive the column.
+    void setClock(const Clock& clock) { clock_ = &clock; }
     // Takes the built widgets over, places them in this order and builds those near the view.
     void setItems(const QList<Item>& items);
     // The same for the items from `first` on: `removed` of them give way to `inserted`. Widgets
@@ -59,7 +66,7 @@ public:
     QSize sizeHint() const override;
 
     // How long one batch of builds may take before the rest waits for the next event.
-    static constexpr int buildBudgetMs = 8;
+    static constexpr std::chrono::milliseconds buildBudget{8};
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,6 +94,7 @@ private:
     // The part of the column the viewport shows.
     std::optional<std::pair<int, int>> viewRange() const;
     void scheduleMoreBuilding();
+    std::chrono::milliseconds batchElapsed() const;
 
     QMargins padding_;
     QList<Item> items_{};
@@ -103,10 +111,12 @@ private:
     bool placeAgain_ = false;
     bool openAtEnd_ = false;
     bool moreBuildingScheduled_ = false;
-    QElapsedTimer batch_{};
+    const Clock* clock_;
+    // When the current batch started; none while the next batch waits for its event.
+    std::optional<std::chrono::milliseconds> batchStart_{};
     bool builtInBatch_ = false;
     static constexpr int maximumPasses = 8;
-    static constexpr int frameMs = 16;
+    static constexpr std::chrono::milliseconds frameLength{16};
 };
 
 } // namespace kelmora::ui

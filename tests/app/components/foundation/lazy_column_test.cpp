@@ -1,8 +1,8 @@
 #include "app/components/foundation/lazy_column.h"
+#include "base/clock.h"
 #include "base/detached_task.h"
 #include "tests/support/pending_events.h"
 
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -23,6 +23,17 @@ public:
     QSize sizeHint() const override { return {10, 80}; }
 };
 
+// Time moves only as the builder spends it, so batches end where the test says, however busy
+// the machine is.
+class BuildTimeClock final : public Clock {
+public:
+    QDateTime now() const override { return {}; }
+    std::chrono::milliseconds monotonicNow() const override { return spent; }
+    QCoro::Task<void> delay(std::chrono::milliseconds) override { co_return; }
+
+    std::chrono::milliseconds spent{0};
+};
+
 // A 300 high list of 100 items, each estimated 50 high and built 80 high, 10 apart.
 class LazyColumnTest : public ::testing::Test {
 protected:
@@ -31,16 +42,13 @@ protected:
         area.setFrameShape(QFrame::NoFrame);
         area.setWidgetResizable(true);
         area.resize(400, 300);
+        column->setClock(clock);
         column->setBuilder([this](qsizetype index) {
             if (failAt == index && failures > 0) {
                 --failures;
                 throw std::runtime_error("row could not be made");
             }
-            if (buildCost.count() > 0) {
-                QElapsedTimer cost;
-                cost.start();
-                while (cost.elapsed() < buildCost.count()) { }
-            }
+            clock.spent += buildCost;
             ++builds;
             auto* row = new Row;
             row->setObjectName(QString::number(index));
@@ -73,6 +81,7 @@ protected:
         }
     }
 
+    BuildTimeClock clock;
     QScrollArea area;
     LazyColumn* column = new LazyColumn(QMargins(13, 13, 13, 13));
     // The builder fails this many times on this item.
@@ -217,7 +226,7 @@ TEST_F(EndOpeningColumnTest, AJumpBuildsInBatchesWithinTheBudgetOnScreenFirst)
     runPendingEvents();
     buildCost = std::chrono::milliseconds(3);
     builds = 0;
-    const int mostPerBatch = LazyColumn::buildBudgetMs / 3 + 1;
+    const int mostPerBatch = int(LazyColumn::buildBudget / buildCost) + 1;
     position()->setValue(0);
     EXPECT_TRUE(built(0)) << "the top of the view at once";
     EXPECT_LE(builds, mostPerBatch);
