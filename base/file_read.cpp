@@ -20,16 +20,22 @@ std::optional<QByteArray> readWholeFileIfPresent(const QString& path)
     return content;
 }
 
-QCoro::Task<QByteArray> readRequiredFile(QString path)
+QByteArray readRequiredFileHere(const QString& path)
 {
-    std::optional<QByteArray> source;
-    auto read = [&source, &path] { source = readWholeFileIfPresent(path); };
-    co_await runFileWork(path, std::move(read));
+    std::optional<QByteArray> source = readWholeFileIfPresent(path);
     if (!source)
         throw FileError({.code = QStringLiteral("file_open_failed"),
                          .path = path,
                          .osMessage = QStringLiteral("No such file or directory")});
-    co_return std::move(*source);
+    return std::move(*source);
+}
+
+QCoro::Task<QByteArray> readRequiredFile(QString path)
+{
+    QByteArray source;
+    auto read = [&source, &path] { source = readRequiredFileHere(path); };
+    co_await runFileWork(path, std::move(read));
+    co_return source;
 }
 
 } // namespace kelmora

@@ -15,8 +15,11 @@ namespace kelmora {
 // ("file_open_failed", "file_read_failed"). Blocking: call it through runFileWork on the UI thread.
 std::optional<QByteArray> readWholeFileIfPresent(const QString& path);
 
-// The whole content of a file that must be there, read through runFileWork; a missing file is a
-// FileError "file_open_failed" naming the path. Call from the UI thread.
+// The whole content of a file that must be there; a missing file is a FileError
+// "file_open_failed" naming the path. Blocking: for work already on a worker thread.
+QByteArray readRequiredFileHere(const QString& path);
+
+// The same, read through runFileWork. Call from the UI thread.
 QCoro::Task<QByteArray> readRequiredFile(QString path);
 
 } // namespace kelmora
