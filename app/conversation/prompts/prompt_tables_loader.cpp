@@ -7,6 +7,8 @@
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <malloc.h>
+
 namespace kelmora {
 
 namespace {
@@ -22,6 +24,9 @@ PromptTablesLoad readAndParse(const QDir& bundle, const QStringList& tutorIds)
     } catch (...) {
         load.failure = std::current_exception();
     }
+    // The files' text and their parse are freed by now, but the allocator keeps their pages in
+    // this worker's arena unless told.
+    malloc_trim(0);
     return load;
 }
 
