@@ -37,10 +37,8 @@ QCoro::Task<void> loadPromptTables(QDir bundle)
     QStringList tutorIds;
     for (const Tutor& tutor : tutorCatalog())
         tutorIds.append(tutor.id);
-    QFuture<PromptTablesLoad> loading
-        = QtConcurrent::run([bundle = std::move(bundle), tutorIds = std::move(tutorIds)] {
-              return readAndParse(bundle, tutorIds);
-          });
+    QFuture<PromptTablesLoad> loading = QtConcurrent::run(
+        [bundle = std::move(bundle), tutorIds = std::move(tutorIds)] { return readAndParse(bundle, tutorIds); });
     installPromptTablesLoad(loading);
     const PromptTablesLoad load = co_await loading;
     if (load.failure)

@@ -3,9 +3,8 @@
 #include <QLoggingCategory>
 #include <QTextBoundaryFinder>
 
-#include <flite/flite.h>
-
 #include <dlfcn.h>
+#include <flite/flite.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,12 +2,11 @@
 #include "app/texts/faces_on_this_system.h"
 #include "app/texts/learner_language_autonyms.h"
 #include "app/texts/learner_typography.h"
+#include "tests/support/glyph_faces.h"
 #include "tests/support/qt_printers.h"
 
 #include <QFontDatabase>
-#include <QGlyphRun>
 #include <QRawFont>
-#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -27,12 +26,8 @@ QFont sized(double pixels, QFont::Weight weight)
 // The face of each glyph run with its style and weight, and the glyphs drawn.
 QStringList runsSetting(const QString& text, const QFont& font)
 {
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
     QStringList runs;
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const QGlyphRun& run : glyphRunsSetting(text, font)) {
         QStringList glyphs;
         for (quint32 glyph : run.glyphIndexes())
             glyphs.append(QString::number(glyph));
@@ -71,8 +66,8 @@ TEST(FacesOnThisSystem, EveryFaceTheTypographyNamesIsInstalled)
     for (const Locale& locale : supportedTextLocales()) {
         const R12Typography typography(locale);
         for (const QFont& style : {sized(14, QFont::Normal), sized(24, QFont::Bold)}) {
-            for (const QFont& font : {typography.sans(style), typography.serif(style), R12Typography::english(style, false),
-                                      R12Typography::english(style, true)}) {
+            for (const QFont& font : {typography.sans(style), typography.serif(style),
+                                      R12Typography::english(style, false), R12Typography::english(style, true)}) {
                 for (const QString& family : facesOnThisSystem(font.families()))
                     EXPECT_TRUE(QFontDatabase::hasFamily(family) || leftToTheFallback.contains(family))
                         << family.toStdString() << " for " << locale.toString().toStdString();
@@ -90,8 +85,7 @@ TEST(FacesOnThisSystem, SetsEveryLanguageNameInTheFacesTheFallbackReached)
             const QFont named = R12Typography(entry.typesetLocale()).sans(style);
             QFont here = named;
             here.setFamilies(facesOnThisSystem(named.families()));
-            EXPECT_EQ(runsSetting(entry.autonym, here), runsSetting(entry.autonym, named))
-                << entry.code.toStdString();
+            EXPECT_EQ(runsSetting(entry.autonym, here), runsSetting(entry.autonym, named)) << entry.code.toStdString();
         }
     }
 }
