@@ -279,7 +279,7 @@ TEST_F(R11CtaWidget, UnderTheProductThemeTheBorderedTextFormIsInTheSameFaceAsThe
     EXPECT_EQ(faceOf(retry), QFontInfo(R12Typography(Locale(QStringLiteral("en"))).sans(QFont())).family());
 }
 
-TEST_F(R11CtaWidget, LongLabelIsCutOnOneLine)
+TEST_F(R11CtaWidget, LongLabelKeepsOneLineInsideThePadding)
 {
     R11CtaProps props = cta(R11CtaVariant::primary, true);
     props.label = QStringLiteral("A very long call to action label that cannot fit");
