@@ -5,6 +5,9 @@
 #include "app/core/state/file_turn_packing.h"
 #include "base/loose_json_values.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -688,6 +691,9 @@ std::unique_ptr<FastJsonDocument> parsed(QByteArrayView bytes)
 
 namespace ondemand = simdjson::ondemand;
 
+// The niceness of work that must not slow the UI thread.
+constexpr int backgroundNiceness = 10;
+
 // A root member's text as written, or nothing where the scan cannot tell.
 std::optional<std::string_view> rawText(ondemand::value value)
 {
@@ -887,14 +893,16 @@ void HeldTurnsCheck::run() const
         }
     };
     {
-        // Half the cores: the check runs beside the first screens.
-        const std::size_t helpers = std::min<std::size_t>(std::max<std::size_t>(chunks_.size(), 1),
-                                                          std::max(2U, std::thread::hardware_concurrency() / 2))
-            - 1;
+        // Beside the first screens: on a quarter of the cores, below the UI thread's priority.
+        const std::size_t threadCount
+            = std::min<std::size_t>(chunks_.size(), std::max(1U, std::thread::hardware_concurrency() / 4));
         std::vector<std::jthread> threads;
-        for (std::size_t helper = 0; helper < helpers; ++helper)
-            threads.emplace_back(checkChunks);
-        checkChunks();
+        for (std::size_t thread = 0; thread < threadCount; ++thread) {
+            threads.emplace_back([&checkChunks] {
+                setpriority(PRIO_PROCESS, pid_t(gettid()), backgroundNiceness);
+                checkChunks();
+            });
+        }
     }
     for (const std::exception_ptr& failure : failures) {
         if (failure)
