@@ -8,6 +8,8 @@
 #include "tests/support/file_test_folder.h"
 #include "tests/support/run_coroutine.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -160,6 +162,44 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"sourceTutorMissing", [] { return withTraining(u"nobody"_s, u"turn-101"_s); }, false},
         DamageCase{"textAfterTheObject", [] { return historyFile() + "x"; }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The whole read is the oracle: over files damaged at random places, what it reads the staged read
+// writes back byte for byte, and what it refuses the staged read refuses in one of its stages, the
+// first stage with the same text.
+TEST(StagedReadOracleTest, AgreesWithTheWholeReadOnRandomDamage)
+{
+    const QByteArray original = applicationDataBytes(longHistory(2 * int(TurnList::chunkCapacity) + 3));
+    const QByteArray marks = R"({}[]",:0-.eatn\ x)";
+    QRandomGenerator random(40);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        QByteArray file = original;
+        const qsizetype at = random.bounded(file.size());
+        if (random.bounded(3) == 0)
+            file.remove(at, 1 + random.bounded(3));
+        else
+            file[at] = marks[random.bounded(marks.size())];
+        SCOPED_TRACE(testing::Message() << "round " << round << " at " << at);
+
+        std::optional<QByteArray> whole;
+        const QString wholeFailure = failureOf([&] { whole = applicationDataBytes(decodeApplicationData(file)); });
+        StagedApplicationData staged;
+        const QString firstStage = failureOf([&] { staged = decodeApplicationDataStaged(file); });
+        const QString check
+            = firstStage.isEmpty() && staged.heldTurns ? failureOf([&] { staged.heldTurns->run(); }) : QString();
+        if (whole) {
+            ASSERT_TRUE(firstStage.isEmpty() && check.isEmpty()) << (firstStage + check).toStdString();
+            ASSERT_EQ(applicationDataBytes(staged.state), *whole);
+        } else {
+            ++refused;
+            ASSERT_FALSE(firstStage.isEmpty() && check.isEmpty()) << wholeFailure.toStdString();
+            if (!firstStage.isEmpty()) {
+                ASSERT_EQ(firstStage, wholeFailure);
+            }
+        }
+    }
+    EXPECT_GT(refused, 100); // the damage reaches the checks, not only the reads that pass
+}
 
 class StagedStoreTest : public ::testing::Test {
 protected:
