@@ -7,6 +7,7 @@
 #include "base/file_work_queue.h"
 
 #include <malloc.h>
+#include <simdjson.h>
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@ QString personalApplicationDataFilePath()
 
 namespace {
 
+// The staged read parses the file's text in place, reading a little past its end.
+constexpr qsizetype stagedReadSpareBytes = qsizetype(simdjson::SIMDJSON_PADDING);
+
 // The file's text and its parse are freed by now, but the allocator keeps their pages in the
 // arenas of the threads that decoded it unless told: a large file would stay resident about twice
 // over.
@@ -39,7 +43,7 @@ QCoro::Task<StagedApplicationData> readApplicationDataStaged(QString path)
 {
     std::optional<StagedApplicationData> staged;
     std::function<void()> read = [&staged, &path] {
-        std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
+        std::optional<QByteArray> bytes = readWholeFileIfPresent(path, stagedReadSpareBytes);
         staged = bytes ? decodeApplicationDataStaged(std::move(*bytes))
                        : StagedApplicationData{.state = ApplicationState::empty(), .heldTurns = nullptr};
         returnFreedPages();

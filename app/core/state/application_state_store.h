@@ -34,8 +34,8 @@ namespace kelmora {
 // The one owner of the persisted application state and the only writer of its file. Every change
 // runs through one write chain, in call order, and becomes current only after it has been saved;
 // model usage is queued and booked into the ledgers by a drain beside the chain, one save an
-// entry. changed() is emitted when a load starts and ends, when a save starts and ends and when the
-// launch-debug map is set.
+// entry. changed() is emitted when a load starts and ends, when a save starts and ends, when the
+// load's check fails and when the launch-debug map is set.
 //
 // Checks that the operations document as "at the call" throw before anything is queued; all other
 // failures fail the returned task. The store may be destroyed while its work is under way: a save
