@@ -870,48 +870,35 @@ HeldTurnsCheck::HeldTurnsCheck(const OrderedMap<TurnList>& conversations, std::v
 
 void HeldTurnsCheck::run() const
 {
-    // For each chunk, what it says of each source: the first turn with the source's id decides.
-    std::vector<std::vector<std::optional<bool>>> findings(chunks_.size());
-    std::vector<std::exception_ptr> failures(chunks_.size());
-    std::atomic<std::size_t> next = 0;
+    // The first turn with a source's id decides about it.
+    std::vector<std::optional<bool>> sourcesComplete(sources_.size());
     const auto checkChunks = [&] {
-        for (std::size_t index = next++; index < chunks_.size(); index = next++) {
-            try {
-                const HeldChunk& held = chunks_[index];
-                const std::optional<QByteArray> bytes = held.chunk->packedBytes(fileTurnPacking());
-                std::vector<ConversationTurn> turns = bytes ? decodeEncodedTurns(*bytes) : *held.chunk->readOnce();
-                for (const Source& source : sources_) {
-                    findings[index].push_back(source.tutorId == held.tutorId
-                                                  ? completelyCorrectedExchange(turns, source.turnId)
-                                                  : std::nullopt);
-                }
-                if (bytes)
-                    held.chunk->settleAsRead(std::move(turns));
-            } catch (...) {
-                failures[index] = std::current_exception();
+        for (const HeldChunk& held : chunks_) {
+            const std::optional<QByteArray> bytes = held.chunk->packedBytes(fileTurnPacking());
+            std::vector<ConversationTurn> turns = bytes ? decodeEncodedTurns(*bytes) : *held.chunk->readOnce();
+            for (std::size_t source = 0; source < sources_.size(); ++source) {
+                if (!sourcesComplete[source] && sources_[source].tutorId == held.tutorId)
+                    sourcesComplete[source] = completelyCorrectedExchange(turns, sources_[source].turnId);
             }
+            if (bytes)
+                held.chunk->settleAsRead(std::move(turns));
         }
     };
-    {
-        // Beside the first screens: on a quarter of the cores, below the UI thread's priority.
-        const std::size_t threadCount
-            = std::min<std::size_t>(chunks_.size(), std::max(1U, std::thread::hardware_concurrency() / 4));
-        std::vector<std::jthread> threads;
-        for (std::size_t thread = 0; thread < threadCount; ++thread) {
-            threads.emplace_back([&checkChunks] {
-                setpriority(PRIO_PROCESS, pid_t(gettid()), backgroundNiceness);
-                checkChunks();
-            });
+    // Beside the first screens: on one core below the UI thread's priority (each thread more would
+    // keep an allocator arena of its own at the first frame), on a thread of its own, since a
+    // niceness once raised cannot be given back.
+    std::exception_ptr failure;
+    std::jthread([&] {
+        setpriority(PRIO_PROCESS, pid_t(gettid()), backgroundNiceness);
+        try {
+            checkChunks();
+        } catch (...) {
+            failure = std::current_exception();
         }
-    }
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
-    for (std::size_t source = 0; source < sources_.size(); ++source) {
-        std::optional<bool> complete;
-        for (std::size_t index = 0; index < chunks_.size() && !complete; ++index)
-            complete = findings[index][source];
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (const std::optional<bool>& complete : sourcesComplete) {
         if (!complete.value_or(false))
             failIncompleteSource();
     }
