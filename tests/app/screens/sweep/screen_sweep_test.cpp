@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QImage>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 namespace kelmora::test {
 namespace {
@@ -43,13 +43,6 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault openFaults[] = {
-    {"onboarding-speechPermissionDenied", "360x720", "outside: recheck-speech-permission"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: stt-error-permission-body"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: open-speech-settings"},
-    {"conversation-recording", "360x720", "text: composer-recording-status"},
-    {"profile-name-recording", "360x720", "text: composer-recording-status"},
-    {"conversation-training", "360x720", "text: training-task-card"},
-    {"onboarding-voiceSelection", "360x720", ""}, // the list's 560-wide frame
     // A phone's history gets about 270 of the 410 to 460 its reply with the correction needs.
     {"conversation", "360x720", "not whole: "},
     {"conversation-recording", "360x720", "not whole: "},
