@@ -136,7 +136,8 @@ QString checkLinesAgainstReference(const QStringList& lines, const QString& rela
 
 QStringList referenceElementIds(const QWidget* root)
 {
-    static const QRegularExpression historyRow(QStringLiteral("-turn-\\d+(-|$)|^chat-names-notice|^notice-"));
+    static const QRegularExpression historyRow(
+        QStringLiteral("-turn-\\d+(-|$)|^chat-names-notice|^notice-|^(chat-bubble-)?greeting"));
     QStringList ids = keyedElementGeometry(root).keys();
     ids.removeAll(QString());
     ids.removeIf([](const QString& id) { return historyRow.match(id).hasMatch(); });

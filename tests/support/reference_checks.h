@@ -40,8 +40,8 @@ QString checkImageAgainstReference(const QImage& image, const QString& relativeP
 QString checkLinesAgainstReference(const QStringList& lines, const QString& relativePath);
 
 // The element ids of the frame capture as a reference lists them: sorted, without the history's
-// turn rows and names notice, since which of those stand built just off screen follows the history's batches,
-// timed by the clock. Throws what the capture throws.
+// greeting, turn rows and names notice, since which of those stand built just off screen follows
+// the history's batches, timed by the clock. Throws what the capture throws.
 QStringList referenceElementIds(const QWidget* root);
 
 } // namespace kelmora

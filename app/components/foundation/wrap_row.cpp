@@ -34,9 +34,20 @@ WrapRow::WrapRow(Spacing spacing, Qt::Alignment alignment, QWidget* parent)
 
 void WrapRow::add(QWidget* widget)
 {
+    insert(items_.size(), widget);
+}
+
+void WrapRow::insert(qsizetype index, QWidget* widget)
+{
     widget->setParent(this);
     widget->show();
-    items_.append(widget);
+    items_.insert(std::clamp<qsizetype>(index, 0, items_.size()), widget);
+    updateGeometry();
+}
+
+void WrapRow::remove(QWidget* widget)
+{
+    items_.removeAll(widget);
     updateGeometry();
 }
 

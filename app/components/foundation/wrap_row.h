@@ -22,6 +22,9 @@ public:
 
     // The row takes the widget over; hidden and deleted widgets take no room.
     void add(QWidget* widget);
+    void insert(qsizetype index, QWidget* widget);
+    // The row lets go of the widget, which stays its child until reparented.
+    void remove(QWidget* widget);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -226,13 +226,15 @@ void ConversationHeader::setForm(Form form)
 {
     if (form == form_)
         return;
-    const bool wasOneBand = form_ == Form::oneBand;
+    const auto oneBand = [](Form f) { return f == Form::oneBand || f == Form::phoneBand; };
+    const bool wasOneBand = oneBand(form_);
     form_ = form;
     wordmarkElement_->setVisible(form == Form::full);
-    if (wasOneBand != (form == Form::oneBand)) {
+    placeLanguageMenu();
+    if (wasOneBand != oneBand(form)) {
         auto* band = static_cast<QBoxLayout*>(primary_->layout());
         auto* column = static_cast<QBoxLayout*>(trailingColumn_->layout());
-        if (form == Form::oneBand) {
+        if (oneBand(form)) {
             band->removeWidget(controls_);
             controls_->setParent(trailingColumn_);
             column->insertWidget(0, controls_, 0, Qt::AlignRight);
@@ -242,9 +244,23 @@ void ConversationHeader::setForm(Form form)
             band->addWidget(controls_);
         }
         controls_->setVisible(!props_.profileEditActive);
-        primary_->setVisible(form != Form::oneBand);
+        primary_->setVisible(!oneBand(form));
     }
     refresh();
+}
+
+void ConversationHeader::placeLanguageMenu()
+{
+    if (!languageMenu_)
+        return;
+    ui::WrapRow* row = form_ == Form::phoneBand ? trailing_ : controls_;
+    if (languageMenu_->parentWidget() == row)
+        return;
+    static_cast<ui::WrapRow*>(languageMenu_->parentWidget())->remove(languageMenu_);
+    if (row == trailing_)
+        trailing_->insert(0, languageMenu_);
+    else
+        controls_->add(languageMenu_);
 }
 
 bool ConversationHeader::event(QEvent* event)
@@ -268,6 +284,8 @@ void ConversationHeader::refreshControls()
 {
     controls_->setVisible(!props_.profileEditActive);
     controlsGate_->setOpen(!props_.busy);
+    if (languageGate_)
+        languageGate_->setOpen(!props_.busy);
 
     LanguageVariantMenuProps dialect;
     dialect.current = props_.configuration.currentEnglishDialect;
@@ -304,6 +322,9 @@ void ConversationHeader::refreshControls()
     } else {
         languageMenu_ = new LearnerLanguageHeaderMenu(language, controls_);
         controls_->add(languageMenu_);
+        languageGate_ = new ui::PointerInputGate(languageMenu_);
+        languageGate_->setOpen(!props_.busy);
+        placeLanguageMenu();
     }
 }
 

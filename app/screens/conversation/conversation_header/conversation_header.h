@@ -54,10 +54,11 @@ public:
     AnchoredPopover* finishPopover() const noexcept { return finishPopover_; }
 
     // How much height the header takes, so that the history keeps room for a reply with its
-    // correction: the design's two bands; compact in a phone's width (no wordmark, the tutor's
-    // description on one line); one band in a short window (compact, and the controls row moves
-    // into the tutor's band, as a run above the profile, clear and finish pills).
-    enum class Form { full, compact, oneBand };
+    // correction: the design's two bands; one band in a short window (no wordmark, the tutor's
+    // description on one line, and the controls row moves into the tutor's band, as a run above
+    // the profile, clear and finish pills); in a phone's width one band with the UI-language menu
+    // leading the pills' run, so the six pills wrap into three runs instead of four.
+    enum class Form { full, oneBand, phoneBand };
     void setForm(Form form);
     Form form() const noexcept { return form_; }
 
@@ -76,6 +77,7 @@ private:
     void refreshControls();
     void refreshTrailing();
     void refreshMeta();
+    void placeLanguageMenu();
 
     ConversationHeaderProps props_;
     ConversationHeaderActions actions_;
@@ -87,6 +89,8 @@ private:
     PillButton* voicePill_;
     ConversationVoicePillLabel* voiceLabel_;
     QPointer<LearnerLanguageHeaderMenu> languageMenu_;
+    // The menu's own, as it may stand outside the controls row.
+    QPointer<ui::PointerInputGate> languageGate_;
     TutorIdentityBlock* identity_;
     // Beside the tutor: the pills' row, and in one band the controls row above it.
     QWidget* trailingColumn_;

@@ -3,6 +3,7 @@
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
+#include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/core/model/tutor_reply_paragraphs.h"
@@ -47,6 +48,8 @@ constexpr int estimatedTurnHeight = 420;
 constexpr int estimatedRowHeight = 120;
 constexpr QMargins listPadding{48, 24, 48, 24};
 constexpr int shortWindowEndPadding = 8;
+// In a phone's width, as the dock's side inset.
+constexpr int narrowSidePadding = 16;
 
 QString markerId(const QString& turnId)
 {
@@ -143,6 +146,7 @@ void ConversationHistory::setActions(ConversationHistoryActions actions)
 void ConversationHistory::resizeEvent(QResizeEvent*)
 {
     area_->setGeometry(rect());
+    applyPadding();
 }
 
 void ConversationHistory::listenToScopes()
@@ -164,9 +168,19 @@ void ConversationHistory::listenToScopes()
 
 void ConversationHistory::setShortWindow(bool shortWindow)
 {
+    shortWindow_ = shortWindow;
+    applyPadding();
+}
+
+void ConversationHistory::applyPadding()
+{
     QMargins padding = listPadding;
-    if (shortWindow)
+    if (shortWindow_)
         padding.setBottom(shortWindowEndPadding);
+    if (width() > 0 && width() < R12Width::narrowBelow) {
+        padding.setLeft(narrowSidePadding);
+        padding.setRight(narrowSidePadding);
+    }
     column_->setPadding(padding);
 }
 

@@ -35,7 +35,7 @@ public:
     void setActions(ConversationHistoryActions actions);
     void apply(const ConversationHistoryProps& props);
     // In a short window the list ends 8 below its last row instead of 24, which the newest reply
-    // with its correction needs to show whole.
+    // with its correction needs to show whole; in a phone's width its sides are 16, as the dock's.
     void setShortWindow(bool shortWindow);
     const ConversationHistoryProps& props() const noexcept { return props_; }
 
@@ -86,6 +86,7 @@ private:
     // Fills the rows built so far from the props; a turn row whose place shows another turn goes.
     void applyBuiltRows();
     void listenToScopes();
+    void applyPadding();
 
     ConversationHistoryProps props_{};
     // Read once per refresh.
@@ -105,6 +106,7 @@ private:
     qsizetype rowsMade_ = 0;
     bool listening_ = false;
     bool forceNext_ = false;
+    bool shortWindow_ = false;
 };
 
 } // namespace kelmora

@@ -340,8 +340,9 @@ void ConversationSurface::applyWindowForm()
     using Form = ConversationHeader::Form;
     // The window's height, not the surface's: a surface still being laid out passes through
     // heights the window never has.
-    const bool shortWindow = window()->height() < shortWindowBelow;
-    header_->setForm(shortWindow ? Form::oneBand : width() < R12Width::narrowBelow ? Form::compact : Form::full);
+    const bool phone = width() < R12Width::narrowBelow;
+    const bool shortWindow = window()->height() < shortWindowBelow || phone;
+    header_->setForm(phone ? Form::phoneBand : shortWindow ? Form::oneBand : Form::full);
     if (shortWindow == shortWindow_)
         return;
     shortWindow_ = shortWindow;

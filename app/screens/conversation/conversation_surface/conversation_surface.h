@@ -52,10 +52,10 @@ public:
     static constexpr double dockSideInset = 48;
     static constexpr int dockRowGap = 12;
 
-    // Below this height (a scaled laptop screen) the window is short: the header takes one band,
-    // the dock card and its rows close up, the mode pill takes one line and the history ends
-    // closer to the dock, so that the newest reply with its correction shows whole. In a phone's
-    // width the header is compact.
+    // Below this height (a scaled laptop screen), and in a phone's width, the window is short: the
+    // header takes one band, the dock card and its rows close up, the mode pill takes one line and
+    // the history ends closer to the dock, so that the newest reply with its correction shows
+    // whole.
     static constexpr int shortWindowBelow = 640;
     static constexpr int shortDockRowGap = 6;
     bool shortWindow() const noexcept { return shortWindow_; }

@@ -75,5 +75,24 @@ TEST(WrapRow, VerticallyCentredRunsStandInTheMiddleOfATallerRow)
     }
 }
 
+// An item moved to another row leaves this one's runs, and one inserted first leads them.
+TEST(WrapRow, AnItemMovesBetweenRows)
+{
+    WrapRow from({.between = 10}, Qt::AlignLeft);
+    WrapRow to({.between = 10}, Qt::AlignLeft);
+    auto* moved = new HintedWidget;
+    from.add(new HintedWidget);
+    from.add(moved);
+    to.add(new HintedWidget);
+    from.remove(moved);
+    to.insert(0, moved);
+    EXPECT_EQ(from.sizeHint(), QSize(100, 20));
+    EXPECT_EQ(to.sizeHint(), QSize(210, 20));
+    to.resize(210, 20);
+    to.show();
+    EXPECT_EQ(moved->parentWidget(), &to);
+    EXPECT_EQ(moved->geometry(), QRect(0, 0, 100, 20));
+}
+
 } // namespace
 } // namespace kelmora::ui

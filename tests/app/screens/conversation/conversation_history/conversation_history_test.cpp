@@ -148,7 +148,8 @@ TEST_F(HistoryTest, TutorContentIsFourFifthsWideAndItsCardsStand24In)
 
 TEST_F(HistoryTest, TinyWidthGivesNoNegativeSize)
 {
-    host->setGeometry(0, 0, 96 + 20, 600);
+    // The list's sides are 16 in a phone's width: 20 inside them.
+    host->setGeometry(0, 0, 32 + 20, 600);
     history->setGeometry(host->rect());
     // No notice above: at this width its text would stand one letter a line, far below the view.
     show({.mainConversation = false,

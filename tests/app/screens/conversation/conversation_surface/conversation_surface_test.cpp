@@ -289,16 +289,16 @@ struct WindowCase {
 
 class SurfaceInWindow : public Surface, public ::testing::WithParamInterface<WindowCase> { };
 
-// Below 640 high the header takes one band (its controls row beside the tutor, above the pills),
-// the dock card and its rows close up and the mode pill takes one line; from 640 up, and in a
-// phone's width, nothing of that changes.
+// Below 640 high, and in a phone's width, the header takes one band (its controls row beside the
+// tutor, above the pills), the dock card and its rows close up and the mode pill takes one line;
+// from 640 up nothing of that changes.
 TEST_P(SurfaceInWindow, AShortWindowClosesUpTheHeaderAndTheDock)
 {
     const WindowCase& c = GetParam();
     ConversationSurfaceProps props = idleProps();
     props.dock.focusRow = focusRow();
     show(props, c.size);
-    const bool shortWindow = c.form == ConversationHeader::Form::oneBand;
+    const bool shortWindow = c.form != ConversationHeader::Form::full;
     ConversationHeader* header = surface->header();
     EXPECT_EQ(header->form(), c.form);
     EXPECT_EQ(surface->shortWindow(), shortWindow);
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(Surface, SurfaceInWindow,
                                            WindowCase{"justTallEnough", {1024, 640}, ConversationHeader::Form::full},
                                            WindowCase{"scaled960", {960, 540}, ConversationHeader::Form::oneBand},
                                            WindowCase{"scaled853", {853, 533}, ConversationHeader::Form::oneBand},
-                                           WindowCase{"phone", {360, 720}, ConversationHeader::Form::compact}),
+                                           WindowCase{"phone", {360, 720}, ConversationHeader::Form::phoneBand}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A window made taller again takes the design's form back, laid out as if it had opened there.
