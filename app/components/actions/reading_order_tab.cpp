@@ -4,6 +4,7 @@
 #include "base/detached_task.h"
 
 #include <QApplication>
+#include <QMultiHash>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -44,7 +45,10 @@ QList<QWidget*> inReadingOrder(QList<QWidget*> children, Qt::LayoutDirection dir
     return ordered;
 }
 
-void collect(QWidget* widget, QList<QWidget*>& stops)
+// The open popovers' entries by their anchors.
+using EntriesByAnchor = QMultiHash<const QWidget*, QWidget*>;
+
+void collect(QWidget* widget, const EntriesByAnchor& entries, QList<QWidget*>& stops)
 {
     if (isTabStop(widget))
         stops.append(widget);
@@ -55,10 +59,9 @@ void collect(QWidget* widget, QList<QWidget*>& stops)
             children.append(shown);
     }
     for (QWidget* child : inReadingOrder(children, widget->layoutDirection()))
-        collect(child, stops);
-    for (const AnchoredPopover* popover : widget->findChildren<AnchoredPopover*>(Qt::FindDirectChildrenOnly))
-        if (QWidget* entry = popover->entry(); entry && !entry->isHidden())
-            collect(entry, stops);
+        collect(child, entries, stops);
+    for (QWidget* entry : entries.values(widget))
+        collect(entry, entries, stops);
 }
 
 bool takesTabItself(const QWidget* widget)
@@ -105,8 +108,12 @@ protected:
 
 QList<QWidget*> tabStopsInReadingOrder(QWidget* window)
 {
+    EntriesByAnchor entries;
+    for (QWidget* entry : window->findChildren<QWidget*>())
+        if (const QWidget* anchor = AnchoredPopover::anchorOf(entry); anchor && !entry->isHidden())
+            entries.insert(anchor, entry);
     QList<QWidget*> stops;
-    collect(window, stops);
+    collect(window, entries, stops);
     return stops;
 }
 

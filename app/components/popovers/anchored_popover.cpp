@@ -26,12 +26,18 @@ QRect visibleRectIn(const QWidget* overlay, const QWidget* anchor)
 }
 
 const QString entryName = QStringLiteral("anchored-popover-entry");
+constexpr const char* anchorProperty = "kelmoraPopoverAnchor";
 
 } // namespace
 
 bool AnchoredPopover::isEntry(const QWidget* widget)
 {
     return widget->objectName() == entryName;
+}
+
+QWidget* AnchoredPopover::anchorOf(const QWidget* entry)
+{
+    return isEntry(entry) ? qobject_cast<QWidget*>(entry->property(anchorProperty).value<QObject*>()) : nullptr;
 }
 
 AnchoredPopover::AnchoredPopover(QWidget* anchor, AnchoredPopoverProps props)
@@ -93,6 +99,7 @@ void AnchoredPopover::showOrRefresh()
     if (!entry_) {
         entry_ = new QWidget(overlay);
         entry_->setObjectName(entryName);
+        entry_->setProperty(anchorProperty, QVariant::fromValue(static_cast<QObject*>(anchor_.data())));
         auto* layout = new QVBoxLayout(entry_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSizeConstraint(QLayout::SetFixedSize);

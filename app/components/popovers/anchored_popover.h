@@ -42,6 +42,8 @@ public:
     QWidget* entry() const { return entry_; }
     // Whether the widget is a popover's entry, whose place in reading order is after its anchor.
     static bool isEntry(const QWidget* widget);
+    // The anchor of an entry; nullptr for another widget.
+    static QWidget* anchorOf(const QWidget* entry);
     QWidget* content() const { return content_; }
     bool isSyncScheduled() const noexcept { return syncScheduled_; }
 

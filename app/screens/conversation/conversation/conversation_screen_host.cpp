@@ -1,6 +1,7 @@
 #include "app/screens/conversation/conversation/conversation_screen_host.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/profile/profile_level_choices.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/session/conversation_service.h"
@@ -12,6 +13,7 @@
 #include "app/screens/conversation/conversation/conversation_speech_feedback.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/profile_level_block.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/learner_language/learner_language_tag.h"
 #include "app/speech/onboarding/stored_configuration.h"
@@ -52,10 +54,7 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
     connect(controller_, &ConversationScreenController::focusReleased, this,
             guardQtCallback(QStringLiteral("conversation_screen.focus_release"), [this] { releaseFocus(); }));
     connect(controller_, &ConversationScreenController::composerFocusRequested, this,
-            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] {
-                if (ConversationComposer* composer = view_->surface()->composer())
-                    composer->focusField();
-            }));
+            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] { focusComposer(); }));
     announcer_ = new ui::LiveAnnouncer(this);
     connect(controller_, &ConversationScreenController::announcementRequested, this,
             guardQtCallback(QStringLiteral("conversation_screen.announcement"),
@@ -93,6 +92,22 @@ void ConversationScreenHost::dependenciesChanged()
 {
     controller_->dependenciesChanged();
     scheduleRefresh();
+}
+
+void ConversationScreenHost::focusComposer()
+{
+    if (ConversationComposer* composer = view_->surface()->composer()) {
+        composer->focusField();
+        return;
+    }
+    // A level edit has no field: its choice of the current level takes the focus.
+    const auto* block = view_->surface()->history()->findChild<ProfileLevelBlock*>();
+    if (!block)
+        return;
+    const std::optional<EnglishLevel> selected = controller_->fields().selectedLevel;
+    for (ProfileLevelButton* button : block->choices()->buttons())
+        if (selected == button->level())
+            button->setFocus(Qt::OtherFocusReason);
 }
 
 void ConversationScreenHost::releaseFocus()

@@ -52,6 +52,7 @@ private:
     void dependenciesChanged();
     // Nothing of the screen keeps the keyboard focus.
     void releaseFocus();
+    void focusComposer();
 
     ApplicationStateStore& store_;
     ConversationService& conversationService_;

@@ -1,4 +1,5 @@
 #include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/profile/profile_level_choices.h"
 #include "app/screens/conversation/conversation_header/conversation_header.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_host_fixture.h"
 #include "tests/support/keyboard_walk.h"
@@ -190,6 +191,78 @@ TEST_F(ConversationKeyboardTest, PageKeysScrollTheHistoryFromTheComposerAndFromA
     const int before = bar->value();
     press(Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), before - bar->pageStep());
+}
+
+} // namespace
+} // namespace kelmora::test
+
+namespace kelmora::test {
+namespace {
+
+// Opens the edit from the header's profile menu with the keyboard alone.
+class ProfileEditKeyboardTest : public ConversationKeyboardTest {
+protected:
+    void startEdit(const QString& action)
+    {
+        openHost(stateWith(exchangeTurns(2)));
+        settleHost();
+        focusField();
+        ASSERT_TRUE(tabTo(QStringLiteral("learner-profile-summary")));
+        press(Qt::Key_Space);
+        ASSERT_TRUE(tabTo(action));
+        press(Qt::Key_Return);
+        ASSERT_NE(screen().fields().profileEdit, ProfileEdit::none);
+    }
+};
+
+TEST_F(ProfileEditKeyboardTest, TheNameEditStartsInItsFieldAndCancelHandsTheFocusBackToTheMessageField)
+{
+    startEdit(QStringLiteral("learner-profile-edit-name"));
+    EXPECT_EQ(focusedId(), QStringLiteral("chat-input-value"));
+    EXPECT_EQ(screen().profileDraft()->text(), QStringLiteral("Ola"));
+    EXPECT_EQ(idsOf(tabAround()), lines({"composer-clear", "chat-send", "profile-edit-cancel",
+                                         "profile-question-name-replay", "profile-question-name-translation-action",
+                                         "composer-mic-button", "chat-input-value"}));
+    expectEveryTabStopUsable("name edit");
+    ASSERT_TRUE(tabTo(QStringLiteral("profile-edit-cancel")));
+    press(Qt::Key_Space);
+    EXPECT_EQ(screen().fields().profileEdit, ProfileEdit::none);
+    EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
+}
+
+TEST_F(ProfileEditKeyboardTest, TheLevelEditStartsOnTheCurrentLevelAndAKeyChoosesAnother)
+{
+    startEdit(QStringLiteral("learner-profile-edit-level"));
+    auto* current = qobject_cast<ProfileLevelButton*>(QApplication::focusWidget());
+    ASSERT_NE(current, nullptr) << focusedId().toStdString();
+    EXPECT_EQ(current->level(), EnglishLevel::intermediate);
+    expectEveryTabStopUsable("level edit");
+    saveScreenshot(stage.window(), QStringLiteral("keyboard_focus_level_edit"));
+
+    press(Qt::Key_Tab);
+    auto* next = qobject_cast<ProfileLevelButton*>(QApplication::focusWidget());
+    ASSERT_NE(next, nullptr) << focusedId().toStdString();
+    EXPECT_EQ(next->level(), EnglishLevel::advanced);
+    press(Qt::Key_Return);
+    settleScreen();
+    EXPECT_EQ(screen().fields().profileEdit, ProfileEdit::none);
+    EXPECT_EQ(store->data()->userConfiguration()->userProfile->englishLevel, EnglishLevel::advanced);
+    EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
+}
+
+TEST_F(ConversationKeyboardTest, TheModeMenuOpensWithAKeyAndEscapeClosesItBackOnThePill)
+{
+    openHost(stateWith(exchangeTurns(2)));
+    settleHost();
+    focusField();
+    ASSERT_TRUE(tabTo(QStringLiteral("conversation-mode-change")));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(screen().fields().modeMenuOpen);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedId(), QStringLiteral("conversation-mode-option-vent")) << "Tab goes into the menu";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(screen().fields().modeMenuOpen);
+    EXPECT_EQ(focusedId(), QStringLiteral("conversation-mode-change"));
 }
 
 } // namespace
