@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/profile/profile_level_choices.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/session/conversation_service.h"
@@ -22,6 +23,7 @@
 #include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 
@@ -123,9 +125,24 @@ void ConversationScreenHost::scheduleRefresh()
     if (controller_->isDisposed())
         return;
     frames_.markNeedsRefresh(this, [this] {
-        if (!controller_->isDisposed())
-            view_->apply(layoutProps());
+        if (controller_->isDisposed())
+            return;
+        view_->apply(layoutProps());
+        const bool failed = controller_->fields().sessionState.status == ConversationStatus::failed;
+        if (failed && !shownFailure_)
+            frames_.afterFrame(this, [this] { focusFailureAction(); });
+        shownFailure_ = failed;
     });
+}
+
+void ConversationScreenHost::focusFailureAction()
+{
+    // The field went with the sent message; a focus taken since (a header menu) stays.
+    if (window()->focusWidget())
+        return;
+    if (const QWidget* card = ui::find(view_->surface()->history(), QStringLiteral("chat-reply-error")))
+        if (QWidget* action = mainControlOf(card))
+            action->setFocus(Qt::OtherFocusReason);
 }
 
 ConversationScreenLayoutProps ConversationScreenHost::layoutProps() const

@@ -53,6 +53,8 @@ private:
     // Nothing of the screen keeps the keyboard focus.
     void releaseFocus();
     void focusComposer();
+    // A failed reply's card takes the focus the sent message left, at its first action.
+    void focusFailureAction();
 
     ApplicationStateStore& store_;
     ConversationService& conversationService_;
@@ -65,6 +67,7 @@ private:
     // Reads the controller's announcements out to accessibility.
     ui::LiveAnnouncer* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
+    bool shownFailure_ = false;
 };
 
 } // namespace kelmora

@@ -1,5 +1,6 @@
 #include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/profile/profile_level_choices.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/screens/conversation/conversation_header/conversation_header.h"
 #include "tests/app/screens/conversation/conversation/conversation_screen_host_fixture.h"
 #include "tests/support/keyboard_walk.h"
@@ -263,6 +264,50 @@ TEST_F(ConversationKeyboardTest, TheModeMenuOpensWithAKeyAndEscapeClosesItBackOn
     press(Qt::Key_Escape);
     EXPECT_FALSE(screen().fields().modeMenuOpen);
     EXPECT_EQ(focusedId(), QStringLiteral("conversation-mode-change"));
+}
+
+} // namespace
+} // namespace kelmora::test
+
+namespace kelmora::test {
+namespace {
+
+TEST_F(ConversationKeyboardTest, ArrivingTheKeyboardLandsInTheMessageField)
+{
+    openHost(stateWith(exchangeTurns(2)));
+    settleHost();
+    EXPECT_EQ(mainControlOf(host), field());
+}
+
+TEST_F(ConversationKeyboardTest, APracticeWalksFromItsTaskCardToTheComposer)
+{
+    openHost(stateWith({correctedTurn(QStringLiteral("turn-1"))}), trainingRequest());
+    settleHost();
+    // The practice has no clear pill and no focus row.
+    EXPECT_EQ(idsOf(walkFromField()), lines({"variant-pill", "voice-change-entry", "learner-profile-summary",
+                                             "finish-training", "composer-mic-button", "chat-input-value"}));
+    focusField();
+    expectEveryTabStopUsable("practice");
+}
+
+TEST_F(ConversationKeyboardTest, AFailedReplyOffersItsActionsToTheKeyboard)
+{
+    openHost(stateWith(exchangeTurns(2)));
+    settleHost();
+    replies.answers = {{.error = std::make_exception_ptr(modelFailure(QStringLiteral("worker_timeout")))}};
+    focusField();
+    QTest::keyClicks(field(), QStringLiteral("Where is the bakery?"));
+    press(Qt::Key_Return);
+    settleScreen();
+    settleHost();
+    ASSERT_EQ(screen().fields().sessionState.status, ConversationStatus::failed);
+    // The sent message took the field away; the card's first action takes the focus.
+    EXPECT_EQ(focusedId(), QStringLiteral("chat-reply-retry"));
+    expectEveryTabStopUsable("failed reply");
+    ASSERT_TRUE(tabTo(QStringLiteral("chat-reply-edit-message")));
+    press(Qt::Key_Return);
+    EXPECT_EQ(screen().messageDraft()->text(), QStringLiteral("Where is the bakery?"));
+    EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
 }
 
 } // namespace
