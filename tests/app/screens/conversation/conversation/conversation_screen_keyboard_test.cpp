@@ -312,3 +312,25 @@ TEST_F(ConversationKeyboardTest, AFailedReplyOffersItsActionsToTheKeyboard)
 
 } // namespace
 } // namespace kelmora::test
+
+namespace kelmora::test {
+namespace {
+
+TEST_F(ConversationKeyboardTest, TheDialectMenuOpensWithAKeyAndChoosingInItGivesTheFocusBackToItsPill)
+{
+    openHost(stateWith(exchangeTurns(2)));
+    settleHost();
+    focusField();
+    ASSERT_TRUE(tabTo(QStringLiteral("variant-pill")));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(screen().fields().dialectOpen);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedId(), QStringLiteral("variant-option-US"));
+    expectEveryTabStopUsable("dialect menu");
+    press(Qt::Key_Return);
+    EXPECT_FALSE(screen().fields().dialectOpen);
+    EXPECT_EQ(focusedId(), QStringLiteral("variant-pill"));
+}
+
+} // namespace
+} // namespace kelmora::test
