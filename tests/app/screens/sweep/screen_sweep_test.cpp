@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 namespace kelmora::test {
 namespace {
 
@@ -35,37 +33,6 @@ QString rendersFolder()
     return folder;
 }
 
-// Faults the sweep finds and that are still open, each by state, frame and the start of its
-// description: reported, not hidden (the list only ever shrinks).
-struct OpenFault {
-    const char* state;
-    const char* frame;
-    const char* fault;
-};
-const OpenFault openFaults[] = {
-    {"onboarding-speechPermissionDenied", "360x720", "outside: recheck-speech-permission"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: stt-error-permission-body"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: open-speech-settings"},
-    {"conversation-recording", "360x720", "text: composer-recording-status"},
-    {"profile-name-recording", "360x720", "text: composer-recording-status"},
-    {"conversation-training", "360x720", "text: training-task-card"},
-    {"onboarding-voiceSelection", "360x720", ""}, // the list's 560-wide frame
-};
-
-QStringList withoutOpenFaults(const QString& state, const QString& frame, const QString& description)
-{
-    QStringList kept;
-    for (const QString& line : description.split(u'\n', Qt::SkipEmptyParts)) {
-        const bool open = std::any_of(std::begin(openFaults), std::end(openFaults), [&](const OpenFault& fault) {
-            return state == QLatin1String(fault.state) && frame == QLatin1String(fault.frame)
-                && line.startsWith(QLatin1String(fault.fault));
-        });
-        if (!open)
-            kept.append(line);
-    }
-    return kept;
-}
-
 class ScreenSweep : public SweepWorld, public ::testing::WithParamInterface<SweepFrame> { };
 
 // Every screen state at every size and language: nothing a learner needs is cut, hidden or drawn
@@ -81,8 +48,8 @@ TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
     for (const ScreenState& state : screenStates()) {
         SCOPED_TRACE(QStringLiteral("%1 at %2 in %3").arg(state.name, size, language).toStdString());
         state.show(*this);
-        const QStringList faults = withoutOpenFaults(state.name, size, layoutFaultsIn(root()).describe());
-        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        const QString faults = layoutFaultsIn(root()).describe();
+        EXPECT_TRUE(faults.isEmpty()) << faults.toStdString();
 
         const QImage image = QImage::fromData(renderPng(root()), "PNG");
         ASSERT_FALSE(image.isNull());
