@@ -426,8 +426,14 @@ TEST_F(OnboardingScreenTest, AVoiceChangeFromTheConversationWorksWithTheKeyboard
     show(TutorVoiceGender::female);
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(ui::accessibilityIdentifierOf(QApplication::focusWidget()), QStringLiteral("voice-confirm"));
-    // Each voice is one focusable node named by the voice.
+    // Each voice is one focusable node named by the voice; Tab reads the intro's actions, then the list.
     expectEveryTabStopUsable("voice change");
+    QStringList order;
+    for (const TabStop& stop : tabAround())
+        order.append(ui::accessibilityIdentifierOf(stop.widget).value_or(stop.widget->objectName()));
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(),
+              "voice-download-callout-toggle voice-row-us-f-ava preview-voice-us-f-ava voice-row-us-f-sam "
+              "preview-voice-us-f-sam voice-download-group-howto back-button voice-change-cancel voice-confirm");
     press("voice-row-us-f-sam");
     findElement(screen, QStringLiteral("voice-row-us-f-sam"))->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(readAccessible(QApplication::focusWidget()).name, QStringLiteral("Samantha"));
