@@ -22,14 +22,6 @@
 
 namespace kelmora::test {
 
-inline TurnList exchangeTurns(int count)
-{
-    TurnList turns;
-    for (int i = 1; i <= count; ++i)
-        turns.append(exchangeTurn(QStringLiteral("turn-%1").arg(i)));
-    return turns;
-}
-
 // The hosted screen in a window: its history's real position under the controller's scroller.
 class HostedConversationScreenTest : public ConversationScreenTest {
 protected:

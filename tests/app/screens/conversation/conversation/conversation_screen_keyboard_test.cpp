@@ -114,12 +114,6 @@ TEST_F(ConversationKeyboardTest, TabReadsTheScreenFromTheHeaderThroughTheHistory
     EXPECT_EQ(lines(backwards), idsOf(stops));
 }
 
-} // namespace
-} // namespace kelmora::test
-
-namespace kelmora::test {
-namespace {
-
 TEST_F(ConversationKeyboardTest, TypingThenEnterSendsAndTheFieldHasTheFocusForTheNextMessage)
 {
     openHost(stateWith(exchangeTurns(2)));
@@ -194,12 +188,6 @@ TEST_F(ConversationKeyboardTest, PageKeysScrollTheHistoryFromTheComposerAndFromA
     EXPECT_EQ(bar->value(), before - bar->pageStep());
 }
 
-} // namespace
-} // namespace kelmora::test
-
-namespace kelmora::test {
-namespace {
-
 // Opens the edit from the header's profile menu with the keyboard alone.
 class ProfileEditKeyboardTest : public ConversationKeyboardTest {
 protected:
@@ -266,12 +254,6 @@ TEST_F(ConversationKeyboardTest, TheModeMenuOpensWithAKeyAndEscapeClosesItBackOn
     EXPECT_EQ(focusedId(), QStringLiteral("conversation-mode-change"));
 }
 
-} // namespace
-} // namespace kelmora::test
-
-namespace kelmora::test {
-namespace {
-
 TEST_F(ConversationKeyboardTest, ArrivingTheKeyboardLandsInTheMessageField)
 {
     openHost(stateWith(exchangeTurns(2)));
@@ -309,12 +291,6 @@ TEST_F(ConversationKeyboardTest, AFailedReplyOffersItsActionsToTheKeyboard)
     EXPECT_EQ(screen().messageDraft()->text(), QStringLiteral("Where is the bakery?"));
     EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
 }
-
-} // namespace
-} // namespace kelmora::test
-
-namespace kelmora::test {
-namespace {
 
 TEST_F(ConversationKeyboardTest, TheDialectMenuOpensWithAKeyAndChoosingInItGivesTheFocusBackToItsPill)
 {
