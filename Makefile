@@ -27,15 +27,16 @@ test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 # Every test program under AddressSanitizer and UndefinedBehaviorSanitizer, and every fuzz target
-# for FUZZ_SECONDS on its committed seeds, in a second build folder built with clang (README).
+# for FUZZ_SECONDS on its committed seeds, in a second build folder built with clang (README). Any
+# report fails its test, but for the leaks named in the suppression file.
 SANITIZER_DIR ?= $(BUILD_DIR)-sanitizers
 FUZZ_SECONDS ?= 20
 sanitizers: deps
 	cmake -S . -B $(SANITIZER_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DKELMORA_SANITIZERS=ON -DKELMORA_FUZZ=ON -DKELMORA_FUZZ_SECONDS=$(FUZZ_SECONDS)
 	cmake --build $(SANITIZER_DIR) -j $(JOBS)
-	ASAN_OPTIONS=exitcode=0 UBSAN_OPTIONS=print_stacktrace=1 KELMORA_COMPARE_REFERENCES=0 \
-	  ctest --test-dir $(SANITIZER_DIR) --output-on-failure -j $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/leak_suppressions.txt:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 KELMORA_COMPARE_REFERENCES=0 ctest --test-dir $(SANITIZER_DIR) --output-on-failure -j $(JOBS)
 
 # The long fault runs, each printing its figures: 5,000 whole turns against a faulty service,
 # 300 kills of a writer committing turns.
