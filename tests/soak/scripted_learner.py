@@ -7,7 +7,8 @@ Typed turns are typed into the composer's field; spoken turns press the micropho
 the program hears the next file of KELMORA_AUDIO_INPUT_FILE, press it again and send what was
 heard. A send that fails must give the draft back and store nothing; it is sent again. Every
 report interval it prints the program's resident memory and the turns stored in the data file,
-and at the end fails when memory grew by more than those turns account for.
+and at the end fails when memory grew by more than those turns account for. With
+KELMORA_LEARNER_TRACE set it also says when each turn was stored, and on failure what was on screen.
 """
 
 import json
@@ -24,6 +25,8 @@ from atspi_tree import WaitTimedOut, application_of, nodes_under, wait_for  # no
 FIELD = "Write a message…"
 SEND = "Send message"
 MICROPHONE = "Press to speak"
+# The advertisement that now and then covers the conversation, closed as soon as it lets itself be.
+CLOSE_ADVERTISEMENT = "Close ad"
 TURN_SECONDS = 120
 # What a stored turn may keep in memory (its text in the state and the file's encoded chunk, the
 # history's estimate); beyond that, memory may move by what the allocator and caches keep.
@@ -80,12 +83,23 @@ class Learner:
         wait_for("the conversation's composer", lambda: find(self.app, FIELD), 60)
         self.turns = stored_turns(data_file) or 0
         self.failed_sends = 0
+        self.advertisements_closed = 0
         files = [path for path in os.environ.get("KELMORA_AUDIO_INPUT_FILE", "").split(":") if path]
         self.recordings = [wav_seconds(path) for path in files]
         self.spoken = 0
 
+    def control(self, name):
+        """The showing control of that name, once whatever covers the conversation is closed."""
+        node = find(self.app, name)
+        if node is None:
+            close = find(self.app, CLOSE_ADVERTISEMENT)
+            if enabled(close):
+                act(close)
+                self.advertisements_closed += 1
+        return node
+
     def type_turn(self, number):
-        field = wait_for("the composer's field", lambda: find(self.app, FIELD), 30)
+        field = wait_for("the composer's field", lambda: self.control(FIELD), 60)
         wait_for("the keyboard focus in the field", lambda: self.focus(field), 30)
         pyatspi.Registry.generateKeyboardEvent(
             0, "Message number %d: I go to the market yesterday and buy some apples." % number, pyatspi.KEY_STRING)
@@ -103,7 +117,7 @@ class Learner:
     def speak_turn(self):
         seconds = self.recordings[min(self.spoken, len(self.recordings) - 1)]
         self.spoken += 1
-        microphone = wait_for("the microphone", lambda: enabled(find(self.app, MICROPHONE)) and find(self.app, MICROPHONE), 30)
+        microphone = wait_for("the microphone", lambda: enabled(self.control(MICROPHONE)) and find(self.app, MICROPHONE), 60)
         act(microphone)
         time.sleep(seconds + 0.8)
         # The same control ends the recording; the program then puts what it heard into the field.
@@ -111,7 +125,7 @@ class Learner:
 
     def send_until_stored(self):
         for attempt in range(1, 21):
-            send = wait_for("a draft to send", lambda: enabled(find(self.app, SEND)) and find(self.app, SEND), TURN_SECONDS)
+            send = wait_for("a draft to send", lambda: enabled(self.control(SEND)) and find(self.app, SEND), TURN_SECONDS)
             act(send)
             # Stored, or given back: the field holds the draft again and nothing was stored.
             outcome = wait_for("the turn to end", lambda: self.outcome(), TURN_SECONDS)
@@ -171,9 +185,9 @@ def main():
         base = reports[1] if len(reports) > 2 else first
         grown, stored = end[0] - base[0], end[1] - base[1]
         allowed = SLACK_BYTES + BYTES_PER_STORED_TURN * stored
-        print("learner: %d turns sent (%d spoken), %d failed sends; resident memory %.1f MB at the start, %.1f MB "
+        print("learner: %d turns sent (%d spoken), %d failed sends, %d advertisements closed; resident memory %.1f MB at the start, %.1f MB "
               "at the end, grown %.1f MB over %d stored turns (allowed %.1f MB)"
-              % (number, learner.spoken, learner.failed_sends, first[0] / 2**20, end[0] / 2**20, grown / 2**20,
+              % (number, learner.spoken, learner.failed_sends, learner.advertisements_closed, first[0] / 2**20, end[0] / 2**20, grown / 2**20,
                  stored, allowed / 2**20), flush=True)
         if grown > allowed:
             raise LearnerFailure("resident memory grew by more than the stored turns account for")
