@@ -125,6 +125,27 @@ void Decode(benchmark::State& state)
     reportFileSize(state);
 }
 
+// What a start's first destination waits for: all but the conversations' turns, which are held as
+// their text in the file.
+void DecodeFirstStage(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decodeApplicationDataStaged(benchmarkBytes()));
+    reportFileSize(state);
+}
+
+// What runs beside the first screens after it: the held turns checked.
+void CheckHeldTurns(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const StagedApplicationData staged = decodeApplicationDataStaged(benchmarkBytes());
+        state.ResumeTiming();
+        staged.heldTurns->run();
+    }
+    reportFileSize(state);
+}
+
 // What the store's commit waits for: encoding and the atomic replacement, off the UI thread.
 void Save(benchmark::State& state)
 {
@@ -167,6 +188,8 @@ int main(int argc, char** argv)
     using Measure = void (*)(benchmark::State&);
     const std::pair<const char*, Measure> measures[] = {{"Encode", Encode},
                                                         {"Decode", Decode},
+                                                        {"DecodeFirstStage", DecodeFirstStage},
+                                                        {"CheckHeldTurns", CheckHeldTurns},
                                                         {"Save", Save},
                                                         {"ReplaceEncodedBytes", ReplaceEncodedBytes},
                                                         {"BareWriteSyncRename", BareWriteSyncRename}};

@@ -2,20 +2,24 @@
 
 #include "app/components/foundation/text_view.h"
 
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QTextLayout>
 
 namespace kelmora {
 
-QStringList facesSetting(const QString& text, const QFont& font)
+QList<QGlyphRun> glyphRunsSetting(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
     layout.createLine();
     layout.endLayout();
+    return layout.glyphRuns();
+}
+
+QStringList facesSetting(const QString& text, const QFont& font)
+{
     QStringList faces;
-    for (const QGlyphRun& run : layout.glyphRuns())
+    for (const QGlyphRun& run : glyphRunsSetting(text, font))
         faces.append(run.rawFont().familyName());
     return faces;
 }

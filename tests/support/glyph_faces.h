@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,8 @@ namespace ui {
 class TextView;
 }
 
+// The glyph runs Qt sets the text in with the font, on one line, in order.
+QList<QGlyphRun> glyphRunsSetting(const QString& text, const QFont& font);
 // The families of the faces Qt sets the text in with the font, one per run in order: the face
 // actually drawn, after every fallback.
 QStringList facesSetting(const QString& text, const QFont& font);

@@ -79,7 +79,7 @@ inline const Tutor& firstTutor()
 class NavigatorWorld {
 public:
     NavigatorWorld()
-        : store([this]() { return loadState(); }, saver.saver())
+        : store([this]() { return loadState(); }, [this]() { return checkLoad(); }, saver.saver())
         , voices(voiceCatalog)
         , navigator({.store = &store,
                      .voices = &voices,
@@ -133,8 +133,20 @@ public:
         co_return ApplicationState(state);
     }
 
+    // The check after a load: passes at once unless held, then fails when lateDamage is set.
+    QCoro::Task<void> checkLoad()
+    {
+        if (holdChecks)
+            co_await checkRelease;
+        if (lateDamage)
+            throw FormatError(QStringLiteral("$.conversations.maya[70].userMessage must be a string"));
+    }
+
     test::ScriptedStateSaver saver;
     ApplicationState state;
+    bool holdChecks = false;
+    bool lateDamage = false;
+    SharedCompletion<void> checkRelease;
     bool holdLoads = false;
     bool loadFailure = false;
     SharedCompletion<void> loadRelease;

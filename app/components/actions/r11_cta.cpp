@@ -19,7 +19,12 @@ R11Cta::R11Cta(const R11CtaProps& props, QWidget* parent)
 {
     background_->setAttribute(Qt::WA_TransparentForMouseEvents);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
+    // One line; held narrower than its label (a phone's width), the label shrinks to fit rather
+    // than lose its end, and the button may be held that narrow.
+    label_->setOptions({.softWrap = false, .maxLines = 1, .scaleDownToFit = true});
+    QSizePolicy policy = sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Preferred);
+    setSizePolicy(policy);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
     connect(this, &QAbstractButton::clicked, this, ui::guarded(QStringLiteral("cta.press"), [this] {
@@ -154,7 +159,7 @@ void R11Cta::placeContent()
         icon_->setGeometry(x, (height() - icon.height()) / 2, icon.width(), icon.height());
         x += icon.width() + int(std::ceil(props_.iconGap));
     }
-    // The label shrinks first and ends in an ellipsis.
+    // The label shrinks first.
     const int labelWidth = std::max(0, inner.left() + (inner.width() + width) / 2 - x);
     label_->setGeometry(x, (height() - textHeight) / 2, labelWidth, textHeight);
 }

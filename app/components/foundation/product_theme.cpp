@@ -1,5 +1,7 @@
 #include "app/components/foundation/product_theme.h"
 
+#include "app/texts/faces_on_this_system.h"
+
 #include <QPalette>
 #include <QWidget>
 
@@ -51,7 +53,7 @@ ProductTheme buildProductTheme(const Locale& locale)
 void applyProductTheme(QWidget* root, const ProductTheme& theme)
 {
     QFont font = root->font();
-    font.setFamilies(QStringList{theme.fontFamily} + theme.fontFallback);
+    font.setFamilies(facesOnThisSystem(QStringList{theme.fontFamily} + theme.fontFallback));
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     root->setFont(font);
     QPalette palette = root->palette();

@@ -1,5 +1,6 @@
 #include "app/components/foundation/text_style.h"
 
+#include "app/texts/faces_on_this_system.h"
 #include "app/texts/learner_typography.h"
 
 #include <QFontMetricsF>
@@ -54,7 +55,7 @@ QFont TextStyle::font(const QFont& base) const
 {
     QFont font = base;
     if (!families.isEmpty())
-        font.setFamilies(families);
+        font.setFamilies(facesOnThisSystem(families));
     font.setPointSizeF(fontSize * pointsPerPixel());
     font.setWeight(weight);
     font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);

@@ -163,6 +163,9 @@ int TextView::heightForWidth(int width) const
         if (known == width)
             return height;
     }
+    // Where every line fits unwrapped, the lines are those of the natural layout.
+    if (naturalSize_ && width >= naturalSize_->width())
+        return naturalSize_->height();
     const double height = TextLayoutEngine::measure(shown_, style_, options_, width, font()).size.height();
     if (heightsForWidths_.size() == keptHeights)
         heightsForWidths_.removeFirst();

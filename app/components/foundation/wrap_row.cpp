@@ -60,23 +60,25 @@ int WrapRow::arrange(int width, bool place) const
         run.height = std::max(run.height, size.height());
         run.items.append({item, size});
     }
-    int y = 0;
-    for (qsizetype i = 0; i < runs.size(); ++i) {
-        const Run& run = runs[i];
-        if (place) {
-            int x = 0;
-            if (alignment_ & Qt::AlignRight)
-                x = std::max(0, width - run.width);
-            else if (alignment_ & Qt::AlignHCenter)
-                x = std::max(0, (width - run.width) / 2);
-            for (const auto& [item, size] : run.items) {
-                item->setGeometry(x, y + (run.height - size.height()) / 2, size.width(), size.height());
-                x += size.width() + spacing_.between;
-            }
+    int height = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i)
+        height += runs[i].height + (i + 1 < runs.size() ? spacing_.betweenRuns : 0);
+    if (!place)
+        return height;
+    int y = alignment_ & Qt::AlignVCenter ? std::max(0, (this->height() - height) / 2) : 0;
+    for (const Run& run : runs) {
+        int x = 0;
+        if (alignment_ & Qt::AlignRight)
+            x = std::max(0, width - run.width);
+        else if (alignment_ & Qt::AlignHCenter)
+            x = std::max(0, (width - run.width) / 2);
+        for (const auto& [item, size] : run.items) {
+            item->setGeometry(x, y + (run.height - size.height()) / 2, size.width(), size.height());
+            x += size.width() + spacing_.between;
         }
-        y += run.height + (i + 1 < runs.size() ? spacing_.betweenRuns : 0);
+        y += run.height + spacing_.betweenRuns;
     }
-    return y;
+    return height;
 }
 
 int WrapRow::heightForWidth(int width) const

@@ -6,7 +6,8 @@
 namespace kelmora::ui {
 
 // Buttons side by side, wrapping onto further runs when the width runs out; runs are aligned
-// left, right or centred and their items centred vertically. An item wider than the row (a long
+// left, right or centred and their items centred vertically. With AlignVCenter the runs stand in
+// the middle of a row taller than they need. An item wider than the row (a long
 // text) takes the row's width and wraps.
 class WrapRow : public QWidget {
     Q_OBJECT

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace kelmora {
 
@@ -474,10 +475,15 @@ OrderedMap<QString> goalDescriptionsOf(const QString& personaPrompt, const Place
     return descriptions;
 }
 
-std::shared_ptr<const PromptTables>& installedTables()
+struct InstalledTables {
+    std::shared_ptr<const PromptTables> tables;
+    std::optional<QFuture<PromptTablesLoad>> load;
+};
+
+InstalledTables& installedTables()
 {
-    static std::shared_ptr<const PromptTables> tables;
-    return tables;
+    static InstalledTables installed;
+    return installed;
 }
 
 } // namespace
@@ -559,15 +565,28 @@ const QString& PromptTables::instruction(const char* key) const
 
 const PromptTables& promptTables()
 {
-    const auto& tables = installedTables();
-    if (!tables)
+    InstalledTables& installed = installedTables();
+    if (installed.load) {
+        const PromptTablesLoad load = installed.load->result();
+        installed.load.reset();
+        if (load.tables)
+            installed.tables = load.tables;
+        else if (!installed.tables)
+            std::rethrow_exception(load.failure);
+    }
+    if (!installed.tables)
         throw StateError(QStringLiteral("Prompt tables have not been loaded (call loadPromptTables at start-up)."));
-    return *tables;
+    return *installed.tables;
 }
 
 void installPromptTables(PromptTables tables)
 {
-    installedTables() = std::make_shared<const PromptTables>(std::move(tables));
+    installedTables() = {.tables = std::make_shared<const PromptTables>(std::move(tables)), .load = std::nullopt};
+}
+
+void installPromptTablesLoad(QFuture<PromptTablesLoad> load)
+{
+    installedTables().load = std::move(load);
 }
 
 } // namespace kelmora

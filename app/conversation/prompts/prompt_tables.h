@@ -3,11 +3,14 @@
 #include "base/ordered_map.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <memory>
 #include <utility>
 
 namespace kelmora {
@@ -85,10 +88,22 @@ struct PromptTables {
     const QString& instruction(const char* key) const;
 };
 
-// The tables the loader installed; a StateError before they are loaded.
+// The tables the loader installed; a StateError before they are loaded. While a load runs on a
+// worker, a caller waits out its rest; a failed load leaves the earlier tables, and without any
+// its failure is rethrown. Call from the UI thread.
 const PromptTables& promptTables();
 
 // Installs the loaded tables for the rest of the process, replacing any earlier ones.
 void installPromptTables(PromptTables tables);
+
+// A load of the tables on a worker: the tables, or the failure that stopped it.
+struct PromptTablesLoad {
+    std::shared_ptr<const PromptTables> tables{};
+    std::exception_ptr failure{};
+};
+
+// Installs the tables a running load gives when it ends, replacing any earlier ones (and any
+// earlier load). Call from the UI thread.
+void installPromptTablesLoad(QFuture<PromptTablesLoad> load);
 
 } // namespace kelmora

@@ -38,8 +38,9 @@ StartupSteps ProductStartup::steps()
 QCoro::Task<void> ProductStartup::loadTexts()
 {
     co_await loadSharedEnglishTexts(services_.bundle);
-    // The prompt tables read the shared texts.
-    co_await loadPromptTables(services_.bundle);
+    // The prompt tables read the shared texts. Only a request to the model needs them, so they
+    // load beside the start rather than before the first screen; a failure is the error sink's.
+    runDetached(loadPromptTables(services_.bundle), QStringLiteral("startup.promptTables"));
 }
 
 void ProductStartup::startJournal()

@@ -18,6 +18,19 @@ TurnChunk::TurnChunk(PackedTag, const Turns& turns, const TurnPacking& packing)
 {
 }
 
+TurnChunk::TurnChunk(PackedTag, QByteArray bytes, qsizetype size, const TurnPacking& packing)
+    : size_(size)
+    , packing_(&packing)
+    , packed_(std::move(bytes))
+    , unpacked_(false)
+{
+}
+
+std::shared_ptr<const TurnChunk> TurnChunk::packedAsRead(QByteArray bytes, qsizetype size, const TurnPacking& packing)
+{
+    return std::shared_ptr<const TurnChunk>(new TurnChunk(PackedTag{}, std::move(bytes), size, packing));
+}
+
 std::shared_ptr<const TurnChunk> TurnChunk::packed(const Turns& turns, const TurnPacking& packing)
 {
     return std::shared_ptr<const TurnChunk>(new TurnChunk(PackedTag{}, turns, packing));
@@ -61,6 +74,23 @@ std::optional<QByteArray> TurnChunk::packedBytes(const TurnPacking& packing) con
     if (unpacked_.load(std::memory_order_relaxed) || packing_ != &packing)
         return std::nullopt;
     return packed_;
+}
+
+void TurnChunk::settleAsRead(Turns decoded) const
+{
+    Q_ASSERT(qsizetype(decoded.size()) == size_);
+    const bool carried = packing_->carries(decoded);
+    QByteArray own = carried ? packing_->pack(decoded) : QByteArray();
+    const std::lock_guard lock(unpacking_);
+    if (unpacked_.load(std::memory_order_relaxed))
+        return; // a reader decoded the same bytes meanwhile
+    if (!carried) {
+        turns_ = std::make_shared<Turns>(std::move(decoded));
+        packed_ = QByteArray();
+        unpacked_.store(true, std::memory_order_release);
+    } else if (own != packed_) {
+        packed_ = std::move(own);
+    }
 }
 
 void TurnChunk::append(ConversationTurn turn)

@@ -31,6 +31,9 @@ public:
     explicit TurnChunk(Turns turns);
     // Holds the turns packed until they are read; the packing must carry them.
     static std::shared_ptr<const TurnChunk> packed(const Turns& turns, const TurnPacking& packing);
+    // Holds `size` turns as `bytes` read from elsewhere, not yet known to be what the packing
+    // writes for them: settleAsRead tells once they have been decoded.
+    static std::shared_ptr<const TurnChunk> packedAsRead(QByteArray bytes, qsizetype size, const TurnPacking& packing);
     ~TurnChunk();
 
     qsizetype size() const noexcept { return size_; }
@@ -43,12 +46,18 @@ public:
     // The bytes while the chunk is held packed by `packing`, shared, not copied.
     std::optional<QByteArray> packedBytes(const TurnPacking& packing) const;
 
+    // For a chunk made by packedAsRead, given its turns as decoded from those bytes: keeps the bytes
+    // when the packing writes the same, else holds the packing's own bytes, or the turns themselves
+    // when the packing does not carry them. What the chunk holds stays the same turns throughout.
+    void settleAsRead(Turns decoded) const;
+
     // Only for the one holder of a chunk that is not packed.
     void append(ConversationTurn turn);
 
 private:
     struct PackedTag { };
     TurnChunk(PackedTag, const Turns& turns, const TurnPacking& packing);
+    TurnChunk(PackedTag, QByteArray bytes, qsizetype size, const TurnPacking& packing);
 
     qsizetype size_ = 0;
     const TurnPacking* packing_ = nullptr; // of the packed bytes

@@ -56,6 +56,13 @@ void TurnList::appendPacking(ConversationTurn turn, const TurnPacking& packing)
         last = TurnChunk::packed(last->turns(), packing);
 }
 
+TurnList TurnList::ofChunks(QList<std::shared_ptr<const Chunk>> chunks)
+{
+    TurnList list;
+    list.chunks_ = std::move(chunks);
+    return list;
+}
+
 void TurnList::append(TurnList tail)
 {
     Q_ASSERT(size() % chunkCapacity == 0);

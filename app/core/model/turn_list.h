@@ -66,6 +66,8 @@ public:
 
     TurnList() = default;
     TurnList(std::initializer_list<ConversationTurn> turns);
+    // The turns of these chunks in order: every one but the last holds exactly `chunkCapacity`.
+    static TurnList ofChunks(QList<std::shared_ptr<const Chunk>> chunks);
 
     qsizetype size() const noexcept;
     bool isEmpty() const noexcept { return chunks_.isEmpty(); }

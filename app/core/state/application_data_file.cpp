@@ -7,6 +7,7 @@
 #include "base/file_work_queue.h"
 
 #include <malloc.h>
+#include <simdjson.h>
 
 #include <functional>
 #include <optional>
@@ -23,19 +24,57 @@ QString personalApplicationDataFilePath()
     return kelmoraSupportDirectory() + QStringLiteral("/application-data.personal.json");
 }
 
-QCoro::Task<ApplicationState> loadApplicationData(QString path)
+namespace {
+
+// The staged read parses the file's text in place, reading a little past its end.
+constexpr qsizetype stagedReadSpareBytes = qsizetype(simdjson::SIMDJSON_PADDING);
+
+// The file's text and its parse are freed by now, but the allocator keeps their pages in the
+// arenas of the threads that decoded it unless told: a large file would stay resident about twice
+// over.
+void returnFreedPages()
 {
-    std::optional<ApplicationState> state;
-    std::function<void()> read = [&state, &path] {
-        std::optional<QByteArray> bytes = readWholeFileIfPresent(path);
-        state = bytes ? decodeApplicationDataReleasing(std::move(*bytes)) : ApplicationState::empty();
-        // The file's text and its parse are freed by now, but the allocator keeps their pages in
-        // the arenas of the threads that decoded it unless told: a large file would stay resident
-        // about twice over.
-        malloc_trim(0);
+    malloc_trim(0);
+}
+
+} // namespace
+
+QCoro::Task<StagedApplicationData> readApplicationDataStaged(QString path)
+{
+    std::optional<StagedApplicationData> staged;
+    std::function<void()> read = [&staged, &path] {
+        std::optional<QByteArray> bytes = readWholeFileIfPresent(path, stagedReadSpareBytes);
+        staged = bytes ? decodeApplicationDataStaged(std::move(*bytes))
+                       : StagedApplicationData{.state = ApplicationState::empty(), .heldTurns = nullptr};
+        returnFreedPages();
     };
     co_await runFileWork(path, std::move(read));
-    co_return std::move(*state);
+    co_return std::move(*staged);
+}
+
+QCoro::Task<void> checkHeldTurns(QString path, std::shared_ptr<const HeldTurnsCheck> heldTurns)
+{
+    std::function<void()> check = [&heldTurns, &path] {
+        try {
+            heldTurns->run();
+        } catch (...) {
+            // The file is unchanged until this check passes (saves come after it), so reading it
+            // whole names the damage as a start that read it whole would.
+            if (const std::optional<QByteArray> bytes = readWholeFileIfPresent(path))
+                decodeApplicationData(*bytes);
+            throw;
+        }
+        returnFreedPages();
+    };
+    co_await runFileWork(path, std::move(check));
+}
+
+QCoro::Task<ApplicationState> loadApplicationData(QString path)
+{
+    StagedApplicationData staged = co_await readApplicationDataStaged(path);
+    if (staged.heldTurns)
+        co_await checkHeldTurns(path, staged.heldTurns);
+    co_return std::move(staged.state);
 }
 
 QCoro::Task<void> saveApplicationData(QString path, ApplicationState state)

@@ -19,6 +19,11 @@ QString personalApplicationDataFilePath();
 // file (nothing is created). A damaged file is a FormatError naming the JSON path, a file that
 // cannot be read a FileError; the file is never changed.
 QCoro::Task<ApplicationState> loadApplicationData(QString path);
+// The same in two stages (decodeApplicationDataStaged): this reads all but the held turns, and
+// checkHeldTurns, in turn with the file's other work, checks those. A damage either finds is
+// the FormatError the whole read gives, so a damage is named the same whenever it is found.
+QCoro::Task<StagedApplicationData> readApplicationDataStaged(QString path);
+QCoro::Task<void> checkHeldTurns(QString path, std::shared_ptr<const HeldTurnsCheck> heldTurns);
 
 // Replaces the file whole with the state, off the UI thread: encoded, written to "<path>.next",
 // flushed to the disk and renamed over the file (the folder is created first). A failure is the

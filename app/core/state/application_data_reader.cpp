@@ -5,10 +5,14 @@
 #include "app/core/state/file_turn_packing.h"
 #include "base/loose_json_values.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -507,19 +511,29 @@ OrderedMap<TurnList> decodeConversations(const Value& root, const Path& rootPath
     return conversations;
 }
 
-bool holdsCompletelyCorrectedExchange(const TurnList* turns, const QString& turnId)
+[[noreturn]] void failIncompleteSource()
 {
-    if (!turns)
-        return false;
-    for (const ConversationTurn& turn : *turns) {
+    fail(QStringLiteral("Training source turn must have a complete correction"));
+}
+
+// Whether the first turn with that id is an exchange with a complete correction; nothing when no
+// turn has the id.
+template<typename Turns>
+std::optional<bool> completelyCorrectedExchange(const Turns& turns, const QString& turnId)
+{
+    for (const ConversationTurn& turn : turns) {
         if (turn.id == turnId)
             return !turn.isDialectChangeMarker() && turn.tutorReply.hasCompleteCorrection();
     }
-    return false;
+    return std::nullopt;
 }
 
+// Each training's source turn is given to `requireSource` (tutor id, source turn id), which fails
+// the read when the source is not a completely corrected exchange of that conversation.
+using SourceRequirement = std::function<void(const QString&, const QString&)>;
+
 OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Value& root, const Path& rootPath,
-                                                              const OrderedMap<TurnList>& conversations)
+                                                              const SourceRequirement& requireSource)
 {
     const Path path = rootPath.member(QStringLiteral("trainingConversations"));
     const Value value = root.member("trainingConversations");
@@ -532,14 +546,12 @@ OrderedMap<TrainingsBySourceTurn> decodeTrainingConversations(const Value& root,
             fail(QStringLiteral("Training tutor id must not be empty"));
         requireObject(sources, path);
         const QString tutorId = keyText(tutorKey);
-        const TurnList* conversation = conversations.find(tutorId);
         TrainingsBySourceTurn trainings;
         sources.forEachMember([&](std::string_view sourceKey, const Value& training) {
             if (sourceKey.empty())
                 fail(QStringLiteral("Training source turn id must not be empty"));
             const QString sourceTurnId = keyText(sourceKey);
-            if (!holdsCompletelyCorrectedExchange(conversation, sourceTurnId))
-                fail(QStringLiteral("Training source turn must have a complete correction"));
+            requireSource(tutorId, sourceTurnId);
             requireObject(training, path);
             std::optional<QString> opening = optionalText(training.member("openingUserMessage"), openingPath);
             const Value turns = training.member("turns");
@@ -627,7 +639,7 @@ std::optional<UserConfiguration> decodeConfiguration(const Value& root, const Pa
     };
 }
 
-ApplicationState decodeRoot(const Value& root)
+ApplicationState decodeRoot(const Value& root, const SourceRequirement* heldSources = nullptr)
 {
     const Path rootPath = Path::root();
     requireObject(root, rootPath);
@@ -637,7 +649,13 @@ ApplicationState decodeRoot(const Value& root)
 
     ApplicationState::Values values;
     values.conversations = decodeConversations(root, rootPath);
-    values.trainingConversations = decodeTrainingConversations(root, rootPath, values.conversations);
+    const SourceRequirement decodedSources = [&values](const QString& tutorId, const QString& sourceTurnId) {
+        const TurnList* conversation = values.conversations.find(tutorId);
+        if (!conversation || !completelyCorrectedExchange(*conversation, sourceTurnId).value_or(false))
+            failIncompleteSource();
+    };
+    values.trainingConversations
+        = decodeTrainingConversations(root, rootPath, heldSources ? *heldSources : decodedSources);
     values.greetingIndexes = decodeOptionalMap<qint64>(root, rootPath, "greetingIndexes", requireCount);
     values.preConversationActivities
         = decodeOptionalMap<QString>(root, rootPath, "preConversationActivities", requireText);
@@ -671,7 +689,233 @@ std::unique_ptr<FastJsonDocument> parsed(QByteArrayView bytes)
     }
 }
 
+namespace ondemand = simdjson::ondemand;
+
+// The niceness of work that must not slow the UI thread.
+constexpr int backgroundNiceness = 10;
+
+// A root member's text as written, or nothing where the scan cannot tell.
+std::optional<std::string_view> rawText(ondemand::value value)
+{
+    ondemand::json_type type;
+    if (value.type().get(type) != simdjson::SUCCESS)
+        return std::nullopt;
+    std::string_view raw;
+    simdjson::error_code error = simdjson::SUCCESS;
+    if (type == ondemand::json_type::object) {
+        ondemand::object object;
+        error = value.get_object().get(object);
+        if (!error)
+            error = object.raw_json().get(raw);
+    } else if (type == ondemand::json_type::array) {
+        ondemand::array array;
+        error = value.get_array().get(array);
+        if (!error)
+            error = array.raw_json().get(raw);
+    } else {
+        raw = value.raw_json_token();
+    }
+    return error ? std::nullopt : std::optional(raw);
+}
+
+struct ScannedConversation {
+    std::string key; // unescaped UTF-8
+    std::vector<std::string_view> turns; // each turn object's text in the file
+};
+
+// The file as the first stage reads it: the root with every conversation's list left empty, and
+// the turns of each as their text.
+struct ScannedRoot {
+    QByteArray rest;
+    std::vector<ScannedConversation> conversations;
+};
+
+void appendKey(QByteArray& out, std::string_view key)
+{
+    out += json::encode(Json(std::string(key)));
+    out += ':';
+}
+
+std::optional<std::vector<ScannedConversation>> scannedConversations(ondemand::value value)
+{
+    ondemand::object tutors;
+    if (value.get_object().get(tutors))
+        return std::nullopt;
+    std::vector<ScannedConversation> conversations;
+    for (auto field : tutors) {
+        std::string_view key;
+        ondemand::array turns;
+        if (field.unescaped_key().get(key) || key.empty() || field.value().get_array().get(turns))
+            return std::nullopt;
+        for (const ScannedConversation& earlier : conversations) {
+            if (earlier.key == key)
+                return std::nullopt;
+        }
+        ScannedConversation conversation{.key = std::string(key), .turns = {}};
+        for (auto item : turns) {
+            ondemand::object turn;
+            std::string_view raw;
+            if (item.get_object().get(turn) || turn.raw_json().get(raw))
+                return std::nullopt;
+            conversation.turns.push_back(raw);
+        }
+        conversations.push_back(std::move(conversation));
+    }
+    return conversations;
+}
+
+// Nothing where the file is not shaped as the app writes it (a key written twice, a turn that is not
+// an object, text that is not JSON): the whole read decides those.
+std::optional<ScannedRoot> scanned(const QByteArray& bytes)
+{
+    ondemand::parser parser;
+    ondemand::document document;
+    ondemand::object root;
+    if (parser.iterate(bytes.constData(), std::size_t(bytes.size()), std::size_t(bytes.capacity())).get(document)
+        || document.get_object().get(root))
+        return std::nullopt;
+    ScannedRoot scan;
+    scan.rest += '{';
+    std::vector<std::string> keys;
+    for (auto field : root) {
+        std::string_view key;
+        ondemand::value value;
+        if (field.unescaped_key().get(key) || field.value().get(value))
+            return std::nullopt;
+        if (std::find(keys.begin(), keys.end(), key) != keys.end())
+            return std::nullopt;
+        keys.emplace_back(key);
+        if (scan.rest.size() > 1)
+            scan.rest += ',';
+        appendKey(scan.rest, key);
+        if (key == "conversations") {
+            std::optional<std::vector<ScannedConversation>> conversations = scannedConversations(value);
+            if (!conversations)
+                return std::nullopt;
+            scan.rest += '{';
+            for (const ScannedConversation& conversation : *conversations) {
+                if (scan.rest.back() != '{')
+                    scan.rest += ',';
+                appendKey(scan.rest, conversation.key);
+                scan.rest += "[]";
+            }
+            scan.rest += '}';
+            scan.conversations = std::move(*conversations);
+        } else {
+            const std::optional<std::string_view> raw = rawText(value);
+            if (!raw)
+                return std::nullopt;
+            scan.rest.append(raw->data(), qsizetype(raw->size()));
+        }
+    }
+    scan.rest += '}';
+    const char* more = nullptr; // a token after the root's object, which JSON does not allow
+    if (document.current_location().get(more) != simdjson::OUT_OF_BOUNDS)
+        return std::nullopt;
+    return scan;
+}
+
+QList<std::shared_ptr<const TurnChunk>> chunksAsRead(const std::vector<std::string_view>& turns)
+{
+    QList<std::shared_ptr<const TurnChunk>> chunks;
+    for (std::size_t first = 0; first < turns.size(); first += std::size_t(TurnList::chunkCapacity)) {
+        const std::size_t last = std::min(turns.size(), first + std::size_t(TurnList::chunkCapacity)) - 1;
+        const char* start = turns[first].data();
+        const char* end = turns[last].data() + turns[last].size();
+        chunks.append(
+            TurnChunk::packedAsRead(QByteArray(start, end - start), qsizetype(last - first + 1), fileTurnPacking()));
+    }
+    return chunks;
+}
+
+void settleLastChunk(const TurnList& turns)
+{
+    if (turns.isEmpty())
+        return;
+    const TurnChunk& last = *turns.chunks().last();
+    if (const std::optional<QByteArray> bytes = last.packedBytes(fileTurnPacking()))
+        last.settleAsRead(decodeEncodedTurns(*bytes));
+}
+
+StagedApplicationData stagedFrom(const ScannedRoot& scan)
+{
+    OrderedMap<TurnList> conversations;
+    for (const ScannedConversation& conversation : scan.conversations) {
+        TurnList turns = TurnList::ofChunks(chunksAsRead(conversation.turns));
+        // What a conversation opens on is known to read before anything shows it.
+        settleLastChunk(turns);
+        conversations.insertOrAssign(Value::textOf(conversation.key), std::move(turns));
+    }
+    std::vector<HeldTurnsCheck::Source> sources;
+    const SourceRequirement heldSources = [&](const QString& tutorId, const QString& sourceTurnId) {
+        if (!conversations.find(tutorId))
+            failIncompleteSource();
+        sources.push_back({.tutorId = tutorId, .turnId = sourceTurnId});
+    };
+    ApplicationState rest = decodeRoot(Value(parsed(scan.rest)->root()), &heldSources);
+    auto check = std::make_shared<HeldTurnsCheck>(conversations, std::move(sources));
+    return {.state = rest.copyWith({.conversations = std::move(conversations)}), .heldTurns = std::move(check)};
+}
+
 } // namespace
+
+HeldTurnsCheck::HeldTurnsCheck(const OrderedMap<TurnList>& conversations, std::vector<Source> sources)
+    : sources_(std::move(sources))
+{
+    for (const auto& [tutorId, turns] : conversations) {
+        for (const std::shared_ptr<const TurnChunk>& chunk : turns.chunks())
+            chunks_.push_back({.tutorId = tutorId, .chunk = chunk});
+    }
+}
+
+void HeldTurnsCheck::run() const
+{
+    // The first turn with a source's id decides about it.
+    std::vector<std::optional<bool>> sourcesComplete(sources_.size());
+    const auto checkChunks = [&] {
+        for (const HeldChunk& held : chunks_) {
+            const std::optional<QByteArray> bytes = held.chunk->packedBytes(fileTurnPacking());
+            std::vector<ConversationTurn> turns = bytes ? decodeEncodedTurns(*bytes) : *held.chunk->readOnce();
+            for (std::size_t source = 0; source < sources_.size(); ++source) {
+                if (!sourcesComplete[source] && sources_[source].tutorId == held.tutorId)
+                    sourcesComplete[source] = completelyCorrectedExchange(turns, sources_[source].turnId);
+            }
+            if (bytes)
+                held.chunk->settleAsRead(std::move(turns));
+        }
+    };
+    // Beside the first screens: on one core below the UI thread's priority (each thread more would
+    // keep an allocator arena of its own at the first frame), on a thread of its own, since a
+    // niceness once raised cannot be given back.
+    std::exception_ptr failure;
+    std::jthread([&] {
+        setpriority(PRIO_PROCESS, pid_t(gettid()), backgroundNiceness);
+        try {
+            checkChunks();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }).join();
+    if (failure)
+        std::rethrow_exception(failure);
+    for (const std::optional<bool>& complete : sourcesComplete) {
+        if (!complete.value_or(false))
+            failIncompleteSource();
+    }
+}
+
+StagedApplicationData decodeApplicationDataStaged(QByteArray bytes)
+{
+    if (bytes.capacity() - bytes.size() < qsizetype(simdjson::SIMDJSON_PADDING))
+        bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    try {
+        if (const std::optional<ScannedRoot> scan = scanned(bytes))
+            return stagedFrom(*scan);
+    } catch (...) {
+        // The whole read names the damage as it always has.
+    }
+    return {.state = decodeApplicationDataReleasing(std::move(bytes)), .heldTurns = nullptr};
+}
 
 ApplicationState decodeApplicationData(QByteArrayView bytes)
 {

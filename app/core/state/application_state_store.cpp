@@ -1,6 +1,7 @@
 #include "app/core/state/application_state_store.h"
 
 #include "app/core/state/application_data_file.h"
+#include "app/core/state/application_data_reader.h"
 #include "app/core/state/conversation_state_changes.h"
 #include "app/core/state/training_state_changes.h"
 #include "base/detached_task.h"
@@ -61,8 +62,14 @@ SharedCompletion<void> completed()
 } // namespace
 
 ApplicationStateStore::ApplicationStateStore(Loader loader, Saver saver, QObject* parent)
+    : ApplicationStateStore(std::move(loader), LoadCheck(), std::move(saver), parent)
+{
+}
+
+ApplicationStateStore::ApplicationStateStore(Loader loader, LoadCheck check, Saver saver, QObject* parent)
     : QObject(parent)
     , loader_(std::move(loader))
+    , loadCheck_(std::move(check))
     , saver_(std::move(saver))
 {
 }
@@ -71,14 +78,29 @@ ApplicationStateStore::~ApplicationStateStore() = default;
 
 std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromFile(const QString& path, bool readExisting)
 {
-    Loader loader = [path, readExisting]() -> QCoro::Task<ApplicationState> {
-        return readExisting ? loadApplicationData(path) : startEmpty();
+    if (!readExisting) {
+        auto conversations = std::make_shared<EncodedConversations>();
+        Saver saver = [path, conversations](ApplicationState state) {
+            return saveApplicationData(path, std::move(state), conversations);
+        };
+        return std::make_unique<ApplicationStateStore>(startEmpty, std::move(saver));
+    }
+    // The load hands the turns it holds unchecked to the check that follows it.
+    auto heldTurns = std::make_shared<std::shared_ptr<const HeldTurnsCheck>>();
+    Loader loader = [path, heldTurns]() -> QCoro::Task<ApplicationState> {
+        StagedApplicationData staged = co_await readApplicationDataStaged(path);
+        *heldTurns = std::move(staged.heldTurns);
+        co_return std::move(staged.state);
+    };
+    LoadCheck check = [path, heldTurns]() -> QCoro::Task<void> {
+        if (std::shared_ptr<const HeldTurnsCheck> held = std::exchange(*heldTurns, nullptr))
+            co_await checkHeldTurns(path, std::move(held));
     };
     auto conversations = std::make_shared<EncodedConversations>();
     Saver saver = [path, conversations](ApplicationState state) {
         return saveApplicationData(path, std::move(state), conversations);
     };
-    return std::make_unique<ApplicationStateStore>(std::move(loader), std::move(saver));
+    return std::make_unique<ApplicationStateStore>(std::move(loader), std::move(check), std::move(saver));
 }
 
 std::unique_ptr<ApplicationStateStore> ApplicationStateStore::fromPersistentFiles(const QString& defaultFile,
@@ -129,10 +151,39 @@ QCoro::Task<void> ApplicationStateStore::load()
     }
     isLoading_ = false;
     notifyChanged();
+    startLoadCheck();
+}
+
+void ApplicationStateStore::startLoadCheck()
+{
+    if (!loadCheck_)
+        return;
+    SharedCompletion<void> checking;
+    checkingLoad_ = checking;
+    auto check = [store = QPointer(this), run = loadCheck_, checking]() mutable -> QCoro::Task<void> {
+        try {
+            co_await run();
+        } catch (...) {
+            const std::exception_ptr failure = std::current_exception();
+            if (store) {
+                store->loadError_ = failure;
+                store->notifyChanged();
+            }
+            checking.fail(failure);
+            throw;
+        }
+        checking.complete();
+    };
+    runDetached(std::move(check), QStringLiteral("application_state_store.load_check"));
 }
 
 QCoro::Task<void> ApplicationStateStore::commit(ApplicationState next, CommitKind kind)
 {
+    if (checkingLoad_) {
+        // Nothing is written before the loaded file is known whole; a damage keeps it as it is.
+        const SharedCompletion<void> checking = *checkingLoad_;
+        co_await checking;
+    }
     if (kind == CommitKind::change && usageDrain_) {
         const std::optional<ApplicationState> before = data_;
         co_await awaitUsageIdle();

@@ -34,8 +34,8 @@ namespace kelmora {
 // The one owner of the persisted application state and the only writer of its file. Every change
 // runs through one write chain, in call order, and becomes current only after it has been saved;
 // model usage is queued and booked into the ledgers by a drain beside the chain, one save an
-// entry. changed() is emitted when a load starts and ends, when a save starts and ends and when the
-// launch-debug map is set.
+// entry. changed() is emitted when a load starts and ends, when a save starts and ends, when the
+// load's check fails and when the launch-debug map is set.
 //
 // Checks that the operations document as "at the call" throw before anything is queued; all other
 // failures fail the returned task. The store may be destroyed while its work is under way: a save
@@ -47,7 +47,13 @@ public:
     using Loader = std::function<QCoro::Task<ApplicationState>()>;
     using Saver = std::function<QCoro::Task<void>(ApplicationState)>;
 
+    // What a load leaves to check after it, beside the first screens: the file's held turns. Until
+    // it ends, commits wait for it; when it fails, its error becomes the load error (listeners are
+    // notified, the error sink gets it) and every commit fails with it, so the file stays as it is.
+    using LoadCheck = std::function<QCoro::Task<void>()>;
+
     ApplicationStateStore(Loader loader, Saver saver, QObject* parent = nullptr);
+    ApplicationStateStore(Loader loader, LoadCheck check, Saver saver, QObject* parent = nullptr);
     ~ApplicationStateStore() override;
 
     // Saves to `path` by atomic replacement, off the UI thread; loads from it when `readExisting`,
@@ -140,8 +146,12 @@ private:
     ApplicationState withLaunchDebug(ApplicationState state) const;
     const UserConfiguration& requireConfiguration() const;
 
+    void startLoadCheck();
+
     Loader loader_;
+    LoadCheck loadCheck_;
     Saver saver_;
+    std::optional<SharedCompletion<void>> checkingLoad_;
     std::optional<ApplicationState> data_;
     // Carried into every state that becomes current.
     std::optional<json::Json> launchDebug_;

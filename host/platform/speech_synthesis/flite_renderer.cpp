@@ -1,17 +1,13 @@
 #include "host/platform/speech_synthesis/flite_renderer.h"
 
+#include <QLoggingCategory>
 #include <QTextBoundaryFinder>
 
+#include <dlfcn.h>
 #include <flite/flite.h>
 
 #include <algorithm>
 #include <cmath>
-
-extern "C" {
-cst_voice* register_cmu_us_slt(const char* voxdir);
-cst_voice* register_cmu_us_rms(const char* voxdir);
-cst_voice* register_cmu_us_awb(const char* voxdir);
-}
 
 namespace kelmora::platform {
 
@@ -47,18 +43,39 @@ std::vector<RenderedWord> wordsOf(cst_utterance* utterance, const QString& text,
     return words;
 }
 
-struct LinkedVoice {
+Q_LOGGING_CATEGORY(fliteLog, "kelmora.host.flite")
+
+// A voice's library (a few megabytes, most of it relocated data) and its registration function.
+struct VoiceLibrary {
     std::string_view name;
-    cst_voice* (*registerVoice)(const char* voxdir);
+    const char* library;
+    const char* registerFunction;
 };
 
-const LinkedVoice* linkedVoice(std::string_view name)
+const VoiceLibrary* voiceLibrary(std::string_view name)
 {
-    static constexpr LinkedVoice voices[]
-        = {{"slt", register_cmu_us_slt}, {"rms", register_cmu_us_rms}, {"awb", register_cmu_us_awb}};
+    static constexpr VoiceLibrary voices[] = {
+        {"slt", "libflite_cmu_us_slt.so.1", "register_cmu_us_slt"},
+        {"rms", "libflite_cmu_us_rms.so.1", "register_cmu_us_rms"},
+        {"awb", "libflite_cmu_us_awb.so.1", "register_cmu_us_awb"},
+    };
     const auto found = std::find_if(std::begin(voices), std::end(voices),
-                                    [name](const LinkedVoice& voice) { return voice.name == name; });
+                                    [name](const VoiceLibrary& voice) { return voice.name == name; });
     return found == std::end(voices) ? nullptr : found;
+}
+
+// Loads the voice's library, kept for the rest of the process, and registers the voice; nothing
+// when the library or its function is missing.
+cst_voice* registeredVoice(const VoiceLibrary& voice)
+{
+    void* library = dlopen(voice.library, RTLD_NOW | RTLD_LOCAL);
+    void* registerFunction = library ? dlsym(library, voice.registerFunction) : nullptr;
+    if (!registerFunction) {
+        qCWarning(fliteLog).noquote() << "The flite voice could not be loaded:" << dlerror();
+        return nullptr;
+    }
+    using Register = cst_voice* (*)(const char* voxdir);
+    return reinterpret_cast<Register>(registerFunction)(nullptr);
 }
 
 } // namespace
@@ -71,15 +88,15 @@ cst_voice* FliteRenderer::voiceNamed(const std::string& name)
     }
     if (const auto found = voices_.find(name); found != voices_.end())
         return found->second;
-    const LinkedVoice* linked = linkedVoice(name);
-    cst_voice* voice = linked ? linked->registerVoice(nullptr) : nullptr;
+    const VoiceLibrary* library = voiceLibrary(name);
+    cst_voice* voice = library ? registeredVoice(*library) : nullptr;
     voices_[name] = voice;
     return voice;
 }
 
 bool FliteRenderer::hasVoice(const char* engineVoice) const
 {
-    return linkedVoice(engineVoice) != nullptr;
+    return voiceLibrary(engineVoice) != nullptr;
 }
 
 bool FliteRenderer::render(const char* engineVoice, const QString& text, float volume,

@@ -18,8 +18,9 @@ public:
     FliteRenderer(const FliteRenderer&) = delete;
     FliteRenderer& operator=(const FliteRenderer&) = delete;
 
-    // The voices are linked in: one is there when it is named, and is registered (a few megabytes of
-    // its data read in) only when it first speaks.
+    // The voices are the Debian package's libraries: one is there when it is named, and its library
+    // is loaded and the voice registered (a few megabytes of its data read in) only when it first
+    // speaks.
     bool hasVoice(const char* engineVoice) const;
     bool render(const char* engineVoice, const QString& text, float volume, const RenderedChunkHandler& onChunk);
 

@@ -4,6 +4,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/microphone/r11_recording_hint.h"
@@ -35,6 +36,8 @@ constexpr int fieldPaddingLeft = 20;
 constexpr double fieldPaddingVertical = 16.5;
 constexpr int clearInset = 8;
 constexpr int narrowWindow = 480;
+// Between the meter and "Listening…" when the line goes under it.
+constexpr int statusRunGap = 4;
 
 ui::TextStyle lineStyle(QRgb color, QFont::Weight weight)
 {
@@ -166,7 +169,9 @@ void ConversationComposer::build()
     leadingBox->setContentsMargins(0, 0, 0, 0);
     leadingBox->addWidget(microphone_);
 
-    recordingBody_ = new QWidget(row_);
+    // "Listening…" goes under the meter when the two do not fit side by side (a phone's width).
+    recordingBody_
+        = new ui::WrapRow({.between = rowGap, .betweenRuns = statusRunGap}, Qt::AlignLeft | Qt::AlignVCenter, row_);
     meter_ = new AudioLevelMeter({.barColor = R12Tokens::color(R12Palette::ink),
                                   .barWidth = 4,
                                   .maximumHeight = 30,
@@ -176,12 +181,8 @@ void ConversationComposer::build()
     listening_->setOptions({.softWrap = false, .maxLines = 1});
     ui::setKey(listening_, QStringLiteral("composer-recording-status"));
     ui::markElement(listening_, {.id = QStringLiteral("composer-recording-status"), .role = QStringLiteral("text")});
-    auto* recording = new QHBoxLayout(recordingBody_);
-    recording->setContentsMargins(0, 0, 0, 0);
-    recording->setSpacing(rowGap);
-    recording->addWidget(meter_, 0, Qt::AlignVCenter);
-    recording->addWidget(listening_, 0, Qt::AlignVCenter);
-    recording->addStretch(1);
+    recordingBody_->add(meter_);
+    recordingBody_->add(listening_);
 
     fieldArea_ = new FieldArea(row_);
     fieldArea_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -561,7 +562,7 @@ void ConversationComposer::refreshHintRow(bool usageChanged)
     hintRow_->setVisible(!profileEdit);
     if (profileEdit)
         return;
-    hintRow_->setContentsMargins(0, 10, 0, 0);
+    hintRow_->setContentsMargins(0, props_.shortWindow ? 6 : 10, 0, 0);
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     recordingHint_->setVisible(shown_.hint == ComposerHint::recording);
     hintText_->setVisible(shown_.hint != ComposerHint::recording && shown_.hint != ComposerHint::none);

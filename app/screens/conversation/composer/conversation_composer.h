@@ -14,7 +14,8 @@ namespace kelmora {
 
 namespace ui {
 class TextView;
-}
+class WrapRow;
+} // namespace ui
 class AudioLevelMeter;
 class ComposerTextField;
 class R11Cta;
@@ -104,7 +105,7 @@ private:
     QWidget* row_ = nullptr;
     QWidget* leading_ = nullptr;
     R11MicrophoneControl* microphone_ = nullptr;
-    QWidget* recordingBody_ = nullptr;
+    ui::WrapRow* recordingBody_ = nullptr;
     AudioLevelMeter* meter_ = nullptr;
     ui::TextView* listening_ = nullptr;
     QWidget* fieldArea_ = nullptr;

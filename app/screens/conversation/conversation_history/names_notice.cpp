@@ -13,7 +13,9 @@
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/shared_english_texts.h"
+#include "base/detached_task.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -21,6 +23,7 @@ namespace kelmora {
 
 namespace {
 constexpr int buttonGap = 6;
+constexpr int kickerRowGap = 6;
 const QString noticeKey = QStringLiteral("notice-translation");
 } // namespace
 
@@ -110,10 +113,13 @@ TrainingContextCard::TrainingContextCard(const TrainingContextCardProps& props, 
     box->setLayers({decoration});
 
     auto* content = new QWidget(box);
+    content_ = content;
     const QColor green = R12Tokens::color(R12Palette::trainingGreen);
     auto* icon = new R11GlyphIcon({R11Glyph::target, 12, green, 2}, content);
+    icon_ = icon;
     ui::setKey(icon, QStringLiteral("training-task-icon"));
     auto* kicker = new ui::TextView(content);
+    kicker_ = kicker;
     ui::TextStyle kickerStyle;
     kickerStyle.fontSize = 11;
     kickerStyle.weight = QFont::Bold;
@@ -132,17 +138,18 @@ TrainingContextCard::TrainingContextCard(const TrainingContextCardProps& props, 
     sentenceStyle.color = R12Tokens::color(R12Palette::ink);
     sentence_->setTextStyle(ui::inEnglish(sentenceStyle));
 
-    auto* row = new QHBoxLayout();
-    row->setSpacing(6);
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-    row->addWidget(kicker, 1, Qt::AlignVCenter);
-    row->addWidget(replay_, 0, Qt::AlignVCenter);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addLayout(row);
-    column->addWidget(sentence_);
+    kickerRow_ = new QHBoxLayout();
+    kickerRow_->setSpacing(kickerRowGap);
+    kickerRow_->addWidget(icon, 0, Qt::AlignVCenter);
+    kickerRow_->addWidget(kicker, 1, Qt::AlignVCenter);
+    kickerRow_->addWidget(replay_, 0, Qt::AlignVCenter);
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(8);
+    column_->addLayout(kickerRow_);
+    column_->addWidget(sentence_);
     box->setContent(content, QMargins(14, 14, 14, 14));
+    content->installEventFilter(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(48, 14, 48, 0);
     outer->addWidget(box);
@@ -155,6 +162,30 @@ void TrainingContextCard::apply(const TrainingContextCardProps& props)
     replay_->apply({.id = QStringLiteral("training-task-replay"),
                     .label = AppLocalizations::of(this)->conversationTrainingReplayAction(),
                     .press = props.onReplay});
+    placeReplay(content_->width());
+}
+
+bool TrainingContextCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == content_ && event->type() == QEvent::Resize)
+        runGuarded(QStringLiteral("training_card.fit"), [this] { placeReplay(content_->width()); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TrainingContextCard::placeReplay(int contentWidth)
+{
+    const int besideKicker = contentWidth - icon_->sizeHint().width() - 2 * kickerRowGap - replay_->sizeHint().width();
+    const bool beside = kicker_->sizeHint().width() <= besideKicker;
+    if (beside == replayBesideKicker_)
+        return;
+    replayBesideKicker_ = beside;
+    if (beside) {
+        column_->removeWidget(replay_);
+        kickerRow_->addWidget(replay_, 0, Qt::AlignVCenter);
+    } else {
+        kickerRow_->removeWidget(replay_);
+        column_->insertWidget(1, replay_, 0, Qt::AlignLeft);
+    }
 }
 
 } // namespace kelmora

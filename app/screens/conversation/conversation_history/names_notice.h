@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
+
 namespace kelmora {
 
 namespace ui {
@@ -53,6 +55,8 @@ struct TrainingContextCardProps {
 };
 
 // Above a training conversation: the kicker, "Hear the model" and the sentence being practised.
+// Where the kicker would not keep its line beside "Hear the model" (a phone's width), the button
+// stands under it.
 class TrainingContextCard : public QWidget {
     Q_OBJECT
 
@@ -60,9 +64,20 @@ public:
     explicit TrainingContextCard(const TrainingContextCardProps& props, QWidget* parent = nullptr);
     void apply(const TrainingContextCardProps& props);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void placeReplay(int contentWidth);
+
+    QWidget* content_ = nullptr;
+    QWidget* icon_ = nullptr;
+    ui::TextView* kicker_ = nullptr;
     ui::TextView* sentence_;
     ReplayButton* replay_;
+    QBoxLayout* kickerRow_ = nullptr;
+    QBoxLayout* column_ = nullptr;
+    bool replayBesideKicker_ = true;
 };
 
 } // namespace kelmora

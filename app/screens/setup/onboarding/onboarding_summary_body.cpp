@@ -1,6 +1,7 @@
 #include "app/screens/setup/onboarding/onboarding_summary_body.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/check_panels/step_gutter.h"
 #include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
@@ -84,6 +85,8 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     ui::markElement(finish, {.id = QStringLiteral("setup-finish"), .role = QStringLiteral("button")});
     column->addWidget(finish, 0, Qt::AlignHCenter);
 
+    // The wizard's side gutter keeps the texts off the window's edges at a phone's width.
+    followOnboardingStepGutter(body);
     auto* skeleton = new CenteredScreenSkeleton(body, QMargins(0, 24, 0, 24), this);
     ui::markElement(skeleton, {.id = QStringLiteral("summary"), .role = QStringLiteral("wizard_screen")});
     auto* outer = new QVBoxLayout(this);

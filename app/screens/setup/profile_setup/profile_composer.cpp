@@ -6,6 +6,7 @@
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/foundation/wrap_row.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/r11_microphone_control.h"
 #include "app/components/microphone/r11_recording_hint.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr double dockInset = 48;
 constexpr int inputHeight = 56;
 constexpr int rowGap = 14;
+// Between the meter and "Listening…" when the line goes under it.
+constexpr int statusRunGap = 4;
 // The text's least width beside Clear.
 constexpr int leastTextWidth = 96;
 
@@ -227,22 +230,17 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     if (props_.mode == ProfileComposerMode::recording) {
-        auto* status = new QWidget(parent);
+        // "Listening…" goes under the meter when the two do not fit side by side (a phone's width).
+        auto* status = new ui::WrapRow({.between = rowGap, .betweenRuns = statusRunGap},
+                                       Qt::AlignLeft | Qt::AlignVCenter, parent);
         ui::setKey(status, QStringLiteral("profile-recording-status"));
-        auto* row = new QHBoxLayout(status);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(14);
-        row->addWidget(
-            new AudioLevelMeter(
-                {.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")},
-                status),
-            0, Qt::AlignVCenter);
+        status->add(new AudioLevelMeter(
+            {.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")}, status));
         ui::TextStyle listening{
             .fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = R12Tokens::color(R12Palette::errorRed)};
         auto* label = new ui::TextView(texts->profileListeningLabel(), ui::inSans(this, listening), status);
         ui::markElement(label, {.id = QStringLiteral("composer-recording-status"), .role = QStringLiteral("text")});
-        row->addWidget(label, 0, Qt::AlignVCenter);
-        row->addStretch();
+        status->add(label);
         return status;
     }
     auto* surface = new ui::DecoratedBox(parent);

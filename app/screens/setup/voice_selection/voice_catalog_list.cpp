@@ -103,7 +103,8 @@ void VoiceCatalogList::apply(const VoiceCatalogListProps& props)
     if (applied_ && props.downloadExpanded != props_.downloadExpanded)
         override_.reset();
     const bool frameChanged = !applied_ || props.fillColumn != props_.fillColumn || props.listId != props_.listId
-        || props.exposeListId != props_.exposeListId || props.hintsUnderList != props_.hintsUnderList;
+        || props.exposeListId != props_.exposeListId || props.hintsUnderList != props_.hintsUnderList
+        || props.frameWidth != props_.frameWidth;
     props_ = props;
     applied_ = true;
 
@@ -113,7 +114,7 @@ void VoiceCatalogList::apply(const VoiceCatalogListProps& props)
             frame_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         } else {
-            frame_->setFixedSize(fixedFrameSize);
+            frame_->setFixedSize(props.frameWidth.value_or(fixedFrameSize.width()), fixedFrameSize.height());
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         }
         qDeleteAll(ui::elementTagsOf(frame_));
@@ -128,7 +129,7 @@ void VoiceCatalogList::apply(const VoiceCatalogListProps& props)
         delete hints_;
         hints_ = nullptr;
         if (props.hintsUnderList) {
-            hints_ = new VoiceCatalogGuidanceHints(fixedFrameSize.width(), 16, true, this);
+            hints_ = new VoiceCatalogGuidanceHints(props.frameWidth.value_or(fixedFrameSize.width()), 16, true, this);
             layout()->addWidget(hints_);
         }
     }

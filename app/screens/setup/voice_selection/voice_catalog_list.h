@@ -54,6 +54,8 @@ struct VoiceCatalogListProps {
     bool hintsUnderList = false;
     // Fills the parent instead of the fixed 560 x 338.
     bool fillColumn = false;
+    // The fixed frame's width where a narrow page leaves less than its 560.
+    std::optional<int> frameWidth{};
 };
 
 // The framed, scrolling list of installed voices grouped by locale, with the download how-to at

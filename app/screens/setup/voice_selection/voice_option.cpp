@@ -23,6 +23,7 @@ constexpr int leftPadding = 16;
 constexpr int rightPadding = 8;
 constexpr int gap = 12;
 constexpr int badgeGap = 8;
+constexpr int badgeRunGap = 3;
 
 QColor surfaceOf(bool selected)
 {
@@ -136,13 +137,20 @@ void VoiceOption::place()
                          listenSize.width(), listenSize.height());
     listenLabel_->setGeometry(8, 6, listenLabel_->sizeHint().width(), listenLabel_->sizeHint().height());
     const int textLeft = leftPadding + radioSize + gap;
+    const int textWidth = std::max(0, listen_->x() - gap - textLeft);
     const QSize badge = badge_->sizeHint();
-    const int available = listen_->x() - gap - textLeft - badgeGap - badge.width();
     const QSize nameSize = name_->sizeHint();
-    const int nameWidth = std::max(0, std::min(nameSize.width(), available));
-    name_->setGeometry(textLeft, (height() - nameSize.height()) / 2, nameWidth, nameSize.height());
-    badge_->setGeometry(textLeft + nameWidth + badgeGap, (height() - badge.height()) / 2, badge.width(),
-                        badge.height());
+    const int nameWidth = std::min(nameSize.width(), textWidth);
+    if (nameSize.width() + badgeGap + badge.width() <= textWidth) {
+        name_->setGeometry(textLeft, (height() - nameSize.height()) / 2, nameWidth, nameSize.height());
+        badge_->setGeometry(textLeft + nameWidth + badgeGap, (height() - badge.height()) / 2, badge.width(),
+                            badge.height());
+    } else {
+        // The badge wraps under the name, the two centred in the row.
+        const int top = (height() - nameSize.height() - badgeRunGap - badge.height()) / 2;
+        name_->setGeometry(textLeft, top, nameWidth, nameSize.height());
+        badge_->setGeometry(textLeft, top + nameSize.height() + badgeRunGap, badge.width(), badge.height());
+    }
     listen_->raise();
 }
 

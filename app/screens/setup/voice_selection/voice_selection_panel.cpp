@@ -37,7 +37,6 @@ namespace {
 
 constexpr int actionsGap = 24;
 constexpr int buttonSpacing = 12;
-constexpr int oneColumnSide = 72;
 
 QScrollArea* makePlainScroll(QWidget* content, QWidget* parent)
 {
@@ -213,8 +212,9 @@ void VoiceSelectionPanel::scheduleRefresh()
 void VoiceSelectionPanel::resizeEvent(QResizeEvent*)
 {
     const bool formChanged = VoiceTwoColumnGeometry::fits(width()) != twoColumns_;
-    // The two columns' paddings and widths are fixed at the build.
-    const bool columnsChanged = twoColumns_ && VoiceTwoColumnGeometry::resolve(width()) != builtGeometry_;
+    // The columns' paddings and widths are fixed at the build.
+    const bool columnsChanged = twoColumns_ ? VoiceTwoColumnGeometry::resolve(width()) != builtGeometry_
+                                            : VoiceOneColumnGeometry::resolve(width()) != builtOneColumn_;
     if (applied_ && (formChanged || columnsChanged))
         runGuarded(QStringLiteral("voice_panel.resize"), [this] { refresh(); });
     else if (body_)
@@ -226,11 +226,15 @@ QString VoiceSelectionPanel::layoutKey() const
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const VoiceTwoColumnGeometry columns
         = twoColumns_ ? VoiceTwoColumnGeometry::resolve(width()) : VoiceTwoColumnGeometry{};
+    const VoiceOneColumnGeometry column
+        = twoColumns_ ? VoiceOneColumnGeometry{} : VoiceOneColumnGeometry::resolve(width());
     QStringList parts{twoColumns_ ? QStringLiteral("2") : QStringLiteral("1"),
                       QString::number(columns.maxWidth),
                       QString::number(columns.sidePadding),
                       QString::number(columns.topPadding),
                       QString::number(columns.bottomPadding),
+                      QString::number(column.sidePadding),
+                      QString::number(column.listWidth),
                       memberName(props_.gender),
                       memberName(props_.dialect),
                       props_.voiceChangeOnly ? QStringLiteral("change") : QStringLiteral("wizard"),
@@ -290,7 +294,8 @@ void VoiceSelectionPanel::applyCatalog(bool fillColumn)
                   .downloadGroup = voicesToDownload(props_.dialect, props_.gender, view_.selectableVoices),
                   .onOpenSettings = props_.onOpenSettings,
                   .settingsUnavailable = props_.settingsUnavailable,
-                  .fillColumn = fillColumn});
+                  .fillColumn = fillColumn,
+                  .frameWidth = builtOneColumn_.listWidth});
 }
 
 void VoiceSelectionPanel::applyActions()
@@ -338,6 +343,7 @@ void VoiceSelectionPanel::rebuildBody()
     const QString bodyKey = QStringLiteral("voice-") + memberName(props_.gender) + QStringLiteral("-selection");
 
     builtGeometry_ = twoColumns_ ? VoiceTwoColumnGeometry::resolve(width()) : VoiceTwoColumnGeometry{};
+    builtOneColumn_ = twoColumns_ ? VoiceOneColumnGeometry{} : VoiceOneColumnGeometry::resolve(width());
     if (twoColumns_) {
         const VoiceTwoColumnGeometry& geometry = builtGeometry_;
         auto* box = new QWidget(body_);
@@ -373,12 +379,13 @@ void VoiceSelectionPanel::rebuildBody()
         auto* content = new QWidget(body_);
         auto* column = new QVBoxLayout(content);
         const bool change = props_.voiceChangeOnly;
-        column->setContentsMargins(oneColumnSide, change ? 0 : 32, oneColumnSide, change ? 0 : 12);
+        const int side = builtOneColumn_.sidePadding;
+        column->setContentsMargins(side, change ? 0 : 32, side, change ? 0 : 12);
         column->setSpacing(0);
         ui::setKey(content, bodyKey);
         column->addWidget(buildHead(content));
         column->addWidget(buildCatalog(content, false), 0, Qt::AlignHCenter);
-        column->addWidget(buildTail(content, VoiceTwoColumnGeometry::listWidth), 0, Qt::AlignHCenter);
+        column->addWidget(buildTail(content, builtOneColumn_.listWidth), 0, Qt::AlignHCenter);
         if (view_.hasActions) {
             column->addSpacing(actionsGap);
             column->addWidget(buildActions(content, false), 0, Qt::AlignHCenter);
@@ -446,7 +453,7 @@ QWidget* VoiceSelectionPanel::buildCatalog(QWidget* parent, bool fillColumn)
     if (fillColumn)
         frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     else
-        frame->setFixedSize(VoiceCatalogList::fixedFrameSize);
+        frame->setFixedSize(builtOneColumn_.listWidth, VoiceCatalogList::fixedFrameSize.height());
     auto* content = new QWidget(frame);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(12, 12, 12, 12);

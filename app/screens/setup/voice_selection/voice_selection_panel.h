@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
+#include "app/screens/setup/voice_selection/voice_one_column_geometry.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel_props.h"
 #include "app/screens/setup/voice_selection/voice_two_column_geometry.h"
 
@@ -77,6 +78,7 @@ private:
     bool twoColumns_ = false;
     QString layoutKey_;
     VoiceTwoColumnGeometry builtGeometry_{};
+    VoiceOneColumnGeometry builtOneColumn_{};
     QWidget* body_ = nullptr;
     VoiceCatalogList* list_;
     QWidget* howToFrame_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <cmath>
 
 namespace kelmora {
 
@@ -24,6 +25,36 @@ constexpr std::array<int, 5> barHeights{14, 26, 34, 20, 11};
 constexpr int barWidth = 4;
 constexpr int barGap = 4;
 
+// One bar of the waveform, its own painted part so the circle's bars form one collection. The box
+// is whole pixels; the bar keeps its place between them.
+class WaveformBar : public QWidget {
+public:
+    WaveformBar(QRectF bar, QWidget* parent)
+        : QWidget(parent)
+        , bar_(bar.translated(-std::floor(bar.left()), -std::floor(bar.top())))
+    {
+        setGeometry(QRectF(bar.topLeft(), bar.size()).toAlignedRect());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        ui::markPaintOwner(this, QStringLiteral("warning-waveform-bar"),
+                           {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::warmAccent)}});
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        runGuarded(QStringLiteral("voice_waveform.paint_bar"), [&] {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(R12Tokens::color(R12Palette::warmAccent));
+            painter.drawRoundedRect(bar_, 2, 2);
+        });
+    }
+
+private:
+    QRectF bar_;
+};
+
 } // namespace
 
 UnavailableVoiceWaveform::UnavailableVoiceWaveform(QWidget* parent)
@@ -34,8 +65,12 @@ UnavailableVoiceWaveform::UnavailableVoiceWaveform(QWidget* parent)
     ui::markPaintOwner(this, QStringLiteral("warning-waveform-surface"),
                        {{ui::VisualPaintAspect::surface, QColor::fromRgba(warningSurface)}})
         ->setCollectionPartIds({QStringLiteral("warning-waveform-bar")});
-    ui::markPaintOwner(this, QStringLiteral("warning-waveform-bar"),
-                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::warmAccent)}});
+    const int total = int(barHeights.size()) * barWidth + int(barHeights.size() - 1) * barGap;
+    double x = (circleSize - total) / 2.0;
+    for (int barHeight : barHeights) {
+        new WaveformBar(QRectF(x, (circleSize - barHeight) / 2.0, barWidth, barHeight), this);
+        x += barWidth + barGap;
+    }
 }
 
 void UnavailableVoiceWaveform::paintEvent(QPaintEvent*)
@@ -46,13 +81,6 @@ void UnavailableVoiceWaveform::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(warningSurface));
         painter.drawEllipse(rect());
-        painter.setBrush(R12Tokens::color(R12Palette::warmAccent));
-        const int total = int(barHeights.size()) * barWidth + int(barHeights.size() - 1) * barGap;
-        double x = (width() - total) / 2.0;
-        for (int barHeight : barHeights) {
-            painter.drawRoundedRect(QRectF(x, (height() - barHeight) / 2.0, barWidth, barHeight), 2, 2);
-            x += barWidth + barGap;
-        }
     });
 }
 

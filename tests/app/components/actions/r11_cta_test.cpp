@@ -16,6 +16,7 @@
 
 #include <QFontInfo>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -278,7 +279,7 @@ TEST_F(R11CtaWidget, UnderTheProductThemeTheBorderedTextFormIsInTheSameFaceAsThe
     EXPECT_EQ(faceOf(retry), QFontInfo(R12Typography(Locale(QStringLiteral("en"))).sans(QFont())).family());
 }
 
-TEST_F(R11CtaWidget, LongLabelIsCutOnOneLine)
+TEST_F(R11CtaWidget, LongLabelKeepsOneLineInsideThePadding)
 {
     R11CtaProps props = cta(R11CtaVariant::primary, true);
     props.label = QStringLiteral("A very long call to action label that cannot fit");
@@ -379,6 +380,39 @@ TEST_F(ResultPanel, VerticalActionsHaveOneSpacingBetweenThem)
     panel->apply(props);
     panel->adjustSize();
     EXPECT_EQ(panel->actions()[1]->geometry().left() - panel->actions()[0]->geometry().right() - 1, 8);
+}
+
+// A panel narrower than its primary's label (a phone's width): the action is held to the panel's
+// width, and the panel is as tall as its content at that width, so nothing is cut at its bottom.
+TEST_F(ResultPanel, AnActionWiderThanThePanelIsHeldToItsWidthAndNothingIsCut)
+{
+    CheckResultProps props;
+    props.title = QStringLiteral("Allow speech recognition");
+    props.body = QStringLiteral("Kelmora needs speech recognition access to check the words you say.");
+    props.actions = {R11ResultAction{.label = QStringLiteral("Open the speech recognition settings of this system"),
+                                     .press = [] {},
+                                     .height = 52},
+                     R11ResultAction{.label = QStringLiteral("Check again"), .press = [] {}, .secondary = true}};
+    props.verticalActions = true;
+    props.actionSpacing = 16;
+    auto* host = new QWidget(stage.window());
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new CheckResultScreen(props, host);
+    column->addWidget(panel);
+    column->addStretch(1);
+    host->setGeometry(0, 0, 240, 800);
+    stage.show();
+    ASSERT_EQ(panel->actions().size(), 2);
+    const R11Cta* primary = panel->actions().first();
+    ASSERT_GT(primary->sizeHint().width(), 240);
+    EXPECT_EQ(primary->width(), 240);
+    EXPECT_LE(primary->label()->geometry().right(), 240 - primary->look().padding.right());
+    const R11Cta* last = panel->actions().last();
+    EXPECT_LE(last->mapTo(panel, QPoint(0, last->height())).y(), panel->height());
+    EXPECT_EQ(panel->body()->height(), panel->body()->heightForWidth(240)) << "the body's lines show whole";
+    // A layout holding the panel measures its height at no more than the width it gives.
+    EXPECT_LE(panel->minimumSizeHint().width(), 240);
 }
 
 TEST_F(ResultPanel, RowActionsTooWideForThePanelWrapWithTheActionSpacingBetweenRuns)

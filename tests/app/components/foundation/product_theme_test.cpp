@@ -1,4 +1,5 @@
 #include "app/components/foundation/product_theme.h"
+#include "app/texts/faces_on_this_system.h"
 #include "tests/support/qt_printers.h"
 
 #include <QWidget>
@@ -39,7 +40,8 @@ TEST(ProductTheme, AppliesFontBackgroundAndTypographyToTheRoot)
     auto* child = new QWidget(&root);
     applyProductTheme(&root, buildProductTheme(Locale(QStringLiteral("ja"))));
     EXPECT_EQ(root.palette().color(QPalette::Window), QColor(0xFFF4EFE6));
-    EXPECT_EQ(child->font().families().front(), themeFontFor(Locale(QStringLiteral("ja"))).family);
+    const ThemeFont japanese = themeFontFor(Locale(QStringLiteral("ja")));
+    EXPECT_EQ(child->font().families(), facesOnThisSystem(QStringList{japanese.family} + japanese.fallback));
     EXPECT_EQ(R12Typography::of(child).locale(), Locale(QStringLiteral("ja")));
 }
 

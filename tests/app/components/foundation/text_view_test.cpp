@@ -180,6 +180,42 @@ TEST(TextView, HeightsForWidthsAskedInTurnFollowTheText)
     EXPECT_EQ(view.heightForWidth(400), fresh(400)) << "after the style changed";
 }
 
+// Once the natural size is known, a width the lines fit in is answered from it: every answer must
+// be the fresh measure's, whatever the alignment, line limit, paragraphs or tracking.
+TEST(TextView, HeightsAtWidthsTheLinesFitInAreThoseOfAFreshMeasure)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        TextLayoutOptions options;
+        double letterSpacing = 0;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("one two three"), {}},
+        {"centred", QStringLiteral("one two three"), {.alignment = Qt::AlignHCenter}},
+        {"paragraphs", QStringLiteral("one\ntwo three\nfour"), {}},
+        {"two of three paragraphs",
+         QStringLiteral("one\ntwo three\nfour"),
+         {.overflow = ui::TextOverflow::ellipsis, .maxLines = 2}},
+        {"scaled to fit", QStringLiteral("one two three"), {.softWrap = false, .scaleDownToFit = true}},
+        {"tracked", QStringLiteral("Ελληνικά 日本語"), {}, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextStyle style = sansStyle(13.5, 1.5);
+        style.letterSpacing = c.letterSpacing;
+        ui::TextView view(c.text, style);
+        view.setOptions(c.options);
+        const int natural = view.sizeHint().width();
+        for (int width : {natural / 2, natural - 1, natural, natural + 1, 2 * natural}) {
+            const double fresh
+                = TextLayoutEngine::measure(TextSpan::plain(view.plainText()), view.textStyle(), c.options, width)
+                      .size.height();
+            EXPECT_EQ(view.heightForWidth(width), int(std::ceil(fresh))) << width;
+        }
+    }
+}
+
 TEST(TextView, ReadsItsTextOrItsLabelToAccessibility)
 {
     ui::TextView view(QStringLiteral("Shown"), {});

@@ -47,5 +47,33 @@ TEST(WrapRow, ItemsTakeTheSizeALayoutWouldGiveThem)
     }
 }
 
+TEST(WrapRow, VerticallyCentredRunsStandInTheMiddleOfATallerRow)
+{
+    struct Case {
+        const char* name;
+        Qt::Alignment alignment;
+        int width;
+        int firstTop;
+    };
+    // One run is 20 high, two are 44 (4 between them); the row is 100 high.
+    const Case cases[] = {
+        {"top, one run", Qt::AlignLeft, 300, 0},
+        {"centred, one run", Qt::AlignLeft | Qt::AlignVCenter, 300, 40},
+        {"centred, two runs", Qt::AlignLeft | Qt::AlignVCenter, 150, 28},
+    };
+    for (const Case& c : cases) {
+        WrapRow row({.between = 20, .betweenRuns = 4}, c.alignment);
+        auto* first = new HintedWidget;
+        auto* second = new HintedWidget;
+        row.add(first);
+        row.add(second);
+        row.resize(c.width, 100);
+        row.show();
+        EXPECT_EQ(first->geometry().top(), c.firstTop) << c.name;
+        EXPECT_EQ(second->geometry().top(), c.width >= 220 ? c.firstTop : c.firstTop + 24) << c.name;
+        EXPECT_EQ(row.heightForWidth(c.width), c.width >= 220 ? 20 : 44) << c.name;
+    }
+}
+
 } // namespace
 } // namespace kelmora::ui

@@ -287,5 +287,23 @@ TEST(PromptTablesTest, LoaderInstallsTheTablesAndReportsAMissingFile)
     EXPECT_EQ(promptTables().personaPrompts.size(), 12); // the installed tables stay
 }
 
+// The load runs on a worker: a reader that comes before it ends waits for its tables, and a load
+// that fails meanwhile leaves the earlier ones.
+TEST(PromptTablesTest, AReaderDuringTheLoadGetsItsTables)
+{
+    loadAppPromptTables();
+    PromptTables replaced = promptTables();
+    replaced.personaPrompts = {};
+    installPromptTables(std::move(replaced));
+    QCoro::Task<void> loading = loadPromptTables(QDir(u":/"_s));
+    EXPECT_EQ(promptTables().personaPrompts.size(), 12);
+    runCoroutine(std::move(loading));
+
+    const QTemporaryDir bundle;
+    QCoro::Task<void> failing = loadPromptTables(QDir(bundle.path()));
+    EXPECT_EQ(promptTables().personaPrompts.size(), 12);
+    EXPECT_THROW(runCoroutine(std::move(failing)), FileError);
+}
+
 } // namespace
 } // namespace kelmora

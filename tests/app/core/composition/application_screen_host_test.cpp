@@ -10,8 +10,8 @@
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "base/detached_task.h"
-#include "tests/support/component_stage.h"
 #include "tests/support/accessibility_readers.h"
+#include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/keyboard_walk.h"
 #include "tests/support/navigator_world.h"
@@ -115,6 +115,23 @@ TEST_F(ScreenHost, ABootstrapFailureIsTheStartupFailure)
               QStringLiteral("The app could not start: $.conversations must be an object"));
     EXPECT_EQ(firstSurfaces, 0);
     EXPECT_TRUE(screens.isEmpty());
+}
+
+// A damage the check after the load finds replaces whatever shows with the start-up failure.
+TEST_F(ScreenHost, ADamageFoundAfterTheFirstDestinationIsTheStartupFailure)
+{
+    release.complete();
+    world.holdChecks = true;
+    world.lateDamage = true;
+    ApplicationScreenHost* host = makeHost(gatedLoad(passedUiLanguage()));
+    pumpFrames(stage.frames(), 2);
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(host->page()), nullptr);
+
+    world.checkRelease.complete();
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-startup-failure"));
+    EXPECT_EQ(static_cast<ProductStatusPage*>(host->page())->text()->plainText(),
+              QStringLiteral("The app could not start: $.conversations.maya[70].userMessage must be a string"));
 }
 
 TEST_F(ScreenHost, ChangesCoalesceAndAScreenIsRecreatedOnlyForANewDestination)

@@ -8,9 +8,9 @@
 #include <QDir>
 #include <QImage>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 namespace kelmora::test {
 namespace {
@@ -43,13 +43,9 @@ struct OpenFault {
     const char* fault;
 };
 const OpenFault openFaults[] = {
-    {"onboarding-speechPermissionDenied", "360x720", "outside: recheck-speech-permission"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: stt-error-permission-body"},
-    {"onboarding-speechPermissionDenied", "360x720", "text: open-speech-settings"},
-    {"conversation-recording", "360x720", "text: composer-recording-status"},
-    {"profile-name-recording", "360x720", "text: composer-recording-status"},
-    {"conversation-training", "360x720", "text: training-task-card"},
-    {"onboarding-voiceSelection", "360x720", ""}, // the list's 560-wide frame
+    // A phone's history gets about 270 of the 410 to 460 its reply with the correction needs.
+    {"conversation", "360x720", "not whole: "},
+    {"conversation-recording", "360x720", "not whole: "},
 };
 
 QStringList withoutOpenFaults(const QString& state, const QString& frame, const QString& description)
@@ -69,7 +65,8 @@ QStringList withoutOpenFaults(const QString& state, const QString& frame, const 
 class ScreenSweep : public SweepWorld, public ::testing::WithParamInterface<SweepFrame> { };
 
 // Every screen state at every size and language: nothing a learner needs is cut, hidden or drawn
-// over another control; what shows matches its references.
+// over another control, what must be seen at once is seen whole, and what shows matches its
+// references.
 TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
 {
     const SweepFrame& frame = GetParam();
@@ -81,7 +78,11 @@ TEST_P(ScreenSweep, EveryScreenIsUsableAndMatchesItsReferences)
     for (const ScreenState& state : screenStates()) {
         SCOPED_TRACE(QStringLiteral("%1 at %2 in %3").arg(state.name, size, language).toStdString());
         state.show(*this);
-        const QStringList faults = withoutOpenFaults(state.name, size, layoutFaultsIn(root()).describe());
+        QString described = layoutFaultsIn(root()).describe();
+        if (!state.wholeInView.isEmpty())
+            if (const QString cut = cutInScrollView(root(), state.wholeInView); !cut.isEmpty())
+                described += QStringLiteral("\nnot whole: ") + cut;
+        const QStringList faults = withoutOpenFaults(state.name, size, described);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
         const QImage image = QImage::fromData(renderPng(root()), "PNG");

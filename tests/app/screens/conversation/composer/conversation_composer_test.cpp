@@ -278,6 +278,39 @@ TEST_F(ComposerWidget, AnEditThatKeepsTheFieldsHeightIsRememberedForTheRerecordi
     EXPECT_EQ(composer->mainRow()->height(), fieldHeight);
 }
 
+TEST_F(ComposerWidget, ListeningStandsBesideTheMeterOrUnderItWhereTheRowIsNarrow)
+{
+    struct Case {
+        int width;
+        bool beside;
+    };
+    // The meter is 156 wide; 300 leaves its body less than meter, gap and "Listening…".
+    const Case cases[] = {{1000, true}, {300, false}};
+    show({.mode = ComposerMode::recording});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        composer->resize(c.width, composer->height());
+        pumpFrames(stage.frames());
+        const QWidget* meter = ui::find(stage.window(), QStringLiteral("composer-meter"));
+        const auto* listening
+            = static_cast<const ui::TextView*>(ui::find(stage.window(), QStringLiteral("composer-recording-status")));
+        ASSERT_TRUE(meter && listening);
+        const QRect meterBox(meter->mapTo(stage.window(), QPoint()), meter->size());
+        const QRect textBox(listening->mapTo(stage.window(), QPoint()), listening->size());
+        // Whole, never broken or cut.
+        EXPECT_EQ(textBox.width(), listening->sizeHint().width());
+        EXPECT_GE(composer->mainRow()->mapTo(stage.window(), QPoint(composer->mainRow()->width(), 0)).x(),
+                  textBox.right());
+        if (c.beside) {
+            EXPECT_EQ(textBox.left(), meterBox.right() + 1 + ConversationComposer::rowGap);
+            EXPECT_EQ(textBox.center().y(), meterBox.center().y());
+        } else {
+            EXPECT_EQ(textBox.left(), meterBox.left());
+            EXPECT_EQ(textBox.top(), meterBox.bottom() + 1 + 4);
+        }
+    }
+}
+
 TEST_F(ComposerWidget, NameEditHasItsFooterPlaceholderAndErrorId)
 {
     show({.draft = QString(),

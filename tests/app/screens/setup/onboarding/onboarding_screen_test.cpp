@@ -177,16 +177,23 @@ TEST_F(OnboardingScreenTest, TheStepperStandsWhereTheDialectStepLeftIt)
 }
 
 // The summary's rows stand in their 480 wide column, or the window's width on a phone.
-TEST_F(OnboardingScreenTest, TheSummaryRowsAreTheirColumnsWidthOrTheWindows)
+// The rows are their column's 480 wide, or what the wizard's side gutter (20 at a phone's width)
+// leaves; the description keeps inside that gutter too.
+TEST_F(OnboardingScreenTest, TheSummaryRowsAreTheirColumnsWidthOrWhatTheGutterLeaves)
 {
     load(nothingConfirmed);
-    for (const auto& [windowWidth, rowWidth] : {std::pair{1024, 480}, std::pair{360, 360}}) {
+    for (const auto& [windowWidth, rowWidth] : {std::pair{1024, 480}, std::pair{360, 320}}) {
         stage.window()->resize(windowWidth, 700);
         show(std::nullopt, json::Json{{"OnboardingScreen.presentation", "summary"}});
         auto* row = findElement<QWidget>(stage.window(), QStringLiteral("summary-item-stt"));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->width(), rowWidth) << "at " << windowWidth;
         EXPECT_EQ(row->mapTo(stage.window(), QPoint()).x(), (windowWidth - rowWidth) / 2) << "at " << windowWidth;
+        auto* description = findElement<QWidget>(stage.window(), QStringLiteral("summary-subtitle"));
+        ASSERT_NE(description, nullptr);
+        const int left = description->mapTo(stage.window(), QPoint()).x();
+        EXPECT_GE(left, 20) << "at " << windowWidth;
+        EXPECT_LE(left + description->width(), windowWidth - 20) << "at " << windowWidth;
     }
 }
 

@@ -25,13 +25,12 @@
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
-
-#include <QAccessible>
 
 #include <gtest/gtest.h>
 
@@ -261,8 +260,7 @@ TEST_F(VoiceSelectionPanelTest, TheStandAloneVoiceChangeSaysItHoldsForTheWholeAp
     }
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node, cancel) << "one node, the button itself";
-    QAccessible::queryAccessibleInterface(node)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(node)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     runPendingEvents();
     EXPECT_EQ(preview.events, QStringList{QStringLiteral("cancel")});
 }
@@ -625,6 +623,37 @@ TEST_F(VoiceSelectionPanelTest, ALowWindowScrollsThePage)
     ASSERT_NE(page, nullptr);
     EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(panel->catalogList()->frame()->size(), QSize(560, 338)) << "the list keeps its size";
+}
+
+// At a phone's width the list takes what the 16 px sides leave, and a row whose name and badge do
+// not fit beside the listen control puts the badge under the name; widened, the list is 560 again.
+TEST_F(VoiceSelectionPanelTest, APhonesWidthNarrowsTheListAndWrapsARowsBadge)
+{
+    struct Case {
+        int width;
+        int listWidth;
+        bool badgeUnderName;
+    };
+    const Case cases[] = {{360, 328, true}, {1000, 560, false}};
+    makePanel(props({voice("long", "Alexandrina", VoiceQuality::enhanced)}), QSize(360, 1004));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        stage.window()->resize(c.width, 1004);
+        panel->setGeometry(0, 0, c.width, 1004);
+        pumpFrames(stage.frames(), 2);
+        const QWidget* frame = panel->catalogList()->frame();
+        EXPECT_EQ(frame->size(), QSize(c.listWidth, 338));
+        EXPECT_EQ(frame->mapTo(stage.window(), QPoint()).x(), (c.width - c.listWidth) / 2);
+        VoiceOption* row = rowKeys.value(QStringLiteral("long")).data();
+        ASSERT_NE(row, nullptr);
+        const QRect name = row->name()->geometry();
+        const QWidget* badge = findElement<QWidget>(row, QStringLiteral("voice-option-us-f-alexandrina-quality"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_EQ(name.width(), row->name()->sizeHint().width()) << "the name shows whole";
+        EXPECT_LE(std::max(name.right(), badge->geometry().right()), row->listen()->x());
+        EXPECT_EQ(badge->geometry().top() > name.bottom(), c.badgeUnderName);
+        EXPECT_EQ(badge->geometry().left() == name.left(), c.badgeUnderName);
+    }
 }
 
 TEST_F(VoiceSelectionPanelTest, VoiceNamesAreShownAsPlainText)

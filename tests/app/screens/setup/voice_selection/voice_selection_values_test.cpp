@@ -1,3 +1,4 @@
+#include "app/screens/setup/voice_selection/voice_one_column_geometry.h"
 #include "app/screens/setup/voice_selection/voice_option_ids.h"
 #include "app/screens/setup/voice_selection/voice_selection_panel_props.h"
 #include "app/screens/setup/voice_selection/voice_two_column_geometry.h"
@@ -33,6 +34,27 @@ TEST(VoiceTwoColumnGeometry, TwoColumnsFromExactly1280)
 {
     EXPECT_TRUE(VoiceTwoColumnGeometry::fits(1280));
     EXPECT_FALSE(VoiceTwoColumnGeometry::fits(1279.9));
+}
+
+TEST(VoiceOneColumnGeometry, TheListKeeps560WhereTheSidesLeaveIt)
+{
+    struct Case {
+        int width;
+        VoiceOneColumnGeometry expected;
+    };
+    const Case cases[] = {
+        {1279, {72, 560}},
+        {1024, {72, 560}},
+        {704, {72, 560}},
+        {703, {72, 559}},
+        {600, {72, 456}},
+        // A phone's width: the sides come in.
+        {599, {16, 560}},
+        {360, {16, 328}},
+        {20, {16, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VoiceOneColumnGeometry::resolve(c.width), c.expected) << c.width;
 }
 
 TEST(VoiceOptionIds, QualityIsAddedOnlyToSharedDisplayNames)
