@@ -98,6 +98,16 @@ void LazyColumn::replaceItems(qsizetype first, qsizetype removed, const QList<It
     place();
 }
 
+void LazyColumn::setPadding(QMargins padding)
+{
+    if (padding == padding_)
+        return;
+    padding_ = padding;
+    measureAgain_ = true;
+    updateGeometry();
+    place();
+}
+
 int LazyColumn::innerWidth(int width) const
 {
     return std::max(0, width - padding_.left() - padding_.right());

@@ -44,6 +44,7 @@ public:
     LazyColumn(QMargins padding, QWidget* parent = nullptr);
 
     void setBuilder(Builder build) { build_ = std::move(build); }
+    void setPadding(QMargins padding);
     // The clock that times the batches: the system's unless a test drives its own. It must
     // outlive the column.
     void setClock(const Clock& clock) { clock_ = &clock; }

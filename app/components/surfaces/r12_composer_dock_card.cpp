@@ -19,11 +19,11 @@ R12ComposerDockCard::R12ComposerDockCard(const ComposerDockCardProps& props, QWi
     apply(props);
 }
 
-PaperSurfaceProps R12ComposerDockCard::surfacePropsFor(bool highlighted)
+PaperSurfaceProps R12ComposerDockCard::surfacePropsFor(bool highlighted, bool tight)
 {
     PaperSurfaceProps props;
     props.radius = R12Radius::control;
-    props.padding = QMargins(18, 18, 18, 18);
+    props.padding = tight ? QMargins(18, 10, 18, 10) : QMargins(18, 18, 18, 18);
     props.shadows = R12Tokens::composerDockShadows();
     if (highlighted)
         props.flatFill = R12Tokens::color(R12Palette::highlightGreen);
@@ -35,8 +35,8 @@ PaperSurfaceProps R12ComposerDockCard::surfacePropsFor(bool highlighted)
 
 void R12ComposerDockCard::apply(const ComposerDockCardProps& props)
 {
-    if (props.highlighted != props_.highlighted || !surface_->layers().size())
-        surface_->apply(surfacePropsFor(props.highlighted));
+    if (props.highlighted != props_.highlighted || props.tight != props_.tight || !surface_->layers().size())
+        surface_->apply(surfacePropsFor(props.highlighted, props.tight));
     if (props.elementId != props_.elementId || props.elementRole != props_.elementRole) {
         qDeleteAll(ui::elementTagsOf(surface_));
         if (props.elementId) {
@@ -59,7 +59,7 @@ void R12ComposerDockCard::applyInset()
 {
     const double inset = width() > 0 && width() < R12Width::narrowBelow ? std::min(props_.sideInset, narrowSideInset)
                                                                         : props_.sideInset;
-    const QMargins margins(int(inset), 0, int(inset), 16);
+    const QMargins margins(int(inset), 0, int(inset), props_.tight ? 8 : 16);
     if (layout()->contentsMargins() != margins)
         layout()->setContentsMargins(margins);
 }

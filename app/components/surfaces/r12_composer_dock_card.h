@@ -14,6 +14,8 @@ struct ComposerDockCardProps {
     std::optional<QString> elementRole{};
     bool highlighted = false;
     double sideInset = 0;
+    // In a short window: padding 10 and 8 below, so the history above keeps its room.
+    bool tight = false;
     bool operator==(const ComposerDockCardProps&) const = default;
 };
 
@@ -30,7 +32,7 @@ public:
     void setChild(QWidget* child);
     R12PaperSurface* surface() const noexcept { return surface_; }
 
-    static PaperSurfaceProps surfacePropsFor(bool highlighted);
+    static PaperSurfaceProps surfacePropsFor(bool highlighted, bool tight = false);
     // The side inset at most, in a phone's width.
     static constexpr double narrowSideInset = 16;
 

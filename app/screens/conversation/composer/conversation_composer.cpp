@@ -562,7 +562,7 @@ void ConversationComposer::refreshHintRow(bool usageChanged)
     hintRow_->setVisible(!profileEdit);
     if (profileEdit)
         return;
-    hintRow_->setContentsMargins(0, 10, 0, 0);
+    hintRow_->setContentsMargins(0, props_.shortWindow ? 6 : 10, 0, 0);
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     recordingHint_->setVisible(shown_.hint == ComposerHint::recording);
     hintText_->setVisible(shown_.hint != ComposerHint::recording && shown_.hint != ComposerHint::none);

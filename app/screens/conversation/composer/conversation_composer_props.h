@@ -27,6 +27,8 @@ struct ConversationComposerProps {
     // The surface's dock card holds the composer; otherwise it wraps itself in one.
     bool insideDock = false;
     bool training = false;
+    // In a short window the hint stands 6 below the row instead of 10.
+    bool shortWindow = false;
     // Today's daily limit; the empty view during a profile edit.
     DailyUsageView usage{};
 };

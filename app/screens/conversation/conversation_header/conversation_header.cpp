@@ -68,6 +68,25 @@ QWidget* wordmarkElement(ui::TextView* wordmark, QWidget* parent)
     return element;
 }
 
+// The runs beside the tutor, one above the other. The tutor's band reads their width on one line
+// to decide whether they fit beside the name, so that is the widest run's, shown or not (as a
+// lone row's own hint is).
+class StackedRuns : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    QSize sizeHint() const override
+    {
+        QSize size(0, 0);
+        for (const QWidget* run : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QSize hint = run->sizeHint();
+            size.rheight() += (size.height() > 0 ? ConversationHeader::oneBandRunGap : 0) + hint.height();
+            size.setWidth(std::max(size.width(), hint.width()));
+        }
+        return size;
+    }
+};
+
 // Adds the element once and keeps its role in step.
 void markRole(QWidget* host, const QString& id, const QString& role)
 {
@@ -97,7 +116,8 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     , voicePill_(new PillButton({}, controls_))
     , voiceLabel_(new ConversationVoicePillLabel(this))
     , identity_(new TutorIdentityBlock({.tutor = props.tutor}, this))
-    , trailing_(new ui::WrapRow({.between = trailingGap, .betweenRuns = trailingGap}, Qt::AlignRight, this))
+    , trailingColumn_(new StackedRuns(this))
+    , trailing_(new ui::WrapRow({.between = trailingGap, .betweenRuns = trailingGap}, Qt::AlignRight, trailingColumn_))
     , profilePill_(new PillButton({}, trailing_))
     , clearPill_(new PillButton({}, trailing_))
     , finishPill_(new PillButton({}, trailing_))
@@ -124,7 +144,11 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     ui::markPaintOwner(disclosure, QStringLiteral("disclosure-icon"),
                        {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
     profilePill_->setTrailing(disclosure);
-    identity_->setTrailing(trailing_);
+    auto* trailingColumn = new QVBoxLayout(trailingColumn_);
+    trailingColumn->setContentsMargins(0, 0, 0, 0);
+    trailingColumn->setSpacing(oneBandRunGap);
+    trailingColumn->addWidget(trailing_);
+    identity_->setTrailing(trailingColumn_);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -186,7 +210,7 @@ void ConversationHeader::refresh()
                                 .avatarId = QStringLiteral("chat-header-avatar"),
                                 .nameId = QStringLiteral("chat-tutor-name"),
                                 .metaId = QStringLiteral("chat-tutor-meta"),
-                                .oneLineDescription = compact_};
+                                .oneLineDescription = form_ != Form::full};
     if (props_.training) {
         identity.metaId = QStringLiteral("training-mode-badge");
         identity.metaSemanticId = QStringLiteral("training-mode-badge");
@@ -198,12 +222,28 @@ void ConversationHeader::refresh()
     updateGeometry();
 }
 
-void ConversationHeader::setCompact(bool compact)
+void ConversationHeader::setForm(Form form)
 {
-    if (compact == compact_)
+    if (form == form_)
         return;
-    compact_ = compact;
-    wordmarkElement_->setVisible(!compact);
+    const bool wasOneBand = form_ == Form::oneBand;
+    form_ = form;
+    wordmarkElement_->setVisible(form == Form::full);
+    if (wasOneBand != (form == Form::oneBand)) {
+        auto* band = static_cast<QBoxLayout*>(primary_->layout());
+        auto* column = static_cast<QBoxLayout*>(trailingColumn_->layout());
+        if (form == Form::oneBand) {
+            band->removeWidget(controls_);
+            controls_->setParent(trailingColumn_);
+            column->insertWidget(0, controls_, 0, Qt::AlignRight);
+        } else {
+            column->removeWidget(controls_);
+            controls_->setParent(primary_);
+            band->addWidget(controls_);
+        }
+        controls_->setVisible(!props_.profileEditActive);
+        primary_->setVisible(form != Form::oneBand);
+    }
     refresh();
 }
 
@@ -270,6 +310,7 @@ void ConversationHeader::refreshControls()
 void ConversationHeader::refreshTrailing()
 {
     trailing_->setVisible(!props_.profileEditActive);
+    trailingColumn_->setVisible(!props_.profileEditActive);
     const bool shown = !props_.profileEditActive;
     const AppLocalizations& texts = *AppLocalizations::of(this);
 

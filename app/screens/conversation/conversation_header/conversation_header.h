@@ -53,15 +53,20 @@ public:
     AnchoredPopover* clearPopover() const noexcept { return clearPopover_; }
     AnchoredPopover* finishPopover() const noexcept { return finishPopover_; }
 
-    // In a short or narrow window: no wordmark, and the tutor's description on one line, so the
-    // history keeps room for a reply with its correction.
-    void setCompact(bool compact);
-    bool compact() const noexcept { return compact_; }
+    // How much height the header takes, so that the history keeps room for a reply with its
+    // correction: the design's two bands; compact in a phone's width (no wordmark, the tutor's
+    // description on one line); one band in a short window (compact, and the controls row moves
+    // into the tutor's band, as a run above the profile, clear and finish pills).
+    enum class Form { full, compact, oneBand };
+    void setForm(Form form);
+    Form form() const noexcept { return form_; }
 
     static constexpr int controlsGap = 10;
     static constexpr int trailingGap = 10;
     static constexpr double profilePopoverGap = 6;
     static constexpr double confirmPopoverGap = 8;
+    // Between the controls run and the pills' run in one band.
+    static constexpr int oneBandRunGap = 6;
 
 protected:
     bool event(QEvent* event) override;
@@ -83,6 +88,8 @@ private:
     ConversationVoicePillLabel* voiceLabel_;
     QPointer<LearnerLanguageHeaderMenu> languageMenu_;
     TutorIdentityBlock* identity_;
+    // Beside the tutor: the pills' row, and in one band the controls row above it.
+    QWidget* trailingColumn_;
     ui::WrapRow* trailing_;
     PillButton* profilePill_;
     PillButton* clearPill_;
@@ -92,7 +99,7 @@ private:
     AnchoredPopover* finishPopover_;
     std::optional<bool> metaIsBadge_{};
     QWidget* wordmarkElement_ = nullptr;
-    bool compact_ = false;
+    Form form_ = Form::full;
 };
 
 } // namespace kelmora

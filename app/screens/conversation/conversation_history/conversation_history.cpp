@@ -45,6 +45,8 @@ constexpr int turnGap = 16;
 constexpr int estimatedTurnHeight = 420;
 // What any other row not built yet stands for.
 constexpr int estimatedRowHeight = 120;
+constexpr QMargins listPadding{48, 24, 48, 24};
+constexpr int shortWindowEndPadding = 8;
 
 QString markerId(const QString& turnId)
 {
@@ -104,7 +106,7 @@ private:
 ConversationHistory::ConversationHistory(QWidget* parent)
     : QWidget(parent)
     , area_(new QScrollArea(this))
-    , column_(new ui::LazyColumn(QMargins(48, 24, 48, 24)))
+    , column_(new ui::LazyColumn(listPadding))
     , scrollbar_(nullptr)
     , keeper_(nullptr)
     , position_(nullptr)
@@ -158,6 +160,14 @@ void ConversationHistory::listenToScopes()
     if (const LocalizationScope* scope = LocalizationScope::nearest(this))
         connect(scope, &LocalizationScope::localizationsChanged, this,
                 ui::guarded(QStringLiteral("conversation_history.texts"), again));
+}
+
+void ConversationHistory::setShortWindow(bool shortWindow)
+{
+    QMargins padding = listPadding;
+    if (shortWindow)
+        padding.setBottom(shortWindowEndPadding);
+    column_->setPadding(padding);
 }
 
 void ConversationHistory::apply(const ConversationHistoryProps& props)

@@ -34,6 +34,9 @@ public:
     // The controller's actions; rows call them at the time of the press.
     void setActions(ConversationHistoryActions actions);
     void apply(const ConversationHistoryProps& props);
+    // In a short window the list ends 8 below its last row instead of 24, which the newest reply
+    // with its correction needs to show whole.
+    void setShortWindow(bool shortWindow);
     const ConversationHistoryProps& props() const noexcept { return props_; }
 
     // The list (key "chat-messages"), its scroll bar and the position the end scroller reads

@@ -12,6 +12,7 @@
 #include "app/screens/conversation/conversation_surface/dock_height_cap.h"
 #include "app/screens/conversation/daily_usage/limit_notice.h"
 #include "app/screens/conversation/focus_row/conversation_focus_row.h"
+#include "app/screens/conversation/focus_row/conversation_mode_pill.h"
 #include "app/texts/app_localizations.h"
 
 #include <QBoxLayout>
@@ -44,14 +45,14 @@ void relayout(QBoxLayout* column, const QList<std::pair<QWidget*, int>>& widgets
     }
 }
 
-ComposerDockCardProps dockCardProps(bool highlighted)
+ComposerDockCardProps dockCardProps(bool highlighted, bool tight = false)
 {
-    return {.highlighted = highlighted, .sideInset = ConversationSurface::dockSideInset};
+    return {.highlighted = highlighted, .sideInset = ConversationSurface::dockSideInset, .tight = tight};
 }
 
-R12ComposerDockCard* makeDockCard(const QString& key, bool highlighted, QWidget* parent)
+R12ComposerDockCard* makeDockCard(const QString& key, const ComposerDockCardProps& props, QWidget* parent)
 {
-    auto* card = new R12ComposerDockCard(dockCardProps(highlighted), parent);
+    auto* card = new R12ComposerDockCard(props, parent);
     ui::setKey(card, key);
     card->setObjectName(key);
     return card;
@@ -118,8 +119,9 @@ int ConversationSurface::dockCap() const
     return dockHeightCap({.availableHeight = area_->height(),
                           .focusRow = props_.dock.focusRow.has_value(),
                           .limitNotice = props_.dock.usage.blocks(),
-                          .narrowContentHeight = narrow && dock_ ? std::optional<int>(dock_->heightForWidth(area_->width()))
-                                                                 : std::nullopt});
+                          .narrowContentHeight = narrow && dock_
+                              ? std::optional<int>(dock_->heightForWidth(area_->width()))
+                              : std::nullopt});
 }
 
 void ConversationSurface::refresh()
@@ -206,11 +208,12 @@ void ConversationSurface::refreshDockLine()
     }
     const DockStatusRowsProps rows{.focusRow = props_.dock.focusRow, .usage = props_.dock.usage};
     if (!dockLine_) {
-        dockLine_ = makeDockCard(QStringLiteral("chat-composer-dock-line"), trainingBand(), area_);
+        dockLine_ = makeDockCard(QStringLiteral("chat-composer-dock-line"), dockCardProps(trainingBand(), shortWindow_),
+                                 area_);
         dockLineRows_ = new DockStatusRows(rows, dockLine_);
         dockLine_->setChild(dockLineRows_);
     } else {
-        dockLine_->apply(dockCardProps(trainingBand()));
+        dockLine_->apply(dockCardProps(trainingBand(), shortWindow_));
         dockLineRows_->apply(rows);
     }
 }
@@ -242,10 +245,11 @@ void ConversationSurface::refreshMessageDock()
     composer.training = trainingBand();
     composer.profileEdit = ProfileEdit::none;
     composer.usage = props_.dock.usage;
+    composer.shortWindow = shortWindow_;
 
     bool rowsChanged = false;
     if (!dock_) {
-        dock_ = makeDockCard(QStringLiteral("chat-composer-dock"), trainingBand(), area_);
+        dock_ = makeDockCard(QStringLiteral("chat-composer-dock"), dockCardProps(trainingBand(), shortWindow_), area_);
         auto* content = new QWidget(dock_);
         new QVBoxLayout(content);
         content->layout()->setContentsMargins(0, 0, 0, 0);
@@ -254,7 +258,7 @@ void ConversationSurface::refreshMessageDock()
         dock_->setChild(content);
         rowsChanged = true;
     } else {
-        dock_->apply(dockCardProps(trainingBand()));
+        dock_->apply(dockCardProps(trainingBand(), shortWindow_));
         composer_->apply(composer);
     }
     QWidget* content = composer_->parentWidget();
@@ -276,9 +280,13 @@ void ConversationSurface::refreshMessageDock()
     } else if (focusRow_) {
         focusRow_->apply(*props_.dock.focusRow);
     }
-    if (rowsChanged)
-        relayout(static_cast<QBoxLayout*>(content->layout()), {{limitNotice_, 0}, {focusRow_, 0}, {composer_, 1}},
-                 dockRowGap);
+    if (focusRow_)
+        focusRow_->modePill()->setOneLine(shortWindow_);
+    const int gap = shortWindow_ ? shortDockRowGap : dockRowGap;
+    if (rowsChanged || gap != dockRowGapShown_) {
+        dockRowGapShown_ = gap;
+        relayout(static_cast<QBoxLayout*>(content->layout()), {{limitNotice_, 0}, {focusRow_, 0}, {composer_, 1}}, gap);
+    }
 }
 
 void ConversationSurface::refreshProfileEdit(ProfileEdit edit)
@@ -308,7 +316,7 @@ void ConversationSurface::refreshProfileEdit(ProfileEdit edit)
     column->setContentsMargins(0, 0, 0, 0);
     if (edit == ProfileEdit::level) {
         // The level's choices stand in the history; the dock stays an empty card.
-        column->addWidget(makeDockCard(QStringLiteral("profile-level-dock"), false, profileEdit_));
+        column->addWidget(makeDockCard(QStringLiteral("profile-level-dock"), dockCardProps(false), profileEdit_));
         return;
     }
     composer_ = new ConversationComposer(composer, actions_.composer, profileEdit_);
@@ -324,7 +332,21 @@ void ConversationSurface::applyCap()
 void ConversationSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    header_->setCompact(height() < shortWindowBelow || width() < R12Width::narrowBelow);
+    applyWindowForm();
+}
+
+void ConversationSurface::applyWindowForm()
+{
+    using Form = ConversationHeader::Form;
+    // The window's height, not the surface's: a surface still being laid out passes through
+    // heights the window never has.
+    const bool shortWindow = window()->height() < shortWindowBelow;
+    header_->setForm(shortWindow ? Form::oneBand : width() < R12Width::narrowBelow ? Form::compact : Form::full);
+    if (shortWindow == shortWindow_)
+        return;
+    shortWindow_ = shortWindow;
+    history_->setShortWindow(shortWindow);
+    refresh();
 }
 
 bool ConversationSurface::eventFilter(QObject* watched, QEvent* event)

@@ -52,8 +52,13 @@ public:
     static constexpr double dockSideInset = 48;
     static constexpr int dockRowGap = 12;
 
-    // Below this height, or in a phone's width, the header is compact.
+    // Below this height (a scaled laptop screen) the window is short: the header takes one band,
+    // the dock card and its rows close up, the mode pill takes one line and the history ends
+    // closer to the dock, so that the newest reply with its correction shows whole. In a phone's
+    // width the header is compact.
     static constexpr int shortWindowBelow = 640;
+    static constexpr int shortDockRowGap = 6;
+    bool shortWindow() const noexcept { return shortWindow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,8 +76,11 @@ private:
     void refreshMessageDock();
     void refreshProfileEdit(ProfileEdit edit);
     void applyCap();
+    void applyWindowForm();
     void paintBand();
 
+    bool shortWindow_ = false;
+    int dockRowGapShown_ = 0;
     ConversationSurfaceProps props_;
     ConversationSurfaceActions actions_;
     ConversationHeader* header_;

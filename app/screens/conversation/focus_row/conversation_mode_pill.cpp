@@ -132,13 +132,23 @@ void ConversationModePill::apply(const ConversationModePillProps& props)
     update();
 }
 
+void ConversationModePill::setOneLine(bool oneLine)
+{
+    if (oneLine == oneLine_)
+        return;
+    oneLine_ = oneLine;
+    updateGeometry();
+    place();
+}
+
 QSize ConversationModePill::sizeHint() const
 {
     const QSize lead = lead_->sizeHint();
     const QSize value = value_->sizeHint();
-    const int text = std::max(lead.width(), value.width());
+    const int text = oneLine_ ? lead.width() + oneLineGap + value.width() : std::max(lead.width(), value.width());
+    const int textHeight = oneLine_ ? std::max(lead.height(), value.height()) : lead.height() + value.height();
     return {padding.left() + text + chevronGap + chevronSize + padding.right(),
-            std::max(minimumHeight, padding.top() + lead.height() + value.height() + padding.bottom())};
+            std::max(minimumHeight, padding.top() + textHeight + padding.bottom())};
 }
 
 QSize ConversationModePill::minimumSizeHint() const
@@ -150,6 +160,16 @@ void ConversationModePill::place()
 {
     const QSize lead = lead_->sizeHint();
     const QSize value = value_->sizeHint();
+    if (oneLine_) {
+        // Bottoms aligned, which in one line height keeps the two baselines within a pixel.
+        const int valueTop = (height() - value.height()) / 2;
+        const int leadTop = valueTop + value.height() - lead.height();
+        lead_->setGeometry(padding.left(), leadTop, lead.width(), lead.height());
+        const int valueLeft = padding.left() + lead.width() + oneLineGap;
+        value_->setGeometry(valueLeft, valueTop, value.width(), value.height());
+        chevron_->move(valueLeft + value.width() + chevronGap, (height() - chevronSize) / 2);
+        return;
+    }
     const int textHeight = lead.height() + value.height();
     const int top = (height() - textHeight) / 2;
     const int textWidth = std::max(lead.width(), value.width());

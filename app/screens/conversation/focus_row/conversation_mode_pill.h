@@ -29,6 +29,9 @@ public:
     explicit ConversationModePill(QWidget* parent = nullptr);
 
     void apply(const ConversationModePillProps& props);
+    // "I want to" beside the mode instead of above it, 36 high, where a short window needs the
+    // height for the history.
+    void setOneLine(bool oneLine);
 
     ui::TextView* lead() const noexcept { return lead_; }
     ui::TextView* value() const noexcept { return value_; }
@@ -40,6 +43,7 @@ public:
 
     static constexpr int minimumHeight = 36;
     static constexpr QMargins padding{14, 5, 12, 5};
+    static constexpr int oneLineGap = 5;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +59,7 @@ private:
     ui::TextView* value_;
     QWidget* chevron_;
     bool hovered_ = false;
+    bool oneLine_ = false;
 };
 
 } // namespace kelmora

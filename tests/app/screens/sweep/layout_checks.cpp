@@ -218,6 +218,33 @@ QString LayoutFaults::describe() const
     return lines.join(u'\n');
 }
 
+QString cutInScrollView(const QWidget* window, const QStringList& ids)
+{
+    QRectF shown;
+    const QWidget* viewport = nullptr;
+    for (const QString& id : ids) {
+        const QWidget* element = ui::find(window, id);
+        if (!element || !element->isVisibleTo(window))
+            return QStringLiteral("%1 is not shown").arg(id);
+        shown |= rectIn(window, element);
+        for (const QWidget* walk = element->parentWidget(); walk && !viewport; walk = walk->parentWidget())
+            if (isScrollViewport(walk))
+                viewport = walk;
+    }
+    if (!viewport)
+        return QStringLiteral("%1 stand in no scroll view").arg(ids.join(QStringLiteral(", ")));
+    const QRectF view = rectIn(window, viewport);
+    if (within(shown, view))
+        return {};
+    return QStringLiteral("%1 (%2 at %3,%4) not whole in %5 (%6 at %7,%8)")
+        .arg(ids.join(QStringLiteral(" + ")), sizeText(shown.size()))
+        .arg(shown.x())
+        .arg(shown.y())
+        .arg(elementNameOf(viewport->parentWidget()), sizeText(view.size()))
+        .arg(view.x())
+        .arg(view.y());
+}
+
 QString elementNameOf(const QWidget* widget)
 {
     const QString own = ownName(widget);

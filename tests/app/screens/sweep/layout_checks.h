@@ -24,6 +24,10 @@ struct LayoutFaults {
 // Checks everything shown in the window (popover entries are layers of their own).
 LayoutFaults layoutFaultsIn(const QWidget* window);
 
+// How the elements with these ids, taken together, are cut by the scroll view that holds them:
+// empty when they lie wholly within its viewport.
+QString cutInScrollView(const QWidget* window, const QStringList& ids);
+
 // The name a fault gives a widget: its element id, key or identifier, else that of the nearest
 // named ancestor with the widget's type (and a text's first words).
 QString elementNameOf(const QWidget* widget);

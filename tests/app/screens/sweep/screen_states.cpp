@@ -17,6 +17,15 @@ ScreenState conversation(const char* name, const std::function<void(Props&)>& ch
             }};
 }
 
+// With the dock at its idle height (which a recording keeps), the newest reply shows whole with
+// its correction.
+ScreenState conversationAtReply(const char* name, const std::function<void(Props&)>& change)
+{
+    ScreenState state = conversation(name, change);
+    state.wholeInView = SweepWorld::newestReplyWithCorrection();
+    return state;
+}
+
 ScreenState onboarding(const char* presentation)
 {
     return {QStringLiteral("onboarding-") + QString::fromLatin1(presentation),
@@ -69,18 +78,18 @@ QList<ScreenState> allStates()
                  {"ProfileSetupScreen.inputError", "name"}}),
         profile("profile-name-recording", {{"ProfileSetupScreen._composerMode", "recording"}}),
         profile("profile-level", {{"ProfileSetupScreen.answeredName", "Maria"}}),
-        conversation("conversation", [](Props&) {}),
+        conversationAtReply("conversation", [](Props&) {}),
         conversation("conversation-draft",
                      [](Props& props) {
                          props.surface.dock.composer.draft
                              = QStringLiteral("We went to the big cinema in the centre and ate far too much popcorn.");
                      }),
-        conversation("conversation-recording",
-                     [](Props& props) {
-                         props.surface.dock.composer.mode = ComposerMode::recording;
-                         props.surface.dock.composer.listeningText = QStringLiteral("We went to the big cinema");
-                         props.surface.dock.focusRow->actionsAvailable = false;
-                     }),
+        conversationAtReply("conversation-recording",
+                            [](Props& props) {
+                                props.surface.dock.composer.mode = ComposerMode::recording;
+                                props.surface.dock.composer.listeningText = QStringLiteral("We went to the big cinema");
+                                props.surface.dock.focusRow->actionsAvailable = false;
+                            }),
         conversation("conversation-sending", sending),
         conversation("conversation-speech-error",
                      [](Props& props) {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ class SweepWorld;
 struct ScreenState {
     QString name;
     std::function<void(SweepWorld&)> show;
+    // Elements that together lie wholly within the viewport of their scroll view at every size.
+    QStringList wholeInView{};
 };
 
 // Every destination and its main states, menus and popovers included.

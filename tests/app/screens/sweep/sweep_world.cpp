@@ -203,6 +203,11 @@ void SweepWorld::showVariantGate()
         &root_));
 }
 
+QStringList SweepWorld::newestReplyWithCorrection()
+{
+    return {QStringLiteral("tutor-turn-turn-2-reply"), QStringLiteral("correction-turn-2-card")};
+}
+
 ConversationScreenLayoutProps SweepWorld::conversationInProgress()
 {
     ConversationTurn corrected

@@ -59,6 +59,8 @@ public:
     // A conversation in progress: a corrected turn, a plain one, the focus row with its topic,
     // an idle composer and a day with time left.
     static ConversationScreenLayoutProps conversationInProgress();
+    // The ids of that conversation's newest reply and of its correction card.
+    static QStringList newestReplyWithCorrection();
 
 private:
     ManualAnimationDriver animations_;

@@ -1,5 +1,8 @@
+#include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/pills/pill_button.h"
 #include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/tutor_identity/tutor_identity_block.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/composer/dock_status_rows.h"
 #include "app/screens/conversation/composer/sending_status_composer.h"
@@ -8,6 +11,7 @@
 #include "app/screens/conversation/conversation_surface/dock_height_cap.h"
 #include "app/screens/conversation/daily_usage/limit_notice.h"
 #include "app/screens/conversation/focus_row/conversation_focus_row.h"
+#include "app/screens/conversation/focus_row/conversation_mode_pill.h"
 #include "app/texts/app_localizations.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
@@ -16,6 +20,7 @@
 #include "tests/support/shared_english_texts_loaded.h"
 #include "tests/support/ui_lookup.h"
 
+#include <QLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -254,8 +259,9 @@ TEST(DockCapInANarrowWindow, TheRowsNeedAreGivenUpToThreeFifths)
     EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 280}), 280);
     EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 400}), 300);
     EXPECT_EQ(dockHeightCap({.availableHeight = 500, .focusRow = true, .narrowContentHeight = 200}), 250);
-    EXPECT_EQ(dockHeightCap({.availableHeight = 300, .focusRow = true, .limitNotice = true, .narrowContentHeight = 290}),
-              262);
+    EXPECT_EQ(
+        dockHeightCap({.availableHeight = 300, .focusRow = true, .limitNotice = true, .narrowContentHeight = 290}),
+        262);
 }
 
 TEST_F(Surface, A400PixelWindowKeepsTheCapFloorsAndNoNegativeSize)
@@ -273,6 +279,102 @@ TEST_F(Surface, A400PixelWindowKeepsTheCapFloorsAndNoNegativeSize)
     surface->resize(800, 1400);
     pumpFrames(stage.frames(), 2);
     EXPECT_EQ(surface->dock()->maximumHeight(), surface->area()->height() / 2);
+}
+
+struct WindowCase {
+    const char* name;
+    QSize size;
+    ConversationHeader::Form form;
+};
+
+class SurfaceInWindow : public Surface, public ::testing::WithParamInterface<WindowCase> { };
+
+// Below 640 high the header takes one band (its controls row beside the tutor, above the pills),
+// the dock card and its rows close up and the mode pill takes one line; from 640 up, and in a
+// phone's width, nothing of that changes.
+TEST_P(SurfaceInWindow, AShortWindowClosesUpTheHeaderAndTheDock)
+{
+    const WindowCase& c = GetParam();
+    ConversationSurfaceProps props = idleProps();
+    props.dock.focusRow = focusRow();
+    show(props, c.size);
+    const bool shortWindow = c.form == ConversationHeader::Form::oneBand;
+    ConversationHeader* header = surface->header();
+    EXPECT_EQ(header->form(), c.form);
+    EXPECT_EQ(surface->shortWindow(), shortWindow);
+    EXPECT_EQ(header->primaryBand()->isVisible(), !shortWindow);
+    ASSERT_NE(header->controlsRow(), nullptr);
+    EXPECT_TRUE(header->controlsRow()->isVisible());
+    EXPECT_EQ(header->identity()->isAncestorOf(header->controlsRow()), shortWindow);
+    EXPECT_EQ(header->primaryBand()->isAncestorOf(header->controlsRow()), !shortWindow);
+    if (shortWindow) {
+        // The controls' run stands above the pills' run, both inside the tutor's band.
+        const QRect identity(header->identity()->mapTo(surface, QPoint()), header->identity()->size());
+        const QRect controls(header->controlsRow()->mapTo(surface, QPoint()), header->controlsRow()->size());
+        const QRect pills(header->profilePill()->mapTo(surface, QPoint()), header->profilePill()->size());
+        EXPECT_TRUE(identity.contains(controls)) << controls.y() << " " << controls.height();
+        EXPECT_TRUE(identity.contains(pills));
+        EXPECT_LE(controls.bottom(), pills.top());
+        EXPECT_EQ(header->height(), header->identity()->height());
+    }
+
+    ASSERT_NE(surface->dock(), nullptr);
+    EXPECT_EQ(surface->dock()->surface()->props().padding.top(), shortWindow ? 10 : 18);
+    EXPECT_EQ(surface->dock()->layout()->contentsMargins().bottom(), shortWindow ? 8 : 16);
+    const ConversationModePill* pill = surface->dockFocusRow()->modePill();
+    const QRect lead = pill->lead()->geometry();
+    const QRect value = pill->value()->geometry();
+    if (shortWindow) {
+        EXPECT_EQ(pill->height(), ConversationModePill::minimumHeight);
+        EXPECT_LE(lead.right(), value.left());
+        EXPECT_EQ(lead.bottom(), value.bottom());
+    } else {
+        EXPECT_LE(lead.bottom(), value.top());
+    }
+    const QRect focus(surface->dockFocusRow()->mapTo(surface, QPoint()), surface->dockFocusRow()->size());
+    const QRect composer(surface->composer()->mapTo(surface, QPoint()), surface->composer()->size());
+    EXPECT_EQ(composer.top() - focus.bottom() - 1,
+              shortWindow ? ConversationSurface::shortDockRowGap : ConversationSurface::dockRowGap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, SurfaceInWindow,
+                         ::testing::Values(WindowCase{"design", {1024, 700}, ConversationHeader::Form::full},
+                                           WindowCase{"justTallEnough", {1024, 640}, ConversationHeader::Form::full},
+                                           WindowCase{"scaled960", {960, 540}, ConversationHeader::Form::oneBand},
+                                           WindowCase{"scaled853", {853, 533}, ConversationHeader::Form::oneBand},
+                                           WindowCase{"phone", {360, 720}, ConversationHeader::Form::compact}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window made taller again takes the design's form back, laid out as if it had opened there.
+TEST_F(Surface, AWindowGrowingOutOfShortLooksAsIfItHadOpenedTall)
+{
+    ConversationSurfaceProps props = idleProps();
+    props.dock.focusRow = focusRow();
+    ComponentStage tallStage;
+    tallStage.window()->resize(1024, 700);
+    auto* tall = new ConversationSurface(props, actions(), tallStage.window());
+    tall->setGeometry(0, 0, 1024, 700);
+    tallStage.show();
+    pumpFrames(tallStage.frames(), 2);
+
+    show(props, QSize(853, 533));
+    ASSERT_EQ(surface->header()->form(), ConversationHeader::Form::oneBand);
+    stage.window()->resize(1024, 700);
+    surface->setGeometry(0, 0, 1024, 700);
+    pumpFrames(stage.frames(), 2);
+
+    EXPECT_EQ(surface->header()->form(), ConversationHeader::Form::full);
+    EXPECT_TRUE(surface->header()->primaryBand()->isAncestorOf(surface->header()->controlsRow()));
+    for (const char* id : {"chat-primary-header", "variant-pill", "voice-change-entry", "chat-secondary-header",
+                           "learner-profile-summary", "chat-composer-dock", "conversation-mode-change", "composer-hint",
+                           "chat-messages"}) {
+        const QWidget* grown = ui::find(surface, QString::fromLatin1(id));
+        const QWidget* opened = ui::find(tall, QString::fromLatin1(id));
+        ASSERT_TRUE(grown && opened) << id;
+        EXPECT_EQ(QRect(grown->mapTo(surface, QPoint()), grown->size()),
+                  QRect(opened->mapTo(tall, QPoint()), opened->size()))
+            << id;
+    }
 }
 
 } // namespace
