@@ -5,6 +5,7 @@
 #include "app/channels/host_voice_catalog_handoff_diagnostics_adapter.h"
 #include "app/components/actions/enter_presses_buttons.h"
 #include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/actions/reading_order_tab.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/kelmora_accessible.h"
@@ -286,6 +287,7 @@ void startApp(engine::Messenger& messenger, QWidget& view)
 {
     ui::registerBundledFonts();
     ui::installKelmoraAccessibility();
+    installReadingOrderTab();
     KeyboardFocusRing::install();
     installEnterPressesButtons();
     auto* environment = new ui::UiEnvironment(&view);

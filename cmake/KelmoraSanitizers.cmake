@@ -1,6 +1,8 @@
 # A second build of every target under AddressSanitizer and UndefinedBehaviorSanitizer: any report
-# fails the test that made it. With the fuzz targets every target also carries libFuzzer's
-# coverage, so that the fuzzers link the very libraries the program is built from.
+# fails the test that made it by the sanitizers' own exit status; the only leaks accepted are those
+# named in tests/sanitizers/leak_suppressions.txt (`make sanitizers`). With the fuzz targets every
+# target also carries libFuzzer's coverage, so that the fuzzers link the very libraries the program
+# is built from.
 option(KELMORA_SANITIZERS "Build every target under AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KELMORA_FUZZ "Also build the fuzz targets under fuzz/ and run each as a test (clang, with KELMORA_SANITIZERS)" OFF)
 
@@ -16,10 +18,4 @@ if(KELMORA_SANITIZERS)
     # ("Cannot represent a difference across sections"); that one check is left out here.
     add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
   endif()
-  # The one leak accepted is a coroutine frame still suspended when a program ends (a call never
-  # answered, a wait never ended): such frames hold one another, so LeakSanitizer finds them as
-  # indirect leaks only. So every report fails a test by what it says (a "Direct leak", an
-  # AddressSanitizer error, a runtime error), not by the exit status, which is left to the test:
-  # the tests run with ASAN_OPTIONS=exitcode=0 (`make sanitizers`).
-  set(KELMORA_SANITIZER_PROPERTIES FAIL_REGULAR_EXPRESSION "Direct leak of|ERROR: AddressSanitizer|runtime error:")
 endif()

@@ -19,13 +19,15 @@ protected:
         QByteArray errors;
     };
 
-    Run runHarness(QStringList arguments)
+    Run runHarness(QStringList arguments, const QList<QPair<QString, QString>>& settings = {})
     {
         QProcess harness;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             environment.remove(QString::fromLatin1(variable));
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+        for (const auto& [name, value] : settings)
+            environment.insert(name, value);
         harness.setProcessEnvironment(environment);
         arguments.prepend(QStringLiteral(KELMORA_PROGRAM_PATH));
         harness.start(QStringLiteral(KELMORA_SOURCE_DIR "/scripts/e2e-harness.sh"), arguments);
@@ -88,6 +90,30 @@ TEST_F(E2EHarnessLaunchDebugTest, HandsTheFileToTheProgramWhichRunsOnWithoutAMap
             c.refused)
             << output.toStdString();
     }
+}
+
+class E2EHarnessLearnerTest : public E2EHarnessScriptTest { };
+
+// The learner gets the running program and its own copy of the data file on a private session
+// bus with an accessibility bus (the fixture learner checks each), and its status is the run's.
+TEST_F(E2EHarnessLearnerTest, HandsTheRunningProgramToTheLearnerAndEndsWithItsStatus)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const QString dataFile = temporary.filePath(QStringLiteral("application-data.json"));
+    QFile file(dataFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version":5})");
+    file.close();
+    for (const char* status : {"0", "3"}) {
+        SCOPED_TRACE(status);
+        const Run run = runHarness({QStringLiteral("--profile=speech-mismatch"), QStringLiteral("--data-file=") + dataFile,
+                                    QStringLiteral("--learner=" KELMORA_FIXTURES_DIR "/e2e_harness/checking_learner.sh")},
+                                   {{QStringLiteral("KELMORA_TEST_LEARNER_STATUS"), QString::fromLatin1(status)}});
+        EXPECT_EQ(run.exitCode, QByteArray(status).toInt()) << run.errors.toStdString();
+    }
+    EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        << "a learner's run keeps no folder";
 }
 
 TEST(E2EHarnessScriptUsage, RefusesAScenarioIdThatIsNoIdentifier)

@@ -6,6 +6,8 @@
 #include <QAccessible>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 
 namespace kelmora {
@@ -20,6 +22,23 @@ bool reachableInTree(const QWidget* widget)
             return false;
     }
     return !ui::isHiddenFromAccessibility(widget);
+}
+
+bool middleInView(QWidget* widget)
+{
+    QRect visible(widget->mapTo(widget->window(), QPoint()), widget->size());
+    for (const QWidget* ancestor = widget->parentWidget(); ancestor && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget())
+        visible &= QRect(ancestor->mapTo(widget->window(), QPoint()), ancestor->size());
+    if (visible.isEmpty())
+        return false;
+    const QWidget* top = widget->window()->childAt(visible.center());
+    return top && (top == widget || widget->isAncestorOf(top));
+}
+
+bool isTextField(const QWidget* widget)
+{
+    return qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QLineEdit*>(widget);
 }
 
 } // namespace
@@ -38,8 +57,9 @@ QList<TabStop> tabAround(int limit)
         stops.append({.widget = focused,
                       .name = node ? node->text(QAccessible::Name) : QString(),
                       .reachable = reachableInTree(focused),
-                      .inView = !focused->visibleRegion().isEmpty(),
-                      .ringed = ring && ring->target() == focused && ring->isVisible()});
+                      .inView = middleInView(focused),
+                      .ringed = ring && ring->target() == focused && ring->isVisible(),
+                      .showsCaret = isTextField(focused)});
         if (focused == start)
             break;
     }
@@ -58,7 +78,7 @@ void expectEveryTabStopUsable(const char* screen)
         EXPECT_FALSE(stop.name.isEmpty()) << where;
         EXPECT_TRUE(stop.reachable) << where;
         EXPECT_TRUE(stop.inView) << where;
-        EXPECT_TRUE(stop.ringed) << where;
+        EXPECT_TRUE(stop.ringed || stop.showsCaret) << where;
     }
 }
 

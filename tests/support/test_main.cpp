@@ -1,5 +1,6 @@
 #include "app/components/actions/enter_presses_buttons.h"
 #include "app/components/actions/keyboard_focus_ring.h"
+#include "app/components/actions/reading_order_tab.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
 #include "host/application/missing_sound_server_notice.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     // Text measures the same on every machine with the app's own faces.
     kelmora::ui::registerBundledFonts();
     kelmora::ui::installKelmoraAccessibility();
+    kelmora::installReadingOrderTab();
     kelmora::KeyboardFocusRing::install();
     kelmora::installEnterPressesButtons();
     if (const auto role = kelmora::testChildRoleOf(argc, argv))

@@ -51,6 +51,17 @@ void FoldToggleRow::apply(const FoldToggleRowProps& props)
     place();
 }
 
+QString FoldToggleRow::accessibleText() const
+{
+    QStringList texts;
+    for (const ui::TextView* text : title_->findChildren<ui::TextView*>())
+        if (!text->isHidden() && !text->plainText().isEmpty())
+            texts.append(text->plainText());
+    if (const auto* text = qobject_cast<const ui::TextView*>(title_))
+        texts.prepend(text->plainText());
+    return texts.join(QLatin1Char(' '));
+}
+
 int FoldToggleRow::titleWidth(int width) const
 {
     // Never below what the group's fixed parts (a glyph, a gap) need: a narrower group would

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/foundation/kelmora_accessible.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -23,8 +25,9 @@ struct FoldToggleRowProps {
 };
 
 // The title row of a foldable card: the title group at the start (it shrinks first), the fold
-// indicator "⌃" (open) or "⌄" (folded) at the end, at least 8 apart; a press toggles.
-class FoldToggleRow : public QAbstractButton {
+// indicator "⌃" (open) or "⌄" (folded) at the end, at least 8 apart; a press toggles. A screen
+// reader names it by its title.
+class FoldToggleRow : public QAbstractButton, public ui::AccessibleTextSource {
     Q_OBJECT
 
 public:
@@ -38,6 +41,7 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QString accessibleText() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

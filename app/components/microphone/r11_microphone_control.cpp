@@ -147,7 +147,7 @@ void R11MicrophoneControl::refreshLook()
     semantics.role = ui::SemanticsRole::button;
     semantics.excludeChildren = true;
     semantics.enabled = look_.enabled;
-    ui::setSemantics(this, semantics);
+    ui::setSemantics(this, props_.semantics.value_or(semantics));
 
     updateGeometry();
     placeContent();

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/r11_microphone_look.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,8 @@ struct R11MicrophoneProps {
     QString label{};
     std::function<void()> press{};
     std::optional<QString> semanticsIdentifier{};
+    // The node the control stands as, when its owner says it otherwise than as the label's button.
+    std::optional<ui::SemanticsSpec> semantics{};
     std::optional<QString> key{};
     bool forcedHover = false;
     double glyphSize = 20;

@@ -5,10 +5,10 @@
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/learner_typography.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace kelmora {
@@ -25,7 +25,20 @@ QRect visibleRectIn(const QWidget* overlay, const QWidget* anchor)
     return visible;
 }
 
+const QString entryName = QStringLiteral("anchored-popover-entry");
+constexpr const char* anchorProperty = "kelmoraPopoverAnchor";
+
 } // namespace
+
+bool AnchoredPopover::isEntry(const QWidget* widget)
+{
+    return widget->objectName() == entryName;
+}
+
+QWidget* AnchoredPopover::anchorOf(const QWidget* entry)
+{
+    return isEntry(entry) ? qobject_cast<QWidget*>(entry->property(anchorProperty).value<QObject*>()) : nullptr;
+}
 
 AnchoredPopover::AnchoredPopover(QWidget* anchor, AnchoredPopoverProps props)
     : QObject(anchor)
@@ -85,7 +98,8 @@ void AnchoredPopover::showOrRefresh()
         return; // no overlay above the anchor; a later sync tries again
     if (!entry_) {
         entry_ = new QWidget(overlay);
-        entry_->setObjectName(QStringLiteral("anchored-popover-entry"));
+        entry_->setObjectName(entryName);
+        entry_->setProperty(anchorProperty, QVariant::fromValue(static_cast<QObject*>(anchor_.data())));
         auto* layout = new QVBoxLayout(entry_);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -101,15 +115,6 @@ void AnchoredPopover::showOrRefresh()
     entry_->adjustSize();
     follow();
     entry_->raise();
-    if (content_) {
-        // Tab goes from the anchor into the popover.
-        QList<QWidget*> candidates{content_};
-        candidates.append(content_->findChildren<QWidget*>());
-        const auto first = std::find_if(candidates.begin(), candidates.end(),
-                                        [](const QWidget* widget) { return widget->focusPolicy() & Qt::TabFocus; });
-        if (first != candidates.end())
-            QWidget::setTabOrder(anchor_, *first);
-    }
 }
 
 void AnchoredPopover::remove()
@@ -118,7 +123,13 @@ void AnchoredPopover::remove()
         if (widget)
             widget->removeEventFilter(this);
     watched_.clear();
+    // The focus inside a closing popover goes back to its anchor, not out of the window.
+    const QWidget* focused = QApplication::focusWidget();
+    const bool focusInside = entry_ && focused && entry_->isAncestorOf(focused);
     delete entry_;
+    if (focusInside && anchor_ && anchor_->isVisible() && anchor_->isEnabled()
+        && (anchor_->focusPolicy() & Qt::TabFocus))
+        anchor_->setFocus(Qt::OtherFocusReason);
 }
 
 void AnchoredPopover::watchAncestors()

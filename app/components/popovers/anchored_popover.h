@@ -26,7 +26,8 @@ struct AnchoredPopoverProps {
 // overlay layer of the anchor's application root (a direct child of the widget holding the
 // outermost UI environment, so under its texts, theme and frames; raised, with nothing covering
 // the rest and no Qt::Popup), placed against the anchor and following it. The owner
-// decides when it is open; it never closes by itself. The entry is inserted, refreshed or
+// decides when it is open; it never closes by itself. The keyboard focus inside it goes back to
+// the anchor when it closes. The entry is inserted, refreshed or
 // removed only after the frame in which the props changed, once per burst of changes.
 class AnchoredPopover : public QObject {
     Q_OBJECT
@@ -39,6 +40,10 @@ public:
 
     // The entry on the overlay layer, nullptr while there is none.
     QWidget* entry() const { return entry_; }
+    // Whether the widget is a popover's entry, whose place in reading order is after its anchor.
+    static bool isEntry(const QWidget* widget);
+    // The anchor of an entry; nullptr for another widget.
+    static QWidget* anchorOf(const QWidget* entry);
     QWidget* content() const { return content_; }
     bool isSyncScheduled() const noexcept { return syncScheduled_; }
 

@@ -1,11 +1,14 @@
 #include "app/components/wizard_frame/main_control_focus.h"
 
 #include "app/components/actions/r11_cta.h"
+#include "app/components/actions/reading_order_tab.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/wizard_frame/top_header.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace kelmora {
@@ -26,6 +29,15 @@ bool takesTab(const QWidget* widget, const QWidget* page)
         && widget->isVisibleTo(page) && !inTopHeader(widget, page);
 }
 
+bool isEditableField(const QWidget* widget)
+{
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+        return !edit->isReadOnly();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return !edit->isReadOnly();
+    return false;
+}
+
 bool holdsFocus(const QWidget* scope)
 {
     const QWidget* focused = QApplication::focusWidget();
@@ -36,17 +48,20 @@ bool holdsFocus(const QWidget* scope)
 
 QWidget* mainControlOf(const QWidget* page)
 {
+    QWidget* field = nullptr;
     QWidget* first = nullptr;
-    for (QWidget* widget = page->nextInFocusChain(); widget && widget != page; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget : tabStopsInReadingOrder(page->window())) {
         if (!takesTab(widget, page))
             continue;
         if (const auto* action = qobject_cast<const R11Cta*>(widget);
             action && action->props().variant == R11CtaVariant::primary)
             return widget;
+        if (!field && isEditableField(widget))
+            field = widget;
         if (!first)
             first = widget;
     }
-    return first;
+    return field ? field : first;
 }
 
 void handFocusToMainControl(QWidget* page, const QWidget* scope)

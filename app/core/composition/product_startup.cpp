@@ -39,8 +39,9 @@ QCoro::Task<void> ProductStartup::loadTexts()
 {
     co_await loadSharedEnglishTexts(services_.bundle);
     // The prompt tables read the shared texts. Only a request to the model needs them, so they
-    // load beside the start rather than before the first screen; a failure is the error sink's.
-    runDetached(loadPromptTables(services_.bundle), QStringLiteral("startup.promptTables"));
+    // load beside the start rather than before the first screen; the store's check after its load
+    // waits for them, so their failure ends the start (see compose).
+    promptTablesLoad_ = share(loadPromptTables(services_.bundle));
 }
 
 void ProductStartup::startJournal()
@@ -72,6 +73,8 @@ QCoro::Task<void> ProductStartup::compose(PersistentDataMode mode)
         throw StateError(QStringLiteral("The application is composed once."));
     if (!learnerLanguageSource_)
         throw StateError(QStringLiteral("The learner language is chosen before the composition."));
+    if (!promptTablesLoad_)
+        throw StateError(QStringLiteral("The texts are loaded before the composition."));
     ApplicationCompositionRequest request{.messenger = services_.messenger,
                                           .persistentDataMode = mode,
                                           .supportFolder = services_.supportFolder,
@@ -81,6 +84,8 @@ QCoro::Task<void> ProductStartup::compose(PersistentDataMode mode)
     std::unique_ptr<ApplicationDependencyFactory> composed
         = co_await ApplicationDependencyFactory::createForHost(std::move(request));
     composed->useLearnerLanguageSource(*learnerLanguageSource_);
+    composed->store().addLoadCheck(
+        [promptTables = *promptTablesLoad_]() -> QCoro::Task<void> { co_await promptTables; });
     composition_ = std::move(composed);
 }
 

@@ -45,7 +45,8 @@ public:
     // The steps refer to this object, which must outlive their run.
     StartupSteps steps();
     // After the steps: the stored state. A damaged file is reported like a failed step (and left
-    // as it is); its text is the answer. Nothing when the state loaded.
+    // as it is); its text is the answer. Nothing when the state loaded. Prompt tables that fail to
+    // load beside the start become the store's load error, as a damage its later check finds.
     QCoro::Task<std::optional<QString>> loadApplicationData();
     // Present once the learner-language step has run.
     std::optional<LearnerLanguageStart>& learnerLanguage() noexcept { return learnerLanguage_; }
@@ -63,6 +64,7 @@ private:
 
     Services services_;
     std::optional<SharedCompletion<void>> journalOpened_;
+    std::optional<SharedCompletion<void>> promptTablesLoad_;
     std::optional<LearnerLanguageStart> learnerLanguage_;
     std::unique_ptr<LearnerLanguageSource> learnerLanguageSource_;
     std::unique_ptr<ApplicationDependencyFactory> composition_;

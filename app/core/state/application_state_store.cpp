@@ -154,6 +154,20 @@ QCoro::Task<void> ApplicationStateStore::load()
     startLoadCheck();
 }
 
+void ApplicationStateStore::addLoadCheck(LoadCheck check)
+{
+    if (!check)
+        throw ArgumentError(QStringLiteral("check"), QStringLiteral("must be callable"));
+    if (!loadCheck_) {
+        loadCheck_ = std::move(check);
+        return;
+    }
+    loadCheck_ = [earlier = std::move(loadCheck_), check = std::move(check)]() -> QCoro::Task<void> {
+        co_await earlier();
+        co_await check();
+    };
+}
+
 void ApplicationStateStore::startLoadCheck()
 {
     if (!loadCheck_)

@@ -47,9 +47,10 @@ public:
     using Loader = std::function<QCoro::Task<ApplicationState>()>;
     using Saver = std::function<QCoro::Task<void>(ApplicationState)>;
 
-    // What a load leaves to check after it, beside the first screens: the file's held turns. Until
-    // it ends, commits wait for it; when it fails, its error becomes the load error (listeners are
-    // notified, the error sink gets it) and every commit fails with it, so the file stays as it is.
+    // What a load leaves to check after it, beside the first screens: the file's held turns, and
+    // what the start loads beside them. Until it ends, commits wait for it; when it fails, its error
+    // becomes the load error (listeners are notified, the error sink gets it) and every commit
+    // fails with it, so the file stays as it is.
     using LoadCheck = std::function<QCoro::Task<void>()>;
 
     ApplicationStateStore(Loader loader, Saver saver, QObject* parent = nullptr);
@@ -71,6 +72,9 @@ public:
     bool isSaving() const noexcept { return isSaving_; }
 
     QCoro::Task<void> load();
+    // Runs `check` after the load check of every later load, so a failure of work the start runs
+    // beside the first screens ends the start as a damage in the file does.
+    void addLoadCheck(LoadCheck check);
 
     // Queues usage for the tutor's ledger. Completes when the drain it joined or started ends; at once
     // for a zero usage or when no drain can start now (a save or a load runs: the next save drains it).

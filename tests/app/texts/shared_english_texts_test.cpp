@@ -219,13 +219,14 @@ TEST_F(SharedEnglishTextsLoaderTest, ABadAssetFailsTheLoadWithItsFormatError)
     EXPECT_THROW(runCoroutine(loadSharedEnglishTexts(QDir(bundle_.path()))), FormatError);
 }
 
-// Run in a fresh process, where nothing has loaded the texts yet.
+// Run in a fresh process, where nothing has loaded the texts yet. The child ends with _Exit: it
+// reports by its status alone, and what the interrupted program still holds is nobody's leak.
 TEST(SharedEnglishTextsDeathTest, ReadingBeforeLoadingIsAStateError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto expectNotLoaded = [](const std::function<void()>& read) {
         const QString message = messageOf<StateError>(read);
-        std::exit(message
+        std::_Exit(message
                           == QStringLiteral("Shared English texts have not been loaded (call loadSharedEnglishTexts "
                                             "before starting the root view).")
                       ? 0
@@ -243,7 +244,7 @@ TEST_F(SharedEnglishTextsLoaderTest, LoadingReplacesTheInstalledTexts)
     EXPECT_EXIT(
         {
             runCoroutine(loadSharedEnglishTexts(QDir(path)));
-            std::exit(sharedText(SharedText::dialectNameAmerican) == QStringLiteral("US English") ? 0 : 1);
+            std::_Exit(sharedText(SharedText::dialectNameAmerican) == QStringLiteral("US English") ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

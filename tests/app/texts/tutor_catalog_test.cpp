@@ -121,7 +121,7 @@ TEST(TutorCatalogDeathTest, BuildingBeforeTheTextsFailsAndALaterUseSucceeds)
                 failed = error.message().startsWith(QStringLiteral("Shared English texts have not been loaded"));
             }
             loadAppSharedEnglishTexts();
-            std::exit(failed && tutorCatalog().size() == 12 ? 0 : 1);
+            std::_Exit(failed && tutorCatalog().size() == 12 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

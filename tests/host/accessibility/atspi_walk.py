@@ -10,46 +10,17 @@ Exits 0 when every step holds; otherwise says which step failed.
 import os
 import subprocess
 import sys
-import time
 
 import pyatspi
 
-TIMEOUT_SECONDS = 60
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from atspi_tree import WaitTimedOut, application_of, nodes_under, wait_for  # noqa: E402
+
 TAB_LIMIT = 40
 
 
 class WalkFailure(Exception):
     pass
-
-
-def wait_for(description, probe, timeout=TIMEOUT_SECONDS):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        try:
-            found = probe()
-        except Exception:  # the tree changes while it is read
-            found = None
-        if found:
-            return found
-        time.sleep(0.2)
-    raise WalkFailure("timed out waiting for " + description)
-
-
-def application_of(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        app = desktop.getChildAtIndex(index)
-        if app is not None and app.get_process_id() == pid:
-            return app
-    return None
-
-
-def nodes_under(node, depth=0):
-    if node is None or depth > 60:
-        return
-    yield node
-    for index in range(node.childCount):
-        yield from nodes_under(node.getChildAtIndex(index), depth + 1)
 
 
 def showing(node):
@@ -76,7 +47,7 @@ def tab_onto(app, target, label):
         press_tab()
         try:
             focused = wait_for("focus to settle", lambda: focused_nodes(app), timeout=5)
-        except WalkFailure:
+        except WaitTimedOut:
             continue
         if target in focused:
             if focused != [target]:
@@ -130,7 +101,7 @@ def walk(program):
 def main():
     try:
         walk(sys.argv[1])
-    except WalkFailure as failure:
+    except (WalkFailure, WaitTimedOut) as failure:
         print("AT-SPI walk failed: " + str(failure), file=sys.stderr, flush=True)
         return 1
     print("AT-SPI walk passed", flush=True)

@@ -1,5 +1,6 @@
 #include "app/screens/conversation/advertisement/conversation_advertisement_screen.h"
 
+#include "app/components/actions/r11_cta.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/r12_tokens.h"
 #include "app/components/foundation/visual_element.h"
@@ -36,7 +37,8 @@ ConversationAdvertisementScreen::ConversationAdvertisementScreen(const Conversat
     , props_(props)
     , area_(new ProductWorkArea(this))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus for Escape, without being a Tab stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
     area_->setWide(true);
     auto* frame = new AdvertisementFrame(this);
     ui::markElement(frame, {.id = QStringLiteral("conversation-ad-active"), .role = QStringLiteral("ad_frame")});
@@ -93,7 +95,16 @@ void ConversationAdvertisementScreen::showEvent(QShowEvent* event)
         return;
     focusTaken_ = true;
     if (ui::FrameScheduler* frames = ui::FrameScheduler::of(this))
-        frames->afterFrame(this, [this] { setFocus(Qt::OtherFocusReason); });
+        frames->afterFrame(this, [this] { takeFocus(); });
+    else
+        takeFocus();
+}
+
+void ConversationAdvertisementScreen::takeFocus()
+{
+    // Close is the one action; Escape reaches the screen from it too.
+    if (QWidget* close = header_->closeAction(); close && close->isVisible())
+        close->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
 }

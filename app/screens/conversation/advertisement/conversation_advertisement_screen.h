@@ -36,6 +36,7 @@ protected:
 
 private:
     void requestClose();
+    void takeFocus();
 
     ConversationAdvertisementProps props_;
     ProductWorkArea* area_;

@@ -83,6 +83,11 @@ void ComposerTextField::keyPressEvent(QKeyEvent* event)
             runGuarded(QStringLiteral("composer.submit"), [this] { submit_(); });
         return;
     }
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        // The screen scrolls the history with them, as chat programs do.
+        event->ignore();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

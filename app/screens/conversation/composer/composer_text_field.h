@@ -7,7 +7,8 @@
 namespace kelmora {
 
 // The composer's text field: plain text only, Enter submits (Shift+Enter breaks the line unless
-// the field is single-line), and its preferred height follows its text.
+// the field is single-line), Page Up and Page Down go on to its parents, and its preferred height
+// follows its text.
 class ComposerTextField : public QTextEdit {
     Q_OBJECT
 

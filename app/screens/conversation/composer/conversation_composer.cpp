@@ -164,7 +164,6 @@ void ConversationComposer::build()
     row_ = new QWidget(content_);
     leading_ = new QWidget(row_);
     microphone_ = new R11MicrophoneControl({}, leading_);
-    ui::hideFromAccessibility(microphone_);
     auto* leadingBox = new QVBoxLayout(leading_);
     leadingBox->setContentsMargins(0, 0, 0, 0);
     leadingBox->addWidget(microphone_);
@@ -399,17 +398,21 @@ void ConversationComposer::refreshLeading()
         node.enabled = !blocked;
         break;
     }
-    if (shown_.leading != ComposerLeadingControl::processing)
-        node.identifier = id;
-    control.semanticsIdentifier = node.identifier;
-    microphone_->apply(control);
-    replaceElement(leading_, {.id = id, .role = role, .exposeSemanticsIdentifier = node.identifier.has_value()});
-    ui::SemanticsTag* tag = ui::setSemantics(leading_, node);
-    tag->setPressAction(press ? [this] {
-        if (shown_.microphoneActs && actions_.microphone)
-            actions_.microphone();
+    replaceElement(leading_, {.id = id, .role = role, .exposeSemanticsIdentifier = false});
+    if (shown_.leading == ComposerLeadingControl::processing) {
+        // Nothing to press: the live region around the control says what happens.
+        microphone_->apply(control);
+        ui::hideFromAccessibility(microphone_);
+        ui::setSemantics(leading_, node);
+        return;
     }
-                              : std::function<void()>());
+    // The control the keyboard focuses is the node a screen reader meets.
+    node.identifier = id;
+    control.semanticsIdentifier = id;
+    control.semantics = node;
+    microphone_->apply(control);
+    ui::showToAccessibility(microphone_);
+    ui::setSemantics(leading_, {});
 }
 
 void ConversationComposer::refreshBody(bool rebuildClear)

@@ -423,6 +423,14 @@ void ConversationScreenController::dataChanged()
     rebuild();
 }
 
+void ConversationScreenController::requestComposerFocusAfterFrame()
+{
+    services_.frames.afterFrame(this, [this] {
+        if (mounted())
+            Q_EMIT composerFocusRequested();
+    });
+}
+
 void ConversationScreenController::replaceSubmittedComposerDraft()
 {
     const QPointer<ComposerDraft> submitted = messageDraft_;
@@ -598,10 +606,7 @@ void ConversationScreenController::editFailedMessage()
                 messageDraft_->setTextWithCaretAtEnd(text);
             fields_.composerMode = ComposerMode::idle;
             rebuild();
-            services_.frames.afterFrame(this, [this] {
-                if (mounted())
-                    Q_EMIT composerFocusRequested();
-            });
+            requestComposerFocusAfterFrame();
         });
     });
 }
@@ -941,6 +946,7 @@ void ConversationScreenController::startProfileEdit(ProfileEdit edit)
         clearProfileQuestionTranslations();
         profileDraft_->setTextWithCaretAtEnd(edit == ProfileEdit::name ? profile.name : QString());
         rebuild();
+        requestComposerFocusAfterFrame();
         flow_->markSpeechLatency(QStringLiteral("replay_pressed"));
         runDetached(ignoringFailure(flow_->replayTutorText(profileEditQuestion(edit))),
                     QStringLiteral("conversation_screen.profile_question"));
@@ -1140,6 +1146,7 @@ void ConversationScreenController::finishProfileEdit()
     clearProfileQuestionTranslations();
     rebuild();
     historyEndScroller_->revealAfterLayout(true);
+    requestComposerFocusAfterFrame();
 }
 
 void ConversationScreenController::clearProfileErrorForChangedDraft()

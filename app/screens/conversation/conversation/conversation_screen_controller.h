@@ -147,7 +147,9 @@ Q_SIGNALS:
     void changed();
     // The composer's field should give up the keyboard focus.
     void focusReleased();
-    // The composer's field should take the keyboard focus.
+    // The composer's field (during a level edit, the level choice) should take the keyboard focus:
+    // once a sent message has been taken up, when a failed message comes back to the draft, and at
+    // the start and end of a profile edit.
     void composerFocusRequested();
     // For the accessibility of the screen's view.
     void announcementRequested(const QString& text);
@@ -169,6 +171,7 @@ private:
     void usageChanged();
     void dataChanged();
     void replaceSubmittedComposerDraft();
+    void requestComposerFocusAfterFrame();
     void endFreshGreetingForSend();
     void clearProfileQuestionTranslations();
     QString profileInputError(ProfileEdit edit) const;

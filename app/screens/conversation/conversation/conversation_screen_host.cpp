@@ -1,6 +1,8 @@
 #include "app/screens/conversation/conversation/conversation_screen_host.h"
 
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/profile/profile_level_choices.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/conversation/session/conversation_service.h"
@@ -12,6 +14,7 @@
 #include "app/screens/conversation/conversation/conversation_speech_feedback.h"
 #include "app/screens/conversation/conversation_history/conversation_history.h"
 #include "app/screens/conversation/conversation_history/conversation_history_end_scroller.h"
+#include "app/screens/conversation/conversation_history/profile_level_block.h"
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/learner_language/learner_language_tag.h"
 #include "app/speech/onboarding/stored_configuration.h"
@@ -20,6 +23,7 @@
 #include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 
@@ -52,10 +56,7 @@ ConversationScreenHost::ConversationScreenHost(ConversationScreenHostRequest req
     connect(controller_, &ConversationScreenController::focusReleased, this,
             guardQtCallback(QStringLiteral("conversation_screen.focus_release"), [this] { releaseFocus(); }));
     connect(controller_, &ConversationScreenController::composerFocusRequested, this,
-            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] {
-                if (ConversationComposer* composer = view_->surface()->composer())
-                    composer->focusField();
-            }));
+            guardQtCallback(QStringLiteral("conversation_screen.composer_focus"), [this] { focusComposer(); }));
     announcer_ = new ui::LiveAnnouncer(this);
     connect(controller_, &ConversationScreenController::announcementRequested, this,
             guardQtCallback(QStringLiteral("conversation_screen.announcement"),
@@ -95,6 +96,22 @@ void ConversationScreenHost::dependenciesChanged()
     scheduleRefresh();
 }
 
+void ConversationScreenHost::focusComposer()
+{
+    if (ConversationComposer* composer = view_->surface()->composer()) {
+        composer->focusField();
+        return;
+    }
+    // A level edit has no field: its choice of the current level takes the focus.
+    const auto* block = view_->surface()->history()->findChild<ProfileLevelBlock*>();
+    if (!block)
+        return;
+    const std::optional<EnglishLevel> selected = controller_->fields().selectedLevel;
+    for (ProfileLevelButton* button : block->choices()->buttons())
+        if (selected == button->level())
+            button->setFocus(Qt::OtherFocusReason);
+}
+
 void ConversationScreenHost::releaseFocus()
 {
     // The window's focus child, also while another window is active.
@@ -108,9 +125,24 @@ void ConversationScreenHost::scheduleRefresh()
     if (controller_->isDisposed())
         return;
     frames_.markNeedsRefresh(this, [this] {
-        if (!controller_->isDisposed())
-            view_->apply(layoutProps());
+        if (controller_->isDisposed())
+            return;
+        view_->apply(layoutProps());
+        const bool failed = controller_->fields().sessionState.status == ConversationStatus::failed;
+        if (failed && !shownFailure_)
+            frames_.afterFrame(this, [this] { focusFailureAction(); });
+        shownFailure_ = failed;
     });
+}
+
+void ConversationScreenHost::focusFailureAction()
+{
+    // The field went with the sent message; a focus taken since (a header menu) stays.
+    if (window()->focusWidget())
+        return;
+    if (const QWidget* card = ui::find(view_->surface()->history(), QStringLiteral("chat-reply-error")))
+        if (QWidget* action = mainControlOf(card))
+            action->setFocus(Qt::OtherFocusReason);
 }
 
 ConversationScreenLayoutProps ConversationScreenHost::layoutProps() const

@@ -52,6 +52,9 @@ private:
     void dependenciesChanged();
     // Nothing of the screen keeps the keyboard focus.
     void releaseFocus();
+    void focusComposer();
+    // A failed reply's card takes the focus the sent message left, at its first action.
+    void focusFailureAction();
 
     ApplicationStateStore& store_;
     ConversationService& conversationService_;
@@ -64,6 +67,7 @@ private:
     // Reads the controller's announcements out to accessibility.
     ui::LiveAnnouncer* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
+    bool shownFailure_ = false;
 };
 
 } // namespace kelmora

@@ -115,6 +115,9 @@ ConversationHistory::ConversationHistory(QWidget* parent)
     , position_(nullptr)
 {
     area_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: Tab goes through the controls in it, and Page Up and Page Down
+    // from any of them reach the area.
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->setWidgetResizable(true);
     area_->setAutoFillBackground(false);
     area_->viewport()->setAutoFillBackground(false);

@@ -17,7 +17,9 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace kelmora {
 
@@ -357,6 +359,17 @@ bool ConversationSurface::eventFilter(QObject* watched, QEvent* event)
     if (watched == area_ && event->type() == QEvent::Paint)
         paintBand();
     return QWidget::eventFilter(watched, event);
+}
+
+void ConversationSurface::keyPressEvent(QKeyEvent* event)
+{
+    const bool page = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if (!page || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    history_->scrollBar()->triggerAction(event->key() == Qt::Key_PageUp ? QAbstractSlider::SliderPageStepSub
+                                                                        : QAbstractSlider::SliderPageStepAdd);
 }
 
 void ConversationSurface::paintBand()

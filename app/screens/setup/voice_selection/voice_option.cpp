@@ -48,6 +48,7 @@ VoiceOption::VoiceOption(QWidget* parent)
     name_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
     name_->setTextStyle(ui::inSans(this, VoicePageStyles::rowName()));
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::hideFromAccessibility(name_);
     listenLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(listen_, &VoicePressArea::hoverChanged, this, [this] { update(); });
 }
@@ -105,13 +106,14 @@ void VoiceOption::apply(const VoiceOptionProps& props)
         update();
     }
 
+    // The area the keyboard focuses is the row's node; the name it reads is not read twice.
     ui::SemanticsSpec node;
     node.identifier = QStringLiteral("voice-row-") + props.voice.id;
     node.label = props.voice.displayName();
     node.role = ui::SemanticsRole::button;
-    node.container = true;
+    node.excludeChildren = true;
     node.selected = props.selected;
-    ui::setSemantics(this, node)->setPressAction(props.onSelect);
+    ui::setSemantics(row_, node);
 
     ui::SemanticsSpec listenNode;
     listenNode.identifier = QStringLiteral("preview-voice-") + props.voice.id;

@@ -134,6 +134,27 @@ TEST_F(ScreenHost, ADamageFoundAfterTheFirstDestinationIsTheStartupFailure)
               QStringLiteral("The app could not start: $.conversations.maya[70].userMessage must be a string"));
 }
 
+// The prompt tables load beside the start; when they fail after the first destination, the start
+// ends as it does for a late damage in the file.
+TEST_F(ScreenHost, APromptTableFailureAfterTheFirstDestinationIsTheStartupFailure)
+{
+    release.complete();
+    SharedCompletion<void> promptTables;
+    world.store.addLoadCheck([promptTables]() -> QCoro::Task<void> { co_await promptTables; });
+    ApplicationScreenHost* host = makeHost(gatedLoad(passedUiLanguage()));
+    pumpFrames(stage.frames(), 2);
+    ASSERT_NE(qobject_cast<WelcomeScreen*>(host->page()), nullptr);
+
+    promptTables.fail(std::make_exception_ptr(
+        FormatError(QStringLiteral("persona_prompts.json yaoshen: lacks the placeholder {level_guide}"))));
+    pumpFrames(stage.frames(), 2);
+    EXPECT_EQ(statusKey(host), QStringLiteral("application-startup-failure"));
+    EXPECT_EQ(static_cast<ProductStatusPage*>(host->page())->text()->plainText(),
+              QStringLiteral("The app could not start: persona_prompts.json yaoshen: lacks the placeholder "
+                             "{level_guide}"));
+    EXPECT_THROW(runCoroutine(world.store.saveUiLanguageScreenPassed()), FormatError) << "nothing is saved";
+}
+
 TEST_F(ScreenHost, ChangesCoalesceAndAScreenIsRecreatedOnlyForANewDestination)
 {
     release.complete();

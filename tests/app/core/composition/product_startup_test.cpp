@@ -1,12 +1,15 @@
 #include "app/channels/host_ui_language_adapter.h"
+#include "app/conversation/prompts/prompt_tables.h"
 #include "app/core/composition/product_startup.h"
 #include "app/core/diagnostics/product_error_journal.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
+#include "base/error_description.h"
 #include "engine/channel_names.h"
 #include "engine/messenger.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/file_lines.h"
+#include "tests/support/prompt_tables_loaded.h"
 #include "tests/support/run_coroutine.h"
 #include "tests/support/temporary_app_support.h"
 #include "tests/support/virtual_clock.h"
@@ -38,21 +41,22 @@ protected:
 
     StartupOutcome run(QDir bundle = QDir(QStringLiteral(":/")))
     {
-        ProductStartup startup({.messenger = &messenger,
-                                .reporter = &reporter,
-                                .clock = clock,
-                                .uiLanguage = &languages,
-                                .bundle = std::move(bundle),
-                                .supportFolder = support.dataHome() + QStringLiteral("/Kelmora"),
-                                .serviceBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/api"))});
-        StartupOutcome outcome = runCoroutine(runStartupSequence(startup.steps()));
-        learnerLanguageChosen = startup.learnerLanguage().has_value();
-        composed = startup.composition() != nullptr;
+        startup = std::make_unique<ProductStartup>(
+            ProductStartup::Services{.messenger = &messenger,
+                                     .reporter = &reporter,
+                                     .clock = clock,
+                                     .uiLanguage = &languages,
+                                     .bundle = std::move(bundle),
+                                     .supportFolder = support.dataHome() + QStringLiteral("/Kelmora"),
+                                     .serviceBaseUrl = QUrl(QStringLiteral("http://127.0.0.1:9/api"))});
+        StartupOutcome outcome = runCoroutine(runStartupSequence(startup->steps()));
+        learnerLanguageChosen = startup->learnerLanguage().has_value();
+        composed = startup->composition() != nullptr;
         if (composed)
-            loadFailure = runCoroutine(startup.loadApplicationData());
+            loadFailure = runCoroutine(startup->loadApplicationData());
         loadedLaunchDebug.reset();
         if (composed && !loadFailure)
-            loadedLaunchDebug = startup.composition()->store().data()->debug();
+            loadedLaunchDebug = startup->composition()->store().data()->debug();
         return outcome;
     }
 
@@ -64,6 +68,7 @@ protected:
     FakeHost host{messenger};
     HostUiLanguageAdapter languages{messenger};
     ProductErrorReporter reporter;
+    std::unique_ptr<ProductStartup> startup;
     bool learnerLanguageChosen = false;
     bool composed = false;
     std::optional<QString> loadFailure;
@@ -128,6 +133,37 @@ TEST_F(ProductStartupTest, ADamagedDataFileIsTheFailureAfterTheCompositionAndIsK
     EXPECT_TRUE(journal()[0].contains("$.conversations must be a list"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+}
+
+// The prompt tables load beside the start, off the first screen's path; a broken one still ends
+// the start: it becomes the store's load error, and is journalled.
+TEST_F(ProductStartupTest, ABrokenPromptTableIsTheFailureAfterTheLoadAndIsJournalled)
+{
+    loadAppPromptTables();
+    const QTemporaryDir bundle;
+    ASSERT_TRUE(QDir(bundle.path()).mkpath(QStringLiteral("assets/texts")));
+    ASSERT_TRUE(QDir(bundle.path()).mkpath(QStringLiteral("assets/prompts")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/assets/texts/shared_english_texts.arb"),
+                            bundle.filePath(QStringLiteral("assets/texts/shared_english_texts.arb"))));
+    for (const QString& name : PromptTables::fileNames())
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/assets/prompts/") + name,
+                                bundle.filePath(QStringLiteral("assets/prompts/") + name)));
+    const QString broken = bundle.filePath(QStringLiteral("assets/prompts/persona_prompts.json"));
+    QFile::setPermissions(broken, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{");
+    file.close();
+
+    ASSERT_FALSE(run(QDir(bundle.path())).failure);
+    EXPECT_FALSE(loadFailure) << "the data file itself loads";
+    const ApplicationStateStore& store = startup->composition()->store();
+    ASSERT_TRUE(waitUntil([&] { return store.loadError() != nullptr; }));
+    EXPECT_TRUE(ErrorDescription::of(store.loadError())
+                    .error.startsWith(QStringLiteral("prompt table persona_prompts.json is not valid JSON")))
+        << ErrorDescription::of(store.loadError()).error.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return journal().size() == 1; }));
+    EXPECT_TRUE(journal()[0].contains("persona_prompts.json is not valid JSON"));
 }
 
 TEST_F(ProductStartupTest, AnAbsentDataFileLoadsTheEmptyState)

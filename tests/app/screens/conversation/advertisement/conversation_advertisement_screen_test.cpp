@@ -7,6 +7,7 @@
 #include "base/errors.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/keyboard_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
@@ -76,6 +77,8 @@ TEST_F(AdvertisementScreen, NotReadyShowsOnlyTheLabelAndIgnoresEscape)
     ConversationAdvertisementScreen* screen = show(false);
     EXPECT_EQ(ui::find(stage.window(), QStringLiteral("conversation-ad-close")), nullptr);
     EXPECT_NE(ui::find(stage.window(), QStringLiteral("conversation-ad-label")), nullptr);
+    // Without Close the screen itself holds the focus, for Escape.
+    EXPECT_TRUE(screen->hasFocus());
     pressEscape(screen);
     EXPECT_EQ(closes, 0);
     screen->apply({.close = [this] { ++closes; }, .closeReady = true});
@@ -84,9 +87,10 @@ TEST_F(AdvertisementScreen, NotReadyShowsOnlyTheLabelAndIgnoresEscape)
 
 TEST_F(AdvertisementScreen, EscapeClosesOnceWithoutAClickAndOnlyWithoutModifiers)
 {
-    ConversationAdvertisementScreen* screen = show(true);
-    EXPECT_TRUE(screen->hasFocus());
+    show(true);
+    // Close takes the focus, so Escape works without a click.
     QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, ui::find(stage.window(), QStringLiteral("conversation-ad-close")));
     ASSERT_NE(focused, nullptr);
     pressEscape(focused, Qt::ShiftModifier);
     pressEscape(focused, Qt::ControlModifier);
@@ -96,6 +100,15 @@ TEST_F(AdvertisementScreen, EscapeClosesOnceWithoutAClickAndOnlyWithoutModifiers
     pressEscape(focused, Qt::NoModifier, true);
     pressEscape(focused);
     QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(AdvertisementScreen, CloseIsTheOneTabStopAndAKeyPressesIt)
+{
+    show(true);
+    expectEveryTabStopUsable("advertisement");
+    EXPECT_EQ(tabAround().size(), 1) << "the screen that holds the focus is no stop of its own";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(closes, 1);
 }
 

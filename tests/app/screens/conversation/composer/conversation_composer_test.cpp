@@ -243,7 +243,11 @@ TEST_F(ComposerWidget, MicrophoneLabelsAndPressesFollowTheControl)
         EXPECT_EQ(ui::keyTagOf(composer->microphone())->key(),
                   c.label == std::string_view("Record again") ? QStringLiteral("composer-rerecord-button")
                                                               : QStringLiteral("chat-microphone"));
-        EXPECT_EQ(readAccessible(composer->leadingControl()).name, QString::fromUtf8(c.spoken));
+        // The control a key presses is the node a screen reader meets; while nothing can be
+        // pressed the live region around it speaks.
+        QWidget* node = c.acts ? static_cast<QWidget*>(composer->microphone()) : composer->leadingControl();
+        EXPECT_EQ(readAccessible(node).name, QString::fromUtf8(c.spoken));
+        EXPECT_EQ(ui::isHiddenFromAccessibility(composer->microphone()), !c.acts);
         QTest::mouseClick(composer->microphone(), Qt::LeftButton);
         EXPECT_EQ(microphonePresses, c.acts ? 1 : 0) << c.label;
     }

@@ -20,6 +20,15 @@
 
 namespace kelmora::test {
 
+// Exchanges "turn-1" to "turn-<count>".
+inline TurnList exchangeTurns(int count)
+{
+    TurnList turns;
+    for (int i = 1; i <= count; ++i)
+        turns.append(exchangeTurn(QStringLiteral("turn-%1").arg(i)));
+    return turns;
+}
+
 // Tutor replies from the session fixture's script; translations and names answered by the test.
 class ScreenModel final : public LanguageModelApi {
 public:

@@ -15,7 +15,7 @@
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/localization_scope.h"
-#include "tests/app/screens/conversation/conversation/conversation_screen_fixture.h"
+#include "tests/app/screens/conversation/conversation/conversation_screen_host_fixture.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/fake_system_voice_catalog.h"
 #include "tests/support/glyph_faces.h"
@@ -35,66 +35,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The hosted screen in a window: its history's real position under the controller's scroller.
-class ConversationScreenHostTest : public ConversationScreenTest {
+// The hosted screen over twenty exchanges.
+class ConversationScreenHostTest : public HostedConversationScreenTest {
 protected:
     void SetUp() override
     {
-        ConversationScreenTest::SetUp();
-        loadAppSharedEnglishTexts();
-        TurnList turns;
-        for (int i = 1; i <= 20; ++i)
-            turns.append(exchangeTurn(QStringLiteral("turn-%1").arg(i)));
-        compose(stateWith(turns));
-        host = new ConversationScreenHost({.store = *store,
-                                           .conversationService = *service,
-                                           .frames = stage.frames(),
-                                           .voices = voices,
-                                           .isVariantReady = [](EnglishDialect) { return true; },
-                                           .request = {.tutor = testTutor()}},
-                                          stage.window());
-        host->setGeometry(QRect(QPoint(), QSize(1440, 1004)));
-        stage.show();
-    }
-
-    void TearDown() override
-    {
-        delete host;
-        runPendingEvents();
-        ConversationScreenTest::TearDown();
-    }
-
-    ConversationHistory* history() const { return host->view()->surface()->history(); }
-
-    // Frames and the clock; an eased scroll is played to its end at once instead of in real time.
-    void settleHost()
-    {
-        const auto* position = qobject_cast<const HistoryScrollBarPosition*>(history()->scrollPosition());
-        for (int round = 0; round < 40; ++round) {
-            if (position->easing().isRunning())
-                position->easing().animation()->setCurrentTime(position->easing().animation()->duration());
-            pumpFrames(stage.frames());
-            clock.advance(50ms);
-        }
-    }
-
-    bool replyShown(const QString& turnId) const
-    {
-        const QWidget* reply = ui::find(history(), QStringLiteral("tutor-turn-") + turnId + QStringLiteral("-reply"));
-        if (!reply)
-            return false;
-        const QRect inView(reply->mapTo(history()->list()->viewport(), QPoint()), reply->size());
-        return history()->list()->viewport()->rect().contains(inView);
-    }
-
-    ConversationScreenController& screen() const { return host->controller(); }
-    QWidget* field() const { return host->view()->surface()->composer()->field(); }
-    void focusField()
-    {
-        stage.window()->activateWindow();
-        field()->setFocus(Qt::OtherFocusReason);
-        runPendingEvents();
-        ASSERT_TRUE(field()->hasFocus());
+        HostedConversationScreenTest::SetUp();
+        openHost(stateWith(exchangeTurns(20)));
     }
 
     // What the screen's live regions say to a screen reader now.
@@ -108,11 +55,6 @@ protected:
         }
         return spoken;
     }
-
-    ComponentStage stage;
-    FakeSystemVoiceCatalog systemVoices;
-    VoiceCatalogService voices{systemVoices};
-    ConversationScreenHost* host = nullptr;
 };
 
 TEST_F(ConversationScreenHostTest, TheHistoryOpensAtItsEndAndASentTurnIsBroughtIntoView)

@@ -19,14 +19,6 @@ QByteArray completionOf(const QString& reply)
     return json::encode(body);
 }
 
-TurnList earlierTurns(int count)
-{
-    TurnList turns;
-    for (int index = 1; index <= count; ++index)
-        turns.append(exchangeTurn(QStringLiteral("turn-%1").arg(index)));
-    return turns;
-}
-
 // The screen on the real conversation service, with the real client against the loopback
 // tutoring service and the speech output against the fake host.
 class ConversationScreenWholeTurnTest : public ConversationScreenTest {
@@ -34,7 +26,7 @@ protected:
     void SetUp() override
     {
         ConversationScreenTest::SetUp();
-        load(stateWith(earlierTurns(8)));
+        load(stateWith(exchangeTurns(8)));
         composeService(loopback.work());
     }
 

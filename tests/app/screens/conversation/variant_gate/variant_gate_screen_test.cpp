@@ -2,6 +2,7 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
+#include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/wizard_frame/r11_back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
@@ -10,6 +11,7 @@
 #include "base/errors.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/frame_pump.h"
+#include "tests/support/keyboard_walk.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/ui_lookup.h"
 
@@ -54,6 +56,33 @@ TEST_F(VariantGateScreenTest, BackAndStayBothStayAndSetUpConfigures)
     EXPECT_EQ(stays, 2);
     EXPECT_EQ(configures, 0);
     QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-configure")), Qt::LeftButton);
+    EXPECT_EQ(configures, 1);
+}
+
+TEST_F(VariantGateScreenTest, TheKeyboardReachesBackStayAndSetUpInReadingOrderAndPressesThem)
+{
+    VariantGateScreen* screen = show();
+    // Arriving, the keyboard lands on the main action.
+    QWidget* main = mainControlOf(screen);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(ui::accessibilityIdentifierOf(main), QStringLiteral("variant-gate-configure"));
+    main->setFocus(Qt::TabFocusReason);
+    expectEveryTabStopUsable("variant gate");
+    QStringList order;
+    for (const TabStop& stop : tabAround())
+        order.append(ui::accessibilityIdentifierOf(stop.widget).value_or(stop.widget->objectName()));
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(), "back-button variant-gate-stay variant-gate-configure");
+
+    struct Press {
+        QWidget* control;
+        Qt::Key key;
+    };
+    for (const Press& press : {Press{findElement(stage.window(), QStringLiteral("variant-gate-stay")), Qt::Key_Space},
+                               Press{screen->header()->backButton(), Qt::Key_Return}, Press{main, Qt::Key_Return}}) {
+        press.control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(press.control, press.key);
+    }
+    EXPECT_EQ(stays, 2);
     EXPECT_EQ(configures, 1);
 }
 

@@ -14,6 +14,7 @@
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 #include "app/screens/setup/onboarding/onboarding_screen.h"
 #include "app/screens/setup/voice_selection/voice_option.h"
+#include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
 #include "tests/support/accessibility_readers.h"
@@ -410,12 +411,33 @@ TEST_F(OnboardingScreenTest, AVoiceChangeOpensWithTheCurrentVoiceInView)
     ASSERT_EQ(screen->controller().presentation().selectedVoiceId, QStringLiteral("us-f-extra-12"));
     QScrollArea* list = screen->voiceScroll()->client();
     ASSERT_NE(list, nullptr);
-    const auto* row = findElement<VoiceOption>(screen, QStringLiteral("voice-row-us-f-extra-12"));
+    const auto* row = findElement<VoicePressArea>(screen, QStringLiteral("voice-row-us-f-extra-12"));
     ASSERT_NE(row, nullptr);
     const QRect inView(row->mapTo(list->viewport(), QPoint()), row->size());
     EXPECT_TRUE(list->viewport()->rect().contains(inView))
         << "row at " << inView.top() << ", view " << list->viewport()->height() << " high, offset "
         << list->verticalScrollBar()->value() << " of " << list->verticalScrollBar()->maximum();
+}
+
+TEST_F(OnboardingScreenTest, AVoiceChangeFromTheConversationWorksWithTheKeyboardAlone)
+{
+    load(SpeechInputSetup{.microphoneConfirmed = true, .usSpeechRecognitionConfirmed = true},
+         {.usFemaleVoiceId = QStringLiteral("us-f-ava")});
+    show(TutorVoiceGender::female);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(ui::accessibilityIdentifierOf(QApplication::focusWidget()), QStringLiteral("voice-confirm"));
+    // Each voice is one focusable node named by the voice; Tab reads the intro's actions, then the list.
+    expectEveryTabStopUsable("voice change");
+    QStringList order;
+    for (const TabStop& stop : tabAround())
+        order.append(ui::accessibilityIdentifierOf(stop.widget).value_or(stop.widget->objectName()));
+    EXPECT_EQ(order.join(QLatin1Char(' ')).toStdString(),
+              "voice-download-callout-toggle voice-row-us-f-ava preview-voice-us-f-ava voice-row-us-f-sam "
+              "preview-voice-us-f-sam voice-download-group-howto back-button voice-change-cancel voice-confirm");
+    press("voice-row-us-f-sam");
+    findElement(screen, QStringLiteral("voice-row-us-f-sam"))->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(readAccessible(QApplication::focusWidget()).name, QStringLiteral("Samantha"));
+    EXPECT_TRUE(readAccessible(QApplication::focusWidget()).state.selected);
 }
 
 TEST_F(OnboardingScreenTest, BackToTheFemaleVoicesShowsOnlyTheirRowsEachInItsOwnPlace)

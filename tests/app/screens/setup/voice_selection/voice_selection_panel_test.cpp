@@ -214,7 +214,7 @@ TEST_F(VoiceSelectionPanelTest, SelectingPlaysTheSampleAndConfirmAndCancelStopIt
     auto* row = qobject_cast<VoiceOption*>(rowKeys.value(ava.id).data());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(readAccessible(row->listen()).name, QStringLiteral("Starting…"));
-    EXPECT_TRUE(readAccessible(row).state.selected);
+    EXPECT_TRUE(readAccessible(row->row()).state.selected);
 
     preview.events.clear();
     click("confirm-female-voice");
@@ -662,7 +662,7 @@ TEST_F(VoiceSelectionPanelTest, VoiceNamesAreShownAsPlainText)
     auto* row = rowKeys.value(QStringLiteral("x")).data();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->name()->plainText(), QStringLiteral("<img src=x>"));
-    EXPECT_EQ(readAccessible(row).name, QStringLiteral("<img src=x>"));
+    EXPECT_EQ(readAccessible(row->row()).name, QStringLiteral("<img src=x>"));
 }
 
 // A list far longer than its view: rows are built as they come near it.
@@ -778,8 +778,8 @@ TEST_F(LongVoiceListTest, EveryRowOnScreenIsBuiltInPlaceWithItsIdsAtAnyScrollPos
             EXPECT_EQ(rowTop(shown.id), top) << index;
             EXPECT_EQ(row->objectName(), list->rowProps(shown.id)->optionId);
             EXPECT_EQ(find(qPrintable(row->objectName())), row);
-            EXPECT_EQ(readAccessible(row).identifier, QStringLiteral("voice-row-") + shown.id);
-            EXPECT_EQ(readAccessible(row).name, shown.displayName());
+            EXPECT_EQ(readAccessible(row->row()).identifier, QStringLiteral("voice-row-") + shown.id);
+            EXPECT_EQ(readAccessible(row->row()).name, shown.displayName());
             EXPECT_EQ(readAccessible(row->listen()).identifier, QStringLiteral("preview-voice-") + shown.id);
         }
     }
@@ -793,7 +793,7 @@ TEST_F(LongVoiceListTest, ARowBuiltLateActsAndFollowsTheSelectionAndStaysBuilt)
     EXPECT_FALSE(saveScreenshot(stage.window(), QStringLiteral("voice_selection_long_list_end")).isEmpty());
     click("preview-voice-v59");
     EXPECT_EQ(preview.events, (QStringList{QStringLiteral("select:v59"), QStringLiteral("start:v59")}));
-    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v59"))).state.selected);
+    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v59"))->row()).state.selected);
     EXPECT_EQ(readAccessible(rowKeys.value(QStringLiteral("v59"))->listen()).name, QStringLiteral("Starting…"));
 
     scrollTo(0);
@@ -818,8 +818,8 @@ TEST_F(LongVoiceListTest, AFarSelectedRowIsBuiltInPlaceSoThePageCanBringItIn)
     runPendingEvents();
     ASSERT_TRUE(rowKeys.value(QStringLiteral("v40")));
     EXPECT_EQ(rowTop(QStringLiteral("v40")), firstTop + 40 * rowPitch);
-    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v40"))).state.selected);
-    EXPECT_FALSE(readAccessible(rowKeys.value(QStringLiteral("v50"))).state.selected);
+    EXPECT_TRUE(readAccessible(rowKeys.value(QStringLiteral("v40"))->row()).state.selected);
+    EXPECT_FALSE(readAccessible(rowKeys.value(QStringLiteral("v50"))->row()).state.selected);
 }
 
 TEST_F(VoiceSelectionPanelTest, ScreenshotsOfBothFormsAndTheNoVoicePage)
