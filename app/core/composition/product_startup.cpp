@@ -84,8 +84,22 @@ QCoro::Task<void> ProductStartup::compose(PersistentDataMode mode)
     std::unique_ptr<ApplicationDependencyFactory> composed
         = co_await ApplicationDependencyFactory::createForHost(std::move(request));
     composed->useLearnerLanguageSource(*learnerLanguageSource_);
+    startJournal();
     composed->store().addLoadCheck(
-        [promptTables = *promptTablesLoad_]() -> QCoro::Task<void> { co_await promptTables; });
+        [promptTables = *promptTablesLoad_, journalOpened = *journalOpened_]() mutable -> QCoro::Task<void> {
+            std::exception_ptr failure;
+            try {
+                co_await promptTables;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (!failure)
+                co_return;
+            // The failure reaches the journal through the error sink: it must be open by then, or
+            // the line is lost.
+            co_await journalOpened;
+            std::rethrow_exception(failure);
+        });
     composition_ = std::move(composed);
 }
 
