@@ -94,7 +94,9 @@ def walk(program):
     finally:
         child.kill()
         child.wait()
-        bus.kill()
+        # Terminated, not killed: the launcher stops the bus daemon it started only when it can
+        # clean up.
+        bus.terminate()
         bus.wait()
 
 
