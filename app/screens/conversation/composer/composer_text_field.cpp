@@ -51,6 +51,32 @@ void ComposerTextField::setSingleLine(bool singleLine)
     singleLine_ = singleLine;
 }
 
+void ComposerTextField::setHint(const QString& hint)
+{
+    hint_ = hint;
+    fitHint();
+}
+
+void ComposerTextField::fitHint()
+{
+    // Before the field has its width, the whole hint: its first layout fits it.
+    const QString shown = isVisible() ? fontMetrics().elidedText(hint_, Qt::ElideRight, viewport()->width()) : hint_;
+    if (placeholderText() != shown)
+        setPlaceholderText(shown);
+}
+
+void ComposerTextField::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    fitHint();
+}
+
+void ComposerTextField::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    fitHint();
+}
+
 void ComposerTextField::setDraft(const QString& text)
 {
     if (draft() == text)

@@ -19,6 +19,9 @@ public:
     void setSingleLine(bool singleLine);
     // The colour behind the text, the same as the outline's fill.
     void setFill(const QColor& fill);
+    // The hint an empty field shows, kept on its one line: where the field is too narrow for it
+    // (a phone's width) it ends in an ellipsis, as Qt would otherwise wrap it past the field.
+    void setHint(const QString& hint);
     // Replaces the text only when it differs, so the caret stays where the learner typed.
     void setDraft(const QString& text);
     QString draft() const;
@@ -33,12 +36,16 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void applyLineHeight();
+    void fitHint();
 
     std::function<void()> submit_;
+    QString hint_;
     bool singleLine_ = false;
     bool settingDraft_ = false;
 };

@@ -447,7 +447,7 @@ void ConversationComposer::refreshField(bool rebuildClear)
         placeholder = texts->profileAnswerPlaceholder();
     else if (props_.training)
         placeholder = texts->conversationTrainingPlaceholder();
-    field_->setPlaceholderText(blocked ? QString() : placeholder);
+    field_->setHint(blocked ? QString() : placeholder);
     ui::TextStyle text;
     text.fontSize = ComposerTextField::fontSize;
     text.color = R12Tokens::color(R12Palette::ink);

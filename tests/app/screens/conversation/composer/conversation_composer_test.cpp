@@ -315,6 +315,23 @@ TEST_F(ComposerWidget, ListeningStandsBesideTheMeterOrUnderItWhereTheRowIsNarrow
     }
 }
 
+TEST_F(ComposerWidget, AFieldTooNarrowForItsHintEndsItInAnEllipsisOnItsOneLine)
+{
+    show({.draft = QString()});
+    const QString whole = composer->field()->placeholderText();
+    ASSERT_FALSE(whole.isEmpty());
+    // A phone's width leaves the field less than its hint: Qt would wrap it past the field.
+    composer->resize(300, composer->height());
+    pumpFrames(stage.frames());
+    const QString narrow = composer->field()->placeholderText();
+    EXPECT_TRUE(narrow.endsWith(QChar(0x2026))) << narrow.toStdString();
+    EXPECT_LE(composer->field()->fontMetrics().horizontalAdvance(narrow), composer->field()->viewport()->width());
+
+    composer->resize(1000, composer->height());
+    pumpFrames(stage.frames());
+    EXPECT_EQ(composer->field()->placeholderText(), whole) << "a wider field shows it whole again";
+}
+
 TEST_F(ComposerWidget, NameEditHasItsFooterPlaceholderAndErrorId)
 {
     show({.draft = QString(),
