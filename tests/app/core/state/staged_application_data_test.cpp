@@ -203,10 +203,14 @@ TEST(StagedReadOracleTest, AgreesWithTheWholeReadOnRandomDamage)
 
 class StagedStoreTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ApplicationStateStore> loadedStore(const QByteArray& file)
+    // `beforeLoad` sees the store first: the check may end while the load is awaited.
+    std::unique_ptr<ApplicationStateStore> loadedStore(
+        const QByteArray& file, const std::function<void(ApplicationStateStore&)>& beforeLoad = {})
     {
         folder.write(u"application-data.json"_s, file);
         auto store = ApplicationStateStore::fromFile(path, true);
+        if (beforeLoad)
+            beforeLoad(*store);
         runCoroutine(store->load());
         return store;
     }
@@ -235,17 +239,22 @@ TEST_F(StagedStoreTest, ACommitBesideTheCheckWritesWhatTheWholeReadWould)
 TEST_F(StagedStoreTest, ADamageFoundAfterTheLoadFailsEveryChangeAndKeepsTheFile)
 {
     const QByteArray file = changedInTurn(historyFile(), 100, R"("userMessage":")", R"("userMessage":5,"was":")");
-    const auto store = loadedStore(file);
+    // Listeners are told once that the store now holds a load error.
+    int changesWithTheError = 0;
+    const auto store = loadedStore(file, [&changesWithTheError](ApplicationStateStore& loading) {
+        QObject::connect(&loading, &ApplicationStateStore::changed, [&changesWithTheError, &loading] {
+            if (loading.loadError())
+                ++changesWithTheError;
+        });
+    });
     ASSERT_TRUE(store->data());
-    int changes = 0;
-    QObject::connect(store.get(), &ApplicationStateStore::changed, [&changes] { ++changes; });
 
     const QString failure = failureOf([&] { runCoroutine(store->saveReturnScreenId(u"conversation/maya"_s)); });
 
     EXPECT_EQ(failure, wholeReadFailure(file));
     ASSERT_TRUE(store->loadError());
     EXPECT_EQ(ErrorDescription::of(store->loadError()).error, failure);
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changesWithTheError, 1);
     EXPECT_EQ(failureOf([&] { runCoroutine(store->saveUiLanguageScreenPassed()); }), failure);
     EXPECT_EQ(folder.read(u"application-data.json"_s), file);
 }
