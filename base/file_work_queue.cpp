@@ -70,4 +70,9 @@ QCoro::Task<void> runFileWork(QString path, std::function<void()> work)
         std::rethrow_exception(failure);
 }
 
+void finishFileWork()
+{
+    fileThreadPool().waitForDone();
+}
+
 } // namespace kelmora

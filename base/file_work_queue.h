@@ -13,4 +13,9 @@ namespace kelmora {
 // holds up the next piece of work for that file. Call from the UI thread.
 QCoro::Task<void> runFileWork(QString path, std::function<void()> work);
 
+// Blocks until the file work already on the worker threads has ended. Only for a program's end,
+// after its event loop: a worker still running past `main` would read or write while the
+// program's statics are being destroyed.
+void finishFileWork();
+
 } // namespace kelmora

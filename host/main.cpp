@@ -1,4 +1,5 @@
 #include "app/entry.h"
+#include "base/file_work_queue.h"
 #include "host/application/app_delegate.h"
 #include "host/application/command_line.h"
 #include "host/application/main_host_window.h"
@@ -19,5 +20,7 @@ int main(int argc, char* argv[])
     AppDelegate delegate(std::move(commandLine), kelmora::platform::linuxPlatformServices());
     MainHostWindow window(delegate, kelmora::startApp);
     delegate.applicationDidFinishLaunching(window, window.messenger());
-    return application.exec();
+    const int status = application.exec();
+    kelmora::finishFileWork();
+    return status;
 }

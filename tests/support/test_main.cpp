@@ -3,6 +3,7 @@
 #include "app/components/actions/reading_order_tab.h"
 #include "app/components/foundation/bundled_fonts.h"
 #include "app/components/foundation/kelmora_accessible.h"
+#include "base/file_work_queue.h"
 #include "host/application/missing_sound_server_notice.h"
 #include "tests/support/test_child_role.h"
 
@@ -31,5 +32,7 @@ int main(int argc, char** argv)
     if (const auto role = kelmora::testChildRoleOf(argc, argv))
         return role();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    kelmora::finishFileWork();
+    return status;
 }
