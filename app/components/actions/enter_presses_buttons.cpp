@@ -1,5 +1,7 @@
 #include "app/components/actions/enter_presses_buttons.h"
 
+#include "app/components/actions/application_event_filter.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,11 +36,7 @@ protected:
 
 void installEnterPressesButtons()
 {
-    static EnterPressesButtons* installed = nullptr;
-    if (installed)
-        return;
-    installed = new EnterPressesButtons(qApp);
-    qApp->installEventFilter(installed);
+    installApplicationEventFilterOnce<EnterPressesButtons>();
 }
 
 } // namespace kelmora

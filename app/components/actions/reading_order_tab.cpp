@@ -1,5 +1,6 @@
 #include "app/components/actions/reading_order_tab.h"
 
+#include "app/components/actions/application_event_filter.h"
 #include "app/components/popovers/anchored_popover.h"
 #include "base/detached_task.h"
 
@@ -119,11 +120,7 @@ QList<QWidget*> tabStopsInReadingOrder(QWidget* window)
 
 void installReadingOrderTab()
 {
-    static ReadingOrderTab* installed = nullptr;
-    if (installed)
-        return;
-    installed = new ReadingOrderTab(qApp);
-    qApp->installEventFilter(installed);
+    installApplicationEventFilterOnce<ReadingOrderTab>();
 }
 
 } // namespace kelmora
