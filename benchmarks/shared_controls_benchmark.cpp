@@ -7,8 +7,8 @@
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/header_menus/learner_language_header_menu.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/microphone/r11_recording_indicator.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/microphone/recording_indicator.h"
 #include "app/components/popovers/anchored_popover.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
@@ -75,8 +75,8 @@ void recordingHaloTick(benchmark::State& state)
     window.setAutoFillBackground(true);
     new LocalizationScope(Locale(QStringLiteral("en")), &window);
     new ui::UiEnvironment(&window);
-    auto* control = new R11MicrophoneControl(
-        {.state = R11MicrophoneState::recording, .label = QStringLiteral("Stop"), .press = [] {}}, &window);
+    auto* control = new MicrophoneControl(
+        {.state = MicrophoneState::recording, .label = QStringLiteral("Stop"), .press = [] {}}, &window);
     control->move(600, 800);
     auto* far = new PaintCounter(&window);
     far->setGeometry(0, 0, 1440, 600);

@@ -7,7 +7,7 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/porcelain_backdrop.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "app/core/composition/keyed_element_geometry.h"
 #include "benchmarks/widget_benchmark_main.h"
 
@@ -74,7 +74,7 @@ void captureOfFiveHundredElements(benchmark::State& state)
         ui::markSharedMaterialComponent(button, ui::MaterialComponent::actionButton,
                                         QStringLiteral("card-action-%1").arg(index));
         ui::markPaintOwner(button, QStringLiteral("container"), {{ui::VisualPaintAspect::surface, Qt::white}});
-        auto* circle = new R12SoundCircle({}, card);
+        auto* circle = new SoundCircle({}, card);
         circle->move(90, 54);
         ui::markVisualElement(circle, QStringLiteral("button"),
                               ui::ElementKey(QStringLiteral("card-sound-%1").arg(index)));

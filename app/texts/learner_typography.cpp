@@ -104,27 +104,27 @@ ThemeFont themeFontFor(const Locale& locale)
     return ThemeFont{LearnerFontFamilies::sansFamily(locale), LearnerFontFamilies::sansFallback(locale)};
 }
 
-R12Typography::R12Typography(Locale locale)
+Typography::Typography(Locale locale)
     : locale_(std::move(locale))
 {
 }
 
-R12Typography R12Typography::of(const QWidget* context)
+Typography Typography::of(const QWidget* context)
 {
     for (const QWidget* widget = context; widget; widget = widget->parentWidget()) {
         const QVariant locale = widget->property(typographyProperty);
         if (locale.isValid()) {
             const QStringList codes = locale.toStringList();
-            return R12Typography(Locale(codes.value(0), codes.value(1), codes.value(2)));
+            return Typography(Locale(codes.value(0), codes.value(1), codes.value(2)));
         }
     }
-    return R12Typography(Locale(QStringLiteral("pl")));
+    return Typography(Locale(QStringLiteral("pl")));
 }
 
-void R12Typography::setFor(QWidget* widget, const R12Typography& typography)
+void Typography::setFor(QWidget* widget, const Typography& typography)
 {
     const Locale& locale = typography.locale();
-    const bool changes = R12Typography::of(widget).locale() != locale;
+    const bool changes = Typography::of(widget).locale() != locale;
     widget->setProperty(typographyProperty,
                         QStringList{locale.languageCode(), locale.scriptCode().value_or(QString()),
                                     locale.countryCode().value_or(QString())});
@@ -136,19 +136,19 @@ void R12Typography::setFor(QWidget* widget, const R12Typography& typography)
         QCoreApplication::sendEvent(below, &change);
 }
 
-QEvent::Type R12Typography::changeEventType()
+QEvent::Type Typography::changeEventType()
 {
     static const auto type = QEvent::Type(QEvent::registerEventType());
     return type;
 }
 
-QFont R12Typography::sans(const QFont& style) const
+QFont Typography::sans(const QFont& style) const
 {
     return withFamilies(style, LearnerFontFamilies::sansFamily(locale_, sizeOf(style)),
                         LearnerFontFamilies::sansFallback(locale_));
 }
 
-QFont R12Typography::serif(const QFont& style) const
+QFont Typography::serif(const QFont& style) const
 {
     if (LearnerFontFamilies::usesSystemFace(locale_)) {
         QFont font = sans(style);
@@ -160,7 +160,7 @@ QFont R12Typography::serif(const QFont& style) const
     return font;
 }
 
-QFont R12Typography::english(const QFont& style, bool serif)
+QFont Typography::english(const QFont& style, bool serif)
 {
     return withFamilies(style, serif ? QStringLiteral("Instrument Serif") : instrumentSans(), ownFallback());
 }

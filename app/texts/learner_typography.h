@@ -32,17 +32,17 @@ ThemeFont themeFontFor(const Locale& locale);
 
 // Styled text of one locale for components: a copy of a font with family, fallback (the later
 // entries of QFont::families()) and, for serif, weight replaced; the rest stays as it was.
-class R12Typography {
+class Typography {
 public:
-    explicit R12Typography(Locale locale);
+    explicit Typography(Locale locale);
 
     const Locale& locale() const noexcept { return locale_; }
 
     // The typography set on the widget or its nearest ancestor; Polish (the app's own faces) when none is set.
-    static R12Typography of(const QWidget* context);
+    static Typography of(const QWidget* context);
     // Sets the typography for the widget and everything below it; when that changes it, each of
     // those widgets gets an event of changeEventType(), so that faces chosen before are chosen anew.
-    static void setFor(QWidget* widget, const R12Typography& typography);
+    static void setFor(QWidget* widget, const Typography& typography);
     static QEvent::Type changeEventType();
 
     QFont sans(const QFont& style) const;

@@ -52,7 +52,7 @@ QList<TabStop> tabAround(int limit)
         QWidget* focused = QApplication::focusWidget();
         if (!focused)
             break;
-        const R11FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
+        const FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(focused);
         stops.append({.widget = focused,
                       .name = node ? node->text(QAccessible::Name) : QString(),

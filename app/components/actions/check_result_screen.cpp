@@ -1,12 +1,12 @@
 #include "app/components/actions/check_result_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 
 #include <QBoxLayout>
 
@@ -45,12 +45,12 @@ void replaceKey(QWidget* host, const std::optional<QString>& key)
 
 } // namespace
 
-R11CtaProps resultActionCta(const R11ResultAction& action, const CheckResultProps& panel)
+ActionButtonProps resultActionCta(const ResultAction& action, const CheckResultProps& panel)
 {
-    R11CtaProps cta;
+    ActionButtonProps cta;
     cta.label = action.label;
     cta.press = action.press;
-    cta.variant = action.secondary ? R11CtaVariant::secondary : R11CtaVariant::primary;
+    cta.variant = action.secondary ? ActionButtonVariant::secondary : ActionButtonVariant::primary;
     cta.semanticsIdentifier = action.semanticsIdentifier;
     cta.key = action.key;
     if (const std::optional<double> height = action.height ? action.height : panel.actionHeight)
@@ -65,12 +65,12 @@ R11CtaProps resultActionCta(const R11ResultAction& action, const CheckResultProp
 CheckResultScreen::CheckResultScreen(const CheckResultProps& props, QWidget* parent)
     : QWidget(parent)
     , badge_(new ui::DecoratedBox(this))
-    , glyph_(new R11GlyphIcon({R11Glyph::info, 28, R12Tokens::color(R12Palette::errorRed), 2}, badge_))
+    , glyph_(new GlyphIcon({Glyph::info, 28, DesignTokens::color(Palette::errorRed), 2}, badge_))
     , title_(new ui::TextView(this))
     , body_(new ui::TextView(this))
     , actionBox_(new QWidget(this))
 {
-    badge_->setLayers({R12Tokens::disc(R12Palette::errorTint)});
+    badge_->setLayers({DesignTokens::disc(Palette::errorTint)});
     badge_->setFixedSize(badgeSide, badgeSide);
     badge_->setCenteredContent(glyph_);
     apply(props);
@@ -83,7 +83,7 @@ void CheckResultScreen::setIconView(QWidget* icon)
     if (icon) {
         badge_->setCenteredContent(icon);
     } else {
-        glyph_ = new R11GlyphIcon({R11Glyph::info, 28, R12Tokens::color(R12Palette::errorRed), 2}, badge_);
+        glyph_ = new GlyphIcon({Glyph::info, 28, DesignTokens::color(Palette::errorRed), 2}, badge_);
         badge_->setCenteredContent(glyph_);
     }
     apply(props_);
@@ -98,7 +98,7 @@ void CheckResultScreen::apply(const CheckResultProps& props)
     if (!iconView_ && glyph_) {
         glyph_->setVisible(props.iconGlyph.has_value());
         if (props.iconGlyph)
-            glyph_->apply({*props.iconGlyph, 28, R12Tokens::color(R12Palette::errorRed), 2});
+            glyph_->apply({*props.iconGlyph, 28, DesignTokens::color(Palette::errorRed), 2});
         replaceKey(glyph_, props.iconKey);
     }
 
@@ -108,7 +108,7 @@ void CheckResultScreen::apply(const CheckResultProps& props)
         style.height = 1.4;
         return style;
     }());
-    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    titleStyle.color = DesignTokens::color(Palette::ink);
     title_->setTextStyle(ui::inSans(this, titleStyle));
     title_->setOptions({.alignment = props.centred ? Qt::AlignHCenter : Qt::AlignLeft});
     title_->setText(props.title);
@@ -118,7 +118,7 @@ void CheckResultScreen::apply(const CheckResultProps& props)
     ui::TextStyle bodyStyle = props.bodyStyle.value_or([] {
         ui::TextStyle style;
         style.height = 1.45;
-        style.color = R12Tokens::color(R12Palette::mutedInk);
+        style.color = DesignTokens::color(Palette::mutedInk);
         return style;
     }());
     body_->setTextStyle(ui::inSans(this, bodyStyle));
@@ -130,11 +130,11 @@ void CheckResultScreen::apply(const CheckResultProps& props)
     while (actions_.size() > props.actions.size())
         delete actions_.takeLast();
     for (qsizetype i = 0; i < props.actions.size(); ++i) {
-        const R11CtaProps cta = resultActionCta(props.actions[i], props);
+        const ActionButtonProps cta = resultActionCta(props.actions[i], props);
         if (i < actions_.size())
             actions_[i]->apply(cta);
         else
-            actions_.append(new R11Cta(cta, actionBox_));
+            actions_.append(new ActionButton(cta, actionBox_));
     }
     rebuildLayout();
 }
@@ -143,7 +143,7 @@ void CheckResultScreen::rebuildLayout()
 {
     delete layout();
     // The actions leave the previous row before it goes, so they outlive it.
-    for (R11Cta* action : actions_)
+    for (ActionButton* action : actions_)
         action->setParent(actionBox_);
     delete actionRow_;
     delete actionBox_->layout();
@@ -167,14 +167,14 @@ void CheckResultScreen::rebuildLayout()
     actions->setContentsMargins(0, 0, 0, 0);
     if (props_.verticalActions) {
         actions->setSpacing(int(std::round(props_.actionSpacing)));
-        for (R11Cta* action : actions_) {
+        for (ActionButton* action : actions_) {
             actions->addWidget(action, 0, alignment);
             action->show();
         }
     } else {
         actionRow_ = new ui::WrapRow({.between = rowActionGap, .betweenRuns = int(std::round(props_.actionSpacing))},
                                      alignment, actionBox_);
-        for (R11Cta* action : actions_)
+        for (ActionButton* action : actions_)
             actionRow_->add(action);
         actions->addWidget(actionRow_);
         actionRow_->show();
@@ -182,7 +182,7 @@ void CheckResultScreen::rebuildLayout()
     column->addWidget(actionBox_, 0, alignment);
 }
 
-R11ErrorCard::R11ErrorCard(const R11ErrorCardProps& props, QWidget* parent)
+ErrorCard::ErrorCard(const ErrorCardProps& props, QWidget* parent)
     : QWidget(parent)
     , card_(new ui::DecoratedBox(this))
     , panel_(new CheckResultScreen(props.panel))
@@ -194,16 +194,16 @@ R11ErrorCard::R11ErrorCard(const R11ErrorCardProps& props, QWidget* parent)
     apply(props);
 }
 
-void R11ErrorCard::apply(const R11ErrorCardProps& props)
+void ErrorCard::apply(const ErrorCardProps& props)
 {
     CheckResultProps panel = props.panel;
-    panel.severity = R11Severity::error;
+    panel.severity = ResultSeverity::error;
     panel_->apply(panel);
     ui::Decoration tint;
     if (props.tinted) {
-        tint.radii = ui::CornerRadii::all(R12Radius::card);
-        tint.fill = R12Tokens::color(R12Palette::errorTint);
-        tint.border = ui::BorderSide{R12Tokens::color(R12Palette::errorBorder), 1};
+        tint.radii = ui::CornerRadii::all(Radius::card);
+        tint.fill = DesignTokens::color(Palette::errorTint);
+        tint.border = ui::BorderSide{DesignTokens::color(Palette::errorBorder), 1};
     }
     card_->setLayers(props.tinted ? QList<ui::Decoration>{tint} : QList<ui::Decoration>{});
     card_->layout()->setContentsMargins(props.tinted ? QMargins(18, 18, 18, 18) : QMargins());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/components/actions/r11_cta_look.h"
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/actions/action_button_look.h"
+#include "app/components/glyphs/glyph.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,13 +17,13 @@ class DecoratedBox;
 class TextView;
 class WrapRow;
 } // namespace ui
-class R11Cta;
-class R11GlyphIcon;
+class ActionButton;
+class GlyphIcon;
 
-enum class R11Severity { error };
+enum class ResultSeverity { error };
 
 // One action of a result panel.
-struct R11ResultAction {
+struct ResultAction {
     bool ring = false;
     QString label{};
     std::function<void()> press{};
@@ -39,10 +39,10 @@ struct R11ResultAction {
 struct CheckResultProps {
     QString title{};
     QString body{};
-    R11Severity severity = R11Severity::error;
+    ResultSeverity severity = ResultSeverity::error;
     // Drawn in error red in the badge unless an icon view is set.
-    std::optional<R11Glyph> iconGlyph{};
-    QList<R11ResultAction> actions{};
+    std::optional<Glyph> iconGlyph{};
+    QList<ResultAction> actions{};
     std::optional<QString> titleKey{};
     std::optional<QString> titleId{};
     std::optional<QString> bodyId{};
@@ -61,7 +61,7 @@ struct CheckResultProps {
 };
 
 // The call to action a result action becomes in a panel.
-R11CtaProps resultActionCta(const R11ResultAction& action, const CheckResultProps& panel);
+ActionButtonProps resultActionCta(const ResultAction& action, const CheckResultProps& panel);
 
 // The result panel: an error-tint badge, the title, the body when it is not empty, then the
 // actions in a column or a row.
@@ -78,23 +78,23 @@ public:
     ui::TextView* title() const noexcept { return title_; }
     ui::TextView* body() const noexcept { return body_; }
     ui::DecoratedBox* badge() const noexcept { return badge_; }
-    const QList<R11Cta*>& actions() const noexcept { return actions_; }
+    const QList<ActionButton*>& actions() const noexcept { return actions_; }
 
 private:
     void rebuildLayout();
 
     CheckResultProps props_{};
     ui::DecoratedBox* badge_;
-    R11GlyphIcon* glyph_;
+    GlyphIcon* glyph_;
     QPointer<QWidget> iconView_;
     ui::TextView* title_;
     ui::TextView* body_;
-    QList<R11Cta*> actions_{};
+    QList<ActionButton*> actions_{};
     QWidget* actionBox_;
     QPointer<ui::WrapRow> actionRow_;
 };
 
-struct R11ErrorCardProps {
+struct ErrorCardProps {
     CheckResultProps panel{};
     std::optional<QString> cardKey{};
     bool tinted = false;
@@ -102,12 +102,12 @@ struct R11ErrorCardProps {
 };
 
 // The result panel as an error, on an error-tint card when tinted.
-class R11ErrorCard : public QWidget {
+class ErrorCard : public QWidget {
     Q_OBJECT
 
 public:
-    explicit R11ErrorCard(const R11ErrorCardProps& props, QWidget* parent = nullptr);
-    void apply(const R11ErrorCardProps& props);
+    explicit ErrorCard(const ErrorCardProps& props, QWidget* parent = nullptr);
+    void apply(const ErrorCardProps& props);
     CheckResultScreen* panel() const noexcept { return panel_; }
     ui::DecoratedBox* card() const noexcept { return card_; }
 

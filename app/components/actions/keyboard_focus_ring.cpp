@@ -64,7 +64,7 @@ KeyboardFocusRing* KeyboardFocusRing::instance()
     return installed;
 }
 
-R11FocusOutline* KeyboardFocusRing::shownOutline() const
+FocusOutline* KeyboardFocusRing::shownOutline() const
 {
     return outline_ && outline_->isShown() ? outline_.data() : nullptr;
 }
@@ -103,7 +103,7 @@ void KeyboardFocusRing::follow(QWidget* focused)
         if (auto* area = qobject_cast<QScrollArea*>(ancestor))
             area->ensureWidgetVisible(focused, 0, 0);
     if (!outline_)
-        outline_ = new R11FocusOutline(focused);
+        outline_ = new FocusOutline(focused);
     outline_->setRadius(radiusOf(focused));
     outline_->setShown(true);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/actions/focus_outline.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,7 +27,7 @@ public:
     static KeyboardFocusRing* instance();
 
     // The ring shown now, or nullptr.
-    R11FocusOutline* shownOutline() const;
+    FocusOutline* shownOutline() const;
 
     static constexpr double defaultRadius = 12;
 
@@ -39,7 +39,7 @@ private:
     void follow(QWidget* focused);
 
     bool keyboardInUse_ = false;
-    QPointer<R11FocusOutline> outline_;
+    QPointer<FocusOutline> outline_;
 };
 
 } // namespace kelmora

@@ -1,6 +1,6 @@
 #include "app/components/bubbles/conversation_bubble_text.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -30,7 +30,7 @@ void ConversationBubbleText::apply(const ConversationBubbleTextProps& props)
     ui::TextStyle style;
     style.fontSize = props.fontSize;
     style.height = 1.55;
-    style.color = props.color.value_or(R12Tokens::color(R12Palette::ink));
+    style.color = props.color.value_or(DesignTokens::color(Palette::ink));
     style = props.englishFace ? ui::inEnglish(style) : ui::inSans(this, style);
 
     const QStringList& texts = props.paragraphs;

@@ -3,9 +3,9 @@
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/bubbles/conversation_bubble_text.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/microphone/r11_activity_indicators.h"
+#include "app/components/microphone/activity_indicators.h"
 #include "app/texts/app_localizations.h"
 
 #include <QLayout>
@@ -15,18 +15,18 @@ namespace kelmora {
 LearnerBubble::LearnerBubble(const LearnerBubbleProps& props, QWidget* parent)
     : ConstrainedBox(parent)
     , box_(new ui::DecoratedBox(this))
-    , text_(new ConversationBubbleText({.color = R12Tokens::color(R12Palette::paper)}, box_))
+    , text_(new ConversationBubbleText({.color = DesignTokens::color(Palette::paper)}, box_))
 {
     ui::Decoration box;
     box.radii = {18, 18, 4, 18};
     box.gradient = ui::LinearGradientSpec::topToBottom(
-        {{0, R12Tokens::color(R12Palette::learnerDarkTop)}, {1, R12Tokens::color(R12Palette::learnerDarkBottom)}});
+        {{0, DesignTokens::color(Palette::learnerDarkTop)}, {1, DesignTokens::color(Palette::learnerDarkBottom)}});
     box_->setLayers({box});
     box_->setContent(text_, QMargins(18, 14, 18, 14));
     ui::markPaintOwner(text_, QStringLiteral("label"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::paper)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::paper)}});
     ui::markPaintOwner(box_, QStringLiteral("container"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::ink)}});
     setChild(box_);
     setRule({.fraction = 0.8});
     setAlignment(Qt::AlignRight);
@@ -35,7 +35,7 @@ LearnerBubble::LearnerBubble(const LearnerBubbleProps& props, QWidget* parent)
 
 void LearnerBubble::apply(const LearnerBubbleProps& props)
 {
-    text_->apply({.paragraphs = props.paragraphs, .color = R12Tokens::color(R12Palette::paper)});
+    text_->apply({.paragraphs = props.paragraphs, .color = DesignTokens::color(Palette::paper)});
     if (!marked_ || props.bubbleKey != markedKey_) {
         marked_ = true;
         markedKey_ = props.bubbleKey;
@@ -51,14 +51,14 @@ TutorTypingBubble::TutorTypingBubble(const QString& bubbleKey, QWidget* parent)
     ui::Decoration box;
     box.radii = {22, 22, 22, 6};
     box.gradient = ui::LinearGradientSpec::topToBottom(
-        {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}});
-    box.shadows = R12Tokens::paperBubbleShadows();
+        {{0, DesignTokens::color(Palette::paperBright)}, {1, DesignTokens::color(Palette::bubbleShade)}});
+    box.shadows = DesignTokens::paperBubbleShadows();
     box_->setLayers({box});
-    auto* dots = new R11TypingIndicator(box_);
+    auto* dots = new TypingIndicator(box_);
     ui::hideFromAccessibility(dots);
     box_->setContent(dots, QMargins(18, 14, 18, 14));
     ui::markPaintOwner(box_, QStringLiteral("container"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::cardEdge)}});
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::cardEdge)}});
     ui::setKey(box_, bubbleKey);
     setChild(box_);
     setRule({});

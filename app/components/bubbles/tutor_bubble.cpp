@@ -3,7 +3,7 @@
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/bubbles/conversation_bubble_text.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
 #include "app/components/pills/replay_button.h"
@@ -23,13 +23,13 @@ ui::Decoration tutorBubbleDecoration(TutorBubbleForm form)
     ui::Decoration box;
     box.radii = {22, 22, 22, 6};
     box.gradient = ui::LinearGradientSpec::topToBottom(
-        {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}});
+        {{0, DesignTokens::color(Palette::paperBright)}, {1, DesignTokens::color(Palette::bubbleShade)}});
     if (form == TutorBubbleForm::profileQuestion) {
-        box.shadows = R12Tokens::paperBubbleShadows();
+        box.shadows = DesignTokens::paperBubbleShadows();
         return box;
     }
-    box.border = ui::BorderSide{R12Tokens::color(R12Palette::cardEdge), 1};
-    box.shadows = {ui::BoxShadow{R12Tokens::color(R12Palette::cardUnderline), QPointF(0, 1), 0, 0},
+    box.border = ui::BorderSide{DesignTokens::color(Palette::cardEdge), 1};
+    box.shadows = {ui::BoxShadow{DesignTokens::color(Palette::cardUnderline), QPointF(0, 1), 0, 0},
                    ui::BoxShadow{QColor::fromRgba(0x80503719), QPointF(0, 18), 30, -24}};
     return box;
 }
@@ -66,9 +66,9 @@ TutorBubble::TutorBubble(const TutorBubbleProps& props, QWidget* parent)
     layout->addWidget(buttons_);
     buttons_->add(listen_);
     ui::markPaintOwner(text_, QStringLiteral("text"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
     ui::markPaintOwner(box_, QStringLiteral("container"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::cardEdge)}});
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::cardEdge)}});
     box_->setContent(column);
     setChild(box_);
     apply(props);

@@ -1,6 +1,6 @@
 #include "app/components/check_panels/check_glyph.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/endpoint_arc.h"
 
@@ -51,9 +51,9 @@ double checkGlyphSide(CheckGlyph glyph)
 
 QColor checkGlyphColor(CheckGlyph glyph)
 {
-    return R12Tokens::color(glyph == CheckGlyph::successCheck || glyph == CheckGlyph::micStatusOk
-                                ? R12Palette::trainingGreen
-                                : R12Palette::warmAccent);
+    return DesignTokens::color(glyph == CheckGlyph::successCheck || glyph == CheckGlyph::micStatusOk
+                                ? Palette::trainingGreen
+                                : Palette::warmAccent);
 }
 
 QString checkGlyphKey(CheckGlyph glyph)

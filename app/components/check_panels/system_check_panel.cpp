@@ -1,11 +1,11 @@
 #include "app/components/check_panels/system_check_panel.h"
 
 #include "app/components/actions/check_result_screen.h"
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/check_panels/check_glyph.h"
 #include "app/components/check_panels/step_gutter.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -80,7 +80,7 @@ QWidget* SystemCheckPanel::successForm()
     column->setAlignment(Qt::AlignHCenter);
 
     auto* badge = new ui::DecoratedBox(form);
-    badge->setLayers({R12Tokens::disc(R12Palette::highlightGreen)});
+    badge->setLayers({DesignTokens::disc(Palette::highlightGreen)});
     badge->setFixedSize(badgeSide, badgeSide);
     badge->setCenteredContent(new CheckGlyphView(CheckGlyph::successCheck, badge));
     ui::setKey(badge, QStringLiteral("success-badge-surface"));
@@ -89,21 +89,21 @@ QWidget* SystemCheckPanel::successForm()
     ui::hideFromAccessibility(badge);
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    ui::TextStyle titleStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
-    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle titleStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
+    titleStyle.color = DesignTokens::color(Palette::ink);
     column->addSpacing(16);
     column->addWidget(text(form, props_.title, titleStyle, props_.ids.titleId));
     if (props_.body) {
         ui::TextStyle bodyStyle;
         bodyStyle.fontSize = 13.5;
         bodyStyle.height = 1.4;
-        bodyStyle.color = R12Tokens::color(R12Palette::mutedInk);
+        bodyStyle.color = DesignTokens::color(Palette::mutedInk);
         column->addSpacing(16);
         column->addWidget(text(form, *props_.body, ui::inSans(this, bodyStyle),
                                props_.ids.bodyId.value_or(props_.ids.titleId + "-body")));
     }
     column->addSpacing(22);
-    auto* primary = new R11Cta({.label = props_.primaryLabel,
+    auto* primary = new ActionButton({.label = props_.primaryLabel,
                                 .press = props_.primary,
                                 .semanticsIdentifier = props_.ids.primaryId,
                                 .key = props_.ids.primaryId,
@@ -118,16 +118,16 @@ QWidget* SystemCheckPanel::successForm()
         label.weight = QFont::Bold;
         label.height = 1.4;
         const QString id = props_.ids.secondaryId.value_or(props_.ids.primaryId + "-secondary");
-        auto* secondary = new R11Cta({.label = *props_.secondaryLabel,
+        auto* secondary = new ActionButton({.label = *props_.secondaryLabel,
                                       .press = props_.onSecondary,
-                                      .variant = R11CtaVariant::secondary,
+                                      .variant = ActionButtonVariant::secondary,
                                       .semanticsIdentifier = id,
                                       .key = id,
                                       .minimumSize = QSizeF(0, 48),
-                                      .textColor = R12Tokens::color(R12Palette::mutedInk),
+                                      .textColor = DesignTokens::color(Palette::mutedInk),
                                       .textStyle = label,
                                       .padding = QMargins(26, 14, 26, 14),
-                                      .secondaryBackground = R12Tokens::color(R12Palette::paper)},
+                                      .secondaryBackground = DesignTokens::color(Palette::paper)},
                                      form);
         markButton(secondary, id);
         column->addSpacing(12);
@@ -138,17 +138,17 @@ QWidget* SystemCheckPanel::successForm()
 
 QWidget* SystemCheckPanel::failureForm()
 {
-    ui::TextStyle titleStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
+    ui::TextStyle titleStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
     ui::TextStyle bodyStyle;
     bodyStyle.fontSize = 14;
     bodyStyle.height = 1.6;
-    bodyStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    bodyStyle.color = DesignTokens::color(Palette::mutedInk);
     ui::TextStyle secondaryLabel;
     secondaryLabel.fontSize = 14;
     secondaryLabel.weight = QFont::Bold;
     secondaryLabel.height = 1.4;
 
-    QList<R11ResultAction> actions{{.ring = true,
+    QList<ResultAction> actions{{.ring = true,
                                     .label = props_.primaryLabel,
                                     .press = props_.primary,
                                     .key = props_.ids.primaryId,
@@ -163,7 +163,7 @@ QWidget* SystemCheckPanel::failureForm()
                         .height = actionHeight,
                         .padding = QMargins(32, 14, 32, 14),
                         .textStyle = secondaryLabel});
-    auto* card = new R11ErrorCard({.panel = {.title = props_.title,
+    auto* card = new ErrorCard({.panel = {.title = props_.title,
                                              .body = props_.body.value_or(QString()),
                                              .actions = actions,
                                              .titleId = props_.ids.titleId,
@@ -180,9 +180,9 @@ QWidget* SystemCheckPanel::failureForm()
     card->panel()->setIconView(new CheckGlyphView(CheckGlyph::warningTriangle));
     // The result panel sets its titles in the sans face; both forms of this panel use the serif title.
     ui::TextStyle serifTitle = titleStyle;
-    serifTitle.color = R12Tokens::color(R12Palette::ink);
+    serifTitle.color = DesignTokens::color(Palette::ink);
     card->panel()->title()->setTextStyle(serifTitle);
-    const QList<R11Cta*>& controls = card->panel()->actions();
+    const QList<ActionButton*>& controls = card->panel()->actions();
     if (!controls.isEmpty())
         markButton(controls.first(), props_.ids.primaryId);
     if (controls.size() > 1 && props_.ids.secondaryId)

@@ -1,6 +1,6 @@
 #include "app/components/foundation/grain_tile.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ QImage GrainTile::makeGrainImage()
     image.fill(Qt::transparent);
     std::array<QColor, 8> bucketColors;
     for (int bucket = 0; bucket < 8; ++bucket) {
-        QColor color = R12Tokens::color(R12Palette::grainBrown);
+        QColor color = DesignTokens::color(Palette::grainBrown);
         color.setAlphaF(std::clamp((bucket + 1) * 0.09 / 8 / 2, 0.0, 1.0));
         bucketColors[bucket] = color;
     }

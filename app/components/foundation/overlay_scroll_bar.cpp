@@ -1,6 +1,6 @@
 #include "app/components/foundation/overlay_scroll_bar.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 
@@ -103,7 +103,7 @@ void OverlayScrollBar::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(opacity_);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(R12Palette::outlineGrey));
+        painter.setBrush(DesignTokens::color(Palette::outlineGrey));
         painter.drawRoundedRect(QRectF(thumb), thickness / 2.0, thickness / 2.0);
     });
 }

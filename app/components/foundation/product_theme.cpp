@@ -59,7 +59,7 @@ void applyProductTheme(QWidget* root, const ProductTheme& theme)
     QPalette palette = root->palette();
     palette.setColor(QPalette::Window, theme.windowBackground);
     root->setPalette(palette);
-    R12Typography::setFor(root, R12Typography(theme.typographyLocale));
+    Typography::setFor(root, Typography(theme.typographyLocale));
 }
 
 } // namespace kelmora

@@ -74,19 +74,19 @@ double TextStyle::lineHeight(const QFont& base) const
 TextStyle inSans(const QWidget* context, TextStyle style)
 {
     style.typographyFace = TypographyFace::sans;
-    return withFamilies(style, R12Typography::of(context).sans(styleFont(style)));
+    return withFamilies(style, Typography::of(context).sans(styleFont(style)));
 }
 
 TextStyle inSerif(const QWidget* context, TextStyle style)
 {
     style.typographyFace = TypographyFace::serif;
-    return withFamilies(style, R12Typography::of(context).serif(styleFont(style)));
+    return withFamilies(style, Typography::of(context).serif(styleFont(style)));
 }
 
 TextStyle inEnglish(TextStyle style, bool serif)
 {
     style.typographyFace = TypographyFace::none;
-    return withFamilies(style, R12Typography::english(styleFont(style), serif));
+    return withFamilies(style, Typography::english(styleFont(style), serif));
 }
 
 TextStyle inTypographyOf(const QWidget* context, TextStyle style)

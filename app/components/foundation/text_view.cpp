@@ -194,7 +194,7 @@ void TextView::changeEvent(QEvent* event)
 
 bool TextView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentChange || event->type() == R12Typography::changeEventType()) {
+    if (event->type() == QEvent::ParentChange || event->type() == Typography::changeEventType()) {
         style_ = inTypographyOf(this, style_);
         given_ = inTypographyOf(this, given_);
         contentChanged();

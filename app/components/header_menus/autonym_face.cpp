@@ -6,7 +6,7 @@ namespace kelmora {
 
 ui::TextStyle inOwnFace(const LearnerLanguageAutonym& entry, ui::TextStyle textStyle)
 {
-    textStyle.families = R12Typography(entry.typesetLocale()).sans(textStyle.font()).families();
+    textStyle.families = Typography(entry.typesetLocale()).sans(textStyle.font()).families();
     // The language's own face whatever the UI language.
     textStyle.typographyFace = ui::TypographyFace::none;
     return textStyle;

@@ -3,7 +3,7 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/keep_all_korean.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/header_menus/menu_stroke_icon.h"
@@ -48,12 +48,12 @@ QWidget* makeNeedsSetupTag(const QString& key, QWidget* parent)
 {
     auto* tag = new ui::DecoratedBox(parent);
     ui::Decoration fill;
-    fill.radii = ui::CornerRadii::all(R12Radius::pill);
-    fill.fill = R12Tokens::color(R12Palette::errorTint);
+    fill.radii = ui::CornerRadii::all(Radius::pill);
+    fill.fill = DesignTokens::color(Palette::errorTint);
     tag->setLayers({fill});
     const QString text = AppLocalizations::of(parent)->variantMenuNeedsConfigurationBadge();
     const ui::TextStyle textStyle
-        = ui::inSans(parent, R12Tokens::textStyle(10.5, QFont::Bold, 1.4, R12Palette::warmAccent));
+        = ui::inSans(parent, DesignTokens::textStyle(10.5, QFont::Bold, 1.4, Palette::warmAccent));
     auto* label = new ui::TextView(text, textStyle);
     const QMargins padding(8, 3, 8, 3);
     tag->setContent(label, padding);
@@ -96,7 +96,7 @@ LanguageVariantOption::LanguageVariantOption(const Props& props, QWidget* parent
     ui::setKey(flag, id + QStringLiteral("-flag"));
     labelRow->addWidget(flag);
     labelRow->addWidget(oneLine(dialectDisplayName(parent, props.dialect),
-                                R12Tokens::textStyle(13.5, QFont::DemiBold, 0, R12Palette::ink), label));
+                                DesignTokens::textStyle(13.5, QFont::DemiBold, 0, Palette::ink), label));
     if (props.selected) {
         labelRow->addSpacing(12 - 6);
         auto* check = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::check, .size = 14, .strokeWidth = 2}, label);
@@ -159,7 +159,7 @@ LanguageVariantHeaderMenu::LanguageVariantHeaderMenu(const LanguageVariantMenuPr
         = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 12, .strokeWidth = 2.5}, pillLabel_);
     ui::setKey(chevron, QStringLiteral("variant-pill-chevron"));
     ui::markPaintOwner(chevron, QStringLiteral("disclosure-icon"),
-                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::ink)}});
     labelRow->addWidget(chevron);
     pill_->setContent(pillLabel_);
     popover_ = new AnchoredPopover(pill_, {});
@@ -207,7 +207,7 @@ void LanguageVariantHeaderMenu::refresh()
 {
     const QString name = dialectDisplayName(this, props_.current);
     pillFlag_->setDialect(props_.current);
-    pillName_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Bold, 0, R12Palette::ink)));
+    pillName_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Bold, 0, Palette::ink)));
     pillName_->setText(name);
     PillButtonProps pill;
     pill.label = name;
@@ -228,9 +228,9 @@ QWidget* LanguageVariantHeaderMenu::buildPopover(QWidget* parent)
 {
     auto* card = new ui::DecoratedBox(parent);
     ui::Decoration decoration;
-    decoration.radii = ui::CornerRadii::all(R12Radius::card);
-    decoration.fill = R12Tokens::color(R12Palette::paper);
-    decoration.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    decoration.radii = ui::CornerRadii::all(Radius::card);
+    decoration.fill = DesignTokens::color(Palette::paper);
+    decoration.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     decoration.shadows = {ui::BoxShadow{QColor(0, 0, 0, 0x33), QPointF(0, 6), 18, 0}};
     card->setLayers({decoration});
     ui::setKey(card, QStringLiteral("variant-popover"));

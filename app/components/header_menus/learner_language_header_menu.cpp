@@ -3,10 +3,10 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/header_menus/autonym_face.h"
 #include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/header_menus/ui_language_popover_layout.h"
@@ -87,7 +87,7 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
     , chevron_(new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown,
                                    .size = 12,
                                    .strokeWidth = 2.5,
-                                   .color = R12Tokens::color(R12Palette::mutedInk)},
+                                   .color = DesignTokens::color(Palette::mutedInk)},
                                   this))
     , chevronTurn_(new QVariantAnimation(this))
 {
@@ -96,7 +96,7 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
             ui::guarded(QStringLiteral("ui_language_pill.turn"), [this](const QVariant& turns) {
                 turnChevron(turns.toDouble());
             }));
-    auto* globe = new R11GlyphIcon({R11Glyph::globe, 15, R12Tokens::color(R12Palette::mutedInk), 2}, this);
+    auto* globe = new GlyphIcon({Glyph::globe, 15, DesignTokens::color(Palette::mutedInk), 2}, this);
     globe->setAttribute(Qt::WA_TransparentForMouseEvents);
     autonym_->setOptions({.softWrap = false, .maxLines = 1});
     autonym_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -122,7 +122,7 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
 void UiLanguagePill::show(const LearnerLanguageAutonym& entry, bool open)
 {
     autonym_->setLocale(entry.typesetLocale());
-    autonym_->setTextStyle(inOwnFace(entry, R12Tokens::textStyle(12.5, QFont::DemiBold, 1.4, R12Palette::ink)));
+    autonym_->setTextStyle(inOwnFace(entry, DesignTokens::textStyle(12.5, QFont::DemiBold, 1.4, Palette::ink)));
     autonym_->setText(entry.autonym);
     const double turns = open ? 0.5 : 0;
     const bool underway
@@ -174,9 +174,9 @@ void UiLanguagePill::paintEvent(QPaintEvent*)
     runGuarded(QStringLiteral("ui_language_pill.paint"), [&] {
         QPainter painter(this);
         ui::Decoration box;
-        box.radii = ui::CornerRadii::all(R12Radius::control);
-        box.fill = R12Tokens::color(R12Palette::paper);
-        box.border = ui::BorderSide{R12Tokens::color(R12Palette::quietBorder), 1};
+        box.radii = ui::CornerRadii::all(Radius::control);
+        box.fill = DesignTokens::color(Palette::paper);
+        box.border = ui::BorderSide{DesignTokens::color(Palette::quietBorder), 1};
         ui::paintDecorationBody(painter, QRectF(rect()), box);
     });
 }
@@ -189,20 +189,20 @@ UiLanguageOption::UiLanguageOption(const LearnerLanguageAutonym& entry, bool sel
     row->setContentsMargins(12, 8, 10, 8);
     row->setSpacing(8);
     row->addWidget(
-        autonymView(entry, R12Tokens::textStyle(13.5, selected ? QFont::Bold : QFont::DemiBold, 1.4, R12Palette::ink),
+        autonymView(entry, DesignTokens::textStyle(13.5, selected ? QFont::Bold : QFont::DemiBold, 1.4, Palette::ink),
                     this),
         1);
     if (selected) {
         auto* circle = new ui::DecoratedBox(this);
         ui::Decoration ink;
-        ink.radii = ui::CornerRadii::all(R12Radius::pill);
-        ink.fill = R12Tokens::color(R12Palette::ink);
+        ink.radii = ui::CornerRadii::all(Radius::pill);
+        ink.fill = DesignTokens::color(Palette::ink);
         circle->setLayers({ink});
         circle->setFixedSize(18, 18);
         auto* check = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::check,
                                           .size = 12,
                                           .strokeWidth = 3,
-                                          .color = R12Tokens::color(R12Palette::paper)},
+                                          .color = DesignTokens::color(Palette::paper)},
                                          circle);
         check->move(3, 3);
         circle->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -310,8 +310,8 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     auto* card = new ui::DecoratedBox(content);
     ui::Decoration decoration;
     decoration.radii = ui::CornerRadii::all(16);
-    decoration.fill = R12Tokens::color(R12Palette::paper);
-    decoration.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    decoration.fill = DesignTokens::color(Palette::paper);
+    decoration.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     decoration.shadows = {ui::BoxShadow{QColor(0, 0, 0, 0x33), QPointF(0, 6), 18, 0}};
     card->setLayers({decoration});
     ui::setKey(card, QStringLiteral("ui-language-popover"));
@@ -328,22 +328,22 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     header->setSpacing(10);
     auto* badge = new ui::DecoratedBox(body);
     ui::Decoration circle;
-    circle.radii = ui::CornerRadii::all(R12Radius::pill);
-    circle.fill = R12Tokens::color(R12Palette::stateFill);
-    circle.border = ui::BorderSide{R12Tokens::color(R12Palette::quietBorder), 1};
+    circle.radii = ui::CornerRadii::all(Radius::pill);
+    circle.fill = DesignTokens::color(Palette::stateFill);
+    circle.border = ui::BorderSide{DesignTokens::color(Palette::quietBorder), 1};
     badge->setLayers({circle});
     badge->setFixedSize(28, 28);
-    auto* globe = new R11GlyphIcon({R11Glyph::globe, 15, R12Tokens::color(R12Palette::ink), 2}, badge);
+    auto* globe = new GlyphIcon({Glyph::globe, 15, DesignTokens::color(Palette::ink), 2}, badge);
     globe->move(6, 6);
     header->addWidget(badge, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto* title = new ui::TextView(texts->uiLanguageAppLanguage(),
-                                   ui::inSans(this, R12Tokens::textStyle(14, QFont::Bold, 0, R12Palette::ink)));
+                                   ui::inSans(this, DesignTokens::textStyle(14, QFont::Bold, 0, Palette::ink)));
     ui::markElement(title, {.id = QStringLiteral("ui-language-popover-title"), .role = QStringLiteral("text")});
     auto* hint
         = new ui::TextView(texts->uiLanguageMenuHint(),
-                           ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Medium, 1.45, R12Palette::mutedInk)));
+                           ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Medium, 1.45, Palette::mutedInk)));
     ui::markElement(hint, {.id = QStringLiteral("ui-language-popover-hint"), .role = QStringLiteral("text")});
     titles->addWidget(title);
     titles->addWidget(hint);
@@ -354,7 +354,7 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, R12Tokens::color(R12Palette::hairline));
+    palette.setColor(QPalette::Window, DesignTokens::color(Palette::hairline));
     divider->setPalette(palette);
     column->addWidget(divider);
     column->addSpacing(8);

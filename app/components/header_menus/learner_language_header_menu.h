@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/actions/keyboard_focus_ring.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/header_menus/menu_option_row.h"
 #include "app/texts/learner_language_autonyms.h"
 
@@ -47,7 +47,7 @@ public:
     static constexpr int chevronTurnDuration = 180;
 
     QSize sizeHint() const override;
-    double focusRingRadius() const override { return R12Radius::control; }
+    double focusRingRadius() const override { return Radius::control; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

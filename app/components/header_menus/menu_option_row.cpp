@@ -1,6 +1,6 @@
 #include "app/components/header_menus/menu_option_row.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "base/detached_task.h"
 
 #include <QPainter>
@@ -35,7 +35,7 @@ void MenuOptionRow::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(selected_ ? R12Palette::stateFill : R12Palette::hoverTint));
+        painter.setBrush(DesignTokens::color(selected_ ? Palette::stateFill : Palette::hoverTint));
         painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
     });
 }

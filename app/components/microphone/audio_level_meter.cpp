@@ -1,6 +1,6 @@
 #include "app/components/microphone/audio_level_meter.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/indicator_motion.h"
 #include "app/texts/app_localizations.h"
@@ -32,7 +32,7 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(color_);
-            painter.drawRoundedRect(QRectF(rect()), R12Radius::meterBar, R12Radius::meterBar);
+            painter.drawRoundedRect(QRectF(rect()), Radius::meterBar, Radius::meterBar);
         });
     }
 

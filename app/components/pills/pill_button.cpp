@@ -1,11 +1,11 @@
 #include "app/components/pills/pill_button.h"
 
-#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/actions/focus_outline.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/host_control_frame.h"
+#include "app/components/surfaces/control_frame.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -15,7 +15,7 @@ namespace kelmora {
 namespace {
 
 constexpr int trailingGap = 6;
-constexpr double pillRadius = R12Radius::control;
+constexpr double pillRadius = Radius::control;
 
 void replacePaintOwner(QWidget* host, const QString& part, QList<std::pair<ui::VisualPaintAspect, QColor>> colors)
 {
@@ -29,19 +29,19 @@ void replacePaintOwner(QWidget* host, const QString& part, QList<std::pair<ui::V
 
 PillButton::PillButton(const PillButtonProps& props, QWidget* parent)
     : QAbstractButton(parent)
-    , frame_(new HostControlFrame({}, this))
+    , frame_(new ControlFrame({}, this))
     , row_(new QWidget)
     , label_(new ui::TextView(row_))
     , colorMotion_(new QVariantAnimation(this))
 {
-    colorMotion_->setDuration(int(R12Duration::inkChange.count()));
+    colorMotion_->setDuration(int(Durations::inkChange.count()));
     colorMotion_->setStartValue(0.0);
     colorMotion_->setEndValue(1.0);
     connect(colorMotion_, &QVariantAnimation::valueChanged, this,
             ui::guarded(QStringLiteral("pill_button.motion"), [this](const QVariant& value) {
                 const double t = value.toDouble();
-                showColors({.fill = R12Tokens::blend(motionFrom_.fill, colors_.fill, t),
-                            .border = R12Tokens::blend(motionFrom_.border, colors_.border, t),
+                showColors({.fill = DesignTokens::blend(motionFrom_.fill, colors_.fill, t),
+                            .border = DesignTokens::blend(motionFrom_.border, colors_.border, t),
                             .label = colors_.label});
             }));
     frame_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -134,7 +134,7 @@ void PillButton::refreshLook()
         }
     }
 
-    ui::TextStyle labelStyle = R12Tokens::pillLabel();
+    ui::TextStyle labelStyle = DesignTokens::pillLabel();
     labelStyle.color = colors_.label;
     label_->setTextStyle(ui::inSans(this, labelStyle));
     replacePaintOwner(label_, QStringLiteral("option-text"), {{ui::VisualPaintAspect::foreground, colors_.label}});
@@ -175,7 +175,7 @@ void PillButton::refreshLook()
 
     const bool showsOutline = props_.focused && enabled;
     if (showsOutline && !outline_ && parentWidget())
-        outline_ = new R11FocusOutline(this);
+        outline_ = new FocusOutline(this);
     if (outline_) {
         outline_->setRadius(pillRadius);
         outline_->setShown(showsOutline);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/actions/keyboard_focus_ring.h"
-#include "app/components/actions/r11_focus_outline.h"
+#include "app/components/actions/focus_outline.h"
 #include "app/components/pills/pill_button_look.h"
 
 #include <QAbstractButton>
@@ -16,7 +16,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class HostControlFrame;
+class ControlFrame;
 
 struct PillButtonProps {
     QString label{};
@@ -50,11 +50,11 @@ public:
     void setTrailing(QWidget* trailing);
 
     const PillButtonProps& props() const noexcept { return props_; }
-    // The colours of the look, where the frame's move over `R12Duration::inkChange`.
+    // The colours of the look, where the frame's move over `Durations::inkChange`.
     const PillButtonColors& colors() const noexcept { return colors_; }
     // The colours the frame shows now.
     const PillButtonColors& shownColors() const noexcept { return shown_; }
-    HostControlFrame* frame() const noexcept { return frame_; }
+    ControlFrame* frame() const noexcept { return frame_; }
     ui::TextView* label() const noexcept { return label_; }
 
     QSize sizeHint() const override;
@@ -81,13 +81,13 @@ private:
     // Where the running colour motion started; it ends at `colors_`.
     PillButtonColors motionFrom_;
     bool hovered_ = false;
-    HostControlFrame* frame_;
+    ControlFrame* frame_;
     QWidget* row_;
     ui::TextView* label_;
     QVariantAnimation* colorMotion_;
     QPointer<QWidget> trailing_;
     QPointer<QWidget> content_;
-    QPointer<R11FocusOutline> outline_;
+    QPointer<FocusOutline> outline_;
 };
 
 } // namespace kelmora

@@ -1,6 +1,6 @@
 #include "app/components/pills/pill_button_look.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 
 namespace kelmora {
 
@@ -10,17 +10,17 @@ PillButtonColors pillButtonColors(PillButtonAppearance appearance, bool hoverLoo
     PillButtonColors colors;
     switch (appearance) {
     case PillButtonAppearance::action:
-        colors = {R12Tokens::color(R12Palette::paper),
-                  R12Tokens::color(hoverLook ? R12Palette::outlineGrey : R12Palette::controlBorder),
-                  R12Tokens::color(R12Palette::ink)};
+        colors = {DesignTokens::color(Palette::paper),
+                  DesignTokens::color(hoverLook ? Palette::outlineGrey : Palette::controlBorder),
+                  DesignTokens::color(Palette::ink)};
         break;
     case PillButtonAppearance::state:
-        colors = {R12Tokens::color(R12Palette::stateFill), R12Tokens::color(R12Palette::controlBorder),
-                  R12Tokens::color(R12Palette::ink)};
+        colors = {DesignTokens::color(Palette::stateFill), DesignTokens::color(Palette::controlBorder),
+                  DesignTokens::color(Palette::ink)};
         break;
     case PillButtonAppearance::trainingFinish:
-        colors = {R12Tokens::color(R12Palette::errorTint), R12Tokens::color(R12Palette::errorBorder),
-                  R12Tokens::color(R12Palette::warmAccent)};
+        colors = {DesignTokens::color(Palette::errorTint), DesignTokens::color(Palette::errorBorder),
+                  DesignTokens::color(Palette::warmAccent)};
         break;
     }
     if (borderColor)
@@ -28,10 +28,10 @@ PillButtonColors pillButtonColors(PillButtonAppearance appearance, bool hoverLoo
     return colors;
 }
 
-R11Glyph replayGlyph(ReplayIcon icon, std::optional<R11Glyph> glyph, bool playing)
+Glyph replayGlyph(ReplayIcon icon, std::optional<Glyph> glyph, bool playing)
 {
-    const R11Glyph chosen = glyph.value_or(icon == ReplayIcon::translate ? R11Glyph::translate : R11Glyph::play);
-    return playing && chosen == R11Glyph::play ? R11Glyph::stop : chosen;
+    const Glyph chosen = glyph.value_or(icon == ReplayIcon::translate ? Glyph::translate : Glyph::play);
+    return playing && chosen == Glyph::play ? Glyph::stop : chosen;
 }
 
 } // namespace kelmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/glyphs/glyph.h"
 
 #include <QColor>
 
@@ -26,6 +26,6 @@ enum class ReplayIcon { play, translate };
 
 // The glyph of a replay button: the given glyph, else translate for the translate icon, else
 // play; while playing, play shows as stop.
-R11Glyph replayGlyph(ReplayIcon icon, std::optional<R11Glyph> glyph, bool playing);
+Glyph replayGlyph(ReplayIcon icon, std::optional<Glyph> glyph, bool playing);
 
 } // namespace kelmora

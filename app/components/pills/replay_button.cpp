@@ -2,10 +2,10 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/sound_circle.h"
 
 #include <QGraphicsOpacityEffect>
 
@@ -22,7 +22,7 @@ constexpr double glyphSize = 20;
 ReplayButton::ReplayButton(const ReplayButtonProps& props, QWidget* parent)
     : QAbstractButton(parent)
     , background_(new ui::DecoratedBox(this))
-    , circle_(new R12SoundCircle({}, this))
+    , circle_(new SoundCircle({}, this))
     , label_(new ui::TextView(this))
 {
     for (QWidget* part :
@@ -31,7 +31,7 @@ ReplayButton::ReplayButton(const ReplayButtonProps& props, QWidget* parent)
     // One line; held narrower than its label (a card in a phone's width), the label shrinks to fit.
     label_->setOptions({.softWrap = false, .maxLines = 1, .scaleDownToFit = true});
     ui::markPaintOwner(label_, QStringLiteral("label"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
     setAttribute(Qt::WA_Hover);
     setMinimumHeight(leastHeight);
     connect(this, &QAbstractButton::clicked, this, ui::guarded(QStringLiteral("replay_button.press"), [this] {
@@ -69,17 +69,17 @@ void ReplayButton::refreshLook()
 {
     setEnabled(!props_.disabled);
     setCursor(interactive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    const R11Glyph glyph = replayGlyph(props_.icon, props_.glyph, props_.playing);
+    const Glyph glyph = replayGlyph(props_.icon, props_.glyph, props_.playing);
     circle_->apply({glyph, glyphSize, props_.id + QStringLiteral("-glyph"), circleDiameter});
 
     ui::Decoration pill;
-    pill.radii = ui::CornerRadii::all(R12Radius::pill);
+    pill.radii = ui::CornerRadii::all(Radius::pill);
     const bool filled = !props_.disabled && (props_.playing || hoverLook());
-    pill.fill = R12Tokens::color(filled ? R12Palette::stateFill : R12Palette::paper);
-    pill.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
-    pill.shadows = R12Tokens::replayButtonShadows();
+    pill.fill = DesignTokens::color(filled ? Palette::stateFill : Palette::paper);
+    pill.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
+    pill.shadows = DesignTokens::replayButtonShadows();
     background_->setLayers({pill});
-    label_->setTextStyle(ui::inSans(this, R12Tokens::replayLabel()).withColor(R12Tokens::color(R12Palette::ink)));
+    label_->setTextStyle(ui::inSans(this, DesignTokens::replayLabel()).withColor(DesignTokens::color(Palette::ink)));
 
     if (props_.disabled) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());

@@ -13,7 +13,7 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 } // namespace ui
-class R12SoundCircle;
+class SoundCircle;
 
 struct ReplayButtonProps {
     // The button's key and accessibility identifier, and the stem of its glyph ids.
@@ -21,7 +21,7 @@ struct ReplayButtonProps {
     QString label{};
     std::function<void()> press{};
     ReplayIcon icon = ReplayIcon::play;
-    std::optional<R11Glyph> glyph{};
+    std::optional<Glyph> glyph{};
     bool playing = false;
     bool disabled = false;
     // 0.5, and 0.55 for translate buttons.
@@ -39,7 +39,7 @@ public:
 
     void apply(const ReplayButtonProps& props);
     const ReplayButtonProps& props() const noexcept { return props_; }
-    R12SoundCircle* soundCircle() const noexcept { return circle_; }
+    SoundCircle* soundCircle() const noexcept { return circle_; }
     ui::TextView* label() const noexcept { return label_; }
     ui::DecoratedBox* background() const noexcept { return background_; }
     bool hoverLook() const;
@@ -61,7 +61,7 @@ private:
     ReplayButtonProps props_;
     bool hovered_ = false;
     ui::DecoratedBox* background_;
-    R12SoundCircle* circle_;
+    SoundCircle* circle_;
     ui::TextView* label_;
 };
 

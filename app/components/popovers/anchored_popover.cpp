@@ -106,7 +106,7 @@ void AnchoredPopover::showOrRefresh()
         watchAncestors();
     }
     // Styled as if it lay next to the anchor.
-    R12Typography::setFor(entry_, R12Typography::of(anchor_));
+    Typography::setFor(entry_, Typography::of(anchor_));
     delete content_;
     content_ = props_.builder ? props_.builder(entry_) : nullptr;
     if (content_)

@@ -1,7 +1,7 @@
 #include "app/components/popovers/confirmation_popover.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -12,27 +12,27 @@ namespace kelmora {
 
 namespace {
 
-R11CtaProps cancelProps(const ConfirmationPopoverProps& props, const QString& label)
+ActionButtonProps cancelProps(const ConfirmationPopoverProps& props, const QString& label)
 {
     return {.label = label,
             .press = props.cancel,
-            .variant = R11CtaVariant::text,
+            .variant = ActionButtonVariant::text,
             .semanticsIdentifier = props.cancelIdentifier,
             .key = props.cancelKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = R12Tokens::textStyle(13.5, QFont::DemiBold, 1.4, R12Palette::mutedInk),
+            .textStyle = DesignTokens::textStyle(13.5, QFont::DemiBold, 1.4, Palette::mutedInk),
             .padding = QMargins(14, 0, 14, 0)};
 }
 
-R11CtaProps confirmProps(const ConfirmationPopoverProps& props)
+ActionButtonProps confirmProps(const ConfirmationPopoverProps& props)
 {
     return {.label = props.confirmLabel,
             .press = props.confirm,
-            .variant = R11CtaVariant::primary,
+            .variant = ActionButtonVariant::primary,
             .semanticsIdentifier = props.confirmIdentifier,
             .key = props.confirmKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = R12Tokens::textStyle(13.5, QFont::Bold, 1.4, R12Palette::ink),
+            .textStyle = DesignTokens::textStyle(13.5, QFont::Bold, 1.4, Palette::ink),
             .padding = QMargins(18, 0, 18, 0),
             .ring = true};
 }
@@ -43,13 +43,13 @@ ConfirmationPopover::ConfirmationPopover(const ConfirmationPopoverProps& props, 
     : DecoratedBox(parent)
     , title_(new ui::TextView)
     , body_(new ui::TextView)
-    , cancel_(new R11Cta({}))
-    , confirm_(new R11Cta({}))
+    , cancel_(new ActionButton({}))
+    , confirm_(new ActionButton({}))
 {
     ui::Decoration card;
-    card.radii = ui::CornerRadii::all(R12Radius::card);
-    card.fill = R12Tokens::color(R12Palette::paper);
-    card.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    card.radii = ui::CornerRadii::all(Radius::card);
+    card.fill = DesignTokens::color(Palette::paper);
+    card.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     card.shadows = {ui::BoxShadow{QColor::fromRgba(0x401B1F27), QPointF(0, 12), 28, -10}};
     setLayers({card});
     setFixedWidth(cardWidth);
@@ -74,9 +74,9 @@ ConfirmationPopover::ConfirmationPopover(const ConfirmationPopoverProps& props, 
 
 void ConfirmationPopover::apply(const ConfirmationPopoverProps& props)
 {
-    title_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(14, QFont::Bold, 1.4, R12Palette::ink)));
+    title_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(14, QFont::Bold, 1.4, Palette::ink)));
     title_->setText(props.title);
-    body_->setTextStyle(ui::inSans(this, R12Tokens::textStyle(12.5, QFont::Normal, 1.5, R12Palette::mutedInk)));
+    body_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Normal, 1.5, Palette::mutedInk)));
     body_->setText(props.body);
     cancel_->apply(cancelProps(props, AppLocalizations::of(this)->commonCancel()));
     confirm_->apply(confirmProps(props));

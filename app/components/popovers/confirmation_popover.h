@@ -10,7 +10,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 
 struct ConfirmationPopoverProps {
     QString title{};
@@ -33,8 +33,8 @@ public:
     explicit ConfirmationPopover(const ConfirmationPopoverProps& props, QWidget* parent = nullptr);
     void apply(const ConfirmationPopoverProps& props);
 
-    R11Cta* cancelButton() const noexcept { return cancel_; }
-    R11Cta* confirmButton() const noexcept { return confirm_; }
+    ActionButton* cancelButton() const noexcept { return cancel_; }
+    ActionButton* confirmButton() const noexcept { return confirm_; }
     ui::TextView* title() const noexcept { return title_; }
     ui::TextView* body() const noexcept { return body_; }
 
@@ -44,8 +44,8 @@ public:
 private:
     ui::TextView* title_;
     ui::TextView* body_;
-    R11Cta* cancel_;
-    R11Cta* confirm_;
+    ActionButton* cancel_;
+    ActionButton* confirm_;
 };
 
 } // namespace kelmora

@@ -3,7 +3,7 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/placeholder_pieces.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_texts.h"
@@ -31,7 +31,7 @@ ui::TextStyle legendStyle()
     ui::TextStyle style;
     style.fontSize = 13;
     style.height = 1.6;
-    style.color = R12Tokens::color(R12Palette::mutedInk);
+    style.color = DesignTokens::color(Palette::mutedInk);
     return style;
 }
 
@@ -46,7 +46,7 @@ ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishL
         line.children.append(ui::TextSpan::plain(pieces.before));
     // The line's face too: a span's own style names the face it is set in.
     ui::TextStyle bold = lineStyle;
-    bold.color = R12Tokens::color(R12Palette::ink);
+    bold.color = DesignTokens::color(Palette::ink);
     bold.weight = QFont::Bold;
     line.children.append(ui::TextSpan::plain(profileLevelEnglishLabel(level), bold));
     if (pieces.after && !pieces.after->isEmpty())
@@ -56,10 +56,10 @@ ui::TextSpan profileLevelLegendSpan(const QString& lineWithPlaceholder, EnglishL
 
 ProfileLevelLook profileLevelLook(bool selected, bool hoveredWhileEnabled, const QColor& selectedBackground)
 {
-    return {.fill = selected || hoveredWhileEnabled ? selectedBackground : R12Tokens::color(R12Palette::paper),
+    return {.fill = selected || hoveredWhileEnabled ? selectedBackground : DesignTokens::color(Palette::paper),
             .outline = hoveredWhileEnabled ? QColor::fromRgba(hoveredOutline)
-                : selected                 ? R12Tokens::color(R12Palette::selectedBorder)
-                                           : R12Tokens::color(R12Palette::controlBorder)};
+                : selected                 ? DesignTokens::color(Palette::selectedBorder)
+                                           : DesignTokens::color(Palette::controlBorder)};
 }
 
 ProfileLevelButton::ProfileLevelButton(EnglishLevel level, QWidget* parent)
@@ -70,8 +70,8 @@ ProfileLevelButton::ProfileLevelButton(EnglishLevel level, QWidget* parent)
     const QString id = profileLevelId(level);
     ui::setKey(this, id);
     ui::markElement(this, {.id = id, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
-    ui::TextStyle style = R12Tokens::actionLabel();
-    style.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle style = DesignTokens::actionLabel();
+    style.color = DesignTokens::color(Palette::ink);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.alignment = Qt::AlignHCenter, .softWrap = false, .maxLines = 1, .scaleDownToFit = true});
     label_->setText(profileLevelEnglishLabel(level));
@@ -135,7 +135,7 @@ void ProfileLevelButton::paintEvent(QPaintEvent*)
     runGuarded(QStringLiteral("profile_level.paint"), [&] {
         QPainter painter(this);
         ui::Decoration box;
-        box.radii = ui::CornerRadii::all(R12Radius::pill);
+        box.radii = ui::CornerRadii::all(Radius::pill);
         box.fill = look_.fill;
         box.border = ui::BorderSide{look_.outline, outlineWidth};
         ui::paintDecorationBody(painter, QRectF(rect()), box);
@@ -237,8 +237,8 @@ ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
     ui::setSemantics(text_, node);
 
     ui::Decoration card;
-    card.radii = ui::CornerRadii::all(R12Radius::card);
-    card.fill = R12Tokens::color(R12Palette::hoverTint);
+    card.radii = ui::CornerRadii::all(Radius::card);
+    card.fill = DesignTokens::color(Palette::hoverTint);
     box_->setLayers({card});
     box_->setContent(text_, QMargins(legendPadding, legendPadding, legendPadding, legendPadding));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

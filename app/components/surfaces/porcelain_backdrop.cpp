@@ -1,7 +1,7 @@
 #include "app/components/surfaces/porcelain_backdrop.h"
 
 #include "app/components/foundation/grain_tile.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "base/detached_task.h"
 
 #include <QPaintEvent>
@@ -28,7 +28,7 @@ void PorcelainBackdrop::setGrainTile(ui::GrainTile* tile)
 
 bool PorcelainBackdrop::paintBackdrop(QPainter& painter, const QRectF& area, ui::GrainTile& tile)
 {
-    painter.fillRect(area, R12Tokens::color(R12Palette::porcelain));
+    painter.fillRect(area, DesignTokens::color(Palette::porcelain));
     QRadialGradient glow(area.topLeft(), 1.1 * std::min(area.width(), area.height()));
     glow.setColorAt(0, QColor::fromRgba(0xD9FFFFFF));
     glow.setColorAt(0.6, QColor::fromRgba(0x00FFFFFF));

@@ -3,11 +3,11 @@
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/bubbles/conversation_bubble_text.h"
 #include "app/components/foldable/fold_toggle_row.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
-#include "app/components/surfaces/host_card_frame.h"
+#include "app/components/glyphs/glyph_icon.h"
+#include "app/components/surfaces/card_frame.h"
 #include "app/texts/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -19,14 +19,14 @@ namespace {
 
 QColor green()
 {
-    return R12Tokens::color(R12Palette::translationGreen);
+    return DesignTokens::color(Palette::translationGreen);
 }
 
-HostCardFrameProps greenCard(const QMargins& padding, HostFrameSemantics semantics)
+CardFrameProps greenCard(const QMargins& padding, FrameSemantics semantics)
 {
-    return {.fill = R12Tokens::color(R12Palette::translationTint),
-            .border = R12Tokens::color(R12Palette::translationBorder),
-            .radius = R12Radius::card,
+    return {.fill = DesignTokens::color(Palette::translationTint),
+            .border = DesignTokens::color(Palette::translationBorder),
+            .radius = Radius::card,
             .padding = padding,
             .semantics = std::move(semantics)};
 }
@@ -43,7 +43,7 @@ TranslationTitle::TranslationTitle(QWidget* parent)
     : QWidget(parent)
     , heading_(new ui::TextView(this))
 {
-    auto* globe = new R11GlyphIcon({R11Glyph::globe, 14, green(), 2}, this);
+    auto* globe = new GlyphIcon({Glyph::globe, 14, green(), 2}, this);
     ui::setKey(globe, QStringLiteral("translation-title-globe"));
     ui::TextStyle style;
     style.fontSize = 12.5;
@@ -62,7 +62,7 @@ TranslationTitle::TranslationTitle(QWidget* parent)
 TutorTranslationCard::TutorTranslationCard(const QString& translationId, const QStringList& translation,
                                            QWidget* parent)
     : QWidget(parent)
-    , frame_(new HostCardFrame(greenCard({}, {}), this))
+    , frame_(new CardFrame(greenCard({}, {}), this))
     , toggle_(new FoldToggleRow(new TranslationTitle(this), {}, frame_))
     , detail_(new QWidget(frame_))
     , text_(new ConversationBubbleText({}, detail_))
@@ -70,10 +70,10 @@ TutorTranslationCard::TutorTranslationCard(const QString& translationId, const Q
     ui::markPaintOwner(toggle_->titleGroup(), QStringLiteral("label"), {{ui::VisualPaintAspect::foreground, green()}});
     ui::markPaintOwner(toggle_->indicator(), QStringLiteral("indicator"), {{ui::VisualPaintAspect::glyph, green()}});
     ui::markPaintOwner(detail_, QStringLiteral("detail-text"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
     ui::markPaintOwner(this, QStringLiteral("translation-container"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::translationTint)},
-                        {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::translationBorder)}});
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::translationTint)},
+                        {ui::VisualPaintAspect::border, DesignTokens::color(Palette::translationBorder)}});
     auto* detailColumn = new QVBoxLayout(detail_);
     detailColumn->setContentsMargins(16, 2, 16, 12);
     detailColumn->addWidget(text_);
@@ -127,7 +127,7 @@ TutorTranslationLoadingCard::TutorTranslationLoadingCard(const QString& translat
     const QString id = translationId + QStringLiteral("-loading");
     ui::markElement(this, {.id = id, .role = QStringLiteral("translation"), .semanticPublicId = id});
     ui::setKey(this, id + QStringLiteral("-card"));
-    auto* frame = new HostCardFrame(greenCard(QMargins(16, 10, 16, 14), {}), this);
+    auto* frame = new CardFrame(greenCard(QMargins(16, 10, 16, 14), {}), this);
     auto* label = new ui::TextView(frame);
     ui::TextStyle style;
     style.fontSize = 13;

@@ -9,7 +9,7 @@ class TextView;
 }
 class ConversationBubbleText;
 class FoldToggleRow;
-class HostCardFrame;
+class CardFrame;
 
 // The globe and "Translation to <language>" in translation green.
 class TranslationTitle : public QWidget {
@@ -42,7 +42,7 @@ private:
 
     bool open_ = true;
     QString translationId_{};
-    HostCardFrame* frame_;
+    CardFrame* frame_;
     FoldToggleRow* toggle_;
     QWidget* detail_;
     ConversationBubbleText* text_;

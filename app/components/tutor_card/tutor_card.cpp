@@ -1,11 +1,11 @@
 #include "app/components/tutor_card/tutor_card.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/tutor_identity/tutor_avatar.h"
 #include "app/texts/app_localizations.h"
 
@@ -43,7 +43,7 @@ ui::TextStyle textStyle(double size, QFont::Weight weight, double height, double
     style.weight = weight;
     style.height = height;
     style.letterSpacing = letterSpacing;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     return style;
 }
 
@@ -85,7 +85,7 @@ std::optional<QString> keyFor(const TutorCardProps& props, const QString& part)
 TutorTile::TutorTile(QWidget* parent)
     : DecoratedBox(parent)
 {
-    setBorderColor(R12Tokens::color(R12Palette::hairline));
+    setBorderColor(DesignTokens::color(Palette::hairline));
 }
 
 void TutorTile::setBorderColor(const QColor& color)
@@ -94,16 +94,16 @@ void TutorTile::setBorderColor(const QColor& color)
     ui::Decoration card;
     card.radii = ui::CornerRadii::all(20);
     card.gradient = ui::LinearGradientSpec::topToBottom(
-        {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}});
+        {{0, DesignTokens::color(Palette::paperBright)}, {1, DesignTokens::color(Palette::bubbleShade)}});
     card.border = ui::BorderSide{color, 1.5};
     card.shadows = {ui::BoxShadow{QColor::fromRgba(0x80503719), QPointF(0, 24), 40, -28},
-                    ui::BoxShadow{R12Tokens::color(R12Palette::cardUnderline), QPointF(0, 1), 0, 1}};
+                    ui::BoxShadow{DesignTokens::color(Palette::cardUnderline), QPointF(0, 1), 0, 1}};
     ui::Decoration topLine;
     topLine.radii = card.radii;
     topLine.insetEdges.top = QColor(Qt::white);
     setLayers({card, topLine});
     setPaintOwner(this, QStringLiteral("primary"),
-                  {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::paperBright)},
+                  {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::paperBright)},
                    {ui::VisualPaintAspect::border, color}});
 }
 
@@ -156,26 +156,26 @@ TutorCard::TutorCard(const TutorCardProps& props, QWidget* parent)
     , styleTag_(new ui::DecoratedBox(open_))
     , styleText_(new ui::TextView(styleTag_))
     , actionBox_(new QWidget(tile_))
-    , action_(new R11Cta({}, actionBox_))
+    , action_(new ActionButton({}, actionBox_))
     , animation_(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_Hover);
     avatar_->setFixedSize(archSize);
     ui::hideFromAccessibility(avatar_);
     name_->setOptions({.alignment = Qt::AlignHCenter, .softWrap = false, .maxLines = 1, .scaleDownToFit = true});
-    name_->setTextStyle(ui::inSerif(this, textStyle(24, QFont::Normal, 1.4, 0, R12Palette::ink)));
+    name_->setTextStyle(ui::inSerif(this, textStyle(24, QFont::Normal, 1.4, 0, Palette::ink)));
     ui::hideFromAccessibility(name_);
-    description_->setTextStyle(ui::inSans(this, textStyle(13.5, QFont::Normal, 1.5, 0, R12Palette::mutedInk)));
+    description_->setTextStyle(ui::inSans(this, textStyle(13.5, QFont::Normal, 1.5, 0, Palette::mutedInk)));
     ui::hideFromAccessibility(description_);
     styleText_->setOptions({.alignment = Qt::AlignHCenter});
-    styleText_->setTextStyle(ui::inSans(this, textStyle(11.5, QFont::DemiBold, 1.4, 0.46, R12Palette::warmAccent)));
+    styleText_->setTextStyle(ui::inSans(this, textStyle(11.5, QFont::DemiBold, 1.4, 0.46, Palette::warmAccent)));
     ui::Decoration outline;
-    outline.radii = ui::CornerRadii::all(R12Radius::pill);
+    outline.radii = ui::CornerRadii::all(Radius::pill);
     outline.border = ui::BorderSide{QColor::fromRgba(styleTagBorder), 1};
     styleTag_->setLayers({outline});
     ui::markPaintOwner(styleTag_, QStringLiteral("style_tag"),
                        {{ui::VisualPaintAspect::border, QColor::fromRgba(styleTagBorder)},
-                        {ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::warmAccent)}});
+                        {ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::warmAccent)}});
     animation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(animation_, &QVariantAnimation::valueChanged, this,
             ui::guarded(QStringLiteral("tutor_card.lift"),
@@ -200,7 +200,7 @@ void TutorCard::refreshParts()
                 .role = QStringLiteral("card"),
                 .measurementSize = tileHeight_ > 0 ? std::optional(QSizeF(tileWidth_, tileHeight_)) : std::nullopt});
     setKeyTo(tile_, props_.tileKey);
-    tile_->setBorderColor(R12Tokens::color(props_.lastUsed ? R12Palette::ink : R12Palette::hairline));
+    tile_->setBorderColor(DesignTokens::color(props_.lastUsed ? Palette::ink : Palette::hairline));
 
     setElement(open_,
                {.id = ids.partPrefix + QStringLiteral("-open"),
@@ -214,8 +214,8 @@ void TutorCard::refreshParts()
                     .highlight = progress_});
     setElement(avatar_, {.id = props_.avatarElementId, .role = QStringLiteral("avatar")});
     setPaintOwner(avatar_, QStringLiteral("avatar"),
-                  {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::goldOnDark)},
-                   {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::goldOnDark)}});
+                  {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::goldOnDark)},
+                   {ui::VisualPaintAspect::border, DesignTokens::color(Palette::goldOnDark)}});
 
     name_->setText(props_.name);
     setKeyTo(name_, keyFor(props_, QStringLiteral("name")));
@@ -236,39 +236,39 @@ void TutorCard::refreshParts()
                 .paintNotApplicable = {ui::VisualPaintAspect::surface}});
 
     const QString label = props_.continues ? texts->tutorCardContinueAction() : texts->welcomeStartButton();
-    R11CtaProps action;
+    ActionButtonProps action;
     action.label = label;
     action.press = props_.pressed;
-    action.variant = props_.continues ? R11CtaVariant::primary : R11CtaVariant::secondary;
+    action.variant = props_.continues ? ActionButtonVariant::primary : ActionButtonVariant::secondary;
     action.key = ids.actionKey;
     // The button is the one node the keyboard and a screen reader meet; the name tells the cards apart.
     action.semanticsIdentifier = ids.accessibilityIdentifier;
     action.semanticsLabel = props_.continues ? texts->tutorCardContinueAccessibility(props_.name) : label;
     action.semanticsDescription = props_.name;
-    action.textStyle = textStyle(13.5, QFont::Bold, 1.4, 0, R12Palette::ink);
+    action.textStyle = textStyle(13.5, QFont::Bold, 1.4, 0, Palette::ink);
     action.padding = QMargins(20, 0, 20, 0);
     action.expand = true;
     action.fixedSize = QSizeF(std::max(0.0, width() - 2 * sidePadding), actionHeight);
     action.iconGap = 6;
-    action.secondaryHover = R11SecondaryCtaHover::borderAndForeground;
-    action.textHover = R11TextCtaHover::surface;
+    action.secondaryHover = SecondaryActionHover::borderAndForeground;
+    action.textHover = TextActionHover::surface;
     action_->apply(action);
-    if (props_.continues != bool(action_->findChild<R11GlyphIcon*>()))
-        action_->setIcon(props_.continues ? new R11GlyphIcon(
-                             {.glyph = R11Glyph::play, .size = 12, .color = R12Tokens::color(R12Palette::paper)})
+    if (props_.continues != bool(action_->findChild<GlyphIcon*>()))
+        action_->setIcon(props_.continues ? new GlyphIcon(
+                             {.glyph = Glyph::play, .size = 12, .color = DesignTokens::color(Palette::paper)})
                                           : nullptr);
     setElement(actionBox_,
                {.id = ids.actionVisualId, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
     setPaintOwner(actionBox_, QStringLiteral("primary"),
                   props_.continues
                       ? QList<std::pair<ui::VisualPaintAspect, QColor>>{{ui::VisualPaintAspect::surface,
-                                                                         R12Tokens::color(R12Palette::ink)},
+                                                                         DesignTokens::color(Palette::ink)},
                                                                         {ui::VisualPaintAspect::foreground,
-                                                                         R12Tokens::color(R12Palette::paper)}}
+                                                                         DesignTokens::color(Palette::paper)}}
                       : QList<std::pair<ui::VisualPaintAspect, QColor>>{
-                          {ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::paper)},
-                          {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::controlBorder)},
-                          {ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
+                          {ui::VisualPaintAspect::surface, DesignTokens::color(Palette::paper)},
+                          {ui::VisualPaintAspect::border, DesignTokens::color(Palette::controlBorder)},
+                          {ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::mutedInk)}});
 
     refreshBadge(ids);
     placeContent();
@@ -283,16 +283,16 @@ void TutorCard::refreshBadge(const TutorCardIds& ids)
     if (!badge_) {
         badge_ = new ui::DecoratedBox(tile_);
         ui::Decoration fill;
-        fill.radii = ui::CornerRadii::all(R12Radius::pill);
+        fill.radii = ui::CornerRadii::all(Radius::pill);
         fill.fill = QColor::fromRgba(badgeFill);
         badge_->setLayers({fill});
         auto* text = new ui::TextView(badge_);
         text->setOptions({.softWrap = false, .maxLines = 1});
-        text->setTextStyle(ui::inSans(this, textStyle(10.5, QFont::Bold, 1.4, 0.42, R12Palette::warmAccent)));
+        text->setTextStyle(ui::inSans(this, textStyle(10.5, QFont::Bold, 1.4, 0.42, Palette::warmAccent)));
         badge_->setContent(text, QMargins(9, 3, 9, 3));
         ui::markPaintOwner(badge_, QStringLiteral("badge"),
                            {{ui::VisualPaintAspect::surface, QColor::fromRgba(badgeFill)},
-                            {ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::warmAccent)}});
+                            {ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::warmAccent)}});
         badge_->show();
     }
     badge_->findChild<ui::TextView*>()->setText(AppLocalizations::of(this)->tutorCardLastUsedBadge());

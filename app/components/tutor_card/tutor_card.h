@@ -12,7 +12,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 class TutorArchAvatar;
 
 // The card surface: a 1.5-unit border in the given colour, radius 20, a paper gradient, a deep
@@ -70,7 +70,7 @@ public:
     ui::TextView* nameText() const noexcept { return name_; }
     ui::TextView* description() const noexcept { return description_; }
     ui::TextView* styleLabel() const noexcept { return styleText_; }
-    R11Cta* action() const noexcept { return action_; }
+    ActionButton* action() const noexcept { return action_; }
     QWidget* actionBox() const noexcept { return actionBox_; }
     // Absent unless last used.
     QWidget* badge() const noexcept { return badge_; }
@@ -106,7 +106,7 @@ private:
     ui::DecoratedBox* styleTag_;
     ui::TextView* styleText_;
     QWidget* actionBox_;
-    R11Cta* action_;
+    ActionButton* action_;
     QPointer<ui::DecoratedBox> badge_;
     QVariantAnimation* animation_;
 };

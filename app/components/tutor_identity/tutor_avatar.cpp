@@ -1,6 +1,6 @@
 #include "app/components/tutor_identity/tutor_avatar.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/tutor_identity/portrait_library.h"
@@ -55,11 +55,11 @@ void TutorAvatar::paintEvent(QPaintEvent*)
 
 ArchAvatarColors archAvatarColors(double highlight)
 {
-    const QColor border = R12Tokens::color(R12Palette::goldOnDark);
-    const QColor ring = R12Tokens::color(R12Palette::goldBorderHighlighted);
+    const QColor border = DesignTokens::color(Palette::goldOnDark);
+    const QColor ring = DesignTokens::color(Palette::goldBorderHighlighted);
     const double t = std::clamp(highlight, 0.0, 1.0);
-    return {R12Tokens::blend(border, R12Tokens::brightened(border), t),
-            R12Tokens::blend(ring, R12Tokens::brightened(ring), t)};
+    return {DesignTokens::blend(border, DesignTokens::brightened(border), t),
+            DesignTokens::blend(ring, DesignTokens::brightened(ring), t)};
 }
 
 TutorArchAvatar::TutorArchAvatar(const Props& props, QWidget* parent)

@@ -1,6 +1,6 @@
 #include "app/components/tutor_identity/tutor_identity_block.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/tutor_identity/tutor_avatar.h"
@@ -82,7 +82,7 @@ void TutorIdentityBlock::apply(const TutorIdentityProps& props)
     nameStyle.fontSize = 15;
     nameStyle.weight = QFont::Bold;
     nameStyle.height = 1.4;
-    nameStyle.color = R12Tokens::color(R12Palette::ink);
+    nameStyle.color = DesignTokens::color(Palette::ink);
     name_->setTextStyle(ui::inSans(this, nameStyle));
     name_->setText(texts.name(props.tutor.id, props.tutor.name));
     rekey(name_, props.nameId);
@@ -91,7 +91,7 @@ void TutorIdentityBlock::apply(const TutorIdentityProps& props)
     ui::TextStyle metaStyle;
     metaStyle.fontSize = 12.5;
     metaStyle.height = 1.4;
-    metaStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    metaStyle.color = DesignTokens::color(Palette::mutedInk);
     description_->setTextStyle(ui::inSans(this, metaStyle));
     const int descriptionLines = props.oneLineDescription ? 1 : props.showStyle ? 2 : 4;
     description_->setOptions({.overflow = ui::TextOverflow::ellipsis, .maxLines = descriptionLines});
@@ -156,7 +156,7 @@ void TutorIdentityBlock::resizeEvent(QResizeEvent*)
 
 void TutorIdentityBlock::arrange()
 {
-    const bool narrow = width() < R12Width::narrowBelow;
+    const bool narrow = width() < Breakpoints::narrowBelow;
     if (narrow != narrow_) {
         narrow_ = narrow;
         const int side = narrow ? narrowSidePadding : sidePadding;
@@ -186,7 +186,7 @@ void TutorIdentityBlock::paintEvent(QPaintEvent*)
 {
     runGuarded(QStringLiteral("tutor_identity_block.paint"), [&] {
         QPainter painter(this);
-        painter.fillRect(QRectF(0, height() - 1, width(), 1), R12Tokens::color(R12Palette::hairline));
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), DesignTokens::color(Palette::hairline));
     });
 }
 

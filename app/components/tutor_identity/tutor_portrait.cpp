@@ -1,6 +1,6 @@
 #include "app/components/tutor_identity/tutor_portrait.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 
 #include <QFont>
 #include <QImageReader>
@@ -31,14 +31,14 @@ constexpr std::array<std::pair<const char*, const char*>, 12> portraits{{
 QImage placeholder(const PortraitRequest& request, const QSize& pixels)
 {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(R12Tokens::color(R12Palette::stateFill));
+    image.fill(DesignTokens::color(Palette::stateFill));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QFont font;
     font.setPixelSize(std::max(1, int(std::min(pixels.width(), pixels.height()) * 0.42)));
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    painter.setPen(R12Tokens::color(R12Palette::mutedInk));
+    painter.setPen(DesignTokens::color(Palette::mutedInk));
     painter.drawText(QRect(QPoint(), pixels), Qt::AlignCenter, request.initial.left(1).toUpper());
     return image;
 }

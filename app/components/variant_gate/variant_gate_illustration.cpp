@@ -1,8 +1,8 @@
 #include "app/components/variant_gate/variant_gate_illustration.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/glyphs/glyph.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -42,7 +42,7 @@ void paintChecklistLine(QPainter& painter, QPointF origin, bool warning)
         painter.setPen(QColor::fromRgba(warningMark));
         painter.drawText(slot, Qt::AlignCenter, QStringLiteral("!"));
     } else {
-        paintR11Glyph(painter, slot, R11Glyph::check, QColor::fromRgba(doneMark), 2.6);
+        paintGlyph(painter, slot, Glyph::check, QColor::fromRgba(doneMark), 2.6);
     }
     const QRectF bar(origin.x() + slotWidth + barGap, origin.y() + (lineHeight - barSize.height()) / 2, barSize.width(),
                      barSize.height());
@@ -66,7 +66,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(rect());
-        const QColor paper = R12Tokens::color(R12Palette::paper);
+        const QColor paper = DesignTokens::color(Palette::paper);
         painter.setPen(Qt::NoPen);
         painter.setBrush(paper);
         painter.drawEllipse(box);
@@ -95,7 +95,7 @@ void VariantGateIllustration::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(R12Tokens::color(R12Palette::errorTint));
+    painter.setBrush(DesignTokens::color(Palette::errorTint));
     painter.drawEllipse(QRectF(rect()));
     const double columnHeight = 3 * lineHeight + 2 * lineGap;
     double top = (height() - columnHeight) / 2;

@@ -1,9 +1,9 @@
 #include "app/components/variant_gate/variant_gate_panel.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -41,11 +41,11 @@ ui::DecoratedBox* requirementCard(const MissingRequirement& requirement, QWidget
     style.fontSize = 13.5;
     style.weight = QFont::DemiBold;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     auto* label = new ui::TextView(requirement.label, ui::inSans(parent, style), card);
     card->setContent(label, cardPadding);
     ui::markPaintOwner(label, QStringLiteral("option-text"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
     ui::markPaintOwner(card, QStringLiteral("option-container"),
                        {{ui::VisualPaintAspect::surface, QColor::fromRgba(cardFill)},
                         {ui::VisualPaintAspect::border, QColor::fromRgba(cardBorder)}});
@@ -54,7 +54,7 @@ ui::DecoratedBox* requirementCard(const MissingRequirement& requirement, QWidget
     return card;
 }
 
-R11CtaProps stayProps(const QString& label, std::function<void()> stay, const QWidget* context)
+ActionButtonProps stayProps(const QString& label, std::function<void()> stay, const QWidget* context)
 {
     ui::TextStyle style;
     style.fontSize = 14.5;
@@ -62,21 +62,21 @@ R11CtaProps stayProps(const QString& label, std::function<void()> stay, const QW
     style.height = 1.4;
     return {.label = label,
             .press = std::move(stay),
-            .variant = R11CtaVariant::secondary,
+            .variant = ActionButtonVariant::secondary,
             .semanticsIdentifier = QStringLiteral("variant-gate-stay"),
             .key = QStringLiteral("variant-gate-stay"),
             .minimumSize = QSizeF(0, actionHeight),
             .textColor = QColor::fromRgba(stayInk),
             .textStyle = ui::inSans(context, style),
-            .secondaryHover = R11SecondaryCtaHover::surface,
+            .secondaryHover = SecondaryActionHover::surface,
             .secondaryBackground = QColor(Qt::transparent)};
 }
 
-R11CtaProps configureProps(const QString& label, std::function<void()> configure)
+ActionButtonProps configureProps(const QString& label, std::function<void()> configure)
 {
     return {.label = label,
             .press = std::move(configure),
-            .variant = R11CtaVariant::primary,
+            .variant = ActionButtonVariant::primary,
             .semanticsIdentifier = QStringLiteral("variant-gate-configure"),
             .key = QStringLiteral("variant-gate-configure"),
             .minimumSize = QSizeF(160, actionHeight),
@@ -91,10 +91,10 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     , heading_(new ui::TextView(this))
     , body_(new ui::TextView(this))
     , cardColumn_(new QWidget(this))
-    , stay_(new R11Cta({}, this))
-    , configure_(new R11Cta({}, this))
+    , stay_(new ActionButton({}, this))
+    , configure_(new ActionButton({}, this))
 {
-    ui::TextStyle heading = R12Tokens::serifTitle(30);
+    ui::TextStyle heading = DesignTokens::serifTitle(30);
     heading_->setTextStyle(ui::inSerif(this, heading));
     heading_->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(heading_,
@@ -103,12 +103,12 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
                      .semanticPublicId = QStringLiteral("variant-gate-heading"),
                      .paintNotApplicable = textPaintNotApplicable});
     ui::markPaintOwner(heading_, QStringLiteral("status-text"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
 
     ui::TextStyle body;
     body.fontSize = 14;
     body.height = 1.6;
-    body.color = R12Tokens::color(R12Palette::mutedInk);
+    body.color = DesignTokens::color(Palette::mutedInk);
     body_->setTextStyle(ui::inSans(this, body));
     body_->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(body_,
@@ -117,7 +117,7 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
                      .semanticPublicId = QStringLiteral("variant-gate-body"),
                      .paintNotApplicable = textPaintNotApplicable});
     ui::markPaintOwner(body_, QStringLiteral("action-text"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::mutedInk)}});
 
     auto* cards = new QVBoxLayout(cardColumn_);
     cards->setContentsMargins(0, 0, 0, 0);

@@ -14,7 +14,7 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 } // namespace ui
-class R11Cta;
+class ActionButton;
 class VariantGateIllustration;
 
 struct VariantGatePanelProps {
@@ -40,8 +40,8 @@ public:
     ui::TextView* heading() const noexcept { return heading_; }
     ui::TextView* body() const noexcept { return body_; }
     const QList<ui::DecoratedBox*>& cards() const noexcept { return cards_; }
-    R11Cta* stayAction() const noexcept { return stay_; }
-    R11Cta* configureAction() const noexcept { return configure_; }
+    ActionButton* stayAction() const noexcept { return stay_; }
+    ActionButton* configureAction() const noexcept { return configure_; }
 
     static constexpr int cardWidth = 420;
 
@@ -54,8 +54,8 @@ private:
     ui::TextView* body_;
     QWidget* cardColumn_;
     QList<ui::DecoratedBox*> cards_{};
-    R11Cta* stay_;
-    R11Cta* configure_;
+    ActionButton* stay_;
+    ActionButton* configure_;
 };
 
 } // namespace kelmora

@@ -1,9 +1,9 @@
 #include "app/components/voice/voice_preview_state_label.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
 
@@ -32,7 +32,7 @@ void VoicePreviewIndicator::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(R12Palette::ink));
+        painter.setBrush(DesignTokens::color(Palette::ink));
         double x = 0;
         for (double height : barHeights) {
             painter.drawRoundedRect(QRectF(x, indicatorHeight - height, barWidth, height), 2, 2);
@@ -44,13 +44,13 @@ void VoicePreviewIndicator::paintEvent(QPaintEvent*)
 VoicePreviewStateLabel::VoicePreviewStateLabel(bool playing, QWidget* parent)
     : QWidget(parent)
     , playing_(!playing)
-    , circle_(new R12SoundCircle({.glyph = R11Glyph::play, .glyphSize = 14, .diameter = 28}, this))
+    , circle_(new SoundCircle({.glyph = Glyph::play, .glyphSize = 14, .diameter = 28}, this))
     , indicator_(new VoicePreviewIndicator(this))
     , label_(new ui::TextView(this))
 {
     ui::setKey(circle_, QStringLiteral("voice-preview-circle"));
-    ui::TextStyle style = R12Tokens::replayLabel();
-    style.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle style = DesignTokens::replayLabel();
+    style.color = DesignTokens::color(Palette::ink);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.softWrap = false, .maxLines = 1});
     auto* row = new QHBoxLayout(this);

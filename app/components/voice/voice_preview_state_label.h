@@ -7,7 +7,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R12SoundCircle;
+class SoundCircle;
 
 // Three static ink bars (6, 12 and 8 high, 2 apart) in a 12-unit box: a preview is playing.
 class VoicePreviewIndicator : public QWidget {
@@ -30,13 +30,13 @@ public:
     void setPlaying(bool playing);
     bool playing() const noexcept { return playing_; }
 
-    R12SoundCircle* circle() const noexcept { return circle_; }
+    SoundCircle* circle() const noexcept { return circle_; }
     VoicePreviewIndicator* indicator() const noexcept { return indicator_; }
     ui::TextView* label() const noexcept { return label_; }
 
 private:
     bool playing_ = false;
-    R12SoundCircle* circle_;
+    SoundCircle* circle_;
     VoicePreviewIndicator* indicator_;
     ui::TextView* label_;
 };

@@ -1,10 +1,10 @@
 #include "app/components/voice/voice_quality_badge.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_gold_surface.h"
+#include "app/components/surfaces/gold_surface.h"
 #include "app/texts/app_localizations.h"
 #include "base/enum_names.h"
 
@@ -17,15 +17,15 @@ namespace {
 QWidget* surfaceFor(VoiceQuality quality, QWidget* parent)
 {
     if (quality == VoiceQuality::premium)
-        return new R12GoldSurface({.border = true}, parent);
+        return new GoldSurface({.border = true}, parent);
     auto* box = new ui::DecoratedBox(parent);
     ui::Decoration pill;
-    pill.radii = ui::CornerRadii::all(R12Radius::pill);
+    pill.radii = ui::CornerRadii::all(Radius::pill);
     if (quality == VoiceQuality::enhanced) {
-        pill.fill = R12Tokens::color(R12Palette::stateFill);
-        pill.border = ui::BorderSide{R12Tokens::color(R12Palette::quietBorder), 1};
+        pill.fill = DesignTokens::color(Palette::stateFill);
+        pill.border = ui::BorderSide{DesignTokens::color(Palette::quietBorder), 1};
     } else {
-        pill.border = ui::BorderSide{R12Tokens::color(R12Palette::outlineGrey), 1};
+        pill.border = ui::BorderSide{DesignTokens::color(Palette::outlineGrey), 1};
     }
     box->setLayers({pill});
     return box;
@@ -35,13 +35,13 @@ QRgb textColorFor(VoiceQuality quality)
 {
     switch (quality) {
     case VoiceQuality::premium:
-        return R12Palette::ink;
+        return Palette::ink;
     case VoiceQuality::enhanced:
-        return R12Palette::deepInk;
+        return Palette::deepInk;
     case VoiceQuality::basic:
         break;
     }
-    return R12Palette::mutedInk;
+    return Palette::mutedInk;
 }
 
 QMargins paddingOf(bool compact)
@@ -80,7 +80,7 @@ void VoiceQualityBadge::apply(const VoiceQualityBadgeProps& props)
     style.fontSize = 11;
     style.weight = QFont::Bold;
     style.height = 1.5;
-    style.color = R12Tokens::color(textColorFor(props.quality));
+    style.color = DesignTokens::color(textColorFor(props.quality));
     label_->setTextStyle(ui::inSans(this, style));
     label_->setText(name);
 

@@ -1,6 +1,6 @@
 #include "app/components/wizard_frame/configuration_step_frame.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -17,7 +17,7 @@ ui::TextStyle eyebrowStyle()
     style.fontSize = 13;
     style.weight = QFont::Bold;
     style.letterSpacing = 0.8;
-    style.color = R12Tokens::color(R12Palette::warmAccent);
+    style.color = DesignTokens::color(Palette::warmAccent);
     return style;
 }
 
@@ -26,7 +26,7 @@ ui::TextStyle titleStyle()
     ui::TextStyle style;
     style.fontSize = 22;
     style.weight = QFont::Bold;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     return style;
 }
 
@@ -35,7 +35,7 @@ ui::TextStyle bodyStyle()
     ui::TextStyle style;
     style.fontSize = 14.5;
     style.height = 1.6;
-    style.color = R12Tokens::color(R12Palette::mutedInk);
+    style.color = DesignTokens::color(Palette::mutedInk);
     return style;
 }
 

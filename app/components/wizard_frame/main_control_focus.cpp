@@ -1,6 +1,6 @@
 #include "app/components/wizard_frame/main_control_focus.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/actions/reading_order_tab.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/wizard_frame/top_header.h"
@@ -53,8 +53,8 @@ QWidget* mainControlOf(const QWidget* page)
     for (QWidget* widget : tabStopsInReadingOrder(page->window())) {
         if (!takesTab(widget, page))
             continue;
-        if (const auto* action = qobject_cast<const R11Cta*>(widget);
-            action && action->props().variant == R11CtaVariant::primary)
+        if (const auto* action = qobject_cast<const ActionButton*>(widget);
+            action && action->props().variant == ActionButtonVariant::primary)
             return widget;
         if (!field && isEditableField(widget))
             field = widget;

@@ -3,11 +3,11 @@
 #include "app/components/foundation/centred_wrap.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
-#include "app/components/surfaces/r12_gold_surface.h"
+#include "app/components/glyphs/glyph_icon.h"
+#include "app/components/surfaces/gold_surface.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/localization_scope.h"
 
@@ -16,7 +16,7 @@
 namespace kelmora {
 
 namespace {
-constexpr QRgb doneGreen = R12Palette::translationGreen;
+constexpr QRgb doneGreen = Palette::translationGreen;
 constexpr int labelGap = 6;
 constexpr QMargins segmentPadding(6, 0, 12, 0);
 constexpr QMargins containerPadding(4, 4, 4, 4);
@@ -42,9 +42,9 @@ QString stepLabel(const AppLocalizations& texts, int number)
 ui::Decoration markDecoration(const OnboardingStepProps& props)
 {
     ui::Decoration disc;
-    disc.radii = ui::CornerRadii::all(R12Radius::pill);
+    disc.radii = ui::CornerRadii::all(Radius::pill);
     if (props.done)
-        disc.fill = R12Tokens::color(doneGreen);
+        disc.fill = DesignTokens::color(doneGreen);
     else if (props.current)
         disc.gradient = ui::RadialGradientSpec{
             QPointF(-0.3, -0.4), 1, {{0, QColor(0xFF5A5045)}, {0.62, QColor(0xFF1D1A16)}, {1, QColor(0xFF0B0A08)}}};
@@ -54,10 +54,10 @@ ui::Decoration markDecoration(const OnboardingStepProps& props)
 ui::Decoration containerDecoration()
 {
     ui::Decoration box;
-    box.radii = ui::CornerRadii::all(R12Radius::control);
-    box.fill = R12Tokens::color(R12Palette::paper);
+    box.radii = ui::CornerRadii::all(Radius::control);
+    box.fill = DesignTokens::color(Palette::paper);
     box.shadows = {ui::BoxShadow{QColor::fromRgba(0x40503719), QPointF(0, 10), 24, -14},
-                   ui::BoxShadow{R12Tokens::color(R12Palette::cardEdge), QPointF(), 0, 1}};
+                   ui::BoxShadow{DesignTokens::color(Palette::cardEdge), QPointF(), 0, 1}};
     box.insetEdges.top = QColor(Qt::white);
     return box;
 }
@@ -93,7 +93,7 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     }
 
     if (props.current && !pill_) {
-        pill_ = new R12GoldSurface({.border = true, .ring = true, .shadow = true}, this);
+        pill_ = new GoldSurface({.border = true, .ring = true, .shadow = true}, this);
         pill_->lower();
         pill_->show();
     } else if (!props.current && pill_) {
@@ -108,7 +108,7 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     mark_->setLayers({markDecoration(props)});
     if (props.done && !check_) {
         check_
-            = new R11GlyphIcon({.glyph = R11Glyph::check, .size = 11, .color = Qt::white, .strokeWidth = 2.6}, mark_);
+            = new GlyphIcon({.glyph = Glyph::check, .size = 11, .color = Qt::white, .strokeWidth = 2.6}, mark_);
         ui::setKey(check_, QStringLiteral("wizard-step-check-glyph"));
         check_->move((markSize - 11) / 2, (markSize - 11) / 2);
         check_->show();
@@ -123,7 +123,7 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     // The face's own line box, centred on the mark, centres the figures: a taller box would lower
     // them by its share of leading below the baseline.
     numberStyle.color
-        = props.current ? R12Tokens::color(R12Palette::goldOnDark) : R12Tokens::color(R12Palette::mutedInk);
+        = props.current ? DesignTokens::color(Palette::goldOnDark) : DesignTokens::color(Palette::mutedInk);
     number_->setTextStyle(ui::inSans(this, numberStyle));
     number_->setText(QString::number(props.number));
 
@@ -131,7 +131,7 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
     labelStyle.fontSize = 12.5;
     labelStyle.weight = QFont::DemiBold;
     labelStyle.height = 1.4;
-    labelStyle.color = R12Tokens::color(props.current ? R12Palette::ink : R12Palette::mutedInk);
+    labelStyle.color = DesignTokens::color(props.current ? Palette::ink : Palette::mutedInk);
     label_->setTextStyle(ui::inSans(this, labelStyle));
     label_->setText(props.label);
     // A screen reader hears which step is done (checked) and which is current (selected).

@@ -10,8 +10,8 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 } // namespace ui
-class R11GlyphIcon;
-class R12GoldSurface;
+class GlyphIcon;
+class GoldSurface;
 
 struct OnboardingStepProps {
     // 1 to 6.
@@ -36,9 +36,9 @@ public:
     ui::DecoratedBox* mark() const noexcept { return mark_; }
     ui::TextView* label() const noexcept { return label_; }
     // Absent unless done.
-    R11GlyphIcon* check() const noexcept { return check_; }
+    GlyphIcon* check() const noexcept { return check_; }
     // Absent unless current.
-    R12GoldSurface* pill() const noexcept { return pill_; }
+    GoldSurface* pill() const noexcept { return pill_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -53,11 +53,11 @@ private:
     void placeContent();
 
     OnboardingStepProps props_;
-    R12GoldSurface* pill_ = nullptr;
+    GoldSurface* pill_ = nullptr;
     QWidget* row_;
     ui::DecoratedBox* mark_;
     ui::TextView* number_;
-    R11GlyphIcon* check_ = nullptr;
+    GlyphIcon* check_ = nullptr;
     ui::TextView* label_;
 };
 

@@ -1,7 +1,7 @@
 #include "app/components/wizard_frame/onboarding_summary_row.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_quality_badge.h"
@@ -40,7 +40,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.strokePath(
-            path, QPen(R12Tokens::color(R12Palette::paper), 2.6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            path, QPen(DesignTokens::color(Palette::paper), 2.6 * u, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
 };
 
@@ -98,7 +98,7 @@ OnboardingSummaryRow::OnboardingSummaryRow(const OnboardingSummaryRowProps& prop
     row->setSpacing(12);
 
     auto* mark = new ui::DecoratedBox(content);
-    mark->setLayers({R12Tokens::disc(R12Palette::ink)});
+    mark->setLayers({DesignTokens::disc(Palette::ink)});
     mark->setFixedSize(22, 22);
     mark->setCenteredContent(new SummaryCheck(mark));
     ui::markElement(mark,
@@ -106,8 +106,8 @@ OnboardingSummaryRow::OnboardingSummaryRow(const OnboardingSummaryRowProps& prop
                      .role = QStringLiteral("icon_badge"),
                      .paintNotApplicable = {ui::VisualPaintAspect::border, ui::VisualPaintAspect::foreground}});
     ui::markPaintOwner(mark, QStringLiteral("mark"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::ink)},
-                        {ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::paper)}});
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::ink)},
+                        {ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::paper)}});
     row->addWidget(mark, 0, Qt::AlignVCenter);
 
     auto* texts = new QWidget(content);
@@ -119,7 +119,7 @@ OnboardingSummaryRow::OnboardingSummaryRow(const OnboardingSummaryRowProps& prop
     ui::TextStyle titleStyle;
     titleStyle.fontSize = 13.5;
     titleStyle.weight = QFont::DemiBold;
-    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    titleStyle.color = DesignTokens::color(Palette::ink);
     column->addWidget(lineBox(texts, oneLine(texts, props.title, titleStyle, id + QStringLiteral("-title")),
                               titleLineHeight, id + QStringLiteral("-title-line")));
     if (props.quality)

@@ -1,9 +1,9 @@
 #include "app/components/wizard_frame/speech_mismatch_result_panel.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -21,7 +21,7 @@ ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList
     ui::TextStyle style;
     style.fontSize = 13.5;
     style.height = 1.7;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     auto* view = new ui::TextView(parent);
     view->setTextStyle(ui::inSans(parent, style));
     view->setSpan(mismatchDetailLineSpan(line, labels, ui::inSans(parent, style)));
@@ -64,7 +64,7 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->setSpacing(0);
 
     auto* badge = new ui::DecoratedBox(this);
-    badge->setLayers({R12Tokens::disc(R12Palette::errorTint)});
+    badge->setLayers({DesignTokens::disc(Palette::errorTint)});
     badge->setFixedSize(60, 60);
     ui::TextStyle markStyle;
     markStyle.fontSize = 26;
@@ -77,8 +77,8 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
-    ui::TextStyle headingStyle = ui::inSerif(this, R12Tokens::serifTitle(28));
-    headingStyle.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle headingStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
+    headingStyle.color = DesignTokens::color(Palette::ink);
     auto* heading = new ui::TextView(texts->speechMismatchTitle(), headingStyle, this);
     heading->setOptions({.alignment = Qt::AlignHCenter});
     ui::setKey(heading, QStringLiteral("speech-recognition-mismatch"));
@@ -90,7 +90,7 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     auto* card = new ui::DecoratedBox(this);
     ui::Decoration cardLook;
     cardLook.radii = ui::CornerRadii::all(12);
-    cardLook.fill = R12Tokens::color(R12Palette::hoverTint);
+    cardLook.fill = DesignTokens::color(Palette::hoverTint);
     card->setLayers({cardLook});
     auto* lines = new DetailLines(card);
     auto* linesColumn = new QVBoxLayout(lines);
@@ -108,7 +108,7 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->addLayout(ui::centredRow(card, detailLineWidth + 2 * cardPadding));
     column->addSpacing(22);
 
-    auto* retry = new R11Cta({.label = texts->speechMismatchRetryAction(),
+    auto* retry = new ActionButton({.label = texts->speechMismatchRetryAction(),
                               .press = props.retry,
                               .semanticsIdentifier = QStringLiteral("speech-check-retry"),
                               .key = QStringLiteral("retry-speech-recognition"),

@@ -1,10 +1,10 @@
 #include "app/components/wizard_frame/top_header.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wordmark/product_wordmark.h"
 
 #include <QEvent>
@@ -31,7 +31,7 @@ void TopHeader::apply(const TopHeaderProps& props)
     props_ = props;
     if (props_.back) {
         if (!back_) {
-            back_ = new R11BackButton(props_.back, this);
+            back_ = new BackButton(props_.back, this);
             back_->show();
         } else {
             back_->setPressed(props_.back);
@@ -110,7 +110,7 @@ bool TopHeader::event(QEvent* event)
 void TopHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), R12Tokens::color(R12Palette::hairline));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), DesignTokens::color(Palette::hairline));
 }
 
 } // namespace kelmora

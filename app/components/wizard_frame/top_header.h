@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/components/wizard_frame/entry_header_pills.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/core/model/domain_enumerations.h"
 
 #include <QPointer>
@@ -38,7 +38,7 @@ public:
     void apply(const TopHeaderProps& props);
     const TopHeaderProps& props() const noexcept { return props_; }
     // Absent without a back action.
-    R11BackButton* backButton() const noexcept { return back_; }
+    BackButton* backButton() const noexcept { return back_; }
     ui::TextView* wordmark() const noexcept { return wordmark_; }
     // Absent unless the pills show.
     EntryHeaderPills* pills() const noexcept { return pills_; }
@@ -61,7 +61,7 @@ private:
     void placeContent();
 
     TopHeaderProps props_;
-    QPointer<R11BackButton> back_;
+    QPointer<BackButton> back_;
     ui::TextView* wordmark_;
     QPointer<EntryHeaderPills> pills_;
 };

@@ -1,6 +1,6 @@
 #include "app/components/wordmark/product_wordmark.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 
 namespace kelmora {
@@ -11,7 +11,7 @@ ui::TextView* makeProductWordmark(QWidget* parent)
     style.fontSize = 21;
     style.letterSpacing = 2.52;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     auto* wordmark = new ui::TextView(QStringLiteral("KELMORA"), ui::inEnglish(style, true), parent);
     wordmark->setOptions({.softWrap = false, .maxLines = 1});
     return wordmark;

@@ -1,6 +1,6 @@
 #include "app/components/work_area/product_work_area.h"
 
-#include "app/components/surfaces/host_work_surface.h"
+#include "app/components/surfaces/work_surface.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/localization_scope.h"
 #include "base/detached_task.h"
@@ -13,9 +13,9 @@ namespace kelmora {
 
 namespace {
 
-HostFrameSemantics workSurfaceSemantics(const QWidget* context)
+FrameSemantics workSurfaceSemantics(const QWidget* context)
 {
-    HostFrameSemantics semantics;
+    FrameSemantics semantics;
     semantics.identifier = QStringLiteral("element.product-work-surface");
     if (LocalizationScope::nearest(context))
         semantics.label = AppLocalizations::of(context)->productWorkAreaAccessibility();
@@ -27,7 +27,7 @@ HostFrameSemantics workSurfaceSemantics(const QWidget* context)
 
 ProductWorkArea::ProductWorkArea(QWidget* parent)
     : QWidget(parent)
-    , surface_(new HostWorkSurface({}, this))
+    , surface_(new WorkSurface({}, this))
     , content_(new QWidget(surface_->content()))
 {
     // Screens below read the product surface width from here.
@@ -80,7 +80,7 @@ void ProductWorkArea::setChild(QWidget* child)
 void ProductWorkArea::relayout()
 {
     const WorkAreaGeometry geometry = geometryFor(ui::UiEnvironment::windowModeOf(this), width(), height(), wide_);
-    HostWorkSurfaceProps props;
+    WorkSurfaceProps props;
     props.width = geometry.surfaceWidth;
     props.height = geometry.surfaceHeight;
     props.semantics = workSurfaceSemantics(this);

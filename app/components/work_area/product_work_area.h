@@ -8,7 +8,7 @@
 
 namespace kelmora {
 
-class HostWorkSurface;
+class WorkSurface;
 
 // The geometry of a work area for the space offered (an infinite offer is unbounded).
 struct WorkAreaGeometry {
@@ -29,7 +29,7 @@ public:
     void setWide(bool wide);
     // The screen shown in the content box.
     void setChild(QWidget* child);
-    HostWorkSurface* surface() const noexcept { return surface_; }
+    WorkSurface* surface() const noexcept { return surface_; }
 
     static constexpr double fixedSurfaceWidth = 1440;
     static constexpr double defaultSurfaceHeight = 900;
@@ -49,7 +49,7 @@ private:
     void listenToEnvironment();
 
     bool wide_ = false;
-    HostWorkSurface* surface_;
+    WorkSurface* surface_;
     QWidget* content_;
     QWidget* child_ = nullptr;
     QMetaObject::Connection modeConnection_;

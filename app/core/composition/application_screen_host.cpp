@@ -1,7 +1,7 @@
 #include "app/core/composition/application_screen_host.h"
 
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/work_area/product_work_area.h"
@@ -168,7 +168,7 @@ void ApplicationScreenHost::resizeEvent(QResizeEvent*)
 void ApplicationScreenHost::paintEvent(QPaintEvent*)
 {
     // Every destination stands on the opaque product surface.
-    QPainter(this).fillRect(rect(), R12Tokens::color(R12Palette::porcelain));
+    QPainter(this).fillRect(rect(), DesignTokens::color(Palette::porcelain));
 }
 
 } // namespace kelmora

@@ -2,7 +2,7 @@
 
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "base/errors.h"
 #include "base/text.h"
 
@@ -400,7 +400,7 @@ private:
             collectCandidates(chain, position + 1, false, counter, candidates);
             return;
         }
-        if (qobject_cast<const R11GlyphIcon*>(node.widget))
+        if (qobject_cast<const GlyphIcon*>(node.widget))
             return;
         for (const QWidget* child : shownChildWidgets(node.widget)) {
             const std::vector<Node> childChain = chainOf(child);

@@ -1,6 +1,6 @@
 #include "app/core/composition/product_status_page.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -17,7 +17,7 @@ ProductStatusPage::ProductStatusPage(const QString& text, const QString& key, QW
     ui::TextStyle style;
     style.fontSize = 15;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     text_->setTextStyle(ui::inSans(this, style));
     text_->setOptions({.alignment = Qt::AlignHCenter});
     text_->setText(text);

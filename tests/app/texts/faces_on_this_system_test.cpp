@@ -64,10 +64,10 @@ TEST(FacesOnThisSystem, EveryFaceTheTypographyNamesIsInstalled)
 {
     const QStringList leftToTheFallback{u"Thonburi"_s, u"Kohinoor Devanagari"_s};
     for (const Locale& locale : supportedTextLocales()) {
-        const R12Typography typography(locale);
+        const Typography typography(locale);
         for (const QFont& style : {sized(14, QFont::Normal), sized(24, QFont::Bold)}) {
             for (const QFont& font : {typography.sans(style), typography.serif(style),
-                                      R12Typography::english(style, false), R12Typography::english(style, true)}) {
+                                      Typography::english(style, false), Typography::english(style, true)}) {
                 for (const QString& family : facesOnThisSystem(font.families()))
                     EXPECT_TRUE(QFontDatabase::hasFamily(family) || leftToTheFallback.contains(family))
                         << family.toStdString() << " for " << locale.toString().toStdString();
@@ -82,7 +82,7 @@ TEST(FacesOnThisSystem, SetsEveryLanguageNameInTheFacesTheFallbackReached)
 {
     for (const LearnerLanguageAutonym& entry : LearnerLanguageAutonyms::all()) {
         for (const QFont& style : {sized(14, QFont::DemiBold), sized(22, QFont::Normal)}) {
-            const QFont named = R12Typography(entry.typesetLocale()).sans(style);
+            const QFont named = Typography(entry.typesetLocale()).sans(style);
             QFont here = named;
             here.setFamilies(facesOnThisSystem(named.families()));
             EXPECT_EQ(runsSetting(entry.autonym, here), runsSetting(entry.autonym, named)) << entry.code.toStdString();

@@ -45,29 +45,29 @@ TEST(LearnerFontFamilies, SystemFacesByLanguageScriptAndSize)
     EXPECT_EQ(themeFontFor(locale("hi")).family, QStringLiteral("Kohinoor Devanagari"));
 }
 
-TEST(R12Typography, StylesKeepSizeAndReplaceFamilyAndWeight)
+TEST(Typography, StylesKeepSizeAndReplaceFamilyAndWeight)
 {
     QFont style;
     style.setPixelSize(24);
     style.setWeight(QFont::Bold);
-    const QFont koreanSerif = R12Typography(locale("ko")).serif(style);
+    const QFont koreanSerif = Typography(locale("ko")).serif(style);
     EXPECT_EQ(koreanSerif.families(),
               QStringList({QStringLiteral("Apple SD Gothic Neo"), QStringLiteral("Noto Sans CJK KR")}));
     EXPECT_EQ(koreanSerif.weight(), QFont::Medium);
     EXPECT_EQ(koreanSerif.pixelSize(), 24);
-    const QFont frenchSerif = R12Typography(locale("fr")).serif(style);
+    const QFont frenchSerif = Typography(locale("fr")).serif(style);
     EXPECT_EQ(frenchSerif.families().first(), QStringLiteral("Instrument Serif"));
     EXPECT_EQ(frenchSerif.weight(), QFont::Normal);
-    EXPECT_EQ(R12Typography(locale("el")).sans(style).families().first(), QStringLiteral("SF Pro Display"));
-    EXPECT_EQ(R12Typography(locale("el")).sans(style).weight(), QFont::Bold);
-    EXPECT_EQ(R12Typography::english(style, true).families(),
+    EXPECT_EQ(Typography(locale("el")).sans(style).families().first(), QStringLiteral("SF Pro Display"));
+    EXPECT_EQ(Typography(locale("el")).sans(style).weight(), QFont::Bold);
+    EXPECT_EQ(Typography::english(style, true).families(),
               QStringList(
                   {QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")}));
 }
 
 // Han characters shared by the CJK languages take each language's own shapes, whatever the
 // system's language; Latin text stays in the app's own face.
-TEST(R12Typography, EachCjkLanguageIsSetInItsOwnNotoFace)
+TEST(Typography, EachCjkLanguageIsSetInItsOwnNotoFace)
 {
     struct Case {
         Locale locale;
@@ -86,7 +86,7 @@ TEST(R12Typography, EachCjkLanguageIsSetInItsOwnNotoFace)
         SCOPED_TRACE(c.locale.toString().toStdString());
         QFont style;
         style.setPixelSize(14);
-        EXPECT_EQ(facesSetting(QString::fromUtf16(c.text), R12Typography(c.locale).sans(style)),
+        EXPECT_EQ(facesSetting(QString::fromUtf16(c.text), Typography(c.locale).sans(style)),
                   QStringList(QString::fromLatin1(c.face)));
     }
 }
@@ -100,23 +100,23 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        changes += event->type() == R12Typography::changeEventType();
+        changes += event->type() == Typography::changeEventType();
         return QWidget::event(event);
     }
 };
 
-TEST(R12Typography, WidgetsFindTheNearestTypographyElsePolishAndHearOfEachChange)
+TEST(Typography, WidgetsFindTheNearestTypographyElsePolishAndHearOfEachChange)
 {
     QWidget root;
     auto* child = new QWidget(&root);
     auto* grandchild = new TypographyListener(child);
-    EXPECT_EQ(R12Typography::of(child).locale(), locale("pl"));
-    R12Typography::setFor(&root, R12Typography(locale("pl")));
+    EXPECT_EQ(Typography::of(child).locale(), locale("pl"));
+    Typography::setFor(&root, Typography(locale("pl")));
     EXPECT_EQ(grandchild->changes, 0);
-    R12Typography::setFor(&root, R12Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
-    EXPECT_EQ(R12Typography::of(grandchild).locale(), Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")));
+    Typography::setFor(&root, Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
+    EXPECT_EQ(Typography::of(grandchild).locale(), Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant")));
     EXPECT_EQ(grandchild->changes, 1);
-    R12Typography::setFor(&root, R12Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
+    Typography::setFor(&root, Typography(Locale::withScript(QStringLiteral("zh"), QStringLiteral("Hant"))));
     EXPECT_EQ(grandchild->changes, 1);
 }
 

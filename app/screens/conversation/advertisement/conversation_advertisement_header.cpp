@@ -1,7 +1,7 @@
 #include "app/screens/conversation/advertisement/conversation_advertisement_header.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -14,7 +14,7 @@ namespace kelmora {
 
 namespace {
 
-R11CtaProps closeCtaProps(const QString& label, std::function<void()> close, const QWidget* context)
+ActionButtonProps closeCtaProps(const QString& label, std::function<void()> close, const QWidget* context)
 {
     ui::TextStyle style;
     style.fontSize = 14;
@@ -22,13 +22,13 @@ R11CtaProps closeCtaProps(const QString& label, std::function<void()> close, con
     style.height = 1.4;
     return {.label = label,
             .press = std::move(close),
-            .variant = R11CtaVariant::text,
+            .variant = ActionButtonVariant::text,
             .semanticsIdentifier = QStringLiteral("conversation-ad-close"),
             .key = QStringLiteral("conversation-ad-close"),
             .minimumSize = QSizeF(0, 44),
-            .textColor = R12Tokens::color(R12Palette::ink),
+            .textColor = DesignTokens::color(Palette::ink),
             .textStyle = ui::inSans(context, style),
-            .textHover = R11TextCtaHover::link};
+            .textHover = TextActionHover::link};
 }
 
 } // namespace
@@ -44,7 +44,7 @@ ConversationAdvertisementHeader::ConversationAdvertisementHeader(const Conversat
     style.weight = QFont::Bold;
     style.letterSpacing = 1.1;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::softInk);
+    style.color = DesignTokens::color(Palette::softInk);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.softWrap = false, .maxLines = 1});
     ui::markElement(label_, {.id = QStringLiteral("conversation-ad-label"), .role = QStringLiteral("text")});
@@ -65,7 +65,7 @@ void ConversationAdvertisementHeader::apply(const ConversationAdvertisementHeade
         delete close_;
         close_ = nullptr;
     } else if (!close_) {
-        close_ = new R11Cta({}, this);
+        close_ = new ActionButton({}, this);
         static_cast<QBoxLayout*>(layout())->addWidget(close_, 0, Qt::AlignVCenter);
     }
     refreshTexts();
@@ -82,7 +82,7 @@ void ConversationAdvertisementHeader::refreshTexts()
 void ConversationAdvertisementHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), R12Tokens::color(R12Palette::porcelain));
+    painter.fillRect(rect(), DesignTokens::color(Palette::porcelain));
 }
 
 } // namespace kelmora

@@ -9,7 +9,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 
 struct ConversationAdvertisementHeaderProps {
     std::function<void()> close{};
@@ -30,7 +30,7 @@ public:
 
     ui::TextView* label() const noexcept { return label_; }
     // nullptr while closing is not ready.
-    R11Cta* closeAction() const noexcept { return close_; }
+    ActionButton* closeAction() const noexcept { return close_; }
 
     static constexpr int barHeight = 48;
     // Keeps "AD" and "Close ad" off the window's edges.
@@ -44,7 +44,7 @@ private:
 
     ConversationAdvertisementHeaderProps props_;
     ui::TextView* label_;
-    R11Cta* close_ = nullptr;
+    ActionButton* close_ = nullptr;
 };
 
 } // namespace kelmora

@@ -1,8 +1,8 @@
 #include "app/screens/conversation/advertisement/conversation_advertisement_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/work_area/product_work_area.h"
 #include "app/screens/conversation/advertisement/conversation_advertisement_header.h"
@@ -25,7 +25,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), R12Tokens::color(R12Palette::hoverTint));
+        painter.fillRect(rect(), DesignTokens::color(Palette::hoverTint));
     }
 };
 

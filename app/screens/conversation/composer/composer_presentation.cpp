@@ -1,6 +1,6 @@
 #include "app/screens/conversation/composer/composer_presentation.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/conversation/guards/learner_message_limit.h"
 
 namespace kelmora {
@@ -113,13 +113,13 @@ ComposerPresentation composerPresentationOf(const ConversationComposerProps& pro
     shown.hint = hintOf(props, shown.usageBlocked);
     shown.visualId = visualIdOf(shown.presentedMode);
     if ((profileEdit && props.errorText) || shown.tooLong)
-        shown.fieldBorder = R12Palette::errorRed;
+        shown.fieldBorder = Palette::errorRed;
     else if (shown.usageBlocked)
-        shown.fieldBorder = R12Palette::hairline;
+        shown.fieldBorder = Palette::hairline;
     else if (props.training)
-        shown.fieldBorder = R12Palette::trainingBorder;
+        shown.fieldBorder = Palette::trainingBorder;
     else
-        shown.fieldBorder = R12Palette::controlBorder;
+        shown.fieldBorder = Palette::controlBorder;
     return shown;
 }
 

@@ -1,15 +1,15 @@
 #include "app/screens/conversation/composer/conversation_composer.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
 #include "app/components/microphone/audio_level_meter.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/microphone/r11_recording_hint.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
-#include "app/components/surfaces/r12_send_button.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/microphone/recording_hint.h"
+#include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/send_button.h"
 #include "app/conversation/guards/learner_message_limit.h"
 #include "app/screens/conversation/composer/composer_text_field.h"
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"
@@ -45,7 +45,7 @@ ui::TextStyle lineStyle(QRgb color, QFont::Weight weight)
     style.fontSize = 12.5;
     style.weight = weight;
     style.height = 1.4;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     return style;
 }
 
@@ -112,9 +112,9 @@ protected:
     }
 
 private:
-    QRgb border_ = R12Palette::controlBorder;
-    QRgb focusedBorder_ = R12Palette::selectedBorder;
-    QRgb fill_ = R12Palette::paper;
+    QRgb border_ = Palette::controlBorder;
+    QRgb focusedBorder_ = Palette::selectedBorder;
+    QRgb fill_ = Palette::paper;
     bool focused_ = false;
     int wanted_ = ConversationComposer::minimumFieldHeight;
 };
@@ -163,7 +163,7 @@ void ConversationComposer::build()
 
     row_ = new QWidget(content_);
     leading_ = new QWidget(row_);
-    microphone_ = new R11MicrophoneControl({}, leading_);
+    microphone_ = new MicrophoneControl({}, leading_);
     auto* leadingBox = new QVBoxLayout(leading_);
     leadingBox->setContentsMargins(0, 0, 0, 0);
     leadingBox->addWidget(microphone_);
@@ -171,7 +171,7 @@ void ConversationComposer::build()
     // "Listening…" goes under the meter when the two do not fit side by side (a phone's width).
     recordingBody_
         = new ui::WrapRow({.between = rowGap, .betweenRuns = statusRunGap}, Qt::AlignLeft | Qt::AlignVCenter, row_);
-    meter_ = new AudioLevelMeter({.barColor = R12Tokens::color(R12Palette::ink),
+    meter_ = new AudioLevelMeter({.barColor = DesignTokens::color(Palette::ink),
                                   .barWidth = 4,
                                   .maximumHeight = 30,
                                   .key = QStringLiteral("composer-meter")},
@@ -193,10 +193,10 @@ void ConversationComposer::build()
     field_->setSubmit([this] { submit(); });
     connect(field_->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             guardQtCallback(QStringLiteral("composer.field_layout"), [this] { layoutField(); }));
-    clear_ = new R11Cta({}, fieldArea_);
+    clear_ = new ActionButton({}, fieldArea_);
     ui::markElement(clear_, {.id = QStringLiteral("composer-clear"), .role = QStringLiteral("button")});
 
-    send_ = new R12SendButton(row_);
+    send_ = new SendButton(row_);
     ui::setKey(send_, QStringLiteral("chat-send"));
     ui::markElement(send_, {.id = QStringLiteral("chat-send"), .role = QStringLiteral("button")});
 
@@ -218,7 +218,7 @@ void ConversationComposer::build()
     hintText_ = new ui::TextView(hintRow_);
     ui::setKey(hintText_, QStringLiteral("composer-hint"));
     ui::markElement(hintText_, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
-    recordingHint_ = new R11RecordingHint(QStringLiteral("composer-hint"), hintRow_);
+    recordingHint_ = new RecordingHint(QStringLiteral("composer-hint"), hintRow_);
     ui::markElement(recordingHint_, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
     timeLeft_ = new TimeLeftIndicator(props_.usage, hintRow_);
     counter_ = new ui::TextView(hintRow_);
@@ -246,9 +246,9 @@ void ConversationComposer::build()
     profileHint_ = new ui::TextView(profileFooter_);
     ui::setKey(profileHint_, QStringLiteral("composer-hint"));
     ui::markElement(profileHint_, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
-    profileRecordingHint_ = new R11RecordingHint(QStringLiteral("composer-hint"), profileFooter_);
+    profileRecordingHint_ = new RecordingHint(QStringLiteral("composer-hint"), profileFooter_);
     ui::markElement(profileRecordingHint_, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
-    cancel_ = new R11Cta({}, profileFooter_);
+    cancel_ = new ActionButton({}, profileFooter_);
     auto* footer = new QHBoxLayout(profileFooter_);
     footer->setContentsMargins(0, 0, 0, 0);
     footer->setSpacing(rowGap);
@@ -358,7 +358,7 @@ void ConversationComposer::refreshLeading()
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const bool blocked = shown_.usageBlocked;
     const std::function<void()> press = shown_.microphoneActs ? actions_.microphone : std::function<void()>();
-    R11MicrophoneProps control{.state = blocked ? R11MicrophoneState::limited : R11MicrophoneState::ready,
+    MicrophoneProps control{.state = blocked ? MicrophoneState::limited : MicrophoneState::ready,
                                .press = press,
                                .key = QStringLiteral("chat-microphone")};
     ui::SemanticsSpec node{.role = ui::SemanticsRole::button, .excludeChildren = true};
@@ -374,7 +374,7 @@ void ConversationComposer::refreshLeading()
         break;
     case ComposerLeadingControl::stopRecording:
         id = QStringLiteral("composer-stop-recording");
-        control.state = R11MicrophoneState::recording;
+        control.state = MicrophoneState::recording;
         control.label = texts->commonStopRecording();
         node.label = control.label;
         node.role = blocked ? ui::SemanticsRole::none : ui::SemanticsRole::button;
@@ -383,7 +383,7 @@ void ConversationComposer::refreshLeading()
     case ComposerLeadingControl::processing:
         id = QStringLiteral("composer-processing-control");
         role = QStringLiteral("status");
-        control.state = R11MicrophoneState::processing;
+        control.state = MicrophoneState::processing;
         control.label = texts->profileRecognizingAccessibility();
         control.press = {};
         node = {.label = texts->profileRecognitionInProgressAccessibility(),
@@ -422,11 +422,11 @@ void ConversationComposer::refreshBody(bool rebuildClear)
     fieldArea_->setVisible(shown_.showBody && !recording);
     if (recording) {
         meter_->apply({.levels = props_.reading.levels(),
-                       .barColor = R12Tokens::color(R12Palette::ink),
+                       .barColor = DesignTokens::color(Palette::ink),
                        .barWidth = 4,
                        .maximumHeight = 30,
                        .key = QStringLiteral("composer-meter")});
-        listening_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::errorRed, QFont::Bold)));
+        listening_->setTextStyle(ui::inSans(this, lineStyle(Palette::errorRed, QFont::Bold)));
         listening_->setText(AppLocalizations::of(this)->profileListeningLabel());
     }
     refreshField(rebuildClear);
@@ -450,20 +450,20 @@ void ConversationComposer::refreshField(bool rebuildClear)
     field_->setHint(blocked ? QString() : placeholder);
     ui::TextStyle text;
     text.fontSize = ComposerTextField::fontSize;
-    text.color = R12Tokens::color(R12Palette::ink);
+    text.color = DesignTokens::color(Palette::ink);
     // Shaped, so that Latin text keeps its kerning.
     const QFont font = ui::inEnglish(text).font(field_->font());
     if (field_->font() != font)
         field_->setFont(font);
 
-    QRgb focused = R12Palette::selectedBorder;
+    QRgb focused = Palette::selectedBorder;
     if (shown_.tooLong)
-        focused = R12Palette::errorRed;
+        focused = Palette::errorRed;
     else if (blocked)
-        focused = R12Palette::hairline;
-    const QRgb fill = blocked ? R12Palette::hoverTint : R12Palette::paper;
+        focused = Palette::hairline;
+    const QRgb fill = blocked ? Palette::hoverTint : Palette::paper;
     static_cast<FieldArea*>(fieldArea_)->setLook(shown_.fieldBorder, focused, fill);
-    field_->setFill(R12Tokens::color(fill));
+    field_->setFill(DesignTokens::color(fill));
 
     ui::setSemantics(fieldArea_, {.identifier = QStringLiteral("chat-input-field"), .container = true});
     ui::SemanticsTag* value
@@ -489,12 +489,12 @@ void ConversationComposer::refreshField(bool rebuildClear)
                            field_->setFocus(Qt::OtherFocusReason);
                        })
                                                      : std::function<void()>(),
-                       .variant = R11CtaVariant::text,
+                       .variant = ActionButtonVariant::text,
                        .semanticsIdentifier = QStringLiteral("composer-clear"),
                        .key = QStringLiteral("composer-clear"),
                        .minimumSize = QSizeF(clearMinimumWidth, 33.5),
-                       .textColor = R12Tokens::color(R12Palette::ink),
-                       .textStyle = ui::inSans(this, lineStyle(R12Palette::ink, QFont::Bold))});
+                       .textColor = DesignTokens::color(Palette::ink),
+                       .textStyle = ui::inSans(this, lineStyle(Palette::ink, QFont::Bold))});
     layoutField();
 }
 
@@ -539,7 +539,7 @@ void ConversationComposer::refreshLines()
     const bool profileEdit = props_.profileEdit != ProfileEdit::none;
     errorLine_->setVisible(props_.errorText.has_value());
     if (props_.errorText) {
-        errorLine_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::errorRed, QFont::DemiBold)));
+        errorLine_->setTextStyle(ui::inSans(this, lineStyle(Palette::errorRed, QFont::DemiBold)));
         errorLine_->setText(*props_.errorText);
         const QString id = profileEdit ? QStringLiteral("profile-error-") + memberName(props_.profileEdit)
                                        : QStringLiteral("composer-stt-error");
@@ -554,7 +554,7 @@ void ConversationComposer::refreshLines()
     }
     lengthError_->setVisible(shown_.tooLong);
     if (shown_.tooLong) {
-        lengthError_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::errorRed, QFont::DemiBold)));
+        lengthError_->setTextStyle(ui::inSans(this, lineStyle(Palette::errorRed, QFont::DemiBold)));
         lengthError_->setText(texts->conversationMessageTooLongError());
     }
 }
@@ -569,7 +569,7 @@ void ConversationComposer::refreshHintRow(bool usageChanged)
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     recordingHint_->setVisible(shown_.hint == ComposerHint::recording);
     hintText_->setVisible(shown_.hint != ComposerHint::recording && shown_.hint != ComposerHint::none);
-    hintText_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::mutedInk, QFont::Normal)));
+    hintText_->setTextStyle(ui::inSans(this, lineStyle(Palette::mutedInk, QFont::Normal)));
     hintText_->setText(hintTextOf(*texts, shown_.hint));
 
     if (usageChanged)
@@ -579,8 +579,8 @@ void ConversationComposer::refreshHintRow(bool usageChanged)
     if (shown_.counterLength) {
         const bool over = *shown_.counterLength > learnerMessageLimit;
         counter_->setTextStyle(ui::inSans(this,
-                                          over ? lineStyle(R12Palette::errorRed, QFont::DemiBold)
-                                               : lineStyle(R12Palette::mutedInk, QFont::Medium)));
+                                          over ? lineStyle(Palette::errorRed, QFont::DemiBold)
+                                               : lineStyle(Palette::mutedInk, QFont::Medium)));
         counter_->setText(texts->conversationCharacterCounter(*shown_.counterLength, learnerMessageLimit));
     }
 }
@@ -595,7 +595,7 @@ void ConversationComposer::refreshProfileFooter()
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     profileRecordingHint_->setVisible(shown_.hint == ComposerHint::recording);
     profileHint_->setVisible(shown_.hint != ComposerHint::recording && shown_.hint != ComposerHint::none);
-    profileHint_->setTextStyle(ui::inSans(this, lineStyle(R12Palette::mutedInk, QFont::Normal)));
+    profileHint_->setTextStyle(ui::inSans(this, lineStyle(Palette::mutedInk, QFont::Normal)));
     profileHint_->setText(hintTextOf(*texts, shown_.hint));
     ui::TextStyle style;
     style.fontSize = 13.5;
@@ -603,12 +603,12 @@ void ConversationComposer::refreshProfileFooter()
     style.height = 1.4;
     cancel_->apply({.label = texts->commonCancel(),
                     .press = actions_.cancelProfileEdit,
-                    .variant = R11CtaVariant::text,
+                    .variant = ActionButtonVariant::text,
                     .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
                     .key = QStringLiteral("profile-edit-cancel"),
                     .minimumSize = QSizeF(0, 36),
                     .textStyle = ui::inSans(this, style),
-                    .textHover = R11TextCtaHover::surface});
+                    .textHover = TextActionHover::surface});
 }
 
 void ConversationComposer::placeInDock()
@@ -628,7 +628,7 @@ void ConversationComposer::placeInDock()
     const ComposerDockCardProps card{.sideInset = double(horizontalPadding())};
     if (!dockCard_) {
         outer_->removeWidget(content_);
-        dockCard_ = new R12ComposerDockCard(card, this);
+        dockCard_ = new ComposerDockCard(card, this);
         dockCard_->setChild(content_);
         outer_->addWidget(dockCard_);
         dockCardInset_ = card.sideInset;

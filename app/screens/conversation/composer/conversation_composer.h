@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/screens/conversation/composer/composer_presentation.h"
 #include "app/screens/conversation/composer/conversation_composer_props.h"
 
@@ -18,10 +18,10 @@ class WrapRow;
 } // namespace ui
 class AudioLevelMeter;
 class ComposerTextField;
-class R11Cta;
-class R11MicrophoneControl;
-class R11RecordingHint;
-class R12SendButton;
+class ActionButton;
+class MicrophoneControl;
+class RecordingHint;
+class SendButton;
 class TimeLeftIndicator;
 
 // The conversation's input card: the microphone control, the text field (or the live level
@@ -44,19 +44,19 @@ public:
     // The element carrying the mode's id ("composer-idle" …).
     QWidget* content() const noexcept { return content_; }
     QWidget* leadingControl() const noexcept { return leading_; }
-    R11MicrophoneControl* microphone() const noexcept { return microphone_; }
+    MicrophoneControl* microphone() const noexcept { return microphone_; }
     // The text field area (key "chat-input-field") and the field inside it.
     QWidget* fieldArea() const noexcept { return fieldArea_; }
     ComposerTextField* field() const noexcept { return field_; }
-    R11Cta* clearButton() const noexcept { return clear_; }
-    R12SendButton* sendButton() const noexcept { return send_; }
+    ActionButton* clearButton() const noexcept { return clear_; }
+    SendButton* sendButton() const noexcept { return send_; }
     QWidget* mainRow() const noexcept { return row_; }
     // nullptr while the hint row does not show it.
     QWidget* hint() const;
     ui::TextView* counter() const noexcept { return counter_; }
     TimeLeftIndicator* timeLeft() const noexcept { return timeLeft_; }
     // The dock card the composer wraps itself in when not inside the surface's dock.
-    R12ComposerDockCard* ownDockCard() const noexcept { return dockCard_; }
+    ComposerDockCard* ownDockCard() const noexcept { return dockCard_; }
 
     // The row keeps at least this height; while the field is replaced, the field's last height
     // for the same draft, so the card does not jump.
@@ -99,32 +99,32 @@ private:
     bool built_ = false;
 
     QBoxLayout* outer_ = nullptr;
-    QPointer<R12ComposerDockCard> dockCard_;
+    QPointer<ComposerDockCard> dockCard_;
     double dockCardInset_ = -1;
     QWidget* content_ = nullptr;
     QWidget* row_ = nullptr;
     QWidget* leading_ = nullptr;
-    R11MicrophoneControl* microphone_ = nullptr;
+    MicrophoneControl* microphone_ = nullptr;
     ui::WrapRow* recordingBody_ = nullptr;
     AudioLevelMeter* meter_ = nullptr;
     ui::TextView* listening_ = nullptr;
     QWidget* fieldArea_ = nullptr;
     ComposerTextField* field_ = nullptr;
-    R11Cta* clear_ = nullptr;
-    R12SendButton* send_ = nullptr;
+    ActionButton* clear_ = nullptr;
+    SendButton* send_ = nullptr;
     QSpacerItem* errorGap_ = nullptr;
     ui::TextView* errorLine_ = nullptr;
     QSpacerItem* lengthGap_ = nullptr;
     ui::TextView* lengthError_ = nullptr;
     QWidget* hintRow_ = nullptr;
     ui::TextView* hintText_ = nullptr;
-    R11RecordingHint* recordingHint_ = nullptr;
+    RecordingHint* recordingHint_ = nullptr;
     TimeLeftIndicator* timeLeft_ = nullptr;
     ui::TextView* counter_ = nullptr;
     QWidget* profileFooter_ = nullptr;
     ui::TextView* profileHint_ = nullptr;
-    R11RecordingHint* profileRecordingHint_ = nullptr;
-    R11Cta* cancel_ = nullptr;
+    RecordingHint* profileRecordingHint_ = nullptr;
+    ActionButton* cancel_ = nullptr;
 
     // What each part was last built from; a keystroke rebuilds only the parts it changes.
     struct BuiltFrom {

@@ -1,9 +1,9 @@
 #include "app/screens/conversation/composer/sending_status_composer.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/localization_scope.h"
 
@@ -31,7 +31,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(R12Palette::outlineGrey));
+        painter.setBrush(DesignTokens::color(Palette::outlineGrey));
         for (int dot = 0; dot < 3; ++dot)
             painter.drawEllipse(QRectF(dot * (Card::dotSide + Card::dotGap), 0, Card::dotSide, Card::dotSide));
     }
@@ -49,7 +49,7 @@ ComposerDockCardProps cardProps(bool highlighted)
 
 SendingStatusComposer::SendingStatusComposer(const SendingStatusComposerProps& props, QWidget* parent)
     : QWidget(parent)
-    , card_(new R12ComposerDockCard(cardProps(props.highlighted), this))
+    , card_(new ComposerDockCard(cardProps(props.highlighted), this))
 {
     ui::setKey(card_, QStringLiteral("chat-composer-divider"));
     auto* content = new QWidget(card_);
@@ -60,7 +60,7 @@ SendingStatusComposer::SendingStatusComposer(const SendingStatusComposerProps& p
     ui::TextStyle style;
     style.fontSize = 13.5;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::softInk);
+    style.color = DesignTokens::color(Palette::softInk);
     status_->setTextStyle(ui::inSans(this, style));
     status_->setText(AppLocalizations::of(this)->conversationMessageSentStatus());
 

@@ -9,7 +9,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R12ComposerDockCard;
+class ComposerDockCard;
 
 struct SendingStatusComposerProps {
     // False while the tutor's answer is awaited.
@@ -29,7 +29,7 @@ public:
 
     void apply(const SendingStatusComposerProps& props);
 
-    R12ComposerDockCard* card() const noexcept { return card_; }
+    ComposerDockCard* card() const noexcept { return card_; }
     DockStatusRows* rows() const noexcept { return rows_; }
     QWidget* dots() const noexcept { return dots_; }
     ui::TextView* status() const noexcept { return status_; }
@@ -41,7 +41,7 @@ public:
     static constexpr double sideInset = 48;
 
 private:
-    R12ComposerDockCard* card_;
+    ComposerDockCard* card_;
     DockStatusRows* rows_;
     QWidget* dots_;
     ui::TextView* status_;

@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation/dictation_settings_panel.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -23,7 +23,7 @@ ui::TextStyle textStyle(double size, QFont::Weight weight, QRgb color)
     style.fontSize = size;
     style.weight = weight;
     style.height = 1.45;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     return style;
 }
 
@@ -44,12 +44,12 @@ DictationSettingsPanel::DictationSettingsPanel(const DictationSettingsPanelProps
     : QWidget(parent)
     , heading_(new ui::TextView(this))
     , body_(new ui::TextView(this))
-    , open_(new R11Cta({}, this))
-    , recheck_(new R11Cta({}, this))
+    , open_(new ActionButton({}, this))
+    , recheck_(new ActionButton({}, this))
 {
-    heading_->setTextStyle(ui::inSans(this, textStyle(20, QFont::Bold, R12Palette::ink)));
+    heading_->setTextStyle(ui::inSans(this, textStyle(20, QFont::Bold, Palette::ink)));
     heading_->setOptions({.alignment = Qt::AlignHCenter});
-    body_->setTextStyle(ui::inSans(this, textStyle(14, QFont::Normal, R12Palette::mutedInk)));
+    body_->setTextStyle(ui::inSans(this, textStyle(14, QFont::Normal, Palette::mutedInk)));
     body_->setOptions({.alignment = Qt::AlignHCenter});
     identify(heading_, QStringLiteral("stt-configuration-heading"));
     identify(body_, QStringLiteral("stt-configuration-body"));
@@ -94,19 +94,19 @@ void DictationSettingsPanel::apply(const DictationSettingsPanelProps& props)
     body_->setText(turnOn ? texts.onboardingDictationEnableBody() : texts.onboardingDictationAddBody(dialect));
     open_->apply({.label = texts.onboardingDictationSettingsAction(),
                   .press = props.openSettings,
-                  .variant = R11CtaVariant::primary,
+                  .variant = ActionButtonVariant::primary,
                   .semanticsIdentifier = QStringLiteral("open-dictation-settings"),
                   .key = QStringLiteral("open-dictation-settings")});
     recheck_->apply({.label = texts.commonRecheck(),
                      .press = props.recheck,
-                     .variant = R11CtaVariant::secondary,
+                     .variant = ActionButtonVariant::secondary,
                      .semanticsIdentifier = QStringLiteral("recheck-dictation-settings"),
                      .key = QStringLiteral("recheck-dictation-settings")});
 }
 
 void DictationSettingsPanel::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), R12Tokens::color(R12Palette::paper));
+    QPainter(this).fillRect(rect(), DesignTokens::color(Palette::paper));
 }
 
 } // namespace kelmora

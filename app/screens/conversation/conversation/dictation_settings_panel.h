@@ -11,7 +11,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 
 struct DictationSettingsPanelProps {
     // The recogniser's code: 201 asks to turn Dictation on, any other to add the dialect's language.
@@ -32,8 +32,8 @@ public:
     void apply(const DictationSettingsPanelProps& props);
     ui::TextView* heading() const noexcept { return heading_; }
     ui::TextView* body() const noexcept { return body_; }
-    R11Cta* openButton() const noexcept { return open_; }
-    R11Cta* recheckButton() const noexcept { return recheck_; }
+    ActionButton* openButton() const noexcept { return open_; }
+    ActionButton* recheckButton() const noexcept { return recheck_; }
 
     static constexpr int fadeMilliseconds = 200;
     static constexpr qint64 dictationOffCode = 201;
@@ -44,8 +44,8 @@ protected:
 private:
     ui::TextView* heading_;
     ui::TextView* body_;
-    R11Cta* open_;
-    R11Cta* recheck_;
+    ActionButton* open_;
+    ActionButton* recheck_;
 };
 
 } // namespace kelmora

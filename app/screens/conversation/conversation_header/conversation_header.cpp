@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation_header/conversation_header.h"
 
 #include "app/components/foundation/pointer_input_gate.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(QRectF(0, height() - 1, width(), 1), R12Tokens::color(R12Palette::hairline));
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), DesignTokens::color(Palette::hairline));
     }
 };
 
@@ -51,7 +51,7 @@ ui::TextView* makeWordmark(QWidget* owner)
     ui::TextView* wordmark = makeProductWordmark(owner);
     ui::setKey(wordmark, QStringLiteral("app-wordmark-text"));
     ui::markPaintOwner(wordmark, QStringLiteral("primary"),
-                       {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::mutedInk)}});
+                       {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::mutedInk)}});
     return wordmark;
 }
 
@@ -142,7 +142,7 @@ ConversationHeader::ConversationHeader(const ConversationHeaderProps& props, Con
     trailing_->add(finishPill_);
     auto* disclosure = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::chevronDown, .size = 16}, profilePill_);
     ui::markPaintOwner(disclosure, QStringLiteral("disclosure-icon"),
-                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::ink)}});
     profilePill_->setTrailing(disclosure);
     auto* trailingColumn = new QVBoxLayout(trailingColumn_);
     trailingColumn->setContentsMargins(0, 0, 0, 0);
@@ -341,7 +341,7 @@ void ConversationHeader::refreshTrailing()
          .appearance = PillButtonAppearance::state,
          .publicId = QStringLiteral("learner-profile-summary"),
          .key = QStringLiteral("learner-profile-summary"),
-         .borderColor = R12Tokens::color(R12Palette::quietBorder)});
+         .borderColor = DesignTokens::color(Palette::quietBorder)});
     const LearnerProfileActionsProps menu{.profile = props_.profile,
                                           .busy = props_.busy,
                                           .startEdit = actions_.startProfileEdit,

@@ -1,6 +1,6 @@
 #include "app/screens/conversation/conversation_header/conversation_voice_pill_label.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_quality_badge.h"
@@ -24,7 +24,7 @@ ConversationVoiceWaveformGlyph::ConversationVoiceWaveformGlyph(QWidget* parent)
     setFixedSize(sizeHint());
     ui::setKey(this, QStringLiteral("conversation-voice-waveform"));
     ui::markPaintOwner(this, QStringLiteral("waveform-glyph"),
-                       {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}});
+                       {{ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::ink)}});
 }
 
 void ConversationVoiceWaveformGlyph::paintEvent(QPaintEvent*)
@@ -32,7 +32,7 @@ void ConversationVoiceWaveformGlyph::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(R12Tokens::color(R12Palette::ink));
+    painter.setBrush(DesignTokens::color(Palette::ink));
     const int total = int(barHeights.size()) * barWidth + int(barHeights.size() - 1) * barGap;
     double x = (width() - total) / 2.0;
     for (const int height : barHeights) {
@@ -49,7 +49,7 @@ ConversationVoicePillLabel::ConversationVoicePillLabel(QWidget* parent)
     style.fontSize = 12.5;
     style.weight = QFont::DemiBold;
     style.height = 1.2;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     name_->setTextStyle(ui::inSans(parent ? parent : this, style));
     name_->setOptions({.softWrap = false, .maxLines = 1});
     auto* row = new QHBoxLayout(this);

@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation_header/learner_profile_actions_popover.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_texts.h"
@@ -21,7 +21,7 @@ ui::TextStyle lineStyle(QFont::Weight weight, QRgb color)
     style.fontSize = 13;
     style.weight = weight;
     style.height = 1.4;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     return style;
 }
 
@@ -34,8 +34,8 @@ ui::TextView* addProfileLine(QBoxLayout* column, const QString& field, const QSt
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    auto* labelView = new ui::TextView(label, ui::inSans(owner, lineStyle(QFont::Normal, R12Palette::mutedInk)));
-    auto* value = new ui::TextView(QString(), ui::inSans(owner, lineStyle(QFont::Bold, R12Palette::ink)));
+    auto* labelView = new ui::TextView(label, ui::inSans(owner, lineStyle(QFont::Normal, Palette::mutedInk)));
+    auto* value = new ui::TextView(QString(), ui::inSans(owner, lineStyle(QFont::Bold, Palette::ink)));
     value->setOptions(
         {.alignment = Qt::AlignRight, .softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
     value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -46,15 +46,15 @@ ui::TextView* addProfileLine(QBoxLayout* column, const QString& field, const QSt
     return value;
 }
 
-R11CtaProps editProps(const QString& label, const QString& kind, const LearnerProfileActionsProps& props,
+ActionButtonProps editProps(const QString& label, const QString& kind, const LearnerProfileActionsProps& props,
                       ProfileEdit edit)
 {
     ui::TextStyle text;
     text.fontSize = 13;
     text.weight = QFont::Bold;
     const QString key = QStringLiteral("learner-profile-edit-") + kind;
-    R11CtaProps cta{.label = label,
-                    .variant = R11CtaVariant::primary,
+    ActionButtonProps cta{.label = label,
+                    .variant = ActionButtonVariant::primary,
                     .semanticsIdentifier = key,
                     .key = key,
                     .minimumSize = QSizeF(0, editButtonHeight),
@@ -71,14 +71,14 @@ R11CtaProps editProps(const QString& label, const QString& kind, const LearnerPr
 
 LearnerProfileActionsPopover::LearnerProfileActionsPopover(const LearnerProfileActionsProps& props, QWidget* parent)
     : DecoratedBox(parent)
-    , editName_(new R11Cta({}))
-    , editLevel_(new R11Cta({}))
-    , cancel_(new R11Cta({}))
+    , editName_(new ActionButton({}))
+    , editLevel_(new ActionButton({}))
+    , cancel_(new ActionButton({}))
 {
     ui::Decoration card;
     card.radii = ui::CornerRadii::all(14);
-    card.fill = R12Tokens::color(R12Palette::paper);
-    card.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    card.fill = DesignTokens::color(Palette::paper);
+    card.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     card.shadows = {ui::BoxShadow{QColor::fromRgba(0x331B1F27), QPointF(0, 10), 24, -8}};
     setLayers({card});
     setFixedWidth(cardWidth);
@@ -125,7 +125,7 @@ void LearnerProfileActionsPopover::apply(const LearnerProfileActionsProps& props
     editLevel_->setEnabled(!props.busy);
     cancel_->apply({.label = texts.commonCancel(),
                     .press = props.cancel,
-                    .variant = R11CtaVariant::secondary,
+                    .variant = ActionButtonVariant::secondary,
                     .semanticsIdentifier = QStringLiteral("profile-menu-cancel"),
                     .key = QStringLiteral("profile-menu-cancel"),
                     .minimumSize = QSizeF(0, editButtonHeight),

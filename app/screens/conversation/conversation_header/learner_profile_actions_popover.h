@@ -11,7 +11,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 
 struct LearnerProfileActionsProps {
     UserProfile profile{};
@@ -32,9 +32,9 @@ public:
     void apply(const LearnerProfileActionsProps& props);
     ui::TextView* nameValue() const noexcept { return nameValue_; }
     ui::TextView* levelValue() const noexcept { return levelValue_; }
-    R11Cta* editNameButton() const noexcept { return editName_; }
-    R11Cta* editLevelButton() const noexcept { return editLevel_; }
-    R11Cta* cancelButton() const noexcept { return cancel_; }
+    ActionButton* editNameButton() const noexcept { return editName_; }
+    ActionButton* editLevelButton() const noexcept { return editLevel_; }
+    ActionButton* cancelButton() const noexcept { return cancel_; }
 
     static constexpr int cardWidth = 266;
     static constexpr int padding = 13;
@@ -42,9 +42,9 @@ public:
 private:
     ui::TextView* nameValue_;
     ui::TextView* levelValue_;
-    R11Cta* editName_;
-    R11Cta* editLevel_;
-    R11Cta* cancel_;
+    ActionButton* editName_;
+    ActionButton* editLevel_;
+    ActionButton* cancel_;
 };
 
 } // namespace kelmora

@@ -3,7 +3,7 @@
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/foundation/lazy_column.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/core/model/tutor_reply_paragraphs.h"
@@ -180,7 +180,7 @@ void ConversationHistory::applyPadding()
     QMargins padding = listPadding;
     if (shortWindow_)
         padding.setBottom(shortWindowEndPadding);
-    if (width() > 0 && width() < R12Width::narrowBelow) {
+    if (width() > 0 && width() < Breakpoints::narrowBelow) {
         padding.setLeft(narrowSidePadding);
         padding.setRight(narrowSidePadding);
     }
@@ -342,7 +342,7 @@ void ConversationHistory::applyRow(QWidget* row, const Plan& item)
         return;
     case RowKind::failed: {
         const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
-        QList<R11ResultAction> actions;
+        QList<ResultAction> actions;
         if (p.sessionState.canRetry)
             actions.append({.label = texts->commonRetry(),
                             .press = isBlocked ? std::function<void()>() : std::function<void()>([this] {

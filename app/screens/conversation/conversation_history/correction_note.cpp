@@ -2,7 +2,7 @@
 
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/foundation/constrained_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -26,7 +26,7 @@ ui::TextStyle noteTextStyle()
     ui::TextStyle style;
     style.fontSize = 13.5;
     style.height = 1.55;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     return style;
 }
 
@@ -79,7 +79,7 @@ void CorrectionNote::apply(const CorrectionNoteProps& props)
     const bool natural = props.kind == CorrectionKind::natural;
     card_->apply({.cardId = props.cardId,
                   .title = correctionKindTitle(props.kind),
-                  .glyph = natural ? R11Glyph::bubble : R11Glyph::pencil,
+                  .glyph = natural ? Glyph::bubble : Glyph::pencil,
                   .toggleKey = QStringLiteral("correction-toggle-element"),
                   .detailKey = QStringLiteral("correction-detail-element"),
                   .variant = natural ? InstructionCardVariant::naturalCorrection : InstructionCardVariant::correction});
@@ -108,7 +108,7 @@ void CorrectionNote::apply(const CorrectionNoteProps& props)
         train_->apply({.id = props.cardId + QStringLiteral("-train"),
                        .label = texts->conversationCorrectionTrainAction(),
                        .press = props.onTrain,
-                       .glyph = R11Glyph::practice});
+                       .glyph = Glyph::practice});
     train_->setVisible(bool(props.onTrain));
     actions_->setVisible(props.onReplay || props.onTrain);
     // The gap above the buttons is there only with Listen.

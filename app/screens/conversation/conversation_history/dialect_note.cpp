@@ -2,12 +2,12 @@
 
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/foldable/fold_toggle_row.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/pills/replay_button.h"
-#include "app/components/surfaces/host_card_frame.h"
+#include "app/components/surfaces/card_frame.h"
 #include "app/texts/app_localizations.h"
 
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@ namespace {
 
 QColor ink()
 {
-    return R12Tokens::color(R12Palette::ink);
+    return DesignTokens::color(Palette::ink);
 }
 
 ui::TextStyle bodyStyle()
@@ -58,7 +58,7 @@ void markText(QWidget* widget, const QString& id)
 
 DialectNote::DialectNote(const DialectNoteProps& props, QWidget* parent)
     : QWidget(parent)
-    , glyph_(new R11GlyphIcon({R11Glyph::forkedArrow, 14, ink(), 2}))
+    , glyph_(new GlyphIcon({Glyph::forkedArrow, 14, ink(), 2}))
     , title_(new ui::TextView())
     , toggle_(nullptr)
     , detail_(new QWidget())
@@ -80,14 +80,14 @@ DialectNote::DialectNote(const DialectNoteProps& props, QWidget* parent)
     titleStyle.color = ink();
     title_->setTextStyle(ui::inEnglish(titleStyle));
 
-    auto* frame = new HostCardFrame({.fill = R12Tokens::color(R12Palette::translationTint),
-                                     .border = R12Tokens::color(R12Palette::quietBorder),
-                                     .radius = R12Radius::card,
+    auto* frame = new CardFrame({.fill = DesignTokens::color(Palette::translationTint),
+                                     .border = DesignTokens::color(Palette::quietBorder),
+                                     .radius = Radius::card,
                                      .padding = QMargins(14, 12, 14, 12)},
                                     this);
     ui::markPaintOwner(this, QStringLiteral("primary"),
-                       {{ui::VisualPaintAspect::surface, R12Tokens::color(R12Palette::translationTint)},
-                        {ui::VisualPaintAspect::border, R12Tokens::color(R12Palette::quietBorder)},
+                       {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::translationTint)},
+                        {ui::VisualPaintAspect::border, DesignTokens::color(Palette::quietBorder)},
                         {ui::VisualPaintAspect::foreground, ink()}});
     toggle_ = new FoldToggleRow(titleGroup, {}, frame);
     ui::markPaintOwner(toggle_->indicator(), QStringLiteral("indicator"), {{ui::VisualPaintAspect::glyph, ink()}});

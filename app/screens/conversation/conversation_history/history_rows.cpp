@@ -1,12 +1,12 @@
 #include "app/screens/conversation/conversation_history/history_rows.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/translation/tutor_translation_presentation.h"
 #include "app/core/model/tutor_reply_paragraphs.h"
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
@@ -118,17 +118,17 @@ void ProfileQuestionRow::apply(const StaticTutorTextProps& props)
     bubble_->apply(bubble);
     if (props.failed) {
         const QString id = props.translationKey + QStringLiteral("-retry");
-        const R11CtaProps cta{.label = AppLocalizations::of(this)->commonRetry(),
+        const ActionButtonProps cta{.label = AppLocalizations::of(this)->commonRetry(),
                               .press = props.blocked ? std::function<void()>() : props.onTranslate,
-                              .variant = R11CtaVariant::text,
+                              .variant = ActionButtonVariant::text,
                               .key = id,
                               .textShowsIcon = true};
         if (!retry_) {
             retry_ = new QWidget(presentation_);
             ui::markElement(retry_, {.id = id, .role = QStringLiteral("button")});
-            retryButton_ = new R11Cta(cta, retry_);
-            retryButton_->setIcon(new R11GlyphIcon(
-                {.glyph = R11Glyph::refresh, .size = 16, .color = R12Tokens::color(R12Palette::mutedInk)}));
+            retryButton_ = new ActionButton(cta, retry_);
+            retryButton_->setIcon(new GlyphIcon(
+                {.glyph = Glyph::refresh, .size = 16, .color = DesignTokens::color(Palette::mutedInk)}));
             auto* layout = new QVBoxLayout(retry_);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(retryButton_, 0, Qt::AlignLeft);

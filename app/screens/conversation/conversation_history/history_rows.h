@@ -9,7 +9,7 @@
 namespace kelmora {
 
 class LearnerBubble;
-class R11Cta;
+class ActionButton;
 class TutorBubble;
 class TutorReplyErrorCard;
 class TutorTranslationPresentation;
@@ -62,7 +62,7 @@ private:
     TutorBubble* bubble_;
     TutorTranslationPresentation* presentation_;
     QWidget* retry_ = nullptr;
-    R11Cta* retryButton_ = nullptr;
+    ActionButton* retryButton_ = nullptr;
 };
 
 // What a turn row was last applied from; an equal stamp leaves the row alone.

@@ -1,11 +1,11 @@
 #include "app/screens/conversation/conversation_history/names_notice.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/pills/replay_button.h"
 #include "app/components/translation/tutor_translation_presentation.h"
 #include "app/screens/conversation/conversation_history/conversation_history_props.h"
@@ -44,7 +44,7 @@ NamesNotice::NamesNotice(const NamesNoticeProps& props, QWidget* parent)
     ui::TextStyle style;
     style.fontSize = 13.5;
     style.height = 1.55;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     body_->setTextStyle(ui::inSans(this, style));
     body_->setText(sharedText(SharedText::namesNoticeBody));
     buttons_ = new ui::WrapRow({buttonGap, buttonGap}, Qt::AlignRight, content);
@@ -59,7 +59,7 @@ NamesNotice::NamesNotice(const NamesNoticeProps& props, QWidget* parent)
     column->addWidget(buttons_);
     card_ = new SupplementalTutorCard({.cardId = QStringLiteral("chat-names-notice"),
                                        .title = sharedText(SharedText::namesNoticeTitle),
-                                       .glyph = R11Glyph::pencil,
+                                       .glyph = Glyph::pencil,
                                        .variant = InstructionCardVariant::notice},
                                       content, source);
     auto* sourceLayout = new QVBoxLayout(source);
@@ -107,15 +107,15 @@ TrainingContextCard::TrainingContextCard(const TrainingContextCardProps& props, 
     auto* box = new ui::DecoratedBox(this);
     ui::Decoration decoration;
     decoration.radii = ui::CornerRadii::all(16);
-    decoration.fill = R12Tokens::color(R12Palette::porcelain);
-    decoration.border = ui::BorderSide{R12Tokens::color(R12Palette::trainingBorder), 1.5};
+    decoration.fill = DesignTokens::color(Palette::porcelain);
+    decoration.border = ui::BorderSide{DesignTokens::color(Palette::trainingBorder), 1.5};
     decoration.shadows = {ui::BoxShadow{QColor::fromRgba(0x592F6B45), QPointF(0, 6), 16, -10}};
     box->setLayers({decoration});
 
     auto* content = new QWidget(box);
     content_ = content;
-    const QColor green = R12Tokens::color(R12Palette::trainingGreen);
-    auto* icon = new R11GlyphIcon({R11Glyph::target, 12, green, 2}, content);
+    const QColor green = DesignTokens::color(Palette::trainingGreen);
+    auto* icon = new GlyphIcon({Glyph::target, 12, green, 2}, content);
     icon_ = icon;
     ui::setKey(icon, QStringLiteral("training-task-icon"));
     auto* kicker = new ui::TextView(content);
@@ -135,7 +135,7 @@ TrainingContextCard::TrainingContextCard(const TrainingContextCardProps& props, 
     sentenceStyle.fontSize = 17;
     sentenceStyle.weight = QFont::Bold;
     sentenceStyle.height = 1.45;
-    sentenceStyle.color = R12Tokens::color(R12Palette::ink);
+    sentenceStyle.color = DesignTokens::color(Palette::ink);
     sentence_->setTextStyle(ui::inEnglish(sentenceStyle));
 
     kickerRow_ = new QHBoxLayout();

@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation_history/profile_level_block.h"
 
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
@@ -24,21 +24,21 @@ ProfileLevelChoicesProps choicesProps(const ProfileLevelBlockProps& props)
                         save();
                 },
             .choiceWidth = profileLevelChoiceWidth,
-            .selectedBackground = R12Tokens::color(R12Palette::stateFill)};
+            .selectedBackground = DesignTokens::color(Palette::stateFill)};
 }
 
 // The bordered text action's padding at each side.
 constexpr double borderedPadding = 20;
 
-R11CtaProps cancelProps(const AppLocalizations& texts, const ProfileLevelBlockProps& props)
+ActionButtonProps cancelProps(const AppLocalizations& texts, const ProfileLevelBlockProps& props)
 {
     return {.label = texts.commonCancel(),
             .press = props.onCancel,
-            .variant = R11CtaVariant::text,
+            .variant = ActionButtonVariant::text,
             .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
             .key = QStringLiteral("profile-edit-cancel"),
             .fixedSize = QSizeF(94.4, 39),
-            .textHover = R11TextCtaHover::surface};
+            .textHover = TextActionHover::surface};
 }
 
 } // namespace
@@ -46,7 +46,7 @@ R11CtaProps cancelProps(const AppLocalizations& texts, const ProfileLevelBlockPr
 ProfileLevelBlock::ProfileLevelBlock(const ProfileLevelBlockProps& props, QWidget* parent)
     : QWidget(parent)
     , choices_(new ProfileLevelChoices(choicesProps(props), this))
-    , cancel_(new R11Cta(cancelProps(*AppLocalizations::of(parent), props), this))
+    , cancel_(new ActionButton(cancelProps(*AppLocalizations::of(parent), props), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 0);
@@ -60,7 +60,7 @@ ProfileLevelBlock::ProfileLevelBlock(const ProfileLevelBlockProps& props, QWidge
 void ProfileLevelBlock::apply(const ProfileLevelBlockProps& props)
 {
     choices_->apply(choicesProps(props));
-    R11CtaProps cancel = cancelProps(*AppLocalizations::of(this), props);
+    ActionButtonProps cancel = cancelProps(*AppLocalizations::of(this), props);
     cancel_->apply(cancel);
     // A label longer than "Cancel" (another language) widens the pill rather than lose its end.
     const double labelled = cancel_->label()->sizeHint().width() + 2 * borderedPadding;

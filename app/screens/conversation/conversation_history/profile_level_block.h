@@ -10,7 +10,7 @@
 namespace kelmora {
 
 class ProfileLevelChoices;
-class R11Cta;
+class ActionButton;
 
 struct ProfileLevelBlockProps {
     std::optional<EnglishLevel> selectedLevel{};
@@ -28,11 +28,11 @@ public:
     explicit ProfileLevelBlock(const ProfileLevelBlockProps& props, QWidget* parent = nullptr);
     void apply(const ProfileLevelBlockProps& props);
     ProfileLevelChoices* choices() const noexcept { return choices_; }
-    R11Cta* cancel() const noexcept { return cancel_; }
+    ActionButton* cancel() const noexcept { return cancel_; }
 
 private:
     ProfileLevelChoices* choices_;
-    R11Cta* cancel_;
+    ActionButton* cancel_;
 };
 
 } // namespace kelmora

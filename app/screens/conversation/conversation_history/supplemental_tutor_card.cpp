@@ -3,11 +3,11 @@
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/foldable/fold_toggle_row.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
-#include "app/components/surfaces/host_card_frame.h"
+#include "app/components/glyphs/glyph_icon.h"
+#include "app/components/surfaces/card_frame.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -36,8 +36,8 @@ InstructionCardPalette instructionCardPalette(InstructionCardVariant variant)
     switch (variant) {
     case InstructionCardVariant::correction:
     case InstructionCardVariant::naturalCorrection:
-        return {R12Tokens::color(R12Palette::warmAccent), R12Tokens::color(R12Palette::errorBorder),
-                R12Tokens::color(R12Palette::errorTint)};
+        return {DesignTokens::color(Palette::warmAccent), DesignTokens::color(Palette::errorBorder),
+                DesignTokens::color(Palette::errorTint)};
     case InstructionCardVariant::notice:
         return {QColor::fromRgba(0xFF463A7C), QColor::fromRgba(0xFFCFC4EE), QColor::fromRgba(0xFFEEE9FB)};
     }
@@ -46,9 +46,9 @@ InstructionCardPalette instructionCardPalette(InstructionCardVariant variant)
 
 SupplementalTutorCard::SupplementalTutorCard(const SupplementalTutorCardProps& props, QWidget* body, QWidget* parent)
     : QWidget(parent)
-    , frame_(new HostCardFrame({}, this))
+    , frame_(new CardFrame({}, this))
     , badge_(new ui::DecoratedBox())
-    , glyph_(new R11GlyphIcon({}, badge_))
+    , glyph_(new GlyphIcon({}, badge_))
     , title_(new QWidget())
     , toggle_(new FoldToggleRow(title_, {}, frame_))
     , detail_(new QWidget(frame_))
@@ -88,13 +88,13 @@ void SupplementalTutorCard::apply(const SupplementalTutorCardProps& props)
     rekey(this, card);
     frame_->apply({.fill = palette.fill,
                    .border = palette.border,
-                   .radius = R12Radius::card,
+                   .radius = Radius::card,
                    .semantics = {.identifier = card, .label = props.title, .container = true}});
 
     auto* badge = static_cast<ui::DecoratedBox*>(badge_);
     ui::Decoration circle;
     if (badged) {
-        circle.radii = ui::CornerRadii::all(R12Radius::pill);
+        circle.radii = ui::CornerRadii::all(Radius::pill);
         circle.gradient = ui::RadialGradientSpec{QPointF(-0.3, -0.4),
                                                  1.0,
                                                  {{0, QColor::fromRgba(0xFFE3693D)},
@@ -105,8 +105,8 @@ void SupplementalTutorCard::apply(const SupplementalTutorCardProps& props)
         badge->setFixedSize(14, 14);
     }
     badge->setLayers(badged ? QList<ui::Decoration>{circle} : QList<ui::Decoration>{});
-    static_cast<R11GlyphIcon*>(glyph_)->apply(
-        {props.glyph, 14, badged ? R12Tokens::color(R12Palette::paper) : palette.title, 2});
+    static_cast<GlyphIcon*>(glyph_)->apply(
+        {props.glyph, 14, badged ? DesignTokens::color(Palette::paper) : palette.title, 2});
     glyph_->move((badge->width() - 14) / 2, (badge->height() - 14) / 2);
     title_->layout()->setSpacing(badged ? 10 : 6);
 
@@ -131,7 +131,7 @@ void SupplementalTutorCard::apply(const SupplementalTutorCardProps& props)
     rekey(detail_, props.detailKey.value_or(detail + QStringLiteral("-element")));
     if (ui::paintOwnerTagsOf(detail_).isEmpty())
         ui::markPaintOwner(detail_, QStringLiteral("detail-text"),
-                           {{ui::VisualPaintAspect::foreground, R12Tokens::color(R12Palette::ink)}});
+                           {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
     detail_->layout()->setContentsMargins(props.variant == InstructionCardVariant::notice ? QMargins(16, 8, 16, 13)
                                                                                           : QMargins(16, 2, 16, 12));
     refreshToggle();

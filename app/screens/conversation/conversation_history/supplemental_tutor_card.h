@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/glyphs/glyph.h"
 
 #include <QColor>
 #include <QWidget>
@@ -10,7 +10,7 @@
 namespace kelmora {
 
 class FoldToggleRow;
-class HostCardFrame;
+class CardFrame;
 
 // The looks of the foldable cards under a tutor text. The palette has five positions (0 and 1
 // warm, 2 training green, 3 translation green, 4 violet); the corrections take 0 and 1, the
@@ -30,7 +30,7 @@ struct SupplementalTutorCardProps {
     // Stem of the ids "<cardId>-card", "-toggle", "-detail".
     QString cardId{};
     QString title{};
-    R11Glyph glyph = R11Glyph::pencil;
+    Glyph glyph = Glyph::pencil;
     // Defaults: "<cardId>-toggle-element", "<cardId>-detail-element".
     std::optional<QString> toggleKey{};
     std::optional<QString> detailKey{};
@@ -57,7 +57,7 @@ private:
 
     SupplementalTutorCardProps props_{};
     bool open_ = true;
-    HostCardFrame* frame_;
+    CardFrame* frame_;
     QWidget* badge_;
     QWidget* glyph_;
     QWidget* title_;

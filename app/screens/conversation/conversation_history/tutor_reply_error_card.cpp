@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation_history/tutor_reply_error_card.h"
 
 #include "app/components/bubbles/bubble_identity.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
 
@@ -43,19 +43,19 @@ TutorReplyErrorCardProps translationError(const AppLocalizations& texts, const Q
 
 namespace {
 
-R11ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
+ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
 {
     ui::TextStyle title;
     title.fontSize = 14;
     title.weight = QFont::DemiBold;
     title.height = 1.5;
-    title.color = R12Tokens::color(R12Palette::ink);
+    title.color = DesignTokens::color(Palette::ink);
     ui::TextStyle actionLabel;
     actionLabel.fontSize = 13.5;
     actionLabel.weight = QFont::Bold;
     actionLabel.height = 1.4;
-    QList<R11ResultAction> actions = props.actions;
-    for (R11ResultAction& action : actions) {
+    QList<ResultAction> actions = props.actions;
+    for (ResultAction& action : actions) {
         if (!action.textStyle)
             action.textStyle = actionLabel;
         action.ring = false;
@@ -79,7 +79,7 @@ R11ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
 
 TutorReplyErrorCard::TutorReplyErrorCard(const TutorReplyErrorCardProps& props, QWidget* parent)
     : QWidget(parent)
-    , card_(new R11ErrorCard(errorCardProps(props), this))
+    , card_(new ErrorCard(errorCardProps(props), this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -10,11 +10,11 @@
 namespace kelmora {
 
 class AppLocalizations;
-class R11ErrorCard;
+class ErrorCard;
 
 struct TutorReplyErrorCardProps {
     QString message{};
-    QList<R11ResultAction> actions{};
+    QList<ResultAction> actions{};
     // When given, the card is the element "<alertId>" with role "alert".
     std::optional<QString> alertId{};
     std::optional<QString> cardKey{};
@@ -37,10 +37,10 @@ class TutorReplyErrorCard : public QWidget {
 public:
     explicit TutorReplyErrorCard(const TutorReplyErrorCardProps& props, QWidget* parent = nullptr);
     void apply(const TutorReplyErrorCardProps& props);
-    R11ErrorCard* card() const noexcept { return card_; }
+    ErrorCard* card() const noexcept { return card_; }
 
 private:
-    R11ErrorCard* card_;
+    ErrorCard* card_;
 };
 
 // Shows the card held in `card` with the props (made under `parent` when there is none yet), or

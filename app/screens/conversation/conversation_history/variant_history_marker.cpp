@@ -1,7 +1,7 @@
 #include "app/screens/conversation/conversation_history/variant_history_marker.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -24,7 +24,7 @@ QWidget* hairline(QWidget* parent)
 {
     auto* line = new ui::DecoratedBox(parent);
     ui::Decoration fill;
-    fill.fill = R12Tokens::color(R12Palette::hairline);
+    fill.fill = DesignTokens::color(Palette::hairline);
     line->setLayers({fill});
     line->setFixedHeight(1);
     line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -42,8 +42,8 @@ VariantHistoryMarker::VariantHistoryMarker(const QString& markerText, const QStr
     auto* box = new ui::DecoratedBox(chip);
     ui::markElement(box, {.id = markerId, .role = QStringLiteral("status"), .exposeSemanticsIdentifier = false});
     ui::Decoration pill;
-    pill.radii = ui::CornerRadii::all(R12Radius::pill);
-    pill.fill = R12Tokens::color(R12Palette::hoverTint);
+    pill.radii = ui::CornerRadii::all(Radius::pill);
+    pill.fill = DesignTokens::color(Palette::hoverTint);
     box->setLayers({pill});
     box->setMinimumHeight(25);
     label_->setParent(box);
@@ -51,7 +51,7 @@ VariantHistoryMarker::VariantHistoryMarker(const QString& markerText, const QStr
     style.fontSize = 11.5;
     style.weight = QFont::DemiBold;
     style.height = 1.4;
-    style.color = R12Tokens::color(R12Palette::mutedInk);
+    style.color = DesignTokens::color(Palette::mutedInk);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.alignment = Qt::AlignHCenter});
     label_->setText(variantNoteText(*AppLocalizations::of(this), markerText));

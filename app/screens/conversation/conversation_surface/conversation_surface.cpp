@@ -1,8 +1,8 @@
 #include "app/screens/conversation/conversation_surface/conversation_surface.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/composer/dock_status_rows.h"
 #include "app/screens/conversation/composer/sending_status_composer.h"
@@ -52,9 +52,9 @@ ComposerDockCardProps dockCardProps(bool highlighted, bool tight = false)
     return {.highlighted = highlighted, .sideInset = ConversationSurface::dockSideInset, .tight = tight};
 }
 
-R12ComposerDockCard* makeDockCard(const QString& key, const ComposerDockCardProps& props, QWidget* parent)
+ComposerDockCard* makeDockCard(const QString& key, const ComposerDockCardProps& props, QWidget* parent)
 {
-    auto* card = new R12ComposerDockCard(props, parent);
+    auto* card = new ComposerDockCard(props, parent);
     ui::setKey(card, key);
     card->setObjectName(key);
     return card;
@@ -117,7 +117,7 @@ bool ConversationSurface::trainingBand() const
 
 int ConversationSurface::dockCap() const
 {
-    const bool narrow = width() < R12Width::narrowBelow;
+    const bool narrow = width() < Breakpoints::narrowBelow;
     return dockHeightCap({.availableHeight = area_->height(),
                           .focusRow = props_.dock.focusRow.has_value(),
                           .limitNotice = props_.dock.usage.blocks(),
@@ -342,7 +342,7 @@ void ConversationSurface::applyWindowForm()
     using Form = ConversationHeader::Form;
     // The window's height, not the surface's: a surface still being laid out passes through
     // heights the window never has.
-    const bool phone = width() < R12Width::narrowBelow;
+    const bool phone = width() < Breakpoints::narrowBelow;
     const bool shortWindow = window()->height() < shortWindowBelow || phone;
     header_->setForm(phone ? Form::phoneBand : shortWindow ? Form::oneBand : Form::full);
     if (shortWindow == shortWindow_)
@@ -379,7 +379,7 @@ void ConversationSurface::paintBand()
     // The practice's green stands behind the task card and the history.
     QPainter painter(area_);
     painter.fillRect(QRect(0, 0, area_->width(), history_->geometry().bottom() + 1),
-                     R12Tokens::color(R12Palette::highlightGreen));
+                     DesignTokens::color(Palette::highlightGreen));
 }
 
 } // namespace kelmora

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/composer/dock_status_rows.h"
 #include "app/screens/conversation/composer/sending_status_composer.h"
@@ -40,8 +40,8 @@ public:
     QWidget* audioIdleMarker() const { return audioIdle_; }
     TrainingContextCard* trainingCard() const { return trainingCard_; }
     SendingStatusComposer* sendingStatus() const { return sending_; }
-    R12ComposerDockCard* dockLine() const { return dockLine_; }
-    R12ComposerDockCard* dock() const { return dock_; }
+    ComposerDockCard* dockLine() const { return dockLine_; }
+    ComposerDockCard* dock() const { return dock_; }
     LimitNotice* dockLimitNotice() const { return limitNotice_; }
     ConversationFocusRow* dockFocusRow() const { return focusRow_; }
     ConversationComposer* composer() const { return composer_; }
@@ -91,9 +91,9 @@ private:
     QPointer<QWidget> audioIdle_;
     QPointer<TrainingContextCard> trainingCard_;
     QPointer<SendingStatusComposer> sending_;
-    QPointer<R12ComposerDockCard> dockLine_;
+    QPointer<ComposerDockCard> dockLine_;
     QPointer<DockStatusRows> dockLineRows_;
-    QPointer<R12ComposerDockCard> dock_;
+    QPointer<ComposerDockCard> dock_;
     QPointer<LimitNotice> limitNotice_;
     QPointer<ConversationFocusRow> focusRow_;
     QPointer<ConversationComposer> composer_;

@@ -1,10 +1,10 @@
 #include "app/screens/conversation/daily_usage/limit_notice.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/texts/localization_scope.h"
 #include "app/texts/sentence_separator.h"
 
@@ -22,7 +22,7 @@ struct NoticeWords {
     QString lead;
     QString separator;
     QString rest;
-    R11Glyph glyph = R11Glyph::moon;
+    Glyph glyph = Glyph::moon;
 };
 
 NoticeWords wordsFor(const DailyUsageView& usage, const QObject* context)
@@ -31,8 +31,8 @@ NoticeWords wordsFor(const DailyUsageView& usage, const QObject* context)
     const LocalizationScope* scope = LocalizationScope::nearest(context);
     const QString separator = scope ? sentenceSeparatorFor(scope->locale()) : QStringLiteral(" ");
     if (usage.scope() == DailyLimitScope::service)
-        return {texts->limitNoticeServiceLead(), separator, texts->limitNoticeServiceRest(), R11Glyph::info};
-    return {texts->limitNoticePersonalLead(), separator, texts->limitNoticePersonalRest(), R11Glyph::moon};
+        return {texts->limitNoticeServiceLead(), separator, texts->limitNoticeServiceRest(), Glyph::info};
+    return {texts->limitNoticePersonalLead(), separator, texts->limitNoticePersonalRest(), Glyph::moon};
 }
 
 } // namespace
@@ -42,15 +42,15 @@ LimitNotice::LimitNotice(const DailyUsageView& usage, QWidget* parent)
     , usage_(usage)
     , card_(new ui::DecoratedBox(this))
     , badge_(new ui::DecoratedBox(card_))
-    , glyph_(new R11GlyphIcon({R11Glyph::moon, glyphSize, R12Tokens::color(R12Palette::ink), 2}, badge_))
+    , glyph_(new GlyphIcon({Glyph::moon, glyphSize, DesignTokens::color(Palette::ink), 2}, badge_))
     , text_(new ui::TextView(card_))
 {
     ui::Decoration surface;
-    surface.radii = ui::CornerRadii::all(R12Radius::card);
-    surface.fill = R12Tokens::color(R12Palette::hoverTint);
-    surface.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    surface.radii = ui::CornerRadii::all(Radius::card);
+    surface.fill = DesignTokens::color(Palette::hoverTint);
+    surface.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     card_->setLayers({surface});
-    badge_->setLayers({R12Tokens::disc(R12Palette::stateFill)});
+    badge_->setLayers({DesignTokens::disc(Palette::stateFill)});
     badge_->setFixedSize(badgeSide, badgeSide);
     badge_->setCenteredContent(glyph_);
     ui::hideFromAccessibility(card_);
@@ -79,11 +79,11 @@ QString LimitNotice::sentence() const
 void LimitNotice::refresh()
 {
     const NoticeWords words = wordsFor(usage_, this);
-    glyph_->apply({words.glyph, glyphSize, R12Tokens::color(R12Palette::ink), 2});
+    glyph_->apply({words.glyph, glyphSize, DesignTokens::color(Palette::ink), 2});
     ui::TextStyle style;
     style.fontSize = 14;
     style.height = 1.5;
-    style.color = R12Tokens::color(R12Palette::ink);
+    style.color = DesignTokens::color(Palette::ink);
     const ui::TextStyle faced = ui::inSans(this, style);
     ui::TextSpan span;
     span.children.append(ui::TextSpan::plain(words.lead, faced.withWeight(QFont::Bold)));

@@ -10,7 +10,7 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 } // namespace ui
-class R11GlyphIcon;
+class GlyphIcon;
 
 // The card at the top of the dock once the daily limit is reached: the learner's own time is
 // up (moon), or the service stopped conversations for everybody (info). Lead in bold, then the
@@ -24,7 +24,7 @@ public:
     void apply(const DailyUsageView& usage);
 
     ui::DecoratedBox* badge() const noexcept { return badge_; }
-    R11GlyphIcon* glyph() const noexcept { return glyph_; }
+    GlyphIcon* glyph() const noexcept { return glyph_; }
     ui::TextView* text() const noexcept { return text_; }
     // Lead, separator and rest as read to accessibility.
     QString sentence() const;
@@ -49,7 +49,7 @@ private:
     DailyUsageView usage_;
     ui::DecoratedBox* card_;
     ui::DecoratedBox* badge_;
-    R11GlyphIcon* glyph_;
+    GlyphIcon* glyph_;
     ui::TextView* text_;
 };
 

@@ -1,9 +1,9 @@
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/texts/localization_scope.h"
 
 #include <algorithm>
@@ -16,14 +16,14 @@ QColor inkOf(DailyIndicator indicator)
 {
     switch (indicator) {
     case DailyIndicator::low:
-        return R12Tokens::color(R12Palette::warmAccent);
+        return DesignTokens::color(Palette::warmAccent);
     case DailyIndicator::exhausted:
-        return R12Tokens::color(R12Palette::softInk);
+        return DesignTokens::color(Palette::softInk);
     case DailyIndicator::hidden:
     case DailyIndicator::normal:
         break;
     }
-    return R12Tokens::color(R12Palette::mutedInk);
+    return DesignTokens::color(Palette::mutedInk);
 }
 
 } // namespace
@@ -31,7 +31,7 @@ QColor inkOf(DailyIndicator indicator)
 TimeLeftIndicator::TimeLeftIndicator(const DailyUsageView& usage, QWidget* parent)
     : QWidget(parent)
     , usage_(usage)
-    , clock_(new R11GlyphIcon({R11Glyph::clock, clockSize, R12Tokens::color(R12Palette::warmAccent), 2}, this))
+    , clock_(new GlyphIcon({Glyph::clock, clockSize, DesignTokens::color(Palette::warmAccent), 2}, this))
     , label_(new ui::TextView(this))
 {
     ui::setKey(label_, QStringLiteral("composer-time-left"));
@@ -57,7 +57,7 @@ void TimeLeftIndicator::refresh()
     const bool low = indicator == DailyIndicator::low;
     const QColor ink = inkOf(indicator);
 
-    clock_->apply({R11Glyph::clock, clockSize, ink, 2});
+    clock_->apply({Glyph::clock, clockSize, ink, 2});
     clock_->setVisible(text && low);
     ui::TextStyle style;
     style.fontSize = 12.5;

@@ -9,7 +9,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11GlyphIcon;
+class GlyphIcon;
 
 // "Left today: 12 min": the remaining daily time while 30 minutes or less remain, with a warm
 // clock when it runs low. Empty (and zero-sized) while the view's indicator is hidden. One
@@ -23,7 +23,7 @@ public:
     void apply(const DailyUsageView& usage);
     const DailyUsageView& usage() const noexcept { return usage_; }
 
-    R11GlyphIcon* clock() const noexcept { return clock_; }
+    GlyphIcon* clock() const noexcept { return clock_; }
     ui::TextView* label() const noexcept { return label_; }
 
     QSize sizeHint() const override;
@@ -43,7 +43,7 @@ private:
     int leadingWidth() const;
 
     DailyUsageView usage_;
-    R11GlyphIcon* clock_;
+    GlyphIcon* clock_;
     ui::TextView* label_;
 };
 

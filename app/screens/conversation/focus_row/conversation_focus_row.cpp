@@ -1,6 +1,6 @@
 #include "app/screens/conversation/focus_row/conversation_focus_row.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/popovers/anchored_popover.h"
@@ -159,7 +159,7 @@ void ConversationFocusRow::refresh()
     ui::TextStyle style;
     style.fontSize = 12;
     style.height = 1.4;
-    style.color = R12Tokens::color(topic ? R12Palette::mutedInk : R12Palette::softInk);
+    style.color = DesignTokens::color(topic ? Palette::mutedInk : Palette::softInk);
     topic_->setTextStyle(topic ? ui::inEnglish(style) : ui::inSans(this, style));
     topic_->setLocale(topic ? std::optional<Locale>(Locale::withCountry(QStringLiteral("en"), QStringLiteral("US")))
                             : std::nullopt);
@@ -194,7 +194,7 @@ void ConversationFocusRow::refresh()
     link.weight = QFont::DemiBold;
     link.height = 1.4;
     link.underline = true;
-    link.color = R12Tokens::color(R12Palette::ink);
+    link.color = DesignTokens::color(Palette::ink);
     changeTopicLabel_->setTextStyle(ui::inSans(this, link));
     changeTopicLabel_->setText(texts->conversationTopicChangeAction());
     changeTopic_->setEnabled(available);

@@ -1,10 +1,10 @@
 #include "app/screens/conversation/focus_row/conversation_mode_menu.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/header_menus/menu_option_row.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/conversation_mode_texts.h"
@@ -32,7 +32,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), R12Tokens::color(R12Palette::hairline)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), DesignTokens::color(Palette::hairline)); }
 };
 
 QAbstractButton* optionRow(const ConversationModeChoice& choice, bool selected, const ConversationModeTexts& modes,
@@ -56,16 +56,16 @@ QAbstractButton* optionRow(const ConversationModeChoice& choice, bool selected, 
     auto* slot = new QWidget(row);
     slot->setFixedSize(checkSlot, checkSlot);
     if (selected)
-        new R11GlyphIcon({R11Glyph::check, double(checkSlot), R12Tokens::color(R12Palette::ink), 2}, slot);
+        new GlyphIcon({Glyph::check, double(checkSlot), DesignTokens::color(Palette::ink), 2}, slot);
     ui::TextStyle name;
     name.fontSize = 13.5;
     name.weight = QFont::Bold;
     name.height = 1.4;
-    name.color = R12Tokens::color(R12Palette::ink);
+    name.color = DesignTokens::color(Palette::ink);
     ui::TextStyle description;
     description.fontSize = 12;
     description.height = 1.4;
-    description.color = R12Tokens::color(R12Palette::mutedInk);
+    description.color = DesignTokens::color(Palette::mutedInk);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addWidget(new ui::TextView(modes.name(choice.learnerGoal), ui::inSans(parent, name), row));
@@ -94,9 +94,9 @@ ConversationModeMenu::ConversationModeMenu(std::optional<ConversationModeChoice>
                      .explicitSemanticChildren = true});
     auto* card = new ui::DecoratedBox(this);
     ui::Decoration decoration;
-    decoration.radii = ui::CornerRadii::all(R12Radius::card);
-    decoration.fill = R12Tokens::color(R12Palette::paper);
-    decoration.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+    decoration.radii = ui::CornerRadii::all(Radius::card);
+    decoration.fill = DesignTokens::color(Palette::paper);
+    decoration.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     decoration.shadows = {ui::BoxShadow{QColor(0, 0, 0, 0x24), QPointF(0, -6), 18, 0}};
     card->setLayers({decoration});
 
@@ -123,7 +123,7 @@ ConversationModeMenu::ConversationModeMenu(std::optional<ConversationModeChoice>
     ui::TextStyle noteStyle;
     noteStyle.fontSize = 12;
     noteStyle.height = 1.45;
-    noteStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    noteStyle.color = DesignTokens::color(Palette::mutedInk);
     auto* note = new ui::TextView(texts->conversationModeMenuNote(), ui::inSans(parent, noteStyle), column);
     ui::setKey(note, QStringLiteral("conversation-mode-menu-note"));
     ui::markElement(note, {.id = QStringLiteral("conversation-mode-menu-note"), .role = QStringLiteral("text")});

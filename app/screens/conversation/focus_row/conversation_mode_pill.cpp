@@ -1,9 +1,9 @@
 #include "app/screens/conversation/focus_row/conversation_mode_pill.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/glyphs/glyph.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/conversation_mode_texts.h"
 #include "base/detached_task.h"
@@ -50,7 +50,7 @@ protected:
             painter.rotate(180);
             painter.translate(-width() / 2.0, -height() / 2.0);
         }
-        paintR11Glyph(painter, QRectF(rect()), R11Glyph::chevronUp, R12Tokens::color(R12Palette::ink), 2);
+        paintGlyph(painter, QRectF(rect()), Glyph::chevronUp, DesignTokens::color(Palette::ink), 2);
     }
 
 private:
@@ -95,7 +95,7 @@ void ConversationModePill::apply(const ConversationModePillProps& props)
     lead.fontSize = 10.5;
     lead.weight = QFont::DemiBold;
     lead.height = 1.4;
-    lead.color = R12Tokens::color(R12Palette::softInk);
+    lead.color = DesignTokens::color(Palette::softInk);
     lead_->setTextStyle(ui::inSans(this, lead));
     lead_->setText(texts->conversationModeLead(state));
 
@@ -103,7 +103,7 @@ void ConversationModePill::apply(const ConversationModePillProps& props)
     value.fontSize = 13;
     value.weight = known ? QFont::Bold : QFont::Medium;
     value.height = 1.4;
-    value.color = R12Tokens::color(known ? R12Palette::ink : R12Palette::softInk);
+    value.color = DesignTokens::color(known ? Palette::ink : Palette::softInk);
     value_->setTextStyle(ui::inSans(this, value));
     value_->setText(known ? modes.pillName(props.choice->learnerGoal) : texts->conversationModeUnknownValue());
     static_cast<TurnedChevron*>(chevron_)->setTurned(props.open);
@@ -204,10 +204,10 @@ void ConversationModePill::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QPainterPath path;
-        path.addRoundedRect(box, R12Radius::card, R12Radius::card);
-        painter.fillPath(path, R12Tokens::color(props_.open ? R12Palette::stateFill : R12Palette::hoverTint));
+        path.addRoundedRect(box, Radius::card, Radius::card);
+        painter.fillPath(path, DesignTokens::color(props_.open ? Palette::stateFill : Palette::hoverTint));
         const bool strong = props_.open || (hovered_ && props_.enabled);
-        painter.setPen(QPen(R12Tokens::color(strong ? R12Palette::quietBorder : R12Palette::hairline), 1));
+        painter.setPen(QPen(DesignTokens::color(strong ? Palette::quietBorder : Palette::hairline), 1));
         painter.drawPath(path);
     });
 }

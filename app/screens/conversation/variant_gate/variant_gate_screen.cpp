@@ -2,7 +2,7 @@
 
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/components/work_area/product_work_area.h"

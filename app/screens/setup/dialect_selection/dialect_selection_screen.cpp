@@ -1,6 +1,6 @@
 #include "app/screens/setup/dialect_selection/dialect_selection_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/wrap_row.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
@@ -40,17 +40,17 @@ DialectSelectionScreen::DialectSelectionScreen(const DialectSelectionProps& prop
                                         column);
     auto* buttons = new ui::WrapRow({.between = choiceSpacing, .betweenRuns = choiceSpacing}, Qt::AlignHCenter, frame_);
     for (const DialectChoiceProps& choice : dialectSelectionChoices()) {
-        R11CtaProps button;
+        ActionButtonProps button;
         button.label = dialectDisplayName(this, choice.dialect);
         button.press = [this, dialect = choice.dialect] {
             if (props_.onSelect)
                 props_.onSelect(dialect);
         };
-        button.variant = R11CtaVariant::primary;
+        button.variant = ActionButtonVariant::primary;
         button.semanticsIdentifier = choice.semanticsIdentifier;
         button.key = choice.key;
         button.ring = true;
-        choices_.append(new R11Cta(button, buttons));
+        choices_.append(new ActionButton(button, buttons));
         buttons->add(choices_.last());
     }
     frame_->setContent(buttons);

@@ -11,7 +11,7 @@ namespace kelmora {
 class ConfigurationStepFrame;
 class EntryProductArea;
 class OnboardingStepper;
-class R11Cta;
+class ActionButton;
 
 struct DialectSelectionProps {
     std::function<void(EnglishDialect)> onSelect{};
@@ -28,7 +28,7 @@ public:
     EntryProductArea* area() const noexcept { return area_; }
     OnboardingStepper* stepper() const noexcept { return stepper_; }
     ConfigurationStepFrame* frame() const noexcept { return frame_; }
-    QList<R11Cta*> choices() const { return choices_; }
+    QList<ActionButton*> choices() const { return choices_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -40,7 +40,7 @@ private:
     EntryProductArea* area_;
     OnboardingStepper* stepper_ = nullptr;
     ConfigurationStepFrame* frame_ = nullptr;
-    QList<R11Cta*> choices_;
+    QList<ActionButton*> choices_;
 };
 
 } // namespace kelmora

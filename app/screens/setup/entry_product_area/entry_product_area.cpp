@@ -1,6 +1,6 @@
 #include "app/screens/setup/entry_product_area/entry_product_area.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/product_work_area.h"
@@ -107,7 +107,7 @@ void EntryProductArea::paintEvent(QPaintEvent*)
     if (props_.paperAbove <= 0)
         return;
     QPainter painter(this);
-    painter.fillRect(rect(), R12Tokens::color(R12Palette::paper));
+    painter.fillRect(rect(), DesignTokens::color(Palette::paper));
 }
 
 } // namespace kelmora

@@ -1,10 +1,10 @@
 #include "app/screens/setup/onboarding/active_audio_body.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/audio_level_meter.h"
-#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/microphone/microphone_control.h"
 #include "app/texts/app_localizations.h"
 
 #include <QBoxLayout>
@@ -26,7 +26,7 @@ ui::TextStyle styleOf(double size, QFont::Weight weight, QRgb color, double heig
     ui::TextStyle style;
     style.fontSize = size;
     style.weight = weight;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     style.height = height;
     return style;
 }
@@ -86,15 +86,15 @@ void ActiveAudioBody::rebuild()
     column->setSpacing(0);
     column->setAlignment(Qt::AlignHCenter);
 
-    ui::TextStyle kicker = styleOf(13, QFont::Bold, R12Palette::warmAccent, 1.4);
+    ui::TextStyle kicker = styleOf(13, QFont::Bold, Palette::warmAccent, 1.4);
     kicker.letterSpacing = 0.5;
     column->addWidget(textRow(content_, props_.kicker, kicker, props_.kickerKey));
     column->addSpacing(16);
     if (props_.phrase) {
         column->addWidget(textRow(content_, props_.instruction.value_or(QString()),
-                                  styleOf(14.5, QFont::Normal, R12Palette::mutedInk, 1.55), props_.instructionKey));
+                                  styleOf(14.5, QFont::Normal, Palette::mutedInk, 1.55), props_.instructionKey));
         column->addSpacing(16);
-        ui::TextStyle phrase = styleOf(32, QFont::Bold, R12Palette::ink, 1.3);
+        ui::TextStyle phrase = styleOf(32, QFont::Bold, Palette::ink, 1.3);
         phrase.families
             = {QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")};
         auto* phraseView = new ui::TextView(*props_.phrase, phrase, content_);
@@ -108,8 +108,8 @@ void ActiveAudioBody::rebuild()
     column->addWidget(meter_, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     if (props_.elapsed) {
-        ui::TextStyle timer = ui::inSerif(this, R12Tokens::serifTitle(27));
-        timer.color = R12Tokens::color(R12Palette::ink);
+        ui::TextStyle timer = ui::inSerif(this, DesignTokens::serifTitle(27));
+        timer.color = DesignTokens::color(Palette::ink);
         timer_ = new ui::TextView(QString(), timer, content_);
         timer_->setOptions({.alignment = Qt::AlignHCenter});
         ui::setKey(timer_, QStringLiteral("stt-timer"));
@@ -118,7 +118,7 @@ void ActiveAudioBody::rebuild()
     }
     if (props_.title) {
         column->addWidget(
-            textRow(content_, *props_.title, styleOf(13, QFont::Normal, R12Palette::mutedInk, 1.4), props_.titleKey));
+            textRow(content_, *props_.title, styleOf(13, QFont::Normal, Palette::mutedInk, 1.4), props_.titleKey));
         column->addSpacing(16);
     }
     if (props_.status) {
@@ -139,11 +139,11 @@ void ActiveAudioBody::rebuild()
     }
     if (props_.hint) {
         column->addSpacing(8);
-        column->addWidget(textRow(content_, *props_.hint, styleOf(12.5, QFont::DemiBold, R12Palette::warmAccent),
+        column->addWidget(textRow(content_, *props_.hint, styleOf(12.5, QFont::DemiBold, Palette::warmAccent),
                                   props_.hintKey.value_or(QStringLiteral("microphone-quiet-hint"))));
     }
     column->addSpacing(22);
-    stop_ = new R11MicrophoneControl({}, content_);
+    stop_ = new MicrophoneControl({}, content_);
     const QString stopId = props_.stopKey.isEmpty() ? QStringLiteral("finish-audio-test") : props_.stopKey;
     ui::markElement(stop_, {.id = stopId, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
     column->addWidget(stop_, 0, Qt::AlignHCenter);
@@ -161,15 +161,15 @@ void ActiveAudioBody::refreshRows()
     if (status_) {
         const bool ok = props_.statusGlyph == CheckGlyph::micStatusOk;
         status_->setTextStyle(
-            ui::inSans(this, styleOf(13, QFont::Bold, ok ? R12Palette::trainingGreen : R12Palette::warmAccent, 1.4)));
+            ui::inSans(this, styleOf(13, QFont::Bold, ok ? Palette::trainingGreen : Palette::warmAccent, 1.4)));
         status_->setText(props_.status.value_or(QString()));
     }
     if (statusGlyph_ && props_.statusGlyph)
         statusGlyph_->apply(*props_.statusGlyph);
     const auto texts = AppLocalizations::of(this);
     const QString stopId = props_.stopKey.isEmpty() ? QStringLiteral("finish-audio-test") : props_.stopKey;
-    stop_->apply({.state = R11MicrophoneState::recording,
-                  .placement = R11MicrophonePlacement::wizard,
+    stop_->apply({.state = MicrophoneState::recording,
+                  .placement = MicrophonePlacement::wizard,
                   .label = props_.busy ? texts->onboardingStoppingLabel() : props_.stopLabel,
                   .press = props_.busy ? std::function<void()>() : props_.stop,
                   .semanticsIdentifier = stopId,

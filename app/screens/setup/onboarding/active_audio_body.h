@@ -17,7 +17,7 @@ class TextView;
 }
 class AudioLevelMeter;
 class CheckGlyphView;
-class R11MicrophoneControl;
+class MicrophoneControl;
 
 struct ActiveAudioBodyProps {
     QString kicker{};
@@ -56,7 +56,7 @@ public:
     void apply(ActiveAudioBodyProps props);
 
     AudioLevelMeter* meter() const noexcept { return meter_; }
-    R11MicrophoneControl* stopControl() const noexcept { return stop_; }
+    MicrophoneControl* stopControl() const noexcept { return stop_; }
 
 private:
     void rebuild();
@@ -68,7 +68,7 @@ private:
     ui::TextView* status_ = nullptr;
     CheckGlyphView* statusGlyph_ = nullptr;
     AudioLevelMeter* meter_ = nullptr;
-    R11MicrophoneControl* stop_ = nullptr;
+    MicrophoneControl* stop_ = nullptr;
     QWidget* content_ = nullptr;
 };
 

@@ -1,10 +1,10 @@
 #include "app/screens/setup/onboarding/onboarding_presentation_view.h"
 
 #include "app/components/check_panels/step_gutter.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/microphone/microphone_control.h"
 #include "app/components/wizard_frame/configuration_step_frame.h"
 #include "app/components/wizard_frame/main_control_focus.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
@@ -50,7 +50,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(R12Tokens::color(R12Palette::ink), 3.5, Qt::SolidLine, Qt::RoundCap));
+        painter.setPen(QPen(DesignTokens::color(Palette::ink), 3.5, Qt::SolidLine, Qt::RoundCap));
         const QRectF ring = QRectF(rect()).adjusted(3, 3, -3, -3);
         painter.drawArc(ring, int(-turn_ * 360 * 16), 270 * 16);
     }
@@ -263,9 +263,9 @@ QWidget* OnboardingPresentationView::buildIntro()
                                              .bodyId = content.bodyId},
                                             frame_);
     ui::setKey(step, content.pageKey);
-    auto* control = new R11MicrophoneControl(
-        {.state = props_.state.busy ? R11MicrophoneState::disabled : R11MicrophoneState::ready,
-         .placement = R11MicrophonePlacement::wizard,
+    auto* control = new MicrophoneControl(
+        {.state = props_.state.busy ? MicrophoneState::disabled : MicrophoneState::ready,
+         .placement = MicrophonePlacement::wizard,
          .label = content.controlLabel,
          .press = primaryHandler(),
          .semanticsIdentifier = content.controlId,

@@ -1,9 +1,9 @@
 #include "app/screens/setup/onboarding/onboarding_summary_body.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/check_panels/step_gutter.h"
 #include "app/components/foundation/centred_row.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/onboarding_summary_row.h"
@@ -26,8 +26,8 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ui::TextStyle titleStyle = ui::inSerif(parent, R12Tokens::serifTitle(31));
-    titleStyle.color = R12Tokens::color(R12Palette::ink);
+    ui::TextStyle titleStyle = ui::inSerif(parent, DesignTokens::serifTitle(31));
+    titleStyle.color = DesignTokens::color(Palette::ink);
     auto* title = new ui::TextView(texts->onboardingSummaryTitle(dialect), titleStyle, body);
     title->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(title, {.id = QStringLiteral("summary-heading"), .role = QStringLiteral("text")});
@@ -37,7 +37,7 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     ui::TextStyle descriptionStyle;
     descriptionStyle.fontSize = 14;
     descriptionStyle.height = 1.4;
-    descriptionStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    descriptionStyle.color = DesignTokens::color(Palette::mutedInk);
     auto* description
         = new ui::TextView(texts->onboardingSummaryDescription(), ui::inSans(parent, descriptionStyle), body);
     description->setOptions({.alignment = Qt::AlignHCenter});
@@ -74,7 +74,7 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     ui::TextStyle finishLabel;
     finishLabel.fontSize = 15.5;
     finishLabel.weight = QFont::Bold;
-    auto* finish = new R11Cta({.label = texts->onboardingSummaryFinishAction(),
+    auto* finish = new ActionButton({.label = texts->onboardingSummaryFinishAction(),
                                .press = props.finish,
                                .semanticsIdentifier = QStringLiteral("setup-finish"),
                                .key = QStringLiteral("finish-onboarding"),

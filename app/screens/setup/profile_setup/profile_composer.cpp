@@ -1,17 +1,17 @@
 #include "app/screens/setup/profile_setup/profile_composer.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
 #include "app/components/microphone/audio_level_meter.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/microphone/r11_recording_hint.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
-#include "app/components/surfaces/r12_send_button.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/microphone/recording_hint.h"
+#include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/send_button.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
 #include "base/enum_names.h"
@@ -34,7 +34,7 @@ constexpr int leastTextWidth = 96;
 
 ui::TextStyle hintStyle()
 {
-    return {.fontSize = 12.5, .height = 1.4, .color = R12Tokens::color(R12Palette::mutedInk)};
+    return {.fontSize = 12.5, .height = 1.4, .color = DesignTokens::color(Palette::mutedInk)};
 }
 
 QString fieldPart(ProfileField field, const char* part)
@@ -119,13 +119,13 @@ void ProfileComposer::rebuild()
     leadingShown_.reset();
     send_ = nullptr;
     if (props_.field == ProfileField::level) {
-        dock_ = new R12ComposerDockCard({.sideInset = dockInset}, this);
+        dock_ = new ComposerDockCard({.sideInset = dockInset}, this);
         ui::setKey(dock_, QStringLiteral("profile-level-composer-dock"));
         layout()->addWidget(dock_);
         dock_->show();
         return;
     }
-    dock_ = new R12ComposerDockCard(
+    dock_ = new ComposerDockCard(
         {.elementId = props_.view.elementId, .elementRole = QStringLiteral("voice_composer"), .sideInset = dockInset},
         this);
     ui::setKey(dock_, QStringLiteral("profile-composer"));
@@ -154,7 +154,7 @@ void ProfileComposer::rebuild()
         ui::TextStyle errorStyle{.fontSize = 12.5,
                                  .weight = QFont::DemiBold,
                                  .height = 1.5,
-                                 .color = R12Tokens::color(R12Palette::errorRed)};
+                                 .color = DesignTokens::color(Palette::errorRed)};
         // The 10 px above the error line go with it: a text view's own margins would not give them.
         errorBox_ = new QWidget(content);
         auto* errorLayout = new QVBoxLayout(errorBox_);
@@ -180,13 +180,13 @@ std::function<void()> ProfileComposer::leadingPress() const
     return props_.view.canStartNewAttempt ? props_.onStartRecording : std::function<void()>();
 }
 
-R11MicrophoneProps ProfileComposer::leadingMicrophoneProps() const
+MicrophoneProps ProfileComposer::leadingMicrophoneProps() const
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const ProfileLeadingControl leading = props_.view.leading;
     const bool stop = leading == ProfileLeadingControl::stop;
-    return {.state = stop ? R11MicrophoneState::recording : R11MicrophoneState::ready,
-            .placement = R11MicrophonePlacement::composer,
+    return {.state = stop ? MicrophoneState::recording : MicrophoneState::ready,
+            .placement = MicrophonePlacement::composer,
             .label = leading == ProfileLeadingControl::rerecord ? texts->profileRerecordAction()
                 : stop                                          ? texts->commonStopRecording()
                                                                 : texts->profileStartRecordingAccessibility(),
@@ -201,8 +201,8 @@ QWidget* ProfileComposer::buildLeading(QWidget* parent)
     const ProfileLeadingControl leading = props_.view.leading;
     const bool stop = leading == ProfileLeadingControl::stop;
     const std::function<void()> press = leadingPress();
-    const R11MicrophoneProps control = leadingMicrophoneProps();
-    auto* microphone = new R11MicrophoneControl(control, parent);
+    const MicrophoneProps control = leadingMicrophoneProps();
+    auto* microphone = new MicrophoneControl(control, parent);
     const QString id = leading == ProfileLeadingControl::rerecord ? QStringLiteral("composer-rerecord-button")
         : stop                                                    ? QStringLiteral("composer-stop-recording")
                                                                   : QStringLiteral("composer-mic-button");
@@ -237,7 +237,7 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
         status->add(new AudioLevelMeter(
             {.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")}, status));
         ui::TextStyle listening{
-            .fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = R12Tokens::color(R12Palette::errorRed)};
+            .fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = DesignTokens::color(Palette::errorRed)};
         auto* label = new ui::TextView(texts->profileListeningLabel(), ui::inSans(this, listening), status);
         ui::markElement(label, {.id = QStringLiteral("composer-recording-status"), .role = QStringLiteral("text")});
         status->add(label);
@@ -268,12 +268,12 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
     field_->setFrame(false);
     field_->setPlaceholderText(texts->profileAnswerPlaceholder());
     const ui::TextStyle fieldStyle
-        = ui::inSans(this, {.fontSize = 15, .height = 1.55, .color = R12Tokens::color(R12Palette::ink)});
+        = ui::inSans(this, {.fontSize = 15, .height = 1.55, .color = DesignTokens::color(Palette::ink)});
     field_->setFont(fieldStyle.font(font()));
     QPalette colours = field_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, R12Tokens::color(R12Palette::ink));
-    colours.setColor(QPalette::PlaceholderText, R12Tokens::color(R12Palette::softInk));
+    colours.setColor(QPalette::Text, DesignTokens::color(Palette::ink));
+    colours.setColor(QPalette::PlaceholderText, DesignTokens::color(Palette::softInk));
     field_->setPalette(colours);
     field_->setText(draft_);
     plainLayout->addWidget(field_);
@@ -292,18 +292,18 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
     row->addWidget(outer, 1);
 
     {
-        auto* clear = new R11Cta({.label = texts->profileClearAction(),
+        auto* clear = new ActionButton({.label = texts->profileClearAction(),
                                   .press =
                                       [this] {
                                           setDraftText(QString());
                                           if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
                                               changed(QString());
                                       },
-                                  .variant = R11CtaVariant::text,
+                                  .variant = ActionButtonVariant::text,
                                   .key = fieldPart(props_.field, "clear"),
                                   .minimumSize = QSizeF(86.78125, 34),
                                   .textStyle = ui::TextStyle{.fontSize = 12.5, .weight = QFont::Bold, .height = 1.4},
-                                  .textHover = R11TextCtaHover::surface},
+                                  .textHover = TextActionHover::surface},
                                  surface);
         clear->setMaximumHeight(34);
         ui::markSharedMaterialComponent(clear, ui::MaterialComponent::actionButton, fieldPart(props_.field, "clear"),
@@ -317,7 +317,7 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
 QWidget* ProfileComposer::buildSend(QWidget* parent)
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
-    auto* send = new R12SendButton(parent);
+    auto* send = new SendButton(parent);
     send_ = send;
     send->setLabel(texts->profileSendAction());
     ui::setKey(send, fieldPart(props_.field, "send"));
@@ -335,7 +335,7 @@ QWidget* ProfileComposer::buildHintRow(QWidget* parent, bool processing)
     row->setContentsMargins(0, 0, 0, 0);
     QWidget* hint = nullptr;
     if (props_.mode == ProfileComposerMode::recording && !processing) {
-        hint = new R11RecordingHint(QStringLiteral("profile-composer-hint"), rowWidget);
+        hint = new RecordingHint(QStringLiteral("profile-composer-hint"), rowWidget);
     } else {
         const QString text = processing ? texts->profileProcessingLabel()
             : props_.view.reviewHint    ? texts->profileComposerReviewHint()
@@ -348,12 +348,12 @@ QWidget* ProfileComposer::buildHintRow(QWidget* parent, bool processing)
     ui::markElement(hint, {.id = QStringLiteral("composer-hint"), .role = QStringLiteral("text")});
     row->addWidget(hint, 1);
     if (props_.onCancel) {
-        auto* cancel = new R11Cta({.label = texts->commonCancel(),
+        auto* cancel = new ActionButton({.label = texts->commonCancel(),
                                    .press = props_.onCancel,
-                                   .variant = R11CtaVariant::text,
+                                   .variant = ActionButtonVariant::text,
                                    .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
                                    .key = QStringLiteral("profile-edit-cancel"),
-                                   .textHover = R11TextCtaHover::surface},
+                                   .textHover = TextActionHover::surface},
                                   rowWidget);
         row->addWidget(cancel, 0, Qt::AlignVCenter);
     }
@@ -368,8 +368,8 @@ QWidget* ProfileComposer::buildProcessing(QWidget* parent)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto* microphone = new R11MicrophoneControl({.state = R11MicrophoneState::processing,
-                                                 .placement = R11MicrophonePlacement::composer,
+    auto* microphone = new MicrophoneControl({.state = MicrophoneState::processing,
+                                                 .placement = MicrophonePlacement::composer,
                                                  .label = texts->profileRecognizingAccessibility(),
                                                  .key = QStringLiteral("profile-processing-microphone")},
                                                 column);
@@ -392,7 +392,7 @@ void ProfileComposer::applyValues()
     if (props_.field == ProfileField::level || !dock_)
         return;
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
-    if (R12SendButton* send = send_) {
+    if (SendButton* send = send_) {
         const std::function<void()> submit = props_.view.canSubmit ? props_.onSubmit : std::function<void()>();
         send->setPressAction(submit);
         ui::setSemantics(send->parentWidget(),
@@ -414,7 +414,7 @@ void ProfileComposer::applyValues()
     } else if (leading_) {
         // The same control; its action follows whether a new attempt may start.
         const std::function<void()> press = leadingPress();
-        if (auto* microphone = leading_->findChild<R11MicrophoneControl*>())
+        if (auto* microphone = leading_->findChild<MicrophoneControl*>())
             microphone->apply(leadingMicrophoneProps());
         if (ui::SemanticsTag* node = ui::semanticsTagOf(leading_)) {
             ui::SemanticsSpec spec = node->spec();
@@ -426,9 +426,9 @@ void ProfileComposer::applyValues()
     if (surface_) {
         ui::Decoration box;
         box.radii = ui::CornerRadii::all(28);
-        box.fill = R12Tokens::color(R12Palette::paper);
+        box.fill = DesignTokens::color(Palette::paper);
         box.border = ui::BorderSide{
-            R12Tokens::color(props_.view.error ? R12Palette::errorRed : R12Palette::controlBorder), 1.5};
+            DesignTokens::color(props_.view.error ? Palette::errorRed : Palette::controlBorder), 1.5};
         surface_->setLayers({box});
     }
     if (clear_)
@@ -469,7 +469,7 @@ void ProfileComposer::fitRow(int rowWidth)
 {
     if (!leading_)
         return;
-    auto* microphone = leading_->findChild<R11MicrophoneControl*>();
+    auto* microphone = leading_->findChild<MicrophoneControl*>();
     const int send = send_ ? send_->sizeHint().width() + rowGap : 0;
     if (microphone)
         microphone->fitBesideField(rowWidth - rowGap - send);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/channels/contracts/microphone_reading.h"
-#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/microphone/microphone_control.h"
 #include "app/screens/setup/profile_setup/profile_setup_props.h"
 
 #include <QWidget>
@@ -17,9 +17,9 @@ namespace ui {
 class DecoratedBox;
 class TextView;
 } // namespace ui
-class R11Cta;
-class R12ComposerDockCard;
-class R12SendButton;
+class ActionButton;
+class ComposerDockCard;
+class SendButton;
 
 struct ProfileComposerProps {
     ProfileField field = ProfileField::name;
@@ -60,7 +60,7 @@ private:
     QString structureKey(const ProfileComposerProps& props) const;
     void rebuild();
     std::function<void()> leadingPress() const;
-    R11MicrophoneProps leadingMicrophoneProps() const;
+    MicrophoneProps leadingMicrophoneProps() const;
     QWidget* buildLeading(QWidget* parent);
     QWidget* buildMainSurface(QWidget* parent);
     QWidget* buildSend(QWidget* parent);
@@ -72,16 +72,16 @@ private:
     bool applied_ = false;
     QString structure_;
     QString draft_;
-    R12ComposerDockCard* dock_ = nullptr;
+    ComposerDockCard* dock_ = nullptr;
     QLineEdit* field_ = nullptr;
     QWidget* inputValue_ = nullptr;
     QHBoxLayout* mainRow_ = nullptr;
     QWidget* leading_ = nullptr;
     std::optional<ProfileLeadingControl> leadingShown_{};
     ui::DecoratedBox* surface_ = nullptr;
-    R11Cta* clear_ = nullptr;
+    ActionButton* clear_ = nullptr;
     bool clearFits_ = true;
-    R12SendButton* send_ = nullptr;
+    SendButton* send_ = nullptr;
     QWidget* rowHost_ = nullptr;
     QWidget* errorBox_ = nullptr;
     ui::TextView* errorLine_ = nullptr;

@@ -1,17 +1,17 @@
 #include "app/screens/setup/profile_setup/profile_setup_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/product_work_area.h"
 #include "app/screens/conversation/conversation_history/history_rows.h"
@@ -100,11 +100,11 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
     levelLayout->addWidget(new ProfileLevelLegend(levelSection_));
     ui::Decoration errorBox;
     errorBox.radii = ui::CornerRadii::all(9);
-    errorBox.fill = R12Tokens::color(R12Palette::errorTint);
+    errorBox.fill = DesignTokens::color(Palette::errorTint);
     levelError_->setLayers({errorBox});
     ui::setKey(levelError_, QStringLiteral("profile-error-level"));
     levelErrorText_->setTextStyle(ui::inSans(
-        this, {.fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = R12Tokens::color(R12Palette::errorRed)}));
+        this, {.fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = DesignTokens::color(Palette::errorRed)}));
     auto* errorLayout = new QVBoxLayout(levelError_);
     errorLayout->setContentsMargins(14, 10, 14, 10);
     errorLayout->addWidget(levelErrorText_);
@@ -112,13 +112,13 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
     levelLayout->addWidget(levelError_);
     if (controller_->editing()) {
         levelLayout->addSpacing(13);
-        levelCancel_ = new R11Cta({.label = AppLocalizations::of(this)->commonCancel(),
+        levelCancel_ = new ActionButton({.label = AppLocalizations::of(this)->commonCancel(),
                                    .press = onClose_,
-                                   .variant = R11CtaVariant::text,
+                                   .variant = ActionButtonVariant::text,
                                    .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
                                    .key = QStringLiteral("profile-edit-cancel"),
                                    .fixedSize = QSizeF(98, 48),
-                                   .textHover = R11TextCtaHover::surface},
+                                   .textHover = TextActionHover::surface},
                                   levelSection_);
         levelLayout->addWidget(levelCancel_, 0, Qt::AlignHCenter);
     }
@@ -204,7 +204,7 @@ void ProfileSetupScreen::refresh()
                               .enabled = state.status != ProfileSetupStatus::saving,
                               .onSelected = [this](EnglishLevel level) { controller_->selectLevel(level); },
                               .choiceWidth = profileLevelChoiceWidth,
-                              .selectedBackground = R12Tokens::color(R12Palette::stateFill)});
+                              .selectedBackground = DesignTokens::color(Palette::stateFill)});
         const bool failed = profileLevelSaveFailed(state.status);
         levelError_->setVisible(failed);
         if (failed)

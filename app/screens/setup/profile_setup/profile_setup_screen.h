@@ -18,7 +18,7 @@ class ProductWorkArea;
 class ProfileComposer;
 class ProfileLevelChoices;
 class ProfileQuestionRow;
-class R11Cta;
+class ActionButton;
 class TopHeader;
 class TutorIdentityBlock;
 
@@ -53,7 +53,7 @@ private:
     ProfileLevelChoices* levelChoices_;
     ui::DecoratedBox* levelError_;
     ui::TextView* levelErrorText_;
-    R11Cta* levelCancel_;
+    ActionButton* levelCancel_;
     ProfileComposer* composer_;
     bool focusedOnce_ = false;
 };

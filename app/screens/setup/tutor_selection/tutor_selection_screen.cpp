@@ -3,7 +3,7 @@
 #include "app/components/foundation/balanced_width.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -101,13 +101,13 @@ void TutorSelectionScreen::refreshTexts()
     ui::TextStyle heading;
     heading.fontSize = FluidSize{28, 2.6, 38}.at(surface);
     heading.height = 1.4;
-    heading.color = R12Tokens::color(R12Palette::ink);
+    heading.color = DesignTokens::color(Palette::ink);
     heading_->setTextStyle(ui::inSerif(this, heading));
     heading_->setText(texts->tutorSelectionHeading());
     ui::TextStyle subtitle;
     subtitle.fontSize = 14.5;
     subtitle.height = 1.6;
-    subtitle.color = R12Tokens::color(R12Palette::mutedInk);
+    subtitle.color = DesignTokens::color(Palette::mutedInk);
     subtitle_->setTextStyle(ui::inSans(this, subtitle));
     subtitle_->setText(texts->tutorSelectionSubtitle());
     // The grid is laid out once the viewport has its size; a new language measures it again.

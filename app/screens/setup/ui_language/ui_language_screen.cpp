@@ -1,13 +1,13 @@
 #include "app/screens/setup/ui_language/ui_language_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/page_scroll.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/header_menus/autonym_face.h"
 #include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/header_menus/variant_flag.h"
@@ -48,7 +48,7 @@ ui::TextStyle styleOf(double size, QFont::Weight weight, double height, QRgb col
     style.fontSize = size;
     style.weight = weight;
     style.height = height;
-    style.color = R12Tokens::color(color);
+    style.color = DesignTokens::color(color);
     style.letterSpacing = letterSpacing;
     return style;
 }
@@ -76,14 +76,14 @@ QWidget* medallion(double diameter, QWidget* parent)
     const int side = int(std::round(diameter));
     disc->setFixedSize(side, side);
     ui::Decoration body;
-    body.radii = ui::CornerRadii::all(R12Radius::pill);
+    body.radii = ui::CornerRadii::all(Radius::pill);
     body.gradient = ui::RadialGradientSpec{
         QPointF(-0.3, -0.4), 0.95, {{0, QColor(0xFF5A5045)}, {0.62, QColor(0xFF1D1A16)}, {1, QColor(0xFF0B0A08)}}};
-    body.border = ui::BorderSide{R12Tokens::color(R12Palette::paper), 3};
-    body.shadows = {ui::BoxShadow{R12Tokens::color(R12Palette::controlBorder), QPointF(), 0, 1.5},
+    body.border = ui::BorderSide{DesignTokens::color(Palette::paper), 3};
+    body.shadows = {ui::BoxShadow{DesignTokens::color(Palette::controlBorder), QPointF(), 0, 1.5},
                     ui::BoxShadow{QColor::fromRgba(0x40503719), QPointF(0, 8), 18, -6}};
     disc->setLayers({body});
-    auto* globe = new R11GlyphIcon({R11Glyph::globe, 26, R12Tokens::color(R12Palette::goldOnDark), 1.7}, disc);
+    auto* globe = new GlyphIcon({Glyph::globe, 26, DesignTokens::color(Palette::goldOnDark), 1.7}, disc);
     globe->move((side - 26) / 2, (side - 26) / 2);
     ui::hideFromAccessibility(disc);
     return disc;
@@ -101,8 +101,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), noteRadius, noteRadius);
-        painter.fillPath(shape, R12Tokens::color(R12Palette::hoverTint));
-        QPen dashes(R12Tokens::color(R12Palette::quietBorder), 1);
+        painter.fillPath(shape, DesignTokens::color(Palette::hoverTint));
+        QPen dashes(DesignTokens::color(Palette::quietBorder), 1);
         // 4 drawn of every 7, in units of the pen's width.
         dashes.setDashPattern({4, 3});
         painter.setPen(dashes);
@@ -117,14 +117,14 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
     , selected_(selected)
     , card_(new ui::DecoratedBox(this))
     , autonym_(
-          new ui::TextView(entry.autonym, inOwnFace(entry, styleOf(14, QFont::DemiBold, 0, R12Palette::ink)), this))
+          new ui::TextView(entry.autonym, inOwnFace(entry, styleOf(14, QFont::DemiBold, 0, Palette::ink)), this))
 {
     ui::Decoration card;
     card.radii = ui::CornerRadii::all(12);
-    card.fill = R12Tokens::color(selected ? R12Palette::stateFill : R12Palette::paper);
-    card.border = ui::BorderSide{R12Tokens::color(selected ? R12Palette::ink : R12Palette::hairline), 1.5};
+    card.fill = DesignTokens::color(selected ? Palette::stateFill : Palette::paper);
+    card.border = ui::BorderSide{DesignTokens::color(selected ? Palette::ink : Palette::hairline), 1.5};
     if (selected)
-        card.shadows = {ui::BoxShadow{R12Tokens::color(R12Palette::ink), QPointF(), 0, 0.5},
+        card.shadows = {ui::BoxShadow{DesignTokens::color(Palette::ink), QPointF(), 0, 0.5},
                         ui::BoxShadow{QColor::fromRgba(selectedTileShadow), QPointF(0, 6), 16, -6}};
     card_->setLayers({card});
     card_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -135,17 +135,17 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
     radio->setFixedSize(int(radioSize), int(radioSize));
     radio->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::Decoration mark;
-    mark.radii = ui::CornerRadii::all(R12Radius::pill);
+    mark.radii = ui::CornerRadii::all(Radius::pill);
     if (selected) {
-        mark.fill = R12Tokens::color(R12Palette::ink);
+        mark.fill = DesignTokens::color(Palette::ink);
         auto* check = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::check,
                                           .size = 12,
                                           .strokeWidth = 3,
-                                          .color = R12Tokens::color(R12Palette::paper)},
+                                          .color = DesignTokens::color(Palette::paper)},
                                          radio);
         check->move(4, 4);
     } else {
-        mark.border = ui::BorderSide{R12Tokens::color(R12Palette::outlineGrey), 1.5};
+        mark.border = ui::BorderSide{DesignTokens::color(Palette::outlineGrey), 1.5};
     }
     radio->setLayers({mark});
     auto* row = new QHBoxLayout(this);
@@ -244,7 +244,7 @@ void UiLanguageBody::rebuild()
         bottomBar_ = new ui::DecoratedBox(content);
         ui::Decoration bar;
         bar.fill = QColor::fromRgba(bottomBarFill);
-        bar.insetEdges.top = R12Tokens::color(R12Palette::hairline);
+        bar.insetEdges.top = DesignTokens::color(Palette::hairline);
         static_cast<ui::DecoratedBox*>(bottomBar_)->setLayers({bar});
         auto* barLayout = column(bottomBar_);
         barLayout->setContentsMargins(form_.horizontalPadding, 12, form_.horizontalPadding, 16);
@@ -271,14 +271,14 @@ QWidget* UiLanguageBody::buildIntro(bool withContinue, QWidget* parent)
     layout->addWidget(medallion(form_.medallion, intro), 0, alignment);
     layout->addSpacing(18);
     auto* eyebrow = markedText(texts->uiLanguageScreenEyebrow(),
-                               ui::inSans(this, styleOf(12, QFont::Bold, 1.4, R12Palette::warmAccent, 1)),
+                               ui::inSans(this, styleOf(12, QFont::Bold, 1.4, Palette::warmAccent, 1)),
                                QStringLiteral("ui-language-eyebrow"), intro);
     eyebrow->setOptions({.alignment = alignment});
     layout->addWidget(eyebrow);
     layout->addSpacing(14);
 
     const ui::TextStyle titleStyle
-        = ui::inSerif(this, styleOf(form_.titleSize, QFont::Normal, 1.4, R12Palette::ink, -0.19));
+        = ui::inSerif(this, styleOf(form_.titleSize, QFont::Normal, 1.4, Palette::ink, -0.19));
     title_ = markedText(texts->uiLanguageScreenTitle(), titleStyle, QStringLiteral("ui-language-title"), intro);
     title_->setOptions({.alignment = alignment});
     title_->setMaximumWidth(int(balancedTitleWidth({.text = texts->uiLanguageScreenTitle(),
@@ -298,7 +298,7 @@ QWidget* UiLanguageBody::buildIntro(bool withContinue, QWidget* parent)
     layout->addWidget(titleRow);
     layout->addSpacing(14);
     auto* body = markedText(texts->uiLanguageScreenBody(),
-                            ui::inSans(this, styleOf(15, QFont::Normal, 1.6, R12Palette::mutedInk)),
+                            ui::inSans(this, styleOf(15, QFont::Normal, 1.6, Palette::mutedInk)),
                             QStringLiteral("ui-language-body"), intro);
     body->setOptions({.alignment = alignment});
     layout->addWidget(body);
@@ -326,7 +326,7 @@ QWidget* UiLanguageBody::buildPicker(QWidget* parent)
                       .label = texts->uiLanguageAppLanguage(),
                       .container = true});
     auto* layout = column(picker);
-    const ui::TextStyle labelStyle = ui::inSans(this, styleOf(11.5, QFont::Bold, 1.4, R12Palette::softInk, 0.9));
+    const ui::TextStyle labelStyle = ui::inSans(this, styleOf(11.5, QFont::Bold, 1.4, Palette::softInk, 0.9));
     layout->addWidget(markedText(texts->uiLanguageSuggestedLabel(), labelStyle,
                                  QStringLiteral("ui-language-suggested-label"), picker));
     layout->addSpacing(10);
@@ -377,11 +377,11 @@ QWidget* UiLanguageBody::buildLearningNote(QWidget* parent)
     auto* textColumn = new QWidget(card);
     auto* lines = column(textColumn);
     lines->addWidget(new ui::TextView(texts->uiLanguageLearningNoteLabel(),
-                                      ui::inSans(this, styleOf(11, QFont::Bold, 1.4, R12Palette::softInk, 0.8)),
+                                      ui::inSans(this, styleOf(11, QFont::Bold, 1.4, Palette::softInk, 0.8)),
                                       textColumn));
     lines->addSpacing(2);
     auto* note = new ui::TextView(texts->uiLanguageLearningNote(),
-                                  ui::inSans(this, styleOf(13, QFont::Normal, 1.5, R12Palette::deepInk)), textColumn);
+                                  ui::inSans(this, styleOf(13, QFont::Normal, 1.5, Palette::deepInk)), textColumn);
     ui::setKey(note, QStringLiteral("ui-language-learning-note"));
     lines->addWidget(note);
     row->addWidget(textColumn, 1);
@@ -392,15 +392,15 @@ QWidget* UiLanguageBody::buildContinue(bool expand, QWidget* parent)
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     continueBox_ = new QWidget(parent);
-    R11CtaProps props;
+    ActionButtonProps props;
     props.label = texts->uiLanguageContinue();
     props.press = onContinue_;
     props.key = QStringLiteral("ui-language-continue");
     props.semanticsIdentifier = QStringLiteral("ui-language-continue");
-    props.textStyle = styleOf(16, QFont::DemiBold, 1.4, R12Palette::ink);
+    props.textStyle = styleOf(16, QFont::DemiBold, 1.4, Palette::ink);
     props.minimumSize = QSizeF(expand ? 0 : 220, 52);
     props.expand = expand;
-    continue_ = new R11Cta(props, continueBox_);
+    continue_ = new ActionButton(props, continueBox_);
     auto* layout = column(continueBox_);
     layout->addWidget(continue_);
     ui::markElement(continueBox_,

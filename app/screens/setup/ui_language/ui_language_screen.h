@@ -16,7 +16,7 @@ class TextView;
 }
 class EntryProductArea;
 class LearnerLanguageChoice;
-class R11Cta;
+class ActionButton;
 
 // One language of the picker: its own name in its own face and a radio mark.
 class UiLanguageChoiceTile : public QAbstractButton {
@@ -51,7 +51,7 @@ public:
     const UiLanguageFormSizes& form() const noexcept { return form_; }
     ui::TextView* title() const noexcept { return title_; }
     QWidget* continueBox() const noexcept { return continueBox_; }
-    R11Cta* continueButton() const noexcept { return continue_; }
+    ActionButton* continueButton() const noexcept { return continue_; }
     QWidget* bottomBar() const noexcept { return bottomBar_; }
 
 protected:
@@ -73,7 +73,7 @@ private:
     QPointer<QWidget> wideRow_;
     ui::TextView* title_ = nullptr;
     QWidget* continueBox_ = nullptr;
-    R11Cta* continue_ = nullptr;
+    ActionButton* continue_ = nullptr;
     QWidget* bottomBar_ = nullptr;
 };
 

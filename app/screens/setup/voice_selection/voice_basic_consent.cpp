@@ -1,11 +1,11 @@
 #include "app/screens/setup/voice_selection/voice_basic_consent.h"
 
 #include "app/components/foundation/decoration.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
-#include "app/components/glyphs/r11_glyph.h"
+#include "app/components/glyphs/glyph.h"
 #include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/texts/app_localizations.h"
@@ -46,11 +46,11 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             ui::Decoration box;
             box.radii = ui::CornerRadii::all(6);
-            box.fill = R12Tokens::color(checked_ ? R12Palette::ink : R12Palette::paper);
-            box.border = ui::BorderSide{R12Tokens::color(checked_ ? R12Palette::ink : R12Palette::softInk), 2};
+            box.fill = DesignTokens::color(checked_ ? Palette::ink : Palette::paper);
+            box.border = ui::BorderSide{DesignTokens::color(checked_ ? Palette::ink : Palette::softInk), 2};
             ui::paintDecorationBody(painter, QRectF(rect()), box);
             if (checked_)
-                paintR11Glyph(painter, QRectF(4, 4, 12, 12), R11Glyph::check, R12Tokens::color(R12Palette::paper), 3);
+                paintGlyph(painter, QRectF(4, 4, 12, 12), Glyph::check, DesignTokens::color(Palette::paper), 3);
         });
     }
 
@@ -82,7 +82,7 @@ VoiceBasicConsent::VoiceBasicConsent(QWidget* parent)
     ui::markElement(checkbox_, {.id = checkId, .role = QStringLiteral("checkbox"), .exposeSemanticsIdentifier = false});
     checkbox_->setMinimumHeight(minimumTapHeight);
     checkboxLabel_->setTextStyle(
-        ui::inSans(this, VoicePageStyles::rowName().withColor(R12Tokens::color(R12Palette::ink))));
+        ui::inSans(this, VoicePageStyles::rowName().withColor(DesignTokens::color(Palette::ink))));
     checkboxLabel_->setText(texts->voiceBasicConsentCheckboxLabel());
     auto* checkRow = new QHBoxLayout(checkbox_);
     checkRow->setContentsMargins(0, 0, 0, 0);
@@ -127,7 +127,7 @@ void VoiceBasicConsent::apply(const VoiceBasicConsentProps& props)
     ui::TextSpan line;
     // The name in the line's face: a span's own style names the face it is set in.
     line.children.append(ui::TextSpan::plain(
-        props.voiceDisplayName, lineStyle.withWeight(QFont::Bold).withColor(R12Tokens::color(R12Palette::ink))));
+        props.voiceDisplayName, lineStyle.withWeight(QFont::Bold).withColor(DesignTokens::color(Palette::ink))));
     line.children.append(ui::TextSpan::plain(texts->voiceBasicConsentText()));
     text_->setTextStyle(lineStyle);
     text_->setSpan(line);
@@ -153,8 +153,8 @@ void VoiceBasicConsent::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         ui::Decoration card;
         card.radii = ui::CornerRadii::all(12);
-        card.fill = R12Tokens::color(R12Palette::paperBright);
-        card.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
+        card.fill = DesignTokens::color(Palette::paperBright);
+        card.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
         ui::paintDecorationBody(painter, QRectF(rect()), card);
     });
 }

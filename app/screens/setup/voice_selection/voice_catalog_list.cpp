@@ -1,7 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
 
 #include "app/components/foundation/lazy_column.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"

@@ -1,8 +1,8 @@
 #include "app/screens/setup/voice_selection/voice_download_callout.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decoration.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_page_styles.h"
@@ -78,7 +78,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(R12Tokens::color(R12Palette::stateFill));
+        painter.setBrush(DesignTokens::color(Palette::stateFill));
         painter.drawEllipse(rect());
     }
 };
@@ -94,7 +94,7 @@ QWidget* makeStep(int number, const QString& caption, const QString& imagePath, 
     column->setSpacing(0);
     auto* text = new ui::TextView(
         texts->voiceDownloadStepNumbered(caption, number),
-        ui::inSans(parent, VoicePageStyles::note().withColor(R12Tokens::color(R12Palette::ink))), step);
+        ui::inSans(parent, VoicePageStyles::note().withColor(DesignTokens::color(Palette::ink))), step);
     auto* textRow = new QHBoxLayout;
     textRow->setContentsMargins(44 - margin, 0, 0, 0);
     textRow->addWidget(text);
@@ -140,7 +140,7 @@ void VoiceGlyph::paintEvent(QPaintEvent*)
         const double u = width() / 24.0;
         painter.scale(u, u);
         painter.setPen(
-            QPen(R12Tokens::color(R12Palette::ink), plus_ ? 2.4 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPen(DesignTokens::color(Palette::ink), plus_ ? 2.4 : 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         if (plus_) {
             painter.drawLine(QPointF(12, 5), QPointF(12, 19));
             painter.drawLine(QPointF(5, 12), QPointF(19, 12));
@@ -245,10 +245,10 @@ void VoiceDownloadCallout::refresh()
         auto* holder = new QWidget(steps_);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 16, 0, 0);
-        ui::TextStyle label = R12Tokens::actionLabel();
+        ui::TextStyle label = DesignTokens::actionLabel();
         label.fontSize = 13;
         label.weight = QFont::Bold;
-        settings_ = new R11Cta({.label = texts->voiceOpenSystemSettingsAction(),
+        settings_ = new ActionButton({.label = texts->voiceOpenSystemSettingsAction(),
                                 .key = QStringLiteral("open-voice-settings"),
                                 .fixedSize = QSizeF(232, 40),
                                 .textStyle = ui::inSans(this, label),
@@ -261,7 +261,7 @@ void VoiceDownloadCallout::refresh()
     if (settings_) {
         settings_->parentWidget()->setVisible(showSettings);
         if (showSettings) {
-            R11CtaProps buttonProps = settings_->props();
+            ActionButtonProps buttonProps = settings_->props();
             buttonProps.press = props_.openSettings;
             settings_->apply(buttonProps);
         }
@@ -270,7 +270,7 @@ void VoiceDownloadCallout::refresh()
     if (showUnavailable && !unavailable_) {
         unavailable_ = new ui::TextView(
             texts->voiceInstallerUnavailableNote(),
-            ui::inSans(this, VoicePageStyles::note().withColor(R12Tokens::color(R12Palette::ink))), steps_);
+            ui::inSans(this, VoicePageStyles::note().withColor(DesignTokens::color(Palette::ink))), steps_);
         unavailable_->setOptions({.alignment = Qt::AlignHCenter});
         ui::markElement(unavailable_,
                         {.id = QStringLiteral("open-voice-settings-unavailable"), .role = QStringLiteral("text")});

@@ -13,7 +13,7 @@ namespace kelmora {
 namespace ui {
 class TextView;
 }
-class R11Cta;
+class ActionButton;
 class VoicePressArea;
 
 // The plus of the card's badge and the chevron of its header, stroked in ink on a 24-unit box.
@@ -60,7 +60,7 @@ public:
     VoicePressArea* header() const noexcept { return header_; }
     ui::TextView* title() const noexcept { return title_; }
     // The settings button while shown, else nullptr.
-    R11Cta* settingsButton() const noexcept { return settings_; }
+    ActionButton* settingsButton() const noexcept { return settings_; }
     // The note that nothing could be opened while shown, else nullptr.
     ui::TextView* settingsUnavailableNote() const;
 
@@ -80,7 +80,7 @@ private:
     ui::TextView* title_;
     ui::TextView* hint_;
     QWidget* steps_ = nullptr;
-    R11Cta* settings_ = nullptr;
+    ActionButton* settings_ = nullptr;
     ui::TextView* unavailable_ = nullptr;
     QVBoxLayout* column_;
 };

@@ -1,6 +1,6 @@
 #include "app/screens/setup/voice_selection/voice_download_section.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/endpoint_arc.h"
@@ -44,7 +44,7 @@ void CloudDownloadGlyph::paintEvent(QPaintEvent*)
         painter.setRenderHint(QPainter::Antialiasing);
         const double u = width() / 24.0;
         painter.scale(u, u);
-        painter.setPen(QPen(R12Tokens::color(R12Palette::softInk), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(DesignTokens::color(Palette::softInk), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath cloud(QPointF(7, 17));
         ui::arcToPoint(cloud, QPointF(6.4, 8.04), 4.5);
         ui::arcToPoint(cloud, QPointF(18, 7.5), 6);
@@ -58,7 +58,7 @@ void CloudDownloadGlyph::paintEvent(QPaintEvent*)
 
 QPen voiceDownloadOutlinePen()
 {
-    QPen pen(R12Tokens::color(R12Palette::outlineGrey), outlineWidth);
+    QPen pen(DesignTokens::color(Palette::outlineGrey), outlineWidth);
     pen.setDashPattern({dashLength / outlineWidth, dashLength / outlineWidth});
     return pen;
 }

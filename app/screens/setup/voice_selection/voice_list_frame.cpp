@@ -1,7 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
 
 #include "app/components/foundation/page_scroll.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 
@@ -33,14 +33,14 @@ protected:
             painter.setRenderHint(QPainter::Antialiasing);
             const QRectF fade(1, height() - 1 - fadeHeight, width() - 1 - fadeRightInset, fadeHeight);
             QLinearGradient gradient(fade.bottomLeft(), fade.topLeft());
-            QColor page = R12Tokens::color(R12Palette::hoverTint);
+            QColor page = DesignTokens::color(Palette::hoverTint);
             gradient.setColorAt(0, page);
             page.setAlpha(0);
             gradient.setColorAt(1, page);
             painter.fillRect(fade, gradient);
             ui::Decoration border;
             border.radii = ui::CornerRadii::all(frameRadius);
-            border.border = ui::BorderSide{R12Tokens::color(R12Palette::controlBorder), 1};
+            border.border = ui::BorderSide{DesignTokens::color(Palette::controlBorder), 1};
             ui::paintDecorationBody(painter, QRectF(rect()), border);
         });
     }
@@ -55,7 +55,7 @@ VoiceListFrame::VoiceListFrame(QWidget* parent)
 {
     ui::Decoration paper;
     paper.radii = ui::CornerRadii::all(frameRadius);
-    paper.fill = R12Tokens::color(R12Palette::paper);
+    paper.fill = DesignTokens::color(Palette::paper);
     paper.shadows = {{QColor(0x59, 0x45, 0x2E, 20), QPointF(0, 6), 18, 0}};
     setLayers({paper});
 }

@@ -1,6 +1,6 @@
 #include "app/screens/setup/voice_selection/voice_one_column_geometry.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/screens/setup/voice_selection/voice_two_column_geometry.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ constexpr int phoneSide = 16;
 
 VoiceOneColumnGeometry VoiceOneColumnGeometry::resolve(int width)
 {
-    const int sidePadding = width < R12Width::narrowBelow ? phoneSide : side;
+    const int sidePadding = width < Breakpoints::narrowBelow ? phoneSide : side;
     return {.sidePadding = sidePadding,
             .listWidth = std::clamp(width - 2 * sidePadding, 0, int(VoiceTwoColumnGeometry::listWidth))};
 }

@@ -1,7 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_option.h"
 
 #include "app/components/foundation/decoration.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_preview_state_label.h"
@@ -27,12 +27,12 @@ constexpr int badgeRunGap = 3;
 
 QColor surfaceOf(bool selected)
 {
-    return R12Tokens::color(selected ? R12Palette::stateFill : R12Palette::paper);
+    return DesignTokens::color(selected ? Palette::stateFill : Palette::paper);
 }
 
 QColor borderOf(bool selected)
 {
-    return R12Tokens::color(selected ? R12Palette::selectedBorder : R12Palette::hairline);
+    return DesignTokens::color(selected ? Palette::selectedBorder : Palette::hairline);
 }
 
 } // namespace
@@ -170,14 +170,14 @@ void VoiceOption::paintEvent(QPaintEvent*)
         if (listen_->hovered()) {
             ui::Decoration ink;
             ink.radii = ui::CornerRadii::all(6);
-            ink.fill = R12Tokens::color(R12Palette::hoverTint);
+            ink.fill = DesignTokens::color(Palette::hoverTint);
             ui::paintDecorationBody(painter, QRectF(listen_->geometry()), ink);
         }
 
         const QRectF radio(leftPadding + 1, (height() - radioSize) / 2.0 + 1, radioSize - 2, radioSize - 2);
-        const QColor ring = R12Tokens::color(props_.selected ? R12Palette::ink : R12Palette::outlineGrey);
+        const QColor ring = DesignTokens::color(props_.selected ? Palette::ink : Palette::outlineGrey);
         painter.setPen(QPen(ring, 2));
-        painter.setBrush(props_.selected ? QBrush(R12Tokens::color(R12Palette::ink)) : QBrush(Qt::NoBrush));
+        painter.setBrush(props_.selected ? QBrush(DesignTokens::color(Palette::ink)) : QBrush(Qt::NoBrush));
         painter.drawEllipse(radio);
     });
 }

@@ -1,6 +1,6 @@
 #include "app/screens/setup/voice_selection/voice_page_styles.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 
 namespace kelmora::VoicePageStyles {
 
@@ -10,22 +10,22 @@ ui::TextStyle caption()
             .weight = QFont::Bold,
             .height = 1.4,
             .letterSpacing = 0.2,
-            .color = R12Tokens::color(R12Palette::softInk)};
+            .color = DesignTokens::color(Palette::softInk)};
 }
 
 ui::TextStyle rowName()
 {
-    return {.fontSize = 15, .weight = QFont::Bold, .height = 1.4, .color = R12Tokens::color(R12Palette::ink)};
+    return {.fontSize = 15, .weight = QFont::Bold, .height = 1.4, .color = DesignTokens::color(Palette::ink)};
 }
 
 ui::TextStyle note()
 {
-    return {.fontSize = 14, .height = 1.5, .color = R12Tokens::color(R12Palette::mutedInk)};
+    return {.fontSize = 14, .height = 1.5, .color = DesignTokens::color(Palette::mutedInk)};
 }
 
 ui::TextStyle smallGrey()
 {
-    return {.fontSize = 12.5, .height = 1.4, .color = R12Tokens::color(R12Palette::softInk)};
+    return {.fontSize = 12.5, .height = 1.4, .color = DesignTokens::color(Palette::softInk)};
 }
 
 ui::TextStyle link()
@@ -34,7 +34,7 @@ ui::TextStyle link()
             .weight = QFont::Bold,
             .height = 1.4,
             .underline = true,
-            .color = R12Tokens::color(R12Palette::ink)};
+            .color = DesignTokens::color(Palette::ink)};
 }
 
 } // namespace kelmora::VoicePageStyles

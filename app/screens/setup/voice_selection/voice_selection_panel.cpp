@@ -1,10 +1,10 @@
 #include "app/screens/setup/voice_selection/voice_selection_panel.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/centred_wrap.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/page_scroll.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -54,7 +54,7 @@ public:
               label,
               ui::inSans(
                   parent,
-                  VoicePageStyles::smallGrey().withWeight(QFont::Bold).withColor(R12Tokens::color(R12Palette::ink))),
+                  VoicePageStyles::smallGrey().withWeight(QFont::Bold).withColor(DesignTokens::color(Palette::ink))),
               this))
     {
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -72,8 +72,8 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             ui::Decoration pill;
-            pill.radii = ui::CornerRadii::all(R12Radius::pill);
-            pill.border = ui::BorderSide{R12Tokens::color(hovered() ? R12Palette::ink : R12Palette::controlBorder), 1};
+            pill.radii = ui::CornerRadii::all(Radius::pill);
+            pill.border = ui::BorderSide{DesignTokens::color(hovered() ? Palette::ink : Palette::controlBorder), 1};
             ui::paintDecorationBody(painter, QRectF(rect()), pill);
         });
     }
@@ -141,8 +141,8 @@ VoiceSelectionPanel::VoiceSelectionPanel(std::shared_ptr<VoicePreviewSession> pr
     , scroll_(scroll)
     , rowKeys_(rowKeys)
     , list_(new VoiceCatalogList(scroll, rowKeys, this))
-    , confirm_(new R11Cta({}, this))
-    , cancel_(new R11Cta({.variant = R11CtaVariant::secondary}, this))
+    , confirm_(new ActionButton({}, this))
+    , cancel_(new ActionButton({.variant = ActionButtonVariant::secondary}, this))
     , cancelNode_(new QWidget(this))
 {
     ui::markElement(this, {.id = QStringLiteral("voice"), .role = QStringLiteral("wizard_screen")});
@@ -317,7 +317,7 @@ void VoiceSelectionPanel::applyActions()
         // The button is the one node the keyboard and a screen reader meet.
         cancel_->apply({.label = texts->commonCancel(),
                         .press = [this] { cancel(); },
-                        .variant = R11CtaVariant::secondary,
+                        .variant = ActionButtonVariant::secondary,
                         .semanticsIdentifier = QStringLiteral("voice-change-cancel"),
                         .key = QStringLiteral("voice-change-cancel-bottom")});
     }
@@ -418,7 +418,7 @@ QWidget* VoiceSelectionPanel::buildHead(QWidget* parent)
         column->addWidget(kicker);
         column->addSpacing(15);
         auto* title
-            = new ui::TextView(texts->voiceSelectionTitle(slot), ui::inSerif(this, R12Tokens::serifTitle(28)), head);
+            = new ui::TextView(texts->voiceSelectionTitle(slot), ui::inSerif(this, DesignTokens::serifTitle(28)), head);
         title->setOptions({.alignment = Qt::AlignHCenter});
         ui::markElement(title, {.id = QStringLiteral("voice-list-heading"), .role = QStringLiteral("text")});
         column->addWidget(title);
@@ -502,7 +502,7 @@ QWidget* VoiceSelectionPanel::buildTail(QWidget* parent, double hintsWidth)
     auto* errorRow = new ui::WrapRow({.between = 12, .betweenRuns = 4}, Qt::AlignLeft, tail);
     ui::TextStyle errorStyle = VoicePageStyles::note();
     errorStyle.weight = QFont::Bold;
-    errorStyle.color = R12Tokens::color(R12Palette::errorRed);
+    errorStyle.color = DesignTokens::color(Palette::errorRed);
     auto* error = new ui::TextView(voiceSampleErrorText(*texts, view_), ui::inSans(this, errorStyle), errorRow);
     ui::setKey(error, QStringLiteral("voice-preview-error"));
     ui::markElement(error, {.id = QStringLiteral("voice-sample-error"), .role = QStringLiteral("text")});

@@ -13,7 +13,7 @@
 
 namespace kelmora {
 
-class R11Cta;
+class ActionButton;
 class VoicePreviewSession;
 class VoiceScrollController;
 
@@ -39,7 +39,7 @@ public:
     const VoiceSelectionPanelView& view() const noexcept { return view_; }
     bool twoColumns() const noexcept { return twoColumns_; }
     VoiceCatalogList* catalogList() const noexcept { return list_; }
-    R11Cta* confirmButton() const noexcept { return confirm_; }
+    ActionButton* confirmButton() const noexcept { return confirm_; }
 
     // What the panel's actions do; public for the host page's own controls and for tests.
     void selectAndPreview(const SystemVoice& voice);
@@ -82,8 +82,8 @@ private:
     QWidget* body_ = nullptr;
     VoiceCatalogList* list_;
     QWidget* howToFrame_ = nullptr;
-    R11Cta* confirm_;
-    R11Cta* cancel_;
+    ActionButton* confirm_;
+    ActionButton* cancel_;
     QWidget* cancelNode_;
     QMetaObject::Connection previewConnection_;
 };

@@ -1,6 +1,6 @@
 #include "app/screens/setup/voice_selection/voice_unavailable_intro.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
@@ -36,7 +36,7 @@ public:
         setGeometry(QRectF(bar.topLeft(), bar.size()).toAlignedRect());
         setAttribute(Qt::WA_TransparentForMouseEvents);
         ui::markPaintOwner(this, QStringLiteral("warning-waveform-bar"),
-                           {{ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::warmAccent)}});
+                           {{ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::warmAccent)}});
     }
 
 protected:
@@ -46,7 +46,7 @@ protected:
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(R12Tokens::color(R12Palette::warmAccent));
+            painter.setBrush(DesignTokens::color(Palette::warmAccent));
             painter.drawRoundedRect(bar_, 2, 2);
         });
     }
@@ -99,7 +99,7 @@ VoiceUnavailableIntro::VoiceUnavailableIntro(TutorVoiceGender gender, EnglishDia
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto* heading
-        = new ui::TextView(texts->voiceMissingHeading(slot), ui::inSerif(this, R12Tokens::serifTitle(27)), this);
+        = new ui::TextView(texts->voiceMissingHeading(slot), ui::inSerif(this, DesignTokens::serifTitle(27)), this);
     heading->setOptions({.alignment = Qt::AlignHCenter});
     ui::setKey(heading, QStringLiteral("voice-") + memberName(gender) + QStringLiteral("-missing"));
     ui::markElement(heading, {.id = QStringLiteral("voice-unavailable-heading"), .role = QStringLiteral("text")});

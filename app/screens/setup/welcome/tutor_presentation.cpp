@@ -1,6 +1,6 @@
 #include "app/screens/setup/welcome/tutor_presentation.h"
 
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/tutor_identity/tutor_portrait.h"
 
 #include <QHash>
@@ -13,18 +13,18 @@ const QString fallbackTutorId = QStringLiteral("tobias-ter-hoeven");
 const QHash<QString, QRgb>& tileColors()
 {
     static const QHash<QString, QRgb> colors{
-        {QStringLiteral("tobias-ter-hoeven"), R12Palette::stateFill},
-        {QStringLiteral("britta-rosenkvist-hale"), R12Palette::errorTint},
-        {QStringLiteral("barnaby-wrexley"), R12Palette::highlightGreen},
-        {QStringLiteral("tamsara"), R12Palette::errorTint},
-        {QStringLiteral("aurel-tessing"), R12Palette::stateFill},
-        {QStringLiteral("greta-vondale"), R12Palette::errorTint},
-        {QStringLiteral("yaoshen"), R12Palette::highlightGreen},
-        {QStringLiteral("harriet-pellow"), R12Palette::stateFill},
-        {QStringLiteral("edwin-teague"), R12Palette::stateFill},
-        {QStringLiteral("nora-bellwright"), R12Palette::errorTint},
-        {QStringLiteral("jory-fenner"), R12Palette::stateFill},
-        {QStringLiteral("mabel-of-quarrendale"), R12Palette::errorTint},
+        {QStringLiteral("tobias-ter-hoeven"), Palette::stateFill},
+        {QStringLiteral("britta-rosenkvist-hale"), Palette::errorTint},
+        {QStringLiteral("barnaby-wrexley"), Palette::highlightGreen},
+        {QStringLiteral("tamsara"), Palette::errorTint},
+        {QStringLiteral("aurel-tessing"), Palette::stateFill},
+        {QStringLiteral("greta-vondale"), Palette::errorTint},
+        {QStringLiteral("yaoshen"), Palette::highlightGreen},
+        {QStringLiteral("harriet-pellow"), Palette::stateFill},
+        {QStringLiteral("edwin-teague"), Palette::stateFill},
+        {QStringLiteral("nora-bellwright"), Palette::errorTint},
+        {QStringLiteral("jory-fenner"), Palette::stateFill},
+        {QStringLiteral("mabel-of-quarrendale"), Palette::errorTint},
     };
     return colors;
 }
@@ -33,7 +33,7 @@ const QHash<QString, QRgb>& tileColors()
 TutorPresentation tutorPresentationFor(const QString& tutorId)
 {
     const QString id = tileColors().contains(tutorId) ? tutorId : fallbackTutorId;
-    return {tutorAssetForId(id), R12Tokens::color(tileColors().value(id))};
+    return {tutorAssetForId(id), DesignTokens::color(tileColors().value(id))};
 }
 
 const QStringList& welcomeFanOrder()

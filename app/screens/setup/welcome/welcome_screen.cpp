@@ -1,9 +1,9 @@
 #include "app/screens/setup/welcome/welcome_screen.h"
 
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/frame_scheduler.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -36,12 +36,12 @@ QWidget* fanPortrait(const QString& tutorId, double size, QWidget* parent)
     const int side = int(std::round(size));
     disc->setFixedSize(side, side);
     ui::Decoration decoration;
-    decoration.radii = ui::CornerRadii::all(R12Radius::pill);
+    decoration.radii = ui::CornerRadii::all(Radius::pill);
     decoration.fill = tutorPresentationFor(tutorId).tileColor;
-    decoration.shadows = {ui::BoxShadow{R12Tokens::color(R12Palette::controlBorder), QPointF(), 0, 1.5}};
+    decoration.shadows = {ui::BoxShadow{DesignTokens::color(Palette::controlBorder), QPointF(), 0, 1.5}};
     ui::Decoration border;
     border.radii = decoration.radii;
-    border.border = ui::BorderSide{R12Tokens::color(R12Palette::porcelain), portraitBorder};
+    border.border = ui::BorderSide{DesignTokens::color(Palette::porcelain), portraitBorder};
     if (const Tutor* tutor = findCatalogTutor(tutorId)) {
         auto* avatar = new TutorAvatar(*tutor, size, disc);
         avatar->setGeometry(disc->rect());
@@ -136,7 +136,7 @@ void WelcomeHero::rebuild()
     ui::TextStyle headlineStyle;
     headlineStyle.fontSize = layout_.headlineSize;
     headlineStyle.height = 1.4;
-    headlineStyle.color = R12Tokens::color(R12Palette::ink);
+    headlineStyle.color = DesignTokens::color(Palette::ink);
     headline_ = new ui::TextView(column);
     headline_->setTextStyle(ui::inSerif(this, headlineStyle));
     headline_->setOptions({.alignment = Qt::AlignHCenter});
@@ -157,7 +157,7 @@ void WelcomeHero::rebuild()
     ui::TextStyle subtitleStyle;
     subtitleStyle.fontSize = 17;
     subtitleStyle.height = 1.6;
-    subtitleStyle.color = R12Tokens::color(R12Palette::mutedInk);
+    subtitleStyle.color = DesignTokens::color(Palette::mutedInk);
     subtitle_ = new ui::TextView(texts->welcomeSubtitle(), ui::inSans(this, subtitleStyle), column);
     subtitle_->setOptions({.alignment = Qt::AlignHCenter});
     subtitle_->setMaximumWidth(subtitleMaximumWidth);
@@ -170,10 +170,10 @@ void WelcomeHero::rebuild()
     startBox_ = new QWidget(column);
     auto* halo = new ui::DecoratedBox(startBox_);
     ui::Decoration shadow;
-    shadow.radii = ui::CornerRadii::all(R12Radius::pill);
+    shadow.radii = ui::CornerRadii::all(Radius::pill);
     shadow.shadows = {ui::BoxShadow{QColor::fromRgba(0x801D1A16), QPointF(0, 10), 24, -10}};
     halo->setLayers({shadow});
-    R11CtaProps start;
+    ActionButtonProps start;
     start.label = texts->welcomeStartButton();
     start.press = onStart_;
     start.key = QStringLiteral("welcome-start");
@@ -190,7 +190,7 @@ void WelcomeHero::rebuild()
         start.minimumSize = QSizeF(welcomeButtonMinimumWidth, welcomeButtonHeight);
     else
         start.fixedSize = QSizeF(innerWidth, welcomeButtonHeight);
-    start_ = new R11Cta(start, startBox_);
+    start_ = new ActionButton(start, startBox_);
     const QSize startSize(std::max(start_->sizeHint().width(), int(std::ceil(welcomeButtonMinimumWidth))),
                           int(std::ceil(welcomeButtonHeight)));
     startBox_->setFixedSize(layout_.naturalWidthButton ? startSize : start_->sizeHint());

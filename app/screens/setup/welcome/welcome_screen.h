@@ -13,7 +13,7 @@ namespace ui {
 class TextView;
 }
 class EntryProductArea;
-class R11Cta;
+class ActionButton;
 
 // The fan of the twelve portraits: absolutely placed and overlapping at 124, two centred rows
 // of 7 and 5 below that.
@@ -36,7 +36,7 @@ public:
     WelcomeTutorFan* fan() const noexcept { return fan_; }
     ui::TextView* headline() const noexcept { return headline_; }
     ui::TextView* subtitle() const noexcept { return subtitle_; }
-    R11Cta* startButton() const noexcept { return start_; }
+    ActionButton* startButton() const noexcept { return start_; }
     QWidget* startBox() const noexcept { return startBox_; }
 
 protected:
@@ -53,7 +53,7 @@ private:
     ui::TextView* headline_ = nullptr;
     ui::TextView* subtitle_ = nullptr;
     QWidget* startBox_ = nullptr;
-    R11Cta* start_ = nullptr;
+    ActionButton* start_ = nullptr;
 };
 
 // The first screen after the UI language: the entry area around the hero.

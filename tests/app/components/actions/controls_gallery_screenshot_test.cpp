@@ -1,15 +1,15 @@
 #include "app/components/actions/check_result_screen.h"
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/r11_activity_indicators.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/microphone/r11_recording_hint.h"
-#include "app/components/microphone/r11_recording_indicator.h"
+#include "app/components/microphone/activity_indicators.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/microphone/recording_hint.h"
+#include "app/components/microphone/recording_indicator.h"
 #include "app/components/pills/pill_button.h"
 #include "app/components/pills/replay_button.h"
 #include "app/components/popovers/confirmation_popover.h"
@@ -38,7 +38,7 @@ namespace {
 
 void caption(const QString& text, QWidget* parent, QPoint at)
 {
-    auto* view = new ui::TextView(text, ui::inEnglish(R12Tokens::hint()), parent);
+    auto* view = new ui::TextView(text, ui::inEnglish(DesignTokens::hint()), parent);
     view->setGeometry(at.x(), at.y(), 900, view->heightForWidth(900));
 }
 
@@ -64,7 +64,7 @@ public:
                 this, {40, 16});
         const auto press = [] {};
         int x = 40;
-        const QList<R11CtaProps> ctas{
+        const QList<ActionButtonProps> ctas{
             {.label = QStringLiteral("Continue"), .press = press},
             {.label = QStringLiteral("Hovered"), .press = press, .forcedHover = true},
             {.label = QStringLiteral("Ring"), .press = press, .ring = true},
@@ -72,86 +72,86 @@ public:
             {.label = QStringLiteral("Gold off"), .goldWhenDisabled = true},
             {.label = QStringLiteral("Surface"),
              .press = press,
-             .variant = R11CtaVariant::secondary,
+             .variant = ActionButtonVariant::secondary,
              .forcedHover = true,
-             .secondaryHover = R11SecondaryCtaHover::surface},
+             .secondaryHover = SecondaryActionHover::surface},
             {.label = QStringLiteral("Border"),
              .press = press,
-             .variant = R11CtaVariant::secondary,
+             .variant = ActionButtonVariant::secondary,
              .forcedHover = true},
             {.label = QStringLiteral("Both"),
              .press = press,
-             .variant = R11CtaVariant::secondary,
+             .variant = ActionButtonVariant::secondary,
              .forcedHover = true,
-             .secondaryHover = R11SecondaryCtaHover::borderAndForeground},
+             .secondaryHover = SecondaryActionHover::borderAndForeground},
         };
-        for (const R11CtaProps& props : ctas) {
-            auto* cta = at(new R11Cta(props, this), {x, 44});
+        for (const ActionButtonProps& props : ctas) {
+            auto* cta = at(new ActionButton(props, this), {x, 44});
             x += cta->width() + 14;
         }
-        at(new R11Cta({.label = QStringLiteral("Skip"), .press = press, .variant = R11CtaVariant::text}, this),
+        at(new ActionButton({.label = QStringLiteral("Skip"), .press = press, .variant = ActionButtonVariant::text}, this),
            {40, 110});
-        at(new R11Cta({.label = QStringLiteral("Learn more"),
+        at(new ActionButton({.label = QStringLiteral("Learn more"),
                        .press = press,
-                       .variant = R11CtaVariant::text,
+                       .variant = ActionButtonVariant::text,
                        .forcedHover = true,
-                       .textHover = R11TextCtaHover::link},
+                       .textHover = TextActionHover::link},
                       this),
            {130, 110});
-        at(new R11Cta({.label = QStringLiteral("Bordered"),
+        at(new ActionButton({.label = QStringLiteral("Bordered"),
                        .press = press,
-                       .variant = R11CtaVariant::text,
+                       .variant = ActionButtonVariant::text,
                        .fixedSize = QSizeF(140, 44)},
                       this),
            {260, 110});
-        at(new R11Cta({.label = QStringLiteral("Focused"), .press = press, .compact = true, .focused = true}, this),
+        at(new ActionButton({.label = QStringLiteral("Focused"), .press = press, .compact = true, .focused = true}, this),
            {430, 114});
-        at(new R11Cta({.label = QStringLiteral("Half"), .variant = R11CtaVariant::secondary, .disabledOpacity = 0.45},
+        at(new ActionButton({.label = QStringLiteral("Half"), .variant = ActionButtonVariant::secondary, .disabledOpacity = 0.45},
                       this),
            {600, 110});
 
         caption(QStringLiteral("Result panel and tinted error card"), this, {960, 110});
         CheckResultProps result{.title = QStringLiteral("Microphone blocked"),
                                 .body = QStringLiteral("Allow the microphone in the system settings."),
-                                .iconGlyph = R11Glyph::mic,
+                                .iconGlyph = Glyph::mic,
                                 .actions
-                                = {R11ResultAction{.label = QStringLiteral("Try again"), .press = press},
-                                   R11ResultAction{.label = QStringLiteral("Skip"), .press = press, .secondary = true}},
+                                = {ResultAction{.label = QStringLiteral("Try again"), .press = press},
+                                   ResultAction{.label = QStringLiteral("Skip"), .press = press, .secondary = true}},
                                 .gapBeforeActions = 18};
-        auto* card = new R11ErrorCard({.panel = result, .tinted = true, .maximumWidth = 420}, this);
+        auto* card = new ErrorCard({.panel = result, .tinted = true, .maximumWidth = 420}, this);
         card->setGeometry(960, 140, 420, card->heightForWidth(420) > 0 ? card->heightForWidth(420) : 300);
 
         caption(QStringLiteral("Microphone: ready, hovered, no action, recording, processing, limited, disabled; "
                                "wizard ready"),
                 this, {40, 176});
-        const std::pair<R11MicrophoneState, const char*> states[]
-            = {{R11MicrophoneState::ready, "Speak"},           {R11MicrophoneState::ready, "Hovered"},
-               {R11MicrophoneState::ready, "No action"},       {R11MicrophoneState::recording, "Stop"},
-               {R11MicrophoneState::processing, "Processing"}, {R11MicrophoneState::limited, "Limited"},
-               {R11MicrophoneState::disabled, "Disabled"}};
+        const std::pair<MicrophoneState, const char*> states[]
+            = {{MicrophoneState::ready, "Speak"},           {MicrophoneState::ready, "Hovered"},
+               {MicrophoneState::ready, "No action"},       {MicrophoneState::recording, "Stop"},
+               {MicrophoneState::processing, "Processing"}, {MicrophoneState::limited, "Limited"},
+               {MicrophoneState::disabled, "Disabled"}};
         int column = 0;
         for (const auto& [state, label] : states) {
-            R11MicrophoneProps props{.state = state, .label = QString::fromLatin1(label)};
+            MicrophoneProps props{.state = state, .label = QString::fromLatin1(label)};
             if (column != 2)
                 props.press = press;
             props.forcedHover = column == 1;
             auto* control
-                = at(new R11MicrophoneControl(props, this), {40 + (column % 4) * 220, 210 + (column / 4) * 84});
+                = at(new MicrophoneControl(props, this), {40 + (column % 4) * 220, 210 + (column / 4) * 84});
             if (control->recordingIndicator())
                 control->recordingIndicator()->motion()->freezeAt(0.3);
             if (control->processingIndicator())
                 control->processingIndicator()->motion()->freezeAt(0.4);
             ++column;
         }
-        at(new R11MicrophoneControl(
-               {.placement = R11MicrophonePlacement::wizard, .label = QStringLiteral("Wizard"), .press = press}, this),
+        at(new MicrophoneControl(
+               {.placement = MicrophonePlacement::wizard, .label = QStringLiteral("Wizard"), .press = press}, this),
            {700, 294});
 
-        auto* indicator = at(new R11RecordingIndicator(this), {40, 400});
+        auto* indicator = at(new RecordingIndicator(this), {40, 400});
         indicator->motion()->freezeAt(0.15);
-        auto* typing = at(new R11TypingIndicator(this), {130, 420});
+        auto* typing = at(new TypingIndicator(this), {130, 420});
         typing->motion()->freezeAt(0.5);
-        auto* hint = new R11RecordingHint(QStringLiteral("composer-recording-hint"), this);
+        auto* hint = new RecordingHint(QStringLiteral("composer-recording-hint"), this);
         hint->setGeometry(200, 414, 420, 24);
         QList<double> levels;
         for (int i = 0; i < 20; ++i)
@@ -187,7 +187,7 @@ public:
             {.id = QStringLiteral("r5"),
              .label = QStringLiteral("Practice"),
              .press = press,
-             .glyph = R11Glyph::practice},
+             .glyph = Glyph::practice},
             {.id = QStringLiteral("r6"), .label = QStringLiteral("Disabled"), .disabled = true},
         };
         for (const ReplayButtonProps& props : replays) {

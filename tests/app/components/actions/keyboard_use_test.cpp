@@ -1,5 +1,5 @@
 #include "app/components/actions/keyboard_focus_ring.h"
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "tests/support/component_stage.h"
 
 #include <QLineEdit>
@@ -20,20 +20,20 @@ protected:
         stage.show();
     }
 
-    R11Cta* boxed(const R11CtaProps& props, QPoint at)
+    ActionButton* boxed(const ActionButtonProps& props, QPoint at)
     {
         auto* box = new QWidget(stage.window());
-        auto* button = new R11Cta(props, box);
+        auto* button = new ActionButton(props, box);
         box->setGeometry(QRect(at, button->sizeHint()));
         button->setGeometry(box->rect());
         return button;
     }
 
-    static R11FocusOutline* ring() { return KeyboardFocusRing::instance()->shownOutline(); }
+    static FocusOutline* ring() { return KeyboardFocusRing::instance()->shownOutline(); }
 
     ComponentStage stage;
-    R11Cta* first = nullptr;
-    R11Cta* second = nullptr;
+    ActionButton* first = nullptr;
+    ActionButton* second = nullptr;
     int firstPresses = 0;
     int secondPresses = 0;
 };

@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/check_panels/check_glyph.h"
 #include "app/components/check_panels/step_gutter.h"
 #include "app/components/check_panels/system_check_panel.h"
@@ -80,7 +80,7 @@ TEST_F(SystemCheckPanels, TheFailureFormShowsTheSecondaryOnlyWithLabelAndHandler
         EXPECT_EQ(ui::find(failure, "secondary") != nullptr, shown);
         EXPECT_NE(ui::find(failure, "warning-triangle"), nullptr);
         EXPECT_EQ(findElement<ui::TextView>(failure, "title")->plainText(), QStringLiteral("Allow microphone access"));
-        findElement<R11Cta>(failure, "primary")->click();
+        findElement<ActionButton>(failure, "primary")->click();
         delete failure;
         delete stage.window()->layout();
     }
@@ -99,7 +99,7 @@ TEST_F(SystemCheckPanels, TheSuccessFormStacksBadgeTitleAndActionsInTheGutter)
     QWidget* badge = findElement(success, "badge");
     QWidget* title = findElement(success, "title");
     auto* body = findElement<ui::TextView>(success, "body");
-    auto* primary = findElement<R11Cta>(success, "primary");
+    auto* primary = findElement<ActionButton>(success, "primary");
     ASSERT_TRUE(badge && title && body && primary);
     EXPECT_EQ(badge->size(), QSize(60, 60));
     EXPECT_NE(ui::find(badge, "success-check"), nullptr);

@@ -1,6 +1,6 @@
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
-#include "app/components/surfaces/r12_gold_surface.h"
+#include "app/components/foundation/design_tokens.h"
+#include "app/components/surfaces/gold_surface.h"
 #include "base/detached_task.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ namespace {
 // A white parent with one gold pill at (40, 40) of 120 x 40.
 struct GoldFixture {
     explicit GoldFixture(const GoldSurfaceFlags& flags)
-        : pill(new R12GoldSurface(flags, &parent))
+        : pill(new GoldSurface(flags, &parent))
     {
         parent.resize(200, 140);
         parent.setAutoFillBackground(true);
@@ -37,7 +37,7 @@ struct GoldFixture {
     }
 
     QWidget parent;
-    R12GoldSurface* pill;
+    GoldSurface* pill;
 };
 
 TEST(DecoratedBox, ARingIsPaintedOutsideTheBoxByTheParent)
@@ -46,8 +46,8 @@ TEST(DecoratedBox, ARingIsPaintedOutsideTheBoxByTheParent)
     const QImage image = fixture.render();
     EXPECT_EQ(fixture.pill->geometry(), QRect(40, 40, 120, 40));
     // The row just above the box is the ring; the box's own top row is the ramp, not the edge.
-    EXPECT_EQ(image.pixelColor(100, 39), R12Tokens::color(R12Palette::goldBorder));
-    EXPECT_NE(image.pixelColor(100, 40), R12Tokens::color(R12Palette::goldBorder));
+    EXPECT_EQ(image.pixelColor(100, 39), DesignTokens::color(Palette::goldBorder));
+    EXPECT_NE(image.pixelColor(100, 40), DesignTokens::color(Palette::goldBorder));
 }
 
 // Collects the areas a widget is asked to paint.
@@ -95,7 +95,7 @@ TEST(DecoratedBox, ABoxMovedOffAScrollViewHasNothingRepaintedOutsideTheView)
     // As the history's list: the page paints under it, so the pill's shadows are the page's.
     list->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
-    auto* pill = new R12GoldSurface({.shadow = true}, content);
+    auto* pill = new GoldSurface({.shadow = true}, content);
     pill->setGeometry(40, 40, 120, 40);
     page.show();
     QApplication::processEvents();
@@ -140,7 +140,7 @@ TEST(DecoratedBox, ABoxThatPaintsNothingLeavesTheShadowsInsideToItsParent)
     parent.setPalette(palette);
     auto* box = new ui::DecoratedBox(&parent);
     box->setGeometry(40, 40, 120, 40);
-    auto* pill = new R12GoldSurface({.shadow = true}, box);
+    auto* pill = new GoldSurface({.shadow = true}, box);
     pill->setGeometry(box->rect());
     const auto render = [&] {
         QImage image(parent.size(), QImage::Format_ARGB32);
@@ -265,8 +265,8 @@ TEST(DecoratedBox, KeptShapesAndDrawnOutShadowsPaintTheSamePixelsAsPaintingWhole
     ui::Decoration bubble;
     bubble.radii = {22, 22, 22, 6};
     bubble.gradient = ui::LinearGradientSpec::topToBottom(
-        {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}});
-    bubble.shadows = R12Tokens::paperBubbleShadows();
+        {{0, DesignTokens::color(Palette::paperBright)}, {1, DesignTokens::color(Palette::bubbleShade)}});
+    bubble.shadows = DesignTokens::paperBubbleShadows();
     ui::Decoration topLine;
     topLine.radii = bubble.radii;
     topLine.insetEdges.top = QColor(Qt::white);
@@ -275,9 +275,9 @@ TEST(DecoratedBox, KeptShapesAndDrawnOutShadowsPaintTheSamePixelsAsPaintingWhole
     recordingEdges.insetEdges = {QColor::fromRgba(0x73FFFFFF), QColor::fromRgba(0x593C0000)};
     ui::Decoration replay;
     replay.radii = ui::CornerRadii::all(100);
-    replay.fill = R12Tokens::color(R12Palette::paper);
-    replay.border = ui::BorderSide{R12Tokens::color(R12Palette::hairline), 1};
-    replay.shadows = R12Tokens::replayButtonShadows();
+    replay.fill = DesignTokens::color(Palette::paper);
+    replay.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
+    replay.shadows = DesignTokens::replayButtonShadows();
     struct Case {
         const char* name;
         QList<ui::Decoration> layers;
@@ -285,9 +285,9 @@ TEST(DecoratedBox, KeptShapesAndDrawnOutShadowsPaintTheSamePixelsAsPaintingWhole
     const Case cases[] = {
         {"paper bubble", {bubble, topLine}},
         {"bordered gold with its drop and gloss",
-         {R12Tokens::goldDecoration({.border = true, .shadow = true}), R12Tokens::goldGlossDecoration(false)}},
-        {"gold ring", {R12Tokens::goldDecoration({.border = true, .highlight = true, .ring = true})}},
-        {"recording", {R12Tokens::recordingDecoration(), recordingEdges}},
+         {DesignTokens::goldDecoration({.border = true, .shadow = true}), DesignTokens::goldGlossDecoration(false)}},
+        {"gold ring", {DesignTokens::goldDecoration({.border = true, .highlight = true, .ring = true})}},
+        {"recording", {DesignTokens::recordingDecoration(), recordingEdges}},
         {"replay button", {replay}},
     };
     const QSize sizes[] = {{40, 30}, {120, 44}, {640, 90}, {96, 520}, {748, 412}, {133, 67}};
@@ -329,7 +329,7 @@ TEST(DecoratedBox, CenteredContentKeepsItsSizeInTheMiddleAndReplacesTheEarlierCh
 {
     QWidget parent;
     auto* badge = new ui::DecoratedBox(&parent);
-    badge->setLayers({R12Tokens::disc(R12Palette::ink)});
+    badge->setLayers({DesignTokens::disc(Palette::ink)});
     badge->setFixedSize(60, 60);
     auto* first = new QWidget;
     first->setFixedSize(20, 10);

@@ -1,5 +1,5 @@
 #include "app/components/foundation/grain_tile.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 
 #include <QSet>
 
@@ -23,7 +23,7 @@ TEST(GrainTile, IsTheSameEveryTimeAndUsesEightAlphasOfGrainBrown)
     EXPECT_EQ(*std::min_element(alphas.begin(), alphas.end()), 1);
     EXPECT_EQ(*std::max_element(alphas.begin(), alphas.end()), 11);
     const QColor sample = first.pixelColor(90, 90);
-    EXPECT_NEAR(sample.redF(), R12Tokens::color(R12Palette::grainBrown).redF(), 0.1);
+    EXPECT_NEAR(sample.redF(), DesignTokens::color(Palette::grainBrown).redF(), 0.1);
 }
 
 TEST(GrainTile, EveryBackdropSharesOneTile)

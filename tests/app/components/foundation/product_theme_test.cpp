@@ -42,7 +42,7 @@ TEST(ProductTheme, AppliesFontBackgroundAndTypographyToTheRoot)
     EXPECT_EQ(root.palette().color(QPalette::Window), QColor(0xFFF4EFE6));
     const ThemeFont japanese = themeFontFor(Locale(QStringLiteral("ja")));
     EXPECT_EQ(child->font().families(), facesOnThisSystem(QStringList{japanese.family} + japanese.fallback));
-    EXPECT_EQ(R12Typography::of(child).locale(), Locale(QStringLiteral("ja")));
+    EXPECT_EQ(Typography::of(child).locale(), Locale(QStringLiteral("ja")));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "app/components/foundation/balanced_width.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/qt_printers.h"

@@ -1,6 +1,6 @@
 #include "app/components/foundation/kelmora_accessible.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "base/errors.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/qt_printers.h"
@@ -107,7 +107,7 @@ TEST(VisualElementAccessibility, AsksForAnUpdateOnlyWhenThePublicIdOrFlagChanges
 TEST(Semantics, GivesIdentifierLabelValueStatesAndPress)
 {
     QWidget row;
-    auto* icon = new R11GlyphIcon({}, &row);
+    auto* icon = new GlyphIcon({}, &row);
     auto* child = new QWidget(&row);
     int presses = 0;
     ui::SemanticsSpec spec;

@@ -9,7 +9,7 @@
 #include "app/components/header_menus/variant_flag.h"
 #include "app/components/pills/pill_button.h"
 #include "app/components/popovers/anchored_popover.h"
-#include "app/components/surfaces/host_control_frame.h"
+#include "app/components/surfaces/control_frame.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
 #include "app/texts/learner_typography.h"
@@ -246,7 +246,7 @@ TEST_F(LanguageMenu, PillNamesTheLanguageInItsOwnFace)
     source.change(LearnerLanguageService(Locale(QStringLiteral("ja"))));
     EXPECT_EQ(menu->pill()->autonym()->plainText(), QStringLiteral("日本語"));
     EXPECT_EQ(menu->pill()->autonym()->textStyle().families,
-              R12Typography(Locale(QStringLiteral("ja"))).sans(QFont()).families());
+              Typography(Locale(QStringLiteral("ja"))).sans(QFont()).families());
 }
 
 TEST_F(LanguageMenu, TheNameStandsLevelWithTheChevron)

@@ -1,15 +1,15 @@
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/placeholder_pieces.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/indicator_motion.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/r11_activity_indicators.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/microphone/r11_recording_hint.h"
-#include "app/components/microphone/r11_recording_indicator.h"
+#include "app/components/microphone/activity_indicators.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/microphone/recording_hint.h"
+#include "app/components/microphone/recording_indicator.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/ui_lookup.h"
@@ -24,7 +24,7 @@
 namespace kelmora {
 namespace {
 
-using State = R11MicrophoneState;
+using State = MicrophoneState;
 
 TEST(IndicatorMotion, HalosGrowInTheFirstSixtyPercentThenVanish)
 {
@@ -91,16 +91,16 @@ TEST(MicrophoneLook, ByState)
         MicrophoneLeading leading;
     };
     const Case cases[] = {
-        {State::ready, true, MicrophoneSurface::gold, false, R12Palette::ink, MicrophoneLeading::readyDisc},
+        {State::ready, true, MicrophoneSurface::gold, false, Palette::ink, MicrophoneLeading::readyDisc},
         {State::recording, true, MicrophoneSurface::recording, false, 0xFFFFFFFF, MicrophoneLeading::recordingSpace},
-        {State::processing, false, MicrophoneSurface::quiet, true, R12Palette::mutedInk,
+        {State::processing, false, MicrophoneSurface::quiet, true, Palette::mutedInk,
          MicrophoneLeading::processingBars},
-        {State::limited, false, MicrophoneSurface::quiet, true, R12Palette::softInk, MicrophoneLeading::limitedDisc},
-        {State::disabled, false, MicrophoneSurface::disabledGrey, false, R12Palette::paper,
+        {State::limited, false, MicrophoneSurface::quiet, true, Palette::softInk, MicrophoneLeading::limitedDisc},
+        {State::disabled, false, MicrophoneSurface::disabledGrey, false, Palette::paper,
          MicrophoneLeading::disabledDisc},
     };
     for (const Case& c : cases) {
-        const R11MicrophoneLook look = r11MicrophoneLook({.state = c.state, .hasAction = true, .hovered = true});
+        const MicrophoneLook look = microphoneLook({.state = c.state, .hasAction = true, .hovered = true});
         const int index = int(c.state);
         EXPECT_EQ(look.enabled, c.enabled) << index;
         EXPECT_EQ(look.surface, c.surface) << index;
@@ -114,18 +114,18 @@ TEST(MicrophoneLook, ByState)
 
 TEST(MicrophoneLook, PaddingAndHoverRules)
 {
-    EXPECT_EQ(r11MicrophoneLook({.state = State::ready}).padding, QMargins(4, 4, 22, 4));
+    EXPECT_EQ(microphoneLook({.state = State::ready}).padding, QMargins(4, 4, 22, 4));
     for (State state : {State::ready, State::recording})
-        EXPECT_EQ(r11MicrophoneLook({.state = state, .placement = R11MicrophonePlacement::wizard}).padding.right(), 24);
+        EXPECT_EQ(microphoneLook({.state = state, .placement = MicrophonePlacement::wizard}).padding.right(), 24);
     EXPECT_EQ(
-        r11MicrophoneLook({.state = State::processing, .placement = R11MicrophonePlacement::wizard}).padding.right(),
+        microphoneLook({.state = State::processing, .placement = MicrophonePlacement::wizard}).padding.right(),
         22);
-    const R11MicrophoneLook noAction = r11MicrophoneLook({.state = State::ready, .forcedHover = true});
+    const MicrophoneLook noAction = microphoneLook({.state = State::ready, .forcedHover = true});
     EXPECT_FALSE(noAction.interactive);
     EXPECT_FALSE(noAction.highlight);
-    EXPECT_EQ(noAction.labelColor, R12Tokens::color(R12Palette::paper));
-    EXPECT_TRUE(r11MicrophoneLook({.state = State::ready, .hasAction = true, .forcedHover = true}).highlight);
-    EXPECT_FALSE(r11MicrophoneLook({.state = State::recording, .hasAction = true, .forcedHover = true}).interactive);
+    EXPECT_EQ(noAction.labelColor, DesignTokens::color(Palette::paper));
+    EXPECT_TRUE(microphoneLook({.state = State::ready, .hasAction = true, .forcedHover = true}).highlight);
+    EXPECT_FALSE(microphoneLook({.state = State::recording, .hasAction = true, .forcedHover = true}).interactive);
 }
 
 class MicrophoneWidgets : public ::testing::Test {
@@ -136,10 +136,10 @@ protected:
 TEST_F(MicrophoneWidgets, PressesOnlyWhileReadyOrRecording)
 {
     int presses = 0;
-    R11MicrophoneProps props{.label = QStringLiteral("Speak"),
+    MicrophoneProps props{.label = QStringLiteral("Speak"),
                              .press = [&] { ++presses; },
                              .semanticsIdentifier = QStringLiteral("composer-mic-button")};
-    auto* control = new R11MicrophoneControl(props, stage.window());
+    auto* control = new MicrophoneControl(props, stage.window());
     control->move(40, 40);
     stage.show();
     for (State state : {State::ready, State::recording, State::processing, State::limited, State::disabled}) {
@@ -156,7 +156,7 @@ TEST_F(MicrophoneWidgets, PressesOnlyWhileReadyOrRecording)
 
 TEST_F(MicrophoneWidgets, RecordingLaysTheRingOverTheLeadingSpace)
 {
-    auto* control = new R11MicrophoneControl(
+    auto* control = new MicrophoneControl(
         {.state = State::recording, .label = QStringLiteral("Stop"), .press = [] {}}, stage.window());
     control->move(40, 40);
     stage.show();
@@ -176,7 +176,7 @@ TEST_F(MicrophoneWidgets, RecordingLaysTheRingOverTheLeadingSpace)
 
 TEST_F(MicrophoneWidgets, HaloShadowsFollowTheFrozenValue)
 {
-    auto* indicator = new R11RecordingIndicator(stage.window());
+    auto* indicator = new RecordingIndicator(stage.window());
     stage.show();
     indicator->motion()->freezeAt(0.0);
     EXPECT_FALSE(indicator->motion()->isRunning());
@@ -191,7 +191,7 @@ TEST_F(MicrophoneWidgets, HaloShadowsFollowTheFrozenValue)
 
 TEST_F(MicrophoneWidgets, IndicatorsTickOnlyWhileShown)
 {
-    auto* typing = new R11TypingIndicator(stage.window());
+    auto* typing = new TypingIndicator(stage.window());
     stage.show();
     EXPECT_TRUE(typing->motion()->isRunning());
     typing->hide();
@@ -204,7 +204,7 @@ TEST_F(MicrophoneWidgets, IndicatorsTickOnlyWhileShown)
 
 TEST_F(MicrophoneWidgets, HintShowsTheGlyphInItsSentenceAndReadsABlackSquare)
 {
-    auto* hint = new R11RecordingHint(QStringLiteral("composer-recording-hint"), stage.window());
+    auto* hint = new RecordingHint(QStringLiteral("composer-recording-hint"), stage.window());
     hint->setGeometry(20, 20, 600, 40);
     stage.show();
     EXPECT_EQ(ui::find(stage.window(), QStringLiteral("composer-recording-hint")), hint);

@@ -1,10 +1,10 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/pills/pill_button.h"
 #include "app/components/pills/replay_button.h"
-#include "app/components/surfaces/host_control_frame.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/control_frame.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
 #include "tests/support/manual_animation_driver.h"
@@ -20,7 +20,7 @@ namespace {
 
 QColor role(QRgb value)
 {
-    return R12Tokens::color(value);
+    return DesignTokens::color(value);
 }
 
 std::optional<double> opacityOf(const QWidget* widget)
@@ -39,16 +39,16 @@ TEST(PillButtonColors, ByAppearanceAndHover)
     const Case cases[] = {
         {PillButtonAppearance::action,
          false,
-         {role(R12Palette::paper), role(R12Palette::controlBorder), role(R12Palette::ink)}},
+         {role(Palette::paper), role(Palette::controlBorder), role(Palette::ink)}},
         {PillButtonAppearance::action,
          true,
-         {role(R12Palette::paper), role(R12Palette::outlineGrey), role(R12Palette::ink)}},
+         {role(Palette::paper), role(Palette::outlineGrey), role(Palette::ink)}},
         {PillButtonAppearance::state,
          true,
-         {role(R12Palette::stateFill), role(R12Palette::controlBorder), role(R12Palette::ink)}},
+         {role(Palette::stateFill), role(Palette::controlBorder), role(Palette::ink)}},
         {PillButtonAppearance::trainingFinish,
          false,
-         {role(R12Palette::errorTint), role(R12Palette::errorBorder), role(R12Palette::warmAccent)}},
+         {role(Palette::errorTint), role(Palette::errorBorder), role(Palette::warmAccent)}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(pillButtonColors(c.appearance, c.hover, std::nullopt), c.colors) << int(c.appearance) << c.hover;
@@ -58,11 +58,11 @@ TEST(PillButtonColors, ByAppearanceAndHover)
 
 TEST(ReplayGlyph, ChosenByIconGlyphAndPlaying)
 {
-    EXPECT_EQ(replayGlyph(ReplayIcon::play, std::nullopt, false), R11Glyph::play);
-    EXPECT_EQ(replayGlyph(ReplayIcon::play, std::nullopt, true), R11Glyph::stop);
-    EXPECT_EQ(replayGlyph(ReplayIcon::translate, std::nullopt, false), R11Glyph::translate);
-    EXPECT_EQ(replayGlyph(ReplayIcon::translate, std::nullopt, true), R11Glyph::translate);
-    EXPECT_EQ(replayGlyph(ReplayIcon::translate, R11Glyph::practice, true), R11Glyph::practice);
+    EXPECT_EQ(replayGlyph(ReplayIcon::play, std::nullopt, false), Glyph::play);
+    EXPECT_EQ(replayGlyph(ReplayIcon::play, std::nullopt, true), Glyph::stop);
+    EXPECT_EQ(replayGlyph(ReplayIcon::translate, std::nullopt, false), Glyph::translate);
+    EXPECT_EQ(replayGlyph(ReplayIcon::translate, std::nullopt, true), Glyph::translate);
+    EXPECT_EQ(replayGlyph(ReplayIcon::translate, Glyph::practice, true), Glyph::practice);
 }
 
 class Pills : public ::testing::Test {
@@ -142,10 +142,10 @@ TEST_F(Pills, DeclaresItsColoursToTheCapture)
     const QList<ui::PaintOwnerTag*> container = ui::paintOwnerTagsOf(pill);
     ASSERT_EQ(container.size(), 1);
     EXPECT_EQ(container.first()->visualPartId(), QStringLiteral("container"));
-    EXPECT_EQ(container.first()->colors().first().second, role(R12Palette::errorTint));
+    EXPECT_EQ(container.first()->colors().first().second, role(Palette::errorTint));
     const QList<ui::PaintOwnerTag*> text = ui::paintOwnerTagsOf(pill->label());
     ASSERT_EQ(text.size(), 1);
-    EXPECT_EQ(text.first()->colors().first().second, role(R12Palette::warmAccent));
+    EXPECT_EQ(text.first()->colors().first().second, role(Palette::warmAccent));
 }
 
 TEST_F(Pills, ReplayButtonIdsAndPlayingState)
@@ -163,9 +163,9 @@ TEST_F(Pills, ReplayButtonIdsAndPlayingState)
     props.playing = true;
     props.forcedHover = true;
     replay->apply(props);
-    EXPECT_EQ(replay->soundCircle()->glyphIcon()->props().glyph, R11Glyph::stop);
+    EXPECT_EQ(replay->soundCircle()->glyphIcon()->props().glyph, Glyph::stop);
     EXPECT_FALSE(replay->hoverLook());
-    EXPECT_EQ(replay->background()->layers().first().fill, role(R12Palette::stateFill));
+    EXPECT_EQ(replay->background()->layers().first().fill, role(Palette::stateFill));
     QTest::mouseClick(replay, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
 }
@@ -185,9 +185,9 @@ TEST_F(Pills, DisabledReplayKeepsPaperAndOffersNoPress)
     QTest::mouseClick(replay, Qt::LeftButton);
     EXPECT_EQ(presses, 0);
     EXPECT_EQ(opacityOf(replay), 0.55);
-    EXPECT_EQ(replay->background()->layers().first().fill, role(R12Palette::paper));
-    EXPECT_EQ(replay->soundCircle()->glyphIcon()->props().glyph, R11Glyph::translate);
-    EXPECT_EQ(replay->label()->textStyle().color, role(R12Palette::ink));
+    EXPECT_EQ(replay->background()->layers().first().fill, role(Palette::paper));
+    EXPECT_EQ(replay->soundCircle()->glyphIcon()->props().glyph, Glyph::translate);
+    EXPECT_EQ(replay->label()->textStyle().color, role(Palette::ink));
     EXPECT_TRUE(readAccessible(replay).state.disabled);
 }
 

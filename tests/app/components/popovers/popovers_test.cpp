@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -255,13 +255,13 @@ TEST_F(Popovers, ConfirmationCardAndItsButtons)
     card->show();
     EXPECT_EQ(card->width(), 326);
     EXPECT_EQ(card->cancelButton()->props().label, QStringLiteral("Cancel"));
-    EXPECT_EQ(card->cancelButton()->props().variant, R11CtaVariant::text);
+    EXPECT_EQ(card->cancelButton()->props().variant, ActionButtonVariant::text);
     EXPECT_TRUE(card->confirmButton()->props().ring);
     EXPECT_TRUE(readAccessible(card->cancelButton()).identifier.isEmpty());
     EXPECT_EQ(ui::find(stage.window(), QStringLiteral("clear-confirm")), card->confirmButton());
     EXPECT_GE(card->confirmButton()->height(), 34);
     // Both buttons at the right, 8 apart.
-    R11Cta* confirm = card->confirmButton();
+    ActionButton* confirm = card->confirmButton();
     EXPECT_EQ(confirm->mapTo(card, QPoint(confirm->width(), 0)).x(), 326 - 19);
     EXPECT_EQ(confirm->geometry().left() - card->cancelButton()->geometry().right() - 1, 8);
     card->cancelButton()->click();

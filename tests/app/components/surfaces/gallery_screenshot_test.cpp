@@ -1,15 +1,15 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
-#include "app/components/surfaces/host_card_frame.h"
-#include "app/components/surfaces/host_control_frame.h"
+#include "app/components/glyphs/glyph_icon.h"
+#include "app/components/surfaces/card_frame.h"
+#include "app/components/surfaces/control_frame.h"
 #include "app/components/surfaces/porcelain_backdrop.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
-#include "app/components/surfaces/r12_gold_surface.h"
-#include "app/components/surfaces/r12_paper_surface.h"
-#include "app/components/surfaces/r12_recording_surface.h"
-#include "app/components/surfaces/r12_send_button.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/gold_surface.h"
+#include "app/components/surfaces/paper_surface.h"
+#include "app/components/surfaces/recording_surface.h"
+#include "app/components/surfaces/send_button.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "app/texts/localization_scope.h"
 #include "tests/support/screenshot.h"
 
@@ -33,7 +33,7 @@ class Gallery : public PorcelainBackdrop {
 public:
     Gallery()
     {
-        const ui::TextStyle caption = ui::inEnglish(R12Tokens::hint());
+        const ui::TextStyle caption = ui::inEnglish(DesignTokens::hint());
         label(QStringLiteral("Gold: plain, border, ring, shadow + ring, highlighted"), caption, this, {40, 24}, 600);
         const GoldSurfaceFlags flags[] = {{},
                                           {.border = true},
@@ -42,84 +42,84 @@ public:
                                           {.border = true, .highlight = true, .shadow = true}};
         int x = 40;
         for (const GoldSurfaceFlags& flag : flags) {
-            auto* gold = new R12GoldSurface(flag, this);
+            auto* gold = new GoldSurface(flag, this);
             gold->setGeometry(x, 52, 160, 52);
             x += 190;
         }
-        auto* recording = new R12RecordingSurface(this);
+        auto* recording = new RecordingSurface(this);
         recording->setGeometry(x, 52, 160, 52);
 
         label(QStringLiteral("Paper bubble, composer dock, highlighted dock"), caption, this, {40, 140}, 600);
         PaperSurfaceProps bubble;
         bubble.radius = 24;
         bubble.verticalGradient
-            = {{0, R12Tokens::color(R12Palette::paperBright)}, {1, R12Tokens::color(R12Palette::bubbleShade)}};
-        bubble.shadows = R12Tokens::paperBubbleShadows();
+            = {{0, DesignTokens::color(Palette::paperBright)}, {1, DesignTokens::color(Palette::bubbleShade)}};
+        bubble.shadows = DesignTokens::paperBubbleShadows();
         bubble.padding = QMargins(18, 14, 18, 14);
-        auto* paper = new R12PaperSurface(bubble, this);
+        auto* paper = new PaperSurface(bubble, this);
         paper->setChild(new ui::TextView(QStringLiteral("A tutor bubble on paper."),
-                                         ui::inEnglish(R12Tokens::actionLabel().withWeight(QFont::Normal))));
+                                         ui::inEnglish(DesignTokens::actionLabel().withWeight(QFont::Normal))));
         paper->setGeometry(40, 170, 320, 80);
-        auto* dock = new R12ComposerDockCard({.elementId = QStringLiteral("chat-composer"), .sideInset = 0}, this);
-        dock->setChild(new ui::TextView(QStringLiteral("Composer dock"), ui::inEnglish(R12Tokens::hint())));
+        auto* dock = new ComposerDockCard({.elementId = QStringLiteral("chat-composer"), .sideInset = 0}, this);
+        dock->setChild(new ui::TextView(QStringLiteral("Composer dock"), ui::inEnglish(DesignTokens::hint())));
         dock->setGeometry(400, 170, 400, 110);
-        auto* highlighted = new R12ComposerDockCard({.highlighted = true}, this);
-        highlighted->setChild(new ui::TextView(QStringLiteral("Training dock"), ui::inEnglish(R12Tokens::hint())));
+        auto* highlighted = new ComposerDockCard({.highlighted = true}, this);
+        highlighted->setChild(new ui::TextView(QStringLiteral("Training dock"), ui::inEnglish(DesignTokens::hint())));
         highlighted->setGeometry(840, 170, 400, 110);
 
         label(QStringLiteral("Send enabled and disabled; sound circles play and translate; frames"), caption, this,
               {40, 310}, 700);
-        auto* send = new R12SendButton(this);
+        auto* send = new SendButton(this);
         send->setLabel(QStringLiteral("Send"));
         send->setPressAction([] {});
         send->setGeometry(QRect(QPoint(40, 340), send->sizeHint()));
-        auto* disabled = new R12SendButton(this);
+        auto* disabled = new SendButton(this);
         disabled->setLabel(QStringLiteral("Send"));
         disabled->setGeometry(QRect(QPoint(160, 340), disabled->sizeHint()));
-        auto* play = new R12SoundCircle({R11Glyph::play, 20, std::nullopt, 28}, this);
+        auto* play = new SoundCircle({Glyph::play, 20, std::nullopt, 28}, this);
         play->move(300, 352);
-        auto* translate = new R12SoundCircle({R11Glyph::translate, 20, std::nullopt, 28}, this);
+        auto* translate = new SoundCircle({Glyph::translate, 20, std::nullopt, 28}, this);
         translate->move(350, 352);
-        auto* card = new HostCardFrame({R12Tokens::color(R12Palette::errorTint),
-                                        R12Tokens::color(R12Palette::errorBorder),
+        auto* card = new CardFrame({DesignTokens::color(Palette::errorTint),
+                                        DesignTokens::color(Palette::errorBorder),
                                         14,
                                         QMargins(16, 12, 16, 12),
                                         {}},
                                        this);
         card->column()->addWidget(
             new ui::TextView(QStringLiteral("Error card frame"),
-                             ui::inEnglish(R12Tokens::hint().withColor(R12Tokens::color(R12Palette::errorRed)))));
+                             ui::inEnglish(DesignTokens::hint().withColor(DesignTokens::color(Palette::errorRed)))));
         card->setGeometry(420, 340, 220, 52);
-        auto* control = new HostControlFrame(
-            {R12Tokens::color(R12Palette::paper), R12Tokens::color(R12Palette::controlBorder)}, this);
-        control->setChild(new ui::TextView(QStringLiteral("Control frame"), ui::inEnglish(R12Tokens::pillLabel())));
+        auto* control = new ControlFrame(
+            {DesignTokens::color(Palette::paper), DesignTokens::color(Palette::controlBorder)}, this);
+        control->setChild(new ui::TextView(QStringLiteral("Control frame"), ui::inEnglish(DesignTokens::pillLabel())));
         control->setGeometry(680, 350, 160, 32);
 
         label(QStringLiteral("Glyphs 0-14 at 24 and 12"), caption, this, {40, 420}, 400);
-        for (int index = 0; index < r11GlyphCount; ++index) {
-            auto* large = new R11GlyphIcon({R11Glyph(index), 24, R12Tokens::color(R12Palette::ink), 2}, this);
+        for (int index = 0; index < glyphCount; ++index) {
+            auto* large = new GlyphIcon({Glyph(index), 24, DesignTokens::color(Palette::ink), 2}, this);
             large->move(40 + index * 48, 450);
-            auto* small = new R11GlyphIcon({R11Glyph(index), 12, R12Tokens::color(R12Palette::mutedInk), 2}, this);
+            auto* small = new GlyphIcon({Glyph(index), 12, DesignTokens::color(Palette::mutedInk), 2}, this);
             small->move(46 + index * 48, 484);
         }
 
         label(QStringLiteral("Text"), caption, this, {40, 520});
-        label(QStringLiteral("Zażółć gęślą jaźń – serif title"), ui::inEnglish(R12Tokens::serifTitle(31), true), this,
+        label(QStringLiteral("Zażółć gęślą jaźń – serif title"), ui::inEnglish(DesignTokens::serifTitle(31), true), this,
               {40, 548}, 700);
-        label(QStringLiteral("Action label 14.5 / 700 in Instrument Sans"), ui::inEnglish(R12Tokens::actionLabel()),
+        label(QStringLiteral("Action label 14.5 / 700 in Instrument Sans"), ui::inEnglish(DesignTokens::actionLabel()),
               this, {40, 600}, 700);
         auto* capped = label(QStringLiteral("A long hint that wraps onto more lines than it may show, so its last "
                                             "shown line ends with an ellipsis"),
-                             ui::inEnglish(R12Tokens::hint()), this, {40, 640}, 260);
+                             ui::inEnglish(DesignTokens::hint()), this, {40, 640}, 260);
         ui::TextLayoutOptions twoLines;
         twoLines.maxLines = 2;
         twoLines.overflow = ui::TextOverflow::ellipsis;
         capped->setOptions(twoLines);
         capped->resize(260, capped->heightForWidth(260));
-        ui::TextSpan hint = ui::TextSpan::plain(QStringLiteral("Speak now - press "), ui::inEnglish(R12Tokens::hint()));
+        ui::TextSpan hint = ui::TextSpan::plain(QStringLiteral("Speak now - press "), ui::inEnglish(DesignTokens::hint()));
         hint.children.append(ui::TextSpan::embedded({QSizeF(14, 14), [](QPainter& painter, const QRectF& box) {
-                                                         paintR11Glyph(painter, box, R11Glyph::stop,
-                                                                       R12Tokens::color(R12Palette::ink), 2);
+                                                         paintGlyph(painter, box, Glyph::stop,
+                                                                       DesignTokens::color(Palette::ink), 2);
                                                      }}));
         hint.children.append(ui::TextSpan::plain(QStringLiteral(" when you're done.")));
         auto* inlineGlyph = new ui::TextView(this);
@@ -128,7 +128,7 @@ public:
         auto* korean = new QWidget(this);
         new LocalizationScope(Locale(QStringLiteral("ko")), korean);
         korean->setGeometry(480, 640, 220, 120);
-        label(QStringLiteral("한국어 문장은 단어 단위로 줄을 바꿉니다"), ui::inEnglish(R12Tokens::actionLabel()),
+        label(QStringLiteral("한국어 문장은 단어 단위로 줄을 바꿉니다"), ui::inEnglish(DesignTokens::actionLabel()),
               korean, {0, 0}, 200);
     }
 };

@@ -1,14 +1,14 @@
 #include "app/components/foundation/grain_tile.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/host_frame_semantics.h"
+#include "app/components/surfaces/frame_semantics.h"
 #include "app/components/surfaces/porcelain_backdrop.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
-#include "app/components/surfaces/r12_paper_surface.h"
-#include "app/components/surfaces/r12_recording_surface.h"
-#include "app/components/surfaces/r12_send_button.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/paper_surface.h"
+#include "app/components/surfaces/recording_surface.h"
+#include "app/components/surfaces/send_button.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/qt_printers.h"
@@ -40,37 +40,37 @@ bool near(const QColor& actual, QRgb expected, int tolerance = 6)
 
 TEST(SoundCircle, TranslateIsFlatGreenWithAPaperGlyphAndAnyOtherAGoldBead)
 {
-    R12SoundCircle translate({R11Glyph::translate, 20, std::nullopt, 28});
-    R12SoundCircle play({R11Glyph::play, 20, QStringLiteral("replay-glyph"), 28});
+    SoundCircle translate({Glyph::translate, 20, std::nullopt, 28});
+    SoundCircle play({Glyph::play, 20, QStringLiteral("replay-glyph"), 28});
     EXPECT_EQ(translate.size(), QSize(28, 28));
-    EXPECT_EQ(translate.glyphIcon()->props().color, R12Tokens::color(R12Palette::paper));
-    EXPECT_EQ(play.glyphIcon()->props().color, R12Tokens::color(R12Palette::ink));
+    EXPECT_EQ(translate.glyphIcon()->props().color, DesignTokens::color(Palette::paper));
+    EXPECT_EQ(play.glyphIcon()->props().color, DesignTokens::color(Palette::ink));
     EXPECT_TRUE(translate.layers().front().shadows.isEmpty());
-    EXPECT_EQ(play.layers().front().shadows, R12Tokens::soundCircleShadows());
-    EXPECT_EQ(play.layers().front().border->color, R12Tokens::color(R12Palette::goldBorder));
-    for (R12SoundCircle* circle : {&translate, &play}) {
+    EXPECT_EQ(play.layers().front().shadows, DesignTokens::soundCircleShadows());
+    EXPECT_EQ(play.layers().front().border->color, DesignTokens::color(Palette::goldBorder));
+    for (SoundCircle* circle : {&translate, &play}) {
         const QList<ui::PaintOwnerTag*> owners = ui::paintOwnerTagsOf(circle->glyphIcon());
         ASSERT_EQ(owners.size(), 1);
         EXPECT_EQ(owners[0]->visualPartId(), QStringLiteral("glyph"));
         EXPECT_EQ(owners[0]->colors(),
                   (QList<std::pair<ui::VisualPaintAspect, QColor>>{
-                      {ui::VisualPaintAspect::glyph, R12Tokens::color(R12Palette::ink)}}));
+                      {ui::VisualPaintAspect::glyph, DesignTokens::color(Palette::ink)}}));
     }
     EXPECT_EQ(ui::find(&play, QStringLiteral("replay-glyph")), play.glyphIcon());
     const QImage green = renderOf(translate, QSize(28, 28));
-    EXPECT_TRUE(near(green.pixelColor(5, 14), R12Palette::translationGreen));
+    EXPECT_TRUE(near(green.pixelColor(5, 14), Palette::translationGreen));
     const QImage bead = renderOf(play, QSize(28, 28));
     EXPECT_TRUE(near(bead.pixelColor(14, 3), 0xFFF6E2AE, 40));
 }
 
 TEST(ComposerDockCard, AddsAnElementOnlyWithAnId)
 {
-    R12ComposerDockCard plain({.sideInset = 24});
+    ComposerDockCard plain({.sideInset = 24});
     EXPECT_TRUE(ui::elementTagsOf(plain.surface()).isEmpty());
     EXPECT_TRUE(plain.findChildren<ui::ElementTag*>().isEmpty());
     EXPECT_EQ(plain.layout()->contentsMargins(), QMargins(24, 0, 24, 16));
 
-    R12ComposerDockCard identified({.elementId = QStringLiteral("chat-composer")});
+    ComposerDockCard identified({.elementId = QStringLiteral("chat-composer")});
     ASSERT_EQ(ui::elementTagsOf(identified.surface()).size(), 1);
     EXPECT_EQ(ui::elementTagsOf(identified.surface()).front()->spec().role, QStringLiteral("card"));
     identified.apply({.elementId = QStringLiteral("chat-composer"), .elementRole = QStringLiteral("voice_composer")});
@@ -80,32 +80,32 @@ TEST(ComposerDockCard, AddsAnElementOnlyWithAnId)
 
 TEST(ComposerDockCard, HighlightedIsFlatHighlightGreen)
 {
-    R12ComposerDockCard highlighted({.highlighted = true});
+    ComposerDockCard highlighted({.highlighted = true});
     const QImage image = renderOf(highlighted, QSize(300, 116));
-    EXPECT_TRUE(near(image.pixelColor(150, 60), R12Palette::highlightGreen, 1));
-    R12ComposerDockCard paper(ComposerDockCardProps{});
+    EXPECT_TRUE(near(image.pixelColor(150, 60), Palette::highlightGreen, 1));
+    ComposerDockCard paper(ComposerDockCardProps{});
     const QImage plain = renderOf(paper, QSize(300, 116));
-    EXPECT_TRUE(near(plain.pixelColor(150, 3), R12Palette::paperBright, 2));
-    EXPECT_TRUE(near(plain.pixelColor(150, 97), R12Palette::paperShade, 2));
+    EXPECT_TRUE(near(plain.pixelColor(150, 3), Palette::paperBright, 2));
+    EXPECT_TRUE(near(plain.pixelColor(150, 97), Palette::paperShade, 2));
     // The white line inside the top edge.
     EXPECT_EQ(plain.pixelColor(150, 0), QColor(Qt::white));
 }
 
 TEST(SendButton, IsGoldWithAnActionAndDisabledWithoutOne)
 {
-    R12SendButton button;
+    SendButton button;
     button.setLabel(QStringLiteral("Send"));
     EXPECT_FALSE(button.isEnabled());
-    EXPECT_EQ(button.label()->textStyle().color, R12Tokens::color(R12Palette::softInk));
+    EXPECT_EQ(button.label()->textStyle().color, DesignTokens::color(Palette::softInk));
     EXPECT_EQ(button.sizeHint().height(), 52);
     EXPECT_GE(button.sizeHint().width(), 94);
     const QImage disabled = renderOf(button, button.sizeHint());
-    EXPECT_TRUE(near(disabled.pixelColor(button.sizeHint().width() / 2, 4), R12Palette::disabledFill, 1));
+    EXPECT_TRUE(near(disabled.pixelColor(button.sizeHint().width() / 2, 4), Palette::disabledFill, 1));
 
     int presses = 0;
     button.setPressAction([&] { ++presses; });
     EXPECT_TRUE(button.isEnabled());
-    EXPECT_EQ(button.label()->textStyle().color, R12Tokens::color(R12Palette::ink));
+    EXPECT_EQ(button.label()->textStyle().color, DesignTokens::color(Palette::ink));
     button.resize(button.sizeHint());
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
@@ -117,7 +117,7 @@ TEST(SendButton, AFailingPressIsReportedOnceAndTheButtonKeepsWorking)
 {
     QStringList reports;
     setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reports.append(context); });
-    R12SendButton button;
+    SendButton button;
     button.setLabel(QStringLiteral("Send"));
     int presses = 0;
     button.setPressAction([&] {
@@ -134,13 +134,13 @@ TEST(SendButton, AFailingPressIsReportedOnceAndTheButtonKeepsWorking)
 
 TEST(SoundCircle, ItsGlyphIsSkippedByAccessibility)
 {
-    R12SoundCircle circle(SoundCircleProps{});
+    SoundCircle circle(SoundCircleProps{});
     EXPECT_EQ(readAccessible(&circle).childCount, 0);
 }
 
 TEST(RecordingSurface, HasALightTopEdgeAndADarkBottomEdge)
 {
-    R12RecordingSurface surface;
+    RecordingSurface surface;
     const QImage image = renderOf(surface, QSize(200, 52));
     EXPECT_GT(image.pixelColor(100, 0).lightness(), image.pixelColor(100, 2).lightness());
     EXPECT_LT(image.pixelColor(100, 51).lightness(), image.pixelColor(100, 49).lightness());
@@ -163,7 +163,7 @@ TEST(PorcelainBackdrop, WithoutATileItStillPaintsFillAndGlowAndTriesAgain)
     PorcelainBackdrop plain;
     plain.setGrainTile(&failing);
     const QImage image = renderOf(plain, QSize(400, 300));
-    EXPECT_TRUE(near(image.pixelColor(399, 299), R12Palette::porcelain, 0));
+    EXPECT_TRUE(near(image.pixelColor(399, 299), Palette::porcelain, 0));
     EXPECT_GT(image.pixelColor(2, 2).lightness(), image.pixelColor(399, 299).lightness());
     renderOf(plain, QSize(400, 300));
     EXPECT_EQ(attempts, 2);
@@ -171,13 +171,13 @@ TEST(PorcelainBackdrop, WithoutATileItStillPaintsFillAndGlowAndTriesAgain)
     EXPECT_NE(renderOf(grained, QSize(400, 300)).pixelColor(399, 299), image.pixelColor(399, 299));
 }
 
-TEST(HostFrameSemantics, AddsANodeOnlyWhenSomethingIsSet)
+TEST(FrameSemantics, AddsANodeOnlyWhenSomethingIsSet)
 {
     QWidget bare;
-    HostFrameSemantics{}.wrap(&bare);
+    FrameSemantics{}.wrap(&bare);
     EXPECT_EQ(ui::semanticsTagOf(&bare), nullptr);
     QWidget labelled;
-    HostFrameSemantics{std::nullopt, QStringLiteral("Card"), std::nullopt}.wrap(&labelled);
+    FrameSemantics{std::nullopt, QStringLiteral("Card"), std::nullopt}.wrap(&labelled);
     ASSERT_NE(ui::semanticsTagOf(&labelled), nullptr);
     EXPECT_FALSE(ui::semanticsTagOf(&labelled)->spec().container);
     EXPECT_EQ(ui::semanticsTagOf(&labelled)->spec().label, QStringLiteral("Card"));

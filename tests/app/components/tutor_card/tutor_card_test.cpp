@@ -1,7 +1,7 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/tutor_card/tutor_card.h"
 #include "app/components/tutor_identity/tutor_avatar.h"
 #include "tests/support/accessibility_readers.h"
@@ -137,15 +137,15 @@ TEST_F(TutorCards, StartOrContinueAction)
         QString key;
         QString label;
         QString spoken;
-        R11CtaVariant variant;
+        ActionButtonVariant variant;
         bool icon;
     };
     const Case cases[] = {
         {false, QStringLiteral("start-conversation-5"), QStringLiteral("select-tutor-greta-vondale"),
-         QStringLiteral("Start talking"), QStringLiteral("Start talking"), R11CtaVariant::secondary, false},
+         QStringLiteral("Start talking"), QStringLiteral("Start talking"), ActionButtonVariant::secondary, false},
         {true, QStringLiteral("continue-conversation-5"), QStringLiteral("continue-conversation-greta-vondale"),
          QStringLiteral("Continue conversation"), QStringLiteral("Greta Vondale - continue conversation"),
-         R11CtaVariant::primary, true},
+         ActionButtonVariant::primary, true},
     };
     for (const Case& c : cases) {
         TutorCard* card = place(selectionProps(c.continues, false));
@@ -153,7 +153,7 @@ TEST_F(TutorCards, StartOrContinueAction)
         EXPECT_EQ(findElement(card, c.key), card->action());
         EXPECT_EQ(card->action()->props().variant, c.variant);
         EXPECT_EQ(card->action()->label()->plainText(), c.label);
-        EXPECT_EQ(card->action()->findChild<R11GlyphIcon*>() != nullptr, c.icon);
+        EXPECT_EQ(card->action()->findChild<GlyphIcon*>() != nullptr, c.icon);
         // One node, the button Tab lands on, told apart from the other cards by the tutor's name.
         const AccessibleReading node = readAccessible(card->action());
         EXPECT_EQ(node.identifier, QStringLiteral("tutor-selection-greta-vondale"));

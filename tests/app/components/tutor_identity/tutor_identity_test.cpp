@@ -1,4 +1,4 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -31,12 +31,12 @@ TEST(CoverPortrait, AMissingPortraitDrawsTheInitialOnStateFill)
 {
     const QImage image = coverPortrait({QStringLiteral("assets/tutors/none.png"), QStringLiteral("tamsara"), {42, 42}});
     ASSERT_EQ(image.size(), QSize(42, 42));
-    EXPECT_EQ(image.pixelColor(1, 1), R12Tokens::color(R12Palette::stateFill));
+    EXPECT_EQ(image.pixelColor(1, 1), DesignTokens::color(Palette::stateFill));
     // Something (the initial) is drawn in the middle.
     bool inked = false;
     for (int x = 10; x < 32 && !inked; ++x)
         for (int y = 10; y < 32 && !inked; ++y)
-            inked = image.pixelColor(x, y) != R12Tokens::color(R12Palette::stateFill);
+            inked = image.pixelColor(x, y) != DesignTokens::color(Palette::stateFill);
     EXPECT_TRUE(inked);
 }
 
@@ -90,8 +90,8 @@ TEST(ArchAvatarColors, BlendTowardsTheBrightenedForms)
 {
     EXPECT_EQ(archAvatarColors(0), (ArchAvatarColors{QColor(0xFFF3E2B3), QColor(0xFFB08840)}));
     const ArchAvatarColors bright = archAvatarColors(1);
-    EXPECT_EQ(bright.border.rgba(), R12Tokens::brightened(QColor(0xFFF3E2B3)).rgba());
-    EXPECT_EQ(bright.ring.rgba(), R12Tokens::brightened(QColor(0xFFB08840)).rgba());
+    EXPECT_EQ(bright.border.rgba(), DesignTokens::brightened(QColor(0xFFF3E2B3)).rgba());
+    EXPECT_EQ(bright.ring.rgba(), DesignTokens::brightened(QColor(0xFFB08840)).rgba());
     const ArchAvatarColors half = archAvatarColors(0.5);
     EXPECT_GT(half.ring.lightnessF(), QColor(0xFFB08840).lightnessF());
     EXPECT_LT(half.ring.lightnessF(), bright.ring.lightnessF());

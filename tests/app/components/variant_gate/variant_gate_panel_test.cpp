@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -116,8 +116,8 @@ TEST_F(VariantGate, ActionsRunTheirExitsAndTheColumnStandsInOrder)
                                     .checks = {.hasSpeechRecognition = true},
                                     .stay = [&] { ++stays; },
                                     .configure = [&] { ++configures; }});
-    auto* stay = findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-stay"));
-    auto* configure = findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-configure"));
+    auto* stay = findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-stay"));
+    auto* configure = findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-configure"));
     ASSERT_TRUE(stay && configure);
     QTest::mouseClick(stay, Qt::LeftButton);
     QTest::mouseClick(configure, Qt::LeftButton);

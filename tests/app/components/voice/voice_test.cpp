@@ -1,7 +1,7 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "app/components/voice/voice_preview_state_label.h"
 #include "app/components/voice/voice_quality_badge.h"
 #include "tests/support/accessibility_readers.h"
@@ -24,9 +24,9 @@ TEST_F(VoiceViews, BadgeTextsAndColoursByQuality)
         const char* name;
         QRgb text;
     };
-    const Case cases[] = {{VoiceQuality::premium, "Premium", R12Palette::ink},
-                          {VoiceQuality::enhanced, "Enhanced", R12Palette::deepInk},
-                          {VoiceQuality::basic, "Basic", R12Palette::mutedInk}};
+    const Case cases[] = {{VoiceQuality::premium, "Premium", Palette::ink},
+                          {VoiceQuality::enhanced, "Enhanced", Palette::deepInk},
+                          {VoiceQuality::basic, "Basic", Palette::mutedInk}};
     auto* badge = new VoiceQualityBadge({}, stage.window());
     stage.show();
     for (const Case& c : cases) {
@@ -38,7 +38,7 @@ TEST_F(VoiceViews, BadgeTextsAndColoursByQuality)
         EXPECT_EQ(reading.value, QString::fromLatin1(c.name));
         EXPECT_EQ(reading.identifier, QStringLiteral("voice-quality-badge"));
         EXPECT_EQ(badge->label()->plainText(), QString::fromLatin1(c.name));
-        EXPECT_EQ(badge->label()->textStyle().color, R12Tokens::color(c.text));
+        EXPECT_EQ(badge->label()->textStyle().color, DesignTokens::color(c.text));
     }
     const ui::VisualElementSpec spec = ui::elementTagsOf(badge).first()->spec();
     EXPECT_EQ(spec.role, QStringLiteral("badge"));

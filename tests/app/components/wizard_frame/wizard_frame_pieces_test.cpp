@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/onboarding_summary_row.h"
@@ -68,7 +68,7 @@ TEST_F(WizardFramePieces, TheMismatchPanelShowsBothLinesAndRetries)
     EXPECT_EQ(findElement<ui::TextView>(panel, "stt-result-mismatch-heading")->plainText(),
               QStringLiteral("The sentence couldn't be confirmed."));
     EXPECT_TRUE(ui::isHiddenFromAccessibility(findElement(panel, "stt-result-mismatch-icon")));
-    auto* retry = findElement<R11Cta>(panel, "retry-speech-recognition");
+    auto* retry = findElement<ActionButton>(panel, "retry-speech-recognition");
     EXPECT_GE(retry->height(), 52);
     retry->click();
     EXPECT_EQ(retries, 1);

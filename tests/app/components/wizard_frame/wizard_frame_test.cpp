@@ -1,17 +1,17 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
 #include "app/components/header_menus/learner_language_header_menu.h"
 #include "app/components/pills/pill_button.h"
 #include "app/components/popovers/anchored_popover.h"
-#include "app/components/surfaces/host_control_frame.h"
-#include "app/components/surfaces/r12_gold_surface.h"
+#include "app/components/surfaces/control_frame.h"
+#include "app/components/surfaces/gold_surface.h"
 #include "app/components/wizard_frame/configuration_step_frame.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/speech/learner_language/learner_language_choice.h"
 #include "app/speech/learner_language/learner_language_source.h"
@@ -74,7 +74,7 @@ TEST_F(WizardFrame, TheWordmarkIsSetInTheAppsSerifUnderEveryUiLanguage)
     TopHeader* made = header({.back = [] {}});
     for (const char* code : {"ja", "ko", "zh", "el", "en"}) {
         SCOPED_TRACE(code);
-        R12Typography::setFor(stage.window(), R12Typography(Locale(QString::fromLatin1(code))));
+        Typography::setFor(stage.window(), Typography(Locale(QString::fromLatin1(code))));
         auto* built = new TopHeader({.back = [] {}}, stage.window());
         for (const TopHeader* shown : {made, built}) {
             EXPECT_EQ(facesSetting(*shown->wordmark()), QStringList(QStringLiteral("Instrument Serif")));
@@ -82,7 +82,7 @@ TEST_F(WizardFrame, TheWordmarkIsSetInTheAppsSerifUnderEveryUiLanguage)
         }
         // A text of the UI language takes the faces the header would be built with now.
         const auto backLabel = [](const TopHeader* shown) {
-            return findElement<R11BackButton>(shown, QStringLiteral("back-button"))->label()->textStyle().families;
+            return findElement<BackButton>(shown, QStringLiteral("back-button"))->label()->textStyle().families;
         };
         EXPECT_EQ(backLabel(made), backLabel(built));
         delete built;
@@ -93,7 +93,7 @@ TEST_F(WizardFrame, BackButtonReadsBackAndRunsItsAction)
 {
     int pressed = 0;
     TopHeader* made = header({.back = [&] { ++pressed; }});
-    auto* back = findElement<R11BackButton>(made, QStringLiteral("back-button"));
+    auto* back = findElement<BackButton>(made, QStringLiteral("back-button"));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->label()->plainText(), QStringLiteral("Back"));
     EXPECT_EQ(back->arrow()->plainText(), QStringLiteral("←"));
@@ -222,7 +222,7 @@ TEST_F(WizardFrame, StepMarksByDoneAndCurrent)
         EXPECT_EQ(ui::find(step, stem + QStringLiteral("-pill")) != nullptr, c.pill) << c.number;
         EXPECT_EQ(step->label()->textStyle().color, QColor(c.pill ? 0xFF1D1A16 : 0xFF57524A)) << c.number;
     }
-    auto* pill = qobject_cast<R12GoldSurface*>(ui::find(stepper, QStringLiteral("progress-segment-3-pill")));
+    auto* pill = qobject_cast<GoldSurface*>(ui::find(stepper, QStringLiteral("progress-segment-3-pill")));
     ASSERT_NE(pill, nullptr);
     EXPECT_EQ(pill->flags(), (GoldSurfaceFlags{.border = true, .highlight = false, .ring = true, .shadow = true}));
 }

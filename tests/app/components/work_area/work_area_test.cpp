@@ -1,5 +1,5 @@
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/host_work_surface.h"
+#include "app/components/surfaces/work_surface.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/components/work_area/fluid_size.h"
 #include "app/components/work_area/product_work_area.h"
@@ -94,7 +94,7 @@ struct WorkAreaFixture {
 TEST(ProductWorkArea, PutsTheContentAtTheTopCentreOfTheSurface)
 {
     WorkAreaFixture fixture(ProductWindowMode::fill, QSize(1600, 1004));
-    auto* surface = findElement<HostWorkSurface>(&fixture.window, QStringLiteral("element.product-work-surface"));
+    auto* surface = findElement<WorkSurface>(&fixture.window, QStringLiteral("element.product-work-surface"));
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->geometry(), QRect(0, 0, 1600, 1004));
     EXPECT_EQ(QRect(fixture.screen->mapTo(&fixture.window, QPoint()), fixture.screen->size()),

@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/conversation/session/language_model_translation_service.h"
@@ -214,7 +214,7 @@ TEST_F(SetupDestinations, AMicrophoneDeniedInTheWizardBringsTheRecoveryViewWhose
     EXPECT_EQ(host->findChild<OnboardingScreen*>(), nullptr) << "the recovery view replaces the wizard";
     saveScreenshot(stage.window(), QStringLiteral("host-permission-recovery"));
 
-    findElement<R11Cta>(host, QStringLiteral("recheck-audio-permission"))->click();
+    findElement<ActionButton>(host, QStringLiteral("recheck-audio-permission"))->click();
     settle();
     EXPECT_EQ(world.store.data()->returnScreenId(), QStringLiteral("onboarding/microphone"));
     EXPECT_TRUE(permissions.calls.contains(QStringLiteral("restartApplication")));
@@ -229,7 +229,7 @@ TEST_F(SetupDestinations, APendingInterruptionAtStartShowsTheRecoveryViewBeforeA
     EXPECT_EQ(host->pageKey(), QStringLiteral("recovery:speechRecognition"));
     EXPECT_TRUE(screens.isEmpty()) << "no destination was built";
 
-    findElement<R11Cta>(host, QStringLiteral("recheck-audio-permission"))->click();
+    findElement<ActionButton>(host, QStringLiteral("recheck-audio-permission"))->click();
     settle();
     EXPECT_EQ(world.store.data()->returnScreenId(), QStringLiteral("conversation/") + firstTutor().id);
 }

@@ -1,6 +1,6 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_sound_circle.h"
+#include "app/components/surfaces/sound_circle.h"
 #include "app/core/composition/keyed_element_geometry.h"
 #include "base/errors.h"
 #include "tests/support/pending_events.h"
@@ -154,7 +154,7 @@ TEST_F(GeometryFixture, AMarkedViewScrolledOutIsKeptWithItsUnclippedRect)
 
 TEST_F(GeometryFixture, PaintOwnersBelowAnElementAreItsCandidates)
 {
-    auto* circle = new R12SoundCircle({}, card);
+    auto* circle = new SoundCircle({}, card);
     circle->move(250, 10);
     circle->show();
     const ChannelMap cardEntry = entry(QStringLiteral("card"));

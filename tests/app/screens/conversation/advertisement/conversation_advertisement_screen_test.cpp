@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/conversation/advertisement/conversation_advertisement_header.h"
@@ -56,7 +56,7 @@ TEST_F(AdvertisementScreen, CarriesItsElementsAndAnEmptySlotFillingTheRest)
     QWidget* active = findElement(stage.window(), QStringLiteral("conversation-ad-active"));
     QWidget* slot = findElement(stage.window(), QStringLiteral("conversation-ad-slot"));
     auto* label = findElement<ui::TextView>(stage.window(), QStringLiteral("conversation-ad-label"));
-    auto* close = findElement<R11Cta>(stage.window(), QStringLiteral("conversation-ad-close"));
+    auto* close = findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close"));
     ASSERT_TRUE(active && slot && label && close);
     EXPECT_EQ(ui::elementTagsOf(active).first()->spec().role, QStringLiteral("ad_frame"));
     EXPECT_EQ(ui::elementTagsOf(slot).first()->spec().role, QStringLiteral("advertisement_slot"));
@@ -99,7 +99,7 @@ TEST_F(AdvertisementScreen, EscapeClosesOnceWithoutAClickAndOnlyWithoutModifiers
     EXPECT_EQ(closes, 1);
     pressEscape(focused, Qt::NoModifier, true);
     pressEscape(focused);
-    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(AdvertisementScreen, ARejectedCloseIsReportedAndCanBeTriedAgain)
     setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
     rejectClose = true;
     pressEscape(screen);
-    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
     rejectClose = false;
     pressEscape(screen);
     pressEscape(screen);

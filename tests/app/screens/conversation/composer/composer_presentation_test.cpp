@@ -1,4 +1,4 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/screens/conversation/composer/composer_presentation.h"
 
 #include <gtest/gtest.h>
@@ -172,11 +172,11 @@ TEST(ComposerPresentation, TheMessageLimitCountsTrimmedUnits)
         QRgb border;
     };
     const Case cases[] = {
-        {units(9000), false, true, 9000, R12Palette::controlBorder},
-        {QStringLiteral("  ") + units(9000) + QStringLiteral("\n "), false, true, 9000, R12Palette::controlBorder},
-        {units(9001), true, false, 9001, R12Palette::errorRed},
+        {units(9000), false, true, 9000, Palette::controlBorder},
+        {QStringLiteral("  ") + units(9000) + QStringLiteral("\n "), false, true, 9000, Palette::controlBorder},
+        {units(9001), true, false, 9001, Palette::errorRed},
         // A surrogate pair counts as two units.
-        {units(8999) + QString::fromUtf8("😀"), true, false, 9001, R12Palette::errorRed},
+        {units(8999) + QString::fromUtf8("😀"), true, false, 9001, Palette::errorRed},
     };
     for (const Case& c : cases) {
         const ComposerPresentation shown = composerPresentationOf({.draft = c.draft});
@@ -234,12 +234,12 @@ TEST(ComposerPresentation, FieldBorderByCase)
         QRgb border;
     };
     const Case cases[] = {
-        {{}, R12Palette::controlBorder},
-        {{.training = true}, R12Palette::trainingBorder},
-        {{.training = true, .usage = deviceLimit}, R12Palette::hairline},
-        {{.draft = units(9001), .usage = deviceLimit}, R12Palette::errorRed},
-        {{.profileEdit = ProfileEdit::name, .errorText = "Unreadable"}, R12Palette::errorRed},
-        {{.errorText = "Dictation failed"}, R12Palette::controlBorder},
+        {{}, Palette::controlBorder},
+        {{.training = true}, Palette::trainingBorder},
+        {{.training = true, .usage = deviceLimit}, Palette::hairline},
+        {{.draft = units(9001), .usage = deviceLimit}, Palette::errorRed},
+        {{.profileEdit = ProfileEdit::name, .errorText = "Unreadable"}, Palette::errorRed},
+        {{.errorText = "Dictation failed"}, Palette::controlBorder},
     };
     for (const Case& c : cases)
         EXPECT_EQ(composerPresentationOf(c.props).fieldBorder, c.border);

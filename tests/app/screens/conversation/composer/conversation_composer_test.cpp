@@ -1,10 +1,10 @@
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/microphone/r11_microphone_control.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
-#include "app/components/surfaces/r12_send_button.h"
+#include "app/components/microphone/microphone_control.h"
+#include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/send_button.h"
 #include "app/screens/conversation/composer/composer_text_field.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"
@@ -153,7 +153,7 @@ TEST_F(ComposerWidget, OverTheLimitTheCounterTurnsRedAndNothingSends)
 {
     show({.draft = QString(9000, QLatin1Char('a'))});
     EXPECT_EQ(composer->counter()->plainText(), QStringLiteral("9,000 / 9,000 characters"));
-    EXPECT_EQ(composer->counter()->textStyle().color, R12Tokens::color(R12Palette::mutedInk));
+    EXPECT_EQ(composer->counter()->textStyle().color, DesignTokens::color(Palette::mutedInk));
     EXPECT_TRUE(composer->sendButton()->isEnabled());
     EXPECT_EQ(ui::find(stage.window(), QStringLiteral("composer-length-error"))->isVisible(), false);
 
@@ -162,7 +162,7 @@ TEST_F(ComposerWidget, OverTheLimitTheCounterTurnsRedAndNothingSends)
     QTest::keyClick(composer->field(), Qt::Key_B);
     EXPECT_EQ(props_.draft.size(), 9001);
     EXPECT_EQ(composer->counter()->plainText(), QStringLiteral("9,001 / 9,000 characters"));
-    EXPECT_EQ(composer->counter()->textStyle().color, R12Tokens::color(R12Palette::errorRed));
+    EXPECT_EQ(composer->counter()->textStyle().color, DesignTokens::color(Palette::errorRed));
     EXPECT_FALSE(composer->sendButton()->isEnabled());
     auto* error = findElement<ui::TextView>(stage.window(), QStringLiteral("composer-length-error"));
     ASSERT_NE(error, nullptr);
@@ -347,7 +347,7 @@ TEST_F(ComposerWidget, NameEditHasItsFooterPlaceholderAndErrorId)
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->plainText(),
               QStringLiteral("Check the text before sending - you can correct it or record it again."));
-    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("profile-edit-cancel")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("profile-edit-cancel")), Qt::LeftButton);
     EXPECT_EQ(cancels, 1);
     EXPECT_NE(composer->ownDockCard(), nullptr);
     EXPECT_EQ(composer->ownDockCard()->surface()->geometry().left(), 48);

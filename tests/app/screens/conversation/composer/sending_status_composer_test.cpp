@@ -1,6 +1,6 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/screens/conversation/composer/sending_status_composer.h"
 #include "app/screens/conversation/daily_usage/limit_notice.h"
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"

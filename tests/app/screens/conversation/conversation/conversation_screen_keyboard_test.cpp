@@ -156,7 +156,7 @@ TEST_F(ConversationKeyboardTest, EachHeaderMenuOpensWithAKeyTakesTabAndGivesTheF
         press(Qt::Key_Tab);
         EXPECT_EQ(focusedId(), QString::fromLatin1(c.inside)) << "Tab goes from the pill into its popover";
         ASSERT_TRUE(tabTo(QString::fromLatin1(c.closes)));
-        const R11FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
+        const FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
         EXPECT_TRUE(ring && ring->target() == QApplication::focusWidget());
         press(Qt::Key_Space);
         EXPECT_EQ(focusedId(), QString::fromLatin1(c.pill));

@@ -1,5 +1,5 @@
 #include "app/channels/external_capability_failure.h"
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/screens/conversation/conversation/conversation_screen.h"

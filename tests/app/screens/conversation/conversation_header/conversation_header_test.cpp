@@ -1,4 +1,4 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
@@ -158,11 +158,11 @@ TEST_F(Header, DeclaresThePaintedPartsToTheCapture)
         QRgb color;
     };
     const Part parts[] = {
-        {"primary", header->wordmark(), ui::VisualPaintAspect::foreground, R12Palette::mutedInk},
+        {"primary", header->wordmark(), ui::VisualPaintAspect::foreground, Palette::mutedInk},
         {"waveform-glyph", findElement(stage.window(), QStringLiteral("conversation-voice-waveform")),
-         ui::VisualPaintAspect::glyph, R12Palette::ink},
+         ui::VisualPaintAspect::glyph, Palette::ink},
         {"disclosure-icon", header->profilePill()->findChild<MenuStrokeIcon*>(), ui::VisualPaintAspect::glyph,
-         R12Palette::ink},
+         Palette::ink},
     };
     for (const Part& part : parts) {
         SCOPED_TRACE(part.id);
@@ -172,7 +172,7 @@ TEST_F(Header, DeclaresThePaintedPartsToTheCapture)
         EXPECT_EQ(owners.first()->visualPartId(), QString::fromLatin1(part.id));
         ASSERT_EQ(owners.first()->colors().size(), 1);
         EXPECT_EQ(owners.first()->colors().first().first, part.aspect);
-        EXPECT_EQ(owners.first()->colors().first().second, R12Tokens::color(part.color));
+        EXPECT_EQ(owners.first()->colors().first().second, DesignTokens::color(part.color));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/bubbles/learner_bubble.h"
 #include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/decorated_box.h"
@@ -217,13 +217,13 @@ TEST_F(HistoryTest, FailedRowOffersRetryOnlyWhenItHelpsAndNeverWhileBlocked)
                                .text = QStringLiteral("Hi"),
                                .failureClass = TutorReplyFailureClass::timeout,
                                .canRetry = c.canRetry}});
-        auto* retry = qobject_cast<R11Cta*>(ui::find(history, QStringLiteral("chat-reply-retry")));
+        auto* retry = qobject_cast<ActionButton*>(ui::find(history, QStringLiteral("chat-reply-retry")));
         EXPECT_EQ(retry != nullptr, c.retryShown);
         if (retry) {
             EXPECT_EQ(retry->props().enabled(), c.retryEnabled);
             QTest::mouseClick(retry, Qt::LeftButton);
         }
-        auto* edit = findElement<R11Cta>(history, QStringLiteral("chat-reply-edit-message"));
+        auto* edit = findElement<ActionButton>(history, QStringLiteral("chat-reply-edit-message"));
         ASSERT_TRUE(edit);
         EXPECT_TRUE(edit->props().enabled());
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -309,7 +309,7 @@ TEST_F(HistoryTest, DailyLimitDisablesTranslationButNeverListening)
           .failedTranslations = {QStringLiteral("turn-1")}});
     for (const char* id : {"greeting-translation-action", "notice-translation-action", "translation-turn-1-action"})
         EXPECT_FALSE(findElement(history, QString::fromLatin1(id))->isEnabled()) << id;
-    EXPECT_FALSE(findElement<R11Cta>(history, QStringLiteral("translation-turn-1-retry"))->props().enabled());
+    EXPECT_FALSE(findElement<ActionButton>(history, QStringLiteral("translation-turn-1-retry"))->props().enabled());
     for (const char* id : {"chat-bubble-greeting-replay", "notice-replay-action", "chat-bubble-reply-turn-1-replay"})
         EXPECT_TRUE(findElement(history, QString::fromLatin1(id))->isEnabled()) << id;
 

@@ -1,9 +1,9 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/bubbles/tutor_bubble.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
 #include "app/screens/conversation/conversation_history/names_notice.h"
@@ -32,7 +32,7 @@ TEST_F(ProfileEditTest, ChoosingALevelSelectsAndSavesItAtOnce)
     auto* choices = findElement<ProfileLevelChoices>(history, QStringLiteral("profile-level-options"));
     ASSERT_TRUE(choices);
     QTest::mouseClick(choices->buttons().at(2), Qt::LeftButton);
-    auto* cancel = findElement<R11Cta>(history, QStringLiteral("profile-edit-cancel"));
+    auto* cancel = findElement<ActionButton>(history, QStringLiteral("profile-edit-cancel"));
     ASSERT_TRUE(cancel);
     EXPECT_EQ(cancel->size(), QSize(95, 39));
     QTest::mouseClick(cancel, Qt::LeftButton);
@@ -57,7 +57,7 @@ TEST_F(ProfileEditTest, QuestionKeepsItsTranslateButtonAndOffersARetryWhenTheTra
     show({.profileEdit = ProfileEdit::name, .failedStaticTranslations = {key}});
     QWidget* retry = findElement(history, key + QStringLiteral("-retry"));
     ASSERT_TRUE(retry);
-    auto* button = retry->findChild<R11Cta*>();
+    auto* button = retry->findChild<ActionButton*>();
     ASSERT_TRUE(button);
     EXPECT_FALSE(button->props().enabled());
 }
@@ -66,12 +66,12 @@ TEST_F(ProfileEditTest, TheRetryOfAFailedQuestionTranslationLeadsWithTheRefreshG
 {
     const QString key = QStringLiteral("profile-question-level-translation");
     show({.profileEdit = ProfileEdit::level, .failedStaticTranslations = {key}});
-    auto* button = findElement(history, key + QStringLiteral("-retry"))->findChild<R11Cta*>();
+    auto* button = findElement(history, key + QStringLiteral("-retry"))->findChild<ActionButton*>();
     ASSERT_TRUE(button);
-    auto* icon = qobject_cast<R11GlyphIcon*>(button->icon());
+    auto* icon = qobject_cast<GlyphIcon*>(button->icon());
     ASSERT_TRUE(icon);
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_EQ(icon->props().glyph, R11Glyph::refresh);
+    EXPECT_EQ(icon->props().glyph, Glyph::refresh);
     EXPECT_EQ(icon->size(), QSize(16, 16));
     const QRect label = button->label()->geometry();
     EXPECT_EQ(label.left() - icon->geometry().right() - 1, 8) << "the icon gap";

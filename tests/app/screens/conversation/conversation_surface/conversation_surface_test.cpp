@@ -1,7 +1,7 @@
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/pills/pill_button.h"
-#include "app/components/surfaces/r12_composer_dock_card.h"
+#include "app/components/surfaces/composer_dock_card.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/composer/dock_status_rows.h"
@@ -222,7 +222,7 @@ TEST_F(Surface, TrainingShowsTheTaskCardOnTheBandAndHighlightsTheDock)
     EXPECT_TRUE(surface->header()->props().training);
     EXPECT_TRUE(surface->composer()->props().training);
     EXPECT_TRUE(surface->history()->props().mainConversation == false);
-    EXPECT_EQ(surface->dock()->surface()->props(), R12ComposerDockCard::surfacePropsFor(true));
+    EXPECT_EQ(surface->dock()->surface()->props(), ComposerDockCard::surfacePropsFor(true));
     saveScreenshot(stage.window(), QStringLiteral("conversation-surface-training"));
 
     // A removed source turn leaves no sentence and no card.

@@ -1,8 +1,8 @@
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/glyphs/r11_glyph_icon.h"
+#include "app/components/glyphs/glyph_icon.h"
 #include "app/screens/conversation/daily_usage/limit_notice.h"
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"
 #include "app/texts/localization_scope.h"
@@ -42,17 +42,17 @@ TEST_F(DailyUsageViews, IndicatorWordsAndInkFollowTheRemainingTime)
     const Case cases[] = {
         {DailyUsageView(), nullptr, nullptr, 0, medium, false},
         {remaining(31 * 60), nullptr, nullptr, 0, medium, false},
-        {remaining(30 * 60 + 59), "Left today: 30 min", "Conversation time left today: 30 min", R12Palette::mutedInk,
+        {remaining(30 * 60 + 59), "Left today: 30 min", "Conversation time left today: 30 min", Palette::mutedInk,
          medium, false},
-        {remaining(11 * 60), "Left today: 11 min", "Conversation time left today: 11 min", R12Palette::mutedInk, medium,
+        {remaining(11 * 60), "Left today: 11 min", "Conversation time left today: 11 min", Palette::mutedInk, medium,
          false},
-        {remaining(10 * 60 + 59), "Left today: 10 min", "Conversation time left today: 10 min", R12Palette::warmAccent,
+        {remaining(10 * 60 + 59), "Left today: 10 min", "Conversation time left today: 10 min", Palette::warmAccent,
          bold, true},
-        {remaining(60), "Left today: 1 min", "Conversation time left today: 1 min", R12Palette::warmAccent, bold, true},
+        {remaining(60), "Left today: 1 min", "Conversation time left today: 1 min", Palette::warmAccent, bold, true},
         {remaining(59), "Left today: less than 1 min", "Conversation time left today: less than 1 min",
-         R12Palette::warmAccent, bold, true},
+         Palette::warmAccent, bold, true},
         {DailyUsageView(DailyLimitScope::device, std::nullopt), "Left today: 0 min",
-         "Conversation time left today: 0 min", R12Palette::softInk, medium, false},
+         "Conversation time left today: 0 min", Palette::softInk, medium, false},
         {DailyUsageView(DailyLimitScope::service, 600), nullptr, nullptr, 0, medium, false},
     };
     auto* indicator = new TimeLeftIndicator(DailyUsageView(), stage.window());
@@ -72,11 +72,11 @@ TEST_F(DailyUsageViews, IndicatorWordsAndInkFollowTheRemainingTime)
         EXPECT_EQ(indicator->label()->plainText(), QString::fromUtf8(c.text));
         EXPECT_EQ(reading.name, QString::fromUtf8(c.spoken));
         EXPECT_EQ(reading.childCount, 0);
-        EXPECT_EQ(indicator->label()->textStyle().color, R12Tokens::color(c.ink));
+        EXPECT_EQ(indicator->label()->textStyle().color, DesignTokens::color(c.ink));
         EXPECT_EQ(indicator->label()->textStyle().weight, c.weight);
         EXPECT_EQ(indicator->clock()->isVisible(), c.clock);
         if (c.clock) {
-            EXPECT_EQ(indicator->clock()->props().color, R12Tokens::color(c.ink));
+            EXPECT_EQ(indicator->clock()->props().color, DesignTokens::color(c.ink));
             EXPECT_EQ(indicator->label()->x(), TimeLeftIndicator::clockSize + TimeLeftIndicator::clockGap);
         } else {
             EXPECT_EQ(indicator->label()->x(), 0);
@@ -93,12 +93,12 @@ TEST_F(DailyUsageViews, NoticeWordsTheLearnersOwnLimitAndTheServiceStopApart)
     struct Case {
         DailyLimitScope scope;
         const char* sentence;
-        R11Glyph glyph;
+        Glyph glyph;
     };
     const Case cases[] = {
-        {DailyLimitScope::device, "Today's conversation time is up. The limit resets at midnight.", R11Glyph::moon},
+        {DailyLimitScope::device, "Today's conversation time is up. The limit resets at midnight.", Glyph::moon},
         {DailyLimitScope::service,
-         "Conversations are temporarily unavailable today because of high demand. Try again tomorrow.", R11Glyph::info},
+         "Conversations are temporarily unavailable today because of high demand. Try again tomorrow.", Glyph::info},
     };
     auto* notice = new LimitNotice(DailyUsageView(DailyLimitScope::device, 0), stage.window());
     stage.show();

@@ -1,9 +1,9 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/main_control_focus.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/screens/conversation/variant_gate/variant_gate_screen.h"
@@ -52,10 +52,10 @@ TEST_F(VariantGateScreenTest, BackAndStayBothStayAndSetUpConfigures)
     VariantGateScreen* screen = show();
     ASSERT_NE(screen->header()->backButton(), nullptr);
     QTest::mouseClick(screen->header()->backButton(), Qt::LeftButton);
-    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-stay")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-stay")), Qt::LeftButton);
     EXPECT_EQ(stays, 2);
     EXPECT_EQ(configures, 0);
-    QTest::mouseClick(findElement<R11Cta>(stage.window(), QStringLiteral("variant-gate-configure")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-configure")), Qt::LeftButton);
     EXPECT_EQ(configures, 1);
 }
 

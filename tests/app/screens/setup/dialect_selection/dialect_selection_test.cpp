@@ -1,4 +1,4 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
@@ -80,12 +80,12 @@ TEST_F(DialectSelection, ChoicesAreGoldRingedAndNamedInEveryLanguage)
          EnglishDialect::uk},
     };
     for (const Case& c : cases) {
-        auto* button = findElement<R11Cta>(screen, c.key);
+        auto* button = findElement<ActionButton>(screen, c.key);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(readAccessible(button).identifier, c.identifier);
         EXPECT_EQ(button->label()->plainText(), c.label);
         EXPECT_TRUE(button->props().ring);
-        EXPECT_EQ(button->props().variant, R11CtaVariant::primary);
+        EXPECT_EQ(button->props().variant, ActionButtonVariant::primary);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(chosen.last(), c.dialect);
     }

@@ -1,4 +1,4 @@
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/top_header.h"
@@ -59,7 +59,7 @@ TEST(EntryArea, WideAreaHoldsTheHeaderTo1180AtTheTopCentre)
 TEST(EntryArea, PaperAboveLowersTheFrameOntoAPaperPage)
 {
     ComponentStage stage;
-    const QColor paper = R12Tokens::color(R12Palette::paper);
+    const QColor paper = DesignTokens::color(Palette::paper);
     for (const int paperAbove : {0, 20}) {
         auto* area = new EntryProductArea({.showHeaderPills = true, .paperAbove = paperAbove}, stage.window());
         area->setChild(new QWidget);

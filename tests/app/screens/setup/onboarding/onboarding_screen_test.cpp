@@ -1,10 +1,10 @@
 #include "app/components/actions/keyboard_focus_ring.h"
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/audio_level_meter.h"
-#include "app/components/microphone/r11_microphone_control.h"
+#include "app/components/microphone/microphone_control.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
@@ -227,7 +227,7 @@ TEST_F(OnboardingScreenTest, TheLiveMicrophoneCheckIsDrivenByItsControls)
     EXPECT_EQ(textOf("mic-intro-heading"), QStringLiteral("Let's check your microphone"));
     microphone.heldStart.emplace();
     press("mic-check-start");
-    auto* starting = findElement<R11MicrophoneControl>(screen, "mic-check-start");
+    auto* starting = findElement<MicrophoneControl>(screen, "mic-check-start");
     ASSERT_NE(starting, nullptr);
     EXPECT_FALSE(starting->isEnabled()) << "no primary handler while busy";
     EXPECT_EQ(starting->label()->plainText(), QStringLiteral("Starting the microphone…"));
@@ -287,7 +287,7 @@ TEST_F(OnboardingScreenTest, EachStepTakenWithTheKeyboardHandsTheFocusToTheNextS
     expectEveryTabStopUsable("microphone result");
     // The result is read out as it appears.
     EXPECT_EQ(screen->view()->announcer()->text().left(22), QStringLiteral("Your microphone works."));
-    const R11FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
+    const FocusOutline* ring = KeyboardFocusRing::instance()->shownOutline();
     ASSERT_NE(ring, nullptr);
     EXPECT_EQ(ring->target(), QApplication::focusWidget());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -324,7 +324,7 @@ TEST_F(OnboardingScreenTest, CheckPagesKeepTheirSideGutterAtTheWindowsWidth)
     const std::pair<const char*, std::function<QWidget*()>> pages[]{
         {"microphoneIntro",
          [this] {
-             QWidget* control = findElement<R11MicrophoneControl>(screen, "mic-check-start");
+             QWidget* control = findElement<MicrophoneControl>(screen, "mic-check-start");
              return control ? control->parentWidget() : nullptr;
          }},
         {"microphoneUnknownError", [this] { return ui::find(screen, "microphone-error"); }},
@@ -365,7 +365,7 @@ TEST_F(OnboardingScreenTest, ABusyRecordingBodyReadsStoppingAndCannotBePressed)
     auto* body = new ActiveAudioBody({.stop = [&] { ++stops; }, .stopLabel = "End test", .stopKey = "mic-check-stop"},
                                      stage.window());
     stage.show();
-    auto* control = findElement<R11MicrophoneControl>(body, "mic-check-stop");
+    auto* control = findElement<MicrophoneControl>(body, "mic-check-stop");
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->isEnabled());
     body->apply({.stop = [&] { ++stops; }, .busy = true, .stopLabel = "End test", .stopKey = "mic-check-stop"});

@@ -1,11 +1,11 @@
-#include "app/components/actions/r11_cta.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/actions/action_button.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/surfaces/host_work_surface.h"
+#include "app/components/surfaces/work_surface.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/onboarding_stepper.h"
-#include "app/components/wizard_frame/r11_back_button.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/core/composition/application_screen_host_navigator.h"
 #include "app/core/diagnostics/product_error_reporter.h"
@@ -124,7 +124,7 @@ TEST_F(PermissionRecoveryViewTest, TheFrameStandsTwentyBelowTheTopOfAPaperPage)
     load(EnglishDialect::us);
     interrupt(PermissionInterruption::microphone);
     QWidget* page = show();
-    auto* surface = page->findChild<HostWorkSurface*>();
+    auto* surface = page->findChild<WorkSurface*>();
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->mapTo(page, QPoint(0, 0)), QPoint(0, 20));
     // The stepper right under the header, as on the wizard's pages.
@@ -133,8 +133,8 @@ TEST_F(PermissionRecoveryViewTest, TheFrameStandsTwentyBelowTheTopOfAPaperPage)
     EXPECT_EQ(page->findChild<OnboardingStepper*>()->mapTo(page, QPoint(0, 0)).y(),
               header->mapTo(page, QPoint(0, header->height())).y());
     const QImage picture = page->grab().toImage();
-    EXPECT_EQ(picture.pixelColor(720, 10), R12Tokens::color(R12Palette::paper));
-    EXPECT_NE(picture.pixelColor(720, 30), R12Tokens::color(R12Palette::paper)) << "the surface is porcelain";
+    EXPECT_EQ(picture.pixelColor(720, 10), DesignTokens::color(Palette::paper));
+    EXPECT_NE(picture.pixelColor(720, 30), DesignTokens::color(Palette::paper)) << "the surface is porcelain";
 }
 
 TEST_F(PermissionRecoveryViewTest, WithoutAConfigurationThePillShowsAmerican)
@@ -150,12 +150,12 @@ TEST_F(PermissionRecoveryViewTest, CheckAgainSavesTheReturnScreenBeforeItRestart
     load(EnglishDialect::us);
     interrupt(PermissionInterruption::microphone);
     QWidget* page = show();
-    findElement<R11Cta>(page, "open-microphone-settings")->click();
+    findElement<ActionButton>(page, "open-microphone-settings")->click();
     runPendingEvents();
     EXPECT_TRUE(permissions.calls.contains(QStringLiteral("openMicrophoneSettings")));
 
     saver.hold();
-    findElement<R11Cta>(page, "recheck-audio-permission")->click();
+    findElement<ActionButton>(page, "recheck-audio-permission")->click();
     runPendingEvents();
     EXPECT_FALSE(permissions.calls.contains(QStringLiteral("restartApplication"))) << "not before the save";
     saver.succeedOldest();

@@ -1,10 +1,10 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/pills/replay_button.h"
 #include "app/components/profile/profile_level_choices.h"
-#include "app/components/surfaces/r12_send_button.h"
+#include "app/components/surfaces/send_button.h"
 #include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/session/language_model_translation_service.h"
 #include "app/core/state/application_state_store.h"
@@ -147,7 +147,7 @@ protected:
     {
         QWidget* send = node("chat-send");
         return send && ui::semanticsTagOf(send)->spec().enabled && bool(ui::semanticsTagOf(send)->pressAction())
-            && stage.window()->findChild<R12SendButton*>()->isEnabled();
+            && stage.window()->findChild<SendButton*>()->isEnabled();
     }
     QString questionText(const char* id)
     {
@@ -350,7 +350,7 @@ TEST_F(ProfileSetupScreenTest, TheLevelEditsCancelStandsCentredUnderTheLevelsAnd
          json::Json{{"ProfileSetupScreen.editField", "level"}});
     auto* choices = stage.window()->findChild<ProfileLevelChoices*>();
     ASSERT_NE(choices, nullptr);
-    auto* cancel = qobject_cast<R11Cta*>(ui::find(stage.window(), QStringLiteral("profile-edit-cancel")));
+    auto* cancel = qobject_cast<ActionButton*>(ui::find(stage.window(), QStringLiteral("profile-edit-cancel")));
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(cancel->isVisible());
     EXPECT_EQ(cancel->size(), QSize(98, 48));
@@ -601,9 +601,9 @@ TEST_F(ProfileSetupScreenTest, TheQuestionIsTranslatedOnAskAndAFailureOffersARet
     model.translations.fail(std::make_exception_ptr(LanguageModelException({.code = QStringLiteral("network_error")})));
     settle();
     EXPECT_TRUE(shown("profile-question-name-translation-retry"));
-    R11Cta* retry = nullptr;
+    ActionButton* retry = nullptr;
     for (QWidget* candidate : ui::findAll(stage.window(), QStringLiteral("profile-question-name-translation-retry")))
-        retry = retry ? retry : qobject_cast<R11Cta*>(candidate);
+        retry = retry ? retry : qobject_cast<ActionButton*>(candidate);
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
     settle();

@@ -1,6 +1,6 @@
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/r12_tokens.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_layout.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
@@ -73,7 +73,7 @@ TEST(BalancedTitle, KeepsTheLineCountOfTheFullWidth)
     ui::TextStyle style;
     style.fontSize = 38;
     style.height = 1.4;
-    style.families = R12Typography(Locale(QStringLiteral("en"))).serif(QFont()).families();
+    style.families = Typography(Locale(QStringLiteral("en"))).serif(QFont()).families();
     const double full = ui::TextLayoutEngine::measure(ui::TextSpan::plain(QStringLiteral("0")), style, {},
                                                       ui::TextLayoutEngine::unbounded)
                             .size.width()
@@ -135,7 +135,7 @@ TEST_F(UiLanguage, SuggestedTileFirstThirtyAfterAndTheCurrentChecked)
         EXPECT_EQ(node.name, entry.autonym);
         EXPECT_EQ(node.role, QAccessible::RadioButton);
         EXPECT_EQ(tile->selected(), entry.code == QStringLiteral("en")) << entry.code.toStdString();
-        EXPECT_EQ(tile->autonym()->textStyle().families, R12Typography(entry.typesetLocale()).sans(QFont()).families());
+        EXPECT_EQ(tile->autonym()->textStyle().families, Typography(entry.typesetLocale()).sans(QFont()).families());
         EXPECT_GE(tile->height(), 44);
     }
     EXPECT_EQ(tiles, 31);
@@ -201,7 +201,7 @@ TEST_F(UiLanguage, OnlyTheSelectedTileRingsAndLiftsItself)
     const ui::Decoration selected
         = findElement<UiLanguageChoiceTile>(screen, QStringLiteral("ui-language-choice-en"))->card()->layers().value(0);
     ASSERT_EQ(selected.shadows.size(), 2);
-    EXPECT_EQ(selected.shadows[0].color, R12Tokens::color(R12Palette::ink));
+    EXPECT_EQ(selected.shadows[0].color, DesignTokens::color(Palette::ink));
     EXPECT_EQ(selected.shadows[0].spread, 0.5);
     EXPECT_EQ(selected.shadows[0].blur, 0);
     EXPECT_GT(selected.shadows[1].blur, 0);

@@ -1,5 +1,5 @@
 #include "app/channels/external_capability_failure.h"
-#include "app/components/actions/r11_cta.h"
+#include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_download_callout.h"
@@ -139,7 +139,7 @@ protected:
 TEST_F(VoiceSelectionPanelTest, BasicVoiceStaysDimmedGoldUntilTheConsentIsChecked)
 {
     makePanel(props({ava, samantha}, samantha.id));
-    R11Cta* confirm = findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"));
+    ActionButton* confirm = findElement<ActionButton>(stage.window(), QStringLiteral("confirm-female-voice"));
     ASSERT_NE(confirm, nullptr);
     EXPECT_FALSE(confirm->isEnabled());
     EXPECT_TRUE(confirm->props().goldWhenDisabled);
@@ -195,7 +195,7 @@ TEST_F(VoiceSelectionPanelTest, AVanishedSelectionDisablesConfirmAndRetry)
     VoiceSelectionPanelProps p = props({ava}, QStringLiteral("gone"));
     p.sampleErrorShown = true;
     makePanel(p);
-    EXPECT_FALSE(findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
+    EXPECT_FALSE(findElement<ActionButton>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
     QWidget* retry = find("retry-voice-preview");
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->isEnabled());
@@ -278,7 +278,7 @@ TEST_F(VoiceSelectionPanelTest, AFailingConfirmIsJournalledAndThePageStays)
     click("confirm-female-voice");
     setDetachedErrorSink({});
     EXPECT_EQ(reported, QStringList{QStringLiteral("voice_panel.confirm")});
-    EXPECT_TRUE(findElement<R11Cta>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
+    EXPECT_TRUE(findElement<ActionButton>(stage.window(), QStringLiteral("confirm-female-voice"))->isEnabled());
 }
 
 TEST_F(VoiceSelectionPanelTest, SampleFailuresNameTheirCause)
