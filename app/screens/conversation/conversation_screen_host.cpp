@@ -129,20 +129,31 @@ void ConversationScreenHost::scheduleRefresh()
             return;
         view_->apply(layoutProps());
         const bool failed = controller_->fields().sessionState.status == ConversationStatus::failed;
-        if (failed && !shownFailure_)
+        if (failed && !shownFailure_) {
+            failureFocusPending_ = true;
             frames_.afterFrame(this, [this] { focusFailureAction(); });
+        }
+        failureFocusPending_ = failureFocusPending_ && failed;
         shownFailure_ = failed;
     });
 }
 
 void ConversationScreenHost::focusFailureAction()
 {
-    // The field went with the sent message; a focus taken since (a header menu) stays.
-    if (window()->focusWidget())
+    if (!failureFocusPending_)
         return;
-    if (const QWidget* card = ui::find(view_->surface()->history(), QStringLiteral("chat-reply-error")))
-        if (QWidget* action = mainControlOf(card))
-            action->setFocus(Qt::OtherFocusReason);
+    // The field went with the sent message; a focus taken since (a header menu) stays.
+    if (window()->focusWidget()) {
+        failureFocusPending_ = false;
+        return;
+    }
+    // The history may build the card in a later batch; its rows' change of height tries again.
+    const QWidget* card = ui::find(view_->surface()->history(), QStringLiteral("chat-reply-error"));
+    if (!card)
+        return;
+    failureFocusPending_ = false;
+    if (QWidget* action = mainControlOf(card))
+        action->setFocus(Qt::OtherFocusReason);
 }
 
 ConversationScreenLayoutProps ConversationScreenHost::layoutProps() const
@@ -216,7 +227,12 @@ ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
               .onSelectLevel = [c](EnglishLevel level) { c->selectLevel(level); },
               .onSaveLevel = [c] { c->saveLevelProfileEdit(); },
               .onCancelProfileEdit = [c] { c->cancelProfileEdit(); },
-              .onHistoryMetricsChanged = [c] { c->historyEndScroller().onHistoryMetricsChanged(); }},
+              .onHistoryMetricsChanged =
+                  [c, this] {
+                      c->historyEndScroller().onHistoryMetricsChanged();
+                      if (failureFocusPending_)
+                          frames_.afterFrame(this, [this] { focusFailureAction(); });
+                  }},
            .composer = {.microphone =
                             [c, editing] {
                                 if (editing())

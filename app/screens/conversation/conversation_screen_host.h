@@ -68,6 +68,8 @@ private:
     ui::LiveAnnouncer* announcer_ = nullptr;
     bool dependenciesSeen_ = false;
     bool shownFailure_ = false;
+    // A failed reply's card is to take the focus once it is built.
+    bool failureFocusPending_ = false;
 };
 
 } // namespace kelmora
