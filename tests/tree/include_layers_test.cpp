@@ -115,6 +115,22 @@ TEST(IncludeLayersTest, NoIncludeCrossesALayerUpwards)
     EXPECT_TRUE(found.empty()) << report;
 }
 
+// The table is a stack: a layer names only itself and layers before it, so no two layers reach
+// each other.
+TEST(IncludeLayersTest, EachLayerNamesOnlyLayersBeforeIt)
+{
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        for (const std::string& prefix : layers[index].mayInclude) {
+            const auto named = std::find_if(layers.begin(), layers.end(),
+                                            [&](const Layer& layer) { return layer.folder == prefix; });
+            if (named == layers.end())
+                continue;
+            EXPECT_LE(std::size_t(named - layers.begin()), index)
+                << layers[index].folder << " names " << prefix << ", which comes after it";
+        }
+    }
+}
+
 // The check itself: a file in a fixture tree that reaches up is reported with its line.
 TEST(IncludeLayersTest, AnUpwardIncludeIsReportedWithItsLine)
 {
