@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace kelmora::testing {
+namespace kelmora::test {
 
 namespace {
 
@@ -430,4 +430,4 @@ QStringList keysFallingBackToEnglish(const LocaleUnderCheck& locale)
     return missing;
 }
 
-} // namespace kelmora::testing
+} // namespace kelmora::test

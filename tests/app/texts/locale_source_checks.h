@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace kelmora::testing {
+namespace kelmora::test {
 
 // One locale's sources as the app reads them: its own, then its base language's (pt for pt_PT,
 // zh for zh_Hant); English, which every locale falls back to, comes separately.
@@ -33,4 +33,4 @@ QStringList statedPluralForms(const QString& locale);
 // The keys for which the locale shows the English text.
 QStringList keysFallingBackToEnglish(const LocaleUnderCheck& locale);
 
-} // namespace kelmora::testing
+} // namespace kelmora::test

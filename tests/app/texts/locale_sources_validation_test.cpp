@@ -15,7 +15,7 @@
 #include <vector>
 
 using namespace kelmora;
-using namespace kelmora::testing;
+using namespace kelmora::test;
 
 namespace {
 

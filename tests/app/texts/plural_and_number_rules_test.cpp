@@ -65,7 +65,7 @@ TEST(PluralAndNumberRules, CategoriesOfEachLocale)
         const PluralRules plural = PluralRules::forLocale(locale);
         SCOPED_TRACE(row.locale);
         // The forms the locale's texts carry are categories of its CLDR rule.
-        const QStringList forms = kelmora::testing::statedPluralForms(locale);
+        const QStringList forms = kelmora::test::statedPluralForms(locale);
         for (const QString& form : forms)
             EXPECT_TRUE(plural.categories().contains(categoryNamed(form))) << form.toStdString();
         EXPECT_EQ(plural.categoryOf(0), row.categoryOf0);

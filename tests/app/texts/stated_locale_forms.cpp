@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace kelmora::testing {
+namespace kelmora::test {
 
 namespace {
 
@@ -455,4 +455,4 @@ QStringList keysOfStatedForms()
     return keys;
 }
 
-} // namespace kelmora::testing
+} // namespace kelmora::test

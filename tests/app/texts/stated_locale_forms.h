@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelmora::testing {
+namespace kelmora::test {
 
 // The locales a stated form holds for: the listed ones, or every locale but them.
 class LocaleSet {
@@ -106,4 +106,4 @@ std::optional<VariantTexts> variantTexts(const QString& locale);
 // Every key the tables above name, to prove none is misspelt.
 QStringList keysOfStatedForms();
 
-} // namespace kelmora::testing
+} // namespace kelmora::test

@@ -85,8 +85,8 @@ TEST(CorrectionGuardEquivalenceTest, ScannedWordsAreTheRegularExpressionsWordsFo
         }
         everyPoint += u' ';
     }
-    EXPECT_EQ(comparisonWords(everyPoint), reference::comparisonWords(everyPoint));
-    EXPECT_EQ(tokenTexts(wordTokens(everyPoint)), tokenTexts(reference::wordTokens(everyPoint)));
+    EXPECT_EQ(comparisonWords(everyPoint), test::referenceComparisonWords(everyPoint));
+    EXPECT_EQ(tokenTexts(wordTokens(everyPoint)), tokenTexts(test::referenceWordTokens(everyPoint)));
 }
 
 TEST(CorrectionGuardEquivalenceTest, WordsNormalisingAndVerdictsAreThoseOfTheFirstGuard)
@@ -96,11 +96,11 @@ TEST(CorrectionGuardEquivalenceTest, WordsNormalisingAndVerdictsAreThoseOfTheFir
         const QString learner = generatedText(random, 1 + random.bounded(c % 10 == 0 ? 400 : 40));
         const QString correction = correctionOf(random, learner);
         SCOPED_TRACE((u"learner «"_s + learner + u"» correction «"_s + correction + u"»"_s).toStdString());
-        ASSERT_EQ(comparisonWords(learner), reference::comparisonWords(learner));
-        ASSERT_EQ(tokenTexts(wordTokens(learner)), tokenTexts(reference::wordTokens(learner)));
-        ASSERT_EQ(normalizeSentenceForComparison(learner), reference::normalizeSentenceForComparison(learner));
+        ASSERT_EQ(comparisonWords(learner), test::referenceComparisonWords(learner));
+        ASSERT_EQ(tokenTexts(wordTokens(learner)), tokenTexts(test::referenceWordTokens(learner)));
+        ASSERT_EQ(normalizeSentenceForComparison(learner), test::referenceNormalizeSentenceForComparison(learner));
         ASSERT_EQ(tutorCorrectionGuardVerdict(correction, learner),
-                  reference::tutorCorrectionGuardVerdict(correction, learner));
+                  test::referenceTutorCorrectionGuardVerdict(correction, learner));
     }
 }
 

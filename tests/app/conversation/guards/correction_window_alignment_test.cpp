@@ -66,7 +66,7 @@ TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts
             const std::vector<int> correction = c % 4 == 0
                 ? words(random, 1 + random.bounded(int(shape.learnerWords)), shape.vocabulary)
                 : reworked(random, learner, shape.vocabulary, shape.changePercent);
-            const CorrectionWindow expected = reference::alignCorrectionWindow(correction, learner);
+            const CorrectionWindow expected = test::referenceAlignCorrectionWindow(correction, learner);
             const CorrectionWindow aligned = alignCorrectionWindow(correction, learner);
             ASSERT_EQ(aligned.start, expected.start) << "words " << shape.learnerWords << " case " << c;
             ASSERT_EQ(aligned.end, expected.end) << "words " << shape.learnerWords << " case " << c;

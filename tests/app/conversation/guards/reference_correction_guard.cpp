@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace kelmora::reference {
+namespace kelmora::test {
 
 namespace {
 
@@ -24,7 +24,7 @@ bool containsRun(const QStringList& haystack, const QStringList& needle)
 
 } // namespace
 
-QStringList comparisonWords(const QString& text)
+QStringList referenceComparisonWords(const QString& text)
 {
     static const QRegularExpression letterRun = ecmaRegex(u"[\\p{L}\\p{N}]+", EcmaRegexOption::Unicode);
     QString plain = text::toLower(text);
@@ -37,7 +37,7 @@ QStringList comparisonWords(const QString& text)
     return words;
 }
 
-std::vector<WordToken> wordTokens(const QString& text)
+std::vector<WordToken> referenceWordTokens(const QString& text)
 {
     static const QRegularExpression word
         = ecmaRegex(u"[\\p{L}\\p{N}]+(?:['’][\\p{L}\\p{N}]+)?", EcmaRegexOption::Unicode);
@@ -52,7 +52,7 @@ std::vector<WordToken> wordTokens(const QString& text)
     return tokens;
 }
 
-QString normalizeSentenceForComparison(const QString& text)
+QString referenceNormalizeSentenceForComparison(const QString& text)
 {
     static const QRegularExpression whiteSpace = ecmaRegex(u"\\s+");
     static const QRegularExpression trailingPunctuation = ecmaRegex(u"[.!?…,;:\\s]+$");
@@ -65,7 +65,7 @@ QString normalizeSentenceForComparison(const QString& text)
     return ecmaReplace(trailingPunctuation, text::trim(normalized), {});
 }
 
-CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
+CorrectionWindow referenceAlignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns)
 {
     constexpr quint64 costUnit = quint64(1) << 32;
     constexpr quint64 noTies = quint64(1) << 31;
@@ -103,18 +103,18 @@ CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::
     return {previous[end].start, end};
 }
 
-TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
+TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
 {
     using Verdict = TutorCorrectionGuardVerdict;
-    const QString learner = normalizeSentenceForComparison(learnerMessage);
-    if (!learner.isEmpty() && learner == normalizeSentenceForComparison(correction))
+    const QString learner = referenceNormalizeSentenceForComparison(learnerMessage);
+    if (!learner.isEmpty() && learner == referenceNormalizeSentenceForComparison(correction))
         return Verdict::identical;
-    const QStringList correctionWords = comparisonWords(correction);
-    const QStringList learnerWords = comparisonWords(learnerMessage);
+    const QStringList correctionWords = referenceComparisonWords(correction);
+    const QStringList learnerWords = referenceComparisonWords(learnerMessage);
     if (correctionWords.isEmpty() ? learnerWords.isEmpty() : containsRun(learnerWords, correctionWords))
         return Verdict::sameWords;
-    const std::vector<WordToken> correctionTokens = wordTokens(correction);
-    const std::vector<WordToken> learnerTokens = wordTokens(learnerMessage);
+    const std::vector<WordToken> correctionTokens = referenceWordTokens(correction);
+    const std::vector<WordToken> learnerTokens = referenceWordTokens(learnerMessage);
     if (correctionTokens.empty() || learnerTokens.empty())
         return Verdict::keep;
     QHash<QString, int> ids;
@@ -124,7 +124,7 @@ TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correctio
     std::vector<int> rows;
     for (const WordToken& token : correctionTokens)
         rows.push_back(ids.value(token.text, -1));
-    const CorrectionWindow window = alignCorrectionWindow(rows, columns);
+    const CorrectionWindow window = referenceAlignCorrectionWindow(rows, columns);
     const qsizetype count = learnerTokens.size();
     for (qsizetype i = 1; i < count; ++i) {
         const qsizetype from = learnerTokens[i - 1].end;
@@ -137,4 +137,4 @@ TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correctio
     return Verdict::keep;
 }
 
-} // namespace kelmora::reference
+} // namespace kelmora::test

@@ -9,16 +9,16 @@
 
 #include <vector>
 
-namespace kelmora::reference {
+namespace kelmora::test {
 
 // The correction guard as first written, plainly: regular expressions for the words, the whole
 // alignment table. The product's faster guard must give exactly what these give.
 
-QStringList comparisonWords(const QString& text);
-std::vector<WordToken> wordTokens(const QString& text);
-QString normalizeSentenceForComparison(const QString& text);
+QStringList referenceComparisonWords(const QString& text);
+std::vector<WordToken> referenceWordTokens(const QString& text);
+QString referenceNormalizeSentenceForComparison(const QString& text);
 // Row by row over every cell.
-CorrectionWindow alignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns);
-TutorCorrectionGuardVerdict tutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage);
+CorrectionWindow referenceAlignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns);
+TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage);
 
-} // namespace kelmora::reference
+} // namespace kelmora::test

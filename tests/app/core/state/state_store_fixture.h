@@ -21,7 +21,9 @@ inline void PrintTo(const ModelUsage& usage, std::ostream* out)
          << ", " << usage.costUsd << ", " << usage.unpricedCalls << "}";
 }
 
-namespace test {
+} // namespace kelmora
+
+namespace kelmora::test {
 
 // What a listener saw at one notification.
 struct Notification {
@@ -121,5 +123,4 @@ inline ConversationLedger ledger(const ConversationLedger::Values& values)
     return ConversationLedger(values);
 }
 
-} // namespace test
-} // namespace kelmora
+} // namespace kelmora::test
