@@ -1,6 +1,7 @@
 #include "app/components/actions/action_button_look.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/surfaces/gold_surface.h"
 
 namespace kelmora {
@@ -37,8 +38,8 @@ void lookOfPill(const ActionButtonProps& props, ActionButtonLook& look)
                                                                                : primary ? QSizeF(160, 52)
                                                                                          : QSizeF(0, 48)));
     if (gold) {
-        look.background = GoldSurface::layersFor(
-            {.border = true, .highlight = look.hoverLook, .ring = props.ring, .shadow = true});
+        look.background
+            = GoldSurface::layersFor({.border = true, .highlight = look.hoverLook, .ring = props.ring, .shadow = true});
         look.labelColor = role(Palette::ink);
     } else if (primary) {
         look.background = {pill(role(Palette::disabledGrey))};
@@ -54,7 +55,7 @@ void lookOfPill(const ActionButtonProps& props, ActionButtonLook& look)
         look.labelColor
             = foregroundHover ? role(Palette::ink) : props.secondaryForeground.value_or(role(Palette::mutedInk));
     }
-    look.labelStyle = props.textStyle.value_or(DesignTokens::actionLabel());
+    look.labelStyle = props.textStyle.value_or(TextStyles::actionLabel());
     look.labelInSans = look.labelStyle.families.isEmpty();
     if (!props.enabled() && props.disabledOpacity)
         look.opacity = *props.disabledOpacity;
@@ -75,11 +76,7 @@ void lookOfText(const ActionButtonProps& props, ActionButtonLook& look)
             = {pill(hoverFill.value_or(role(Palette::paper)), ui::BorderSide{role(Palette::controlBorder), 1.5})};
         look.padding = symmetric(20, 12);
         look.minimumSize = props.minimumSize.value_or(*props.fixedSize);
-        ui::TextStyle label;
-        label.fontSize = 13.5;
-        label.weight = QFont::Bold;
-        label.height = 1.4;
-        look.labelStyle = label;
+        look.labelStyle = TextStyles::smallActionLabel();
         // The surrounding face: the label keeps the widget's own font family.
         look.labelInSans = false;
     } else {
@@ -88,7 +85,7 @@ void lookOfText(const ActionButtonProps& props, ActionButtonLook& look)
         look.padding = props.padding.value_or(QMargins());
         // An empty size, not QSizeF()'s invalid (-1, -1), which Qt refuses as a minimum.
         look.minimumSize = props.minimumSize.value_or(QSizeF(0, 0));
-        look.labelStyle = props.textStyle.value_or(DesignTokens::actionLabel());
+        look.labelStyle = props.textStyle.value_or(TextStyles::actionLabel());
         look.labelInSans = look.labelStyle.families.isEmpty();
     }
     look.labelStyle.underline = linkHover;

@@ -1,6 +1,5 @@
 #include "app/components/bubbles/conversation_bubble_text.h"
 
-#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -27,10 +26,9 @@ void ConversationBubbleText::apply(const ConversationBubbleTextProps& props)
         return;
     applied_ = true;
     props_ = props;
-    ui::TextStyle style;
-    style.fontSize = props.fontSize;
-    style.height = 1.55;
-    style.color = props.color.value_or(DesignTokens::color(Palette::ink));
+    ui::TextStyle style = props.style;
+    if (props.color)
+        style.color = *props.color;
     style = props.englishFace ? ui::inEnglish(style) : ui::inSans(this, style);
 
     const QStringList& texts = props.paragraphs;

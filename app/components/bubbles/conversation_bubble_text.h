@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/components/foundation/text_style.h"
+#include "app/components/foundation/text_styles.h"
 
 #include <QColor>
 #include <QStringList>
@@ -23,7 +24,8 @@ struct ConversationBubbleTextProps {
     bool englishFace = true;
     // Each paragraph's element id is the stem, "-paragraph-" and its number from 1 (none: no ids).
     std::optional<QString> paragraphIdStem{};
-    double fontSize = 15;
+    // Its colour gives way to `color`.
+    ui::TextStyle style = TextStyles::bubbleText();
     bool operator==(const ConversationBubbleTextProps&) const = default;
 };
 

@@ -1,11 +1,12 @@
 #include "app/components/check_panels/system_check_panel.h"
 
-#include "app/components/actions/check_result_screen.h"
 #include "app/components/actions/action_button.h"
+#include "app/components/actions/check_result_screen.h"
 #include "app/components/check_panels/check_glyph.h"
 #include "app/components/check_panels/step_gutter.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -89,46 +90,37 @@ QWidget* SystemCheckPanel::successForm()
     ui::hideFromAccessibility(badge);
     column->addWidget(badge, 0, Qt::AlignHCenter);
 
-    ui::TextStyle titleStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
-    titleStyle.color = DesignTokens::color(Palette::ink);
+    const ui::TextStyle titleStyle = ui::inSerif(this, TextStyles::stepTitle());
     column->addSpacing(16);
     column->addWidget(text(form, props_.title, titleStyle, props_.ids.titleId));
     if (props_.body) {
-        ui::TextStyle bodyStyle;
-        bodyStyle.fontSize = 13.5;
-        bodyStyle.height = 1.4;
-        bodyStyle.color = DesignTokens::color(Palette::mutedInk);
         column->addSpacing(16);
-        column->addWidget(text(form, *props_.body, ui::inSans(this, bodyStyle),
+        column->addWidget(text(form, *props_.body, ui::inSans(this, TextStyles::checkBody()),
                                props_.ids.bodyId.value_or(props_.ids.titleId + "-body")));
     }
     column->addSpacing(22);
     auto* primary = new ActionButton({.label = props_.primaryLabel,
-                                .press = props_.primary,
-                                .semanticsIdentifier = props_.ids.primaryId,
-                                .key = props_.ids.primaryId,
-                                .minimumSize = QSizeF(0, actionHeight),
-                                .ring = true},
-                               form);
+                                      .press = props_.primary,
+                                      .semanticsIdentifier = props_.ids.primaryId,
+                                      .key = props_.ids.primaryId,
+                                      .minimumSize = QSizeF(0, actionHeight),
+                                      .ring = true},
+                                     form);
     markButton(primary, props_.ids.primaryId);
     column->addWidget(primary, 0, Qt::AlignHCenter);
     if (hasSecondary(props_)) {
-        ui::TextStyle label;
-        label.fontSize = 14;
-        label.weight = QFont::Bold;
-        label.height = 1.4;
         const QString id = props_.ids.secondaryId.value_or(props_.ids.primaryId + "-secondary");
         auto* secondary = new ActionButton({.label = *props_.secondaryLabel,
-                                      .press = props_.onSecondary,
-                                      .variant = ActionButtonVariant::secondary,
-                                      .semanticsIdentifier = id,
-                                      .key = id,
-                                      .minimumSize = QSizeF(0, 48),
-                                      .textColor = DesignTokens::color(Palette::mutedInk),
-                                      .textStyle = label,
-                                      .padding = QMargins(26, 14, 26, 14),
-                                      .secondaryBackground = DesignTokens::color(Palette::paper)},
-                                     form);
+                                            .press = props_.onSecondary,
+                                            .variant = ActionButtonVariant::secondary,
+                                            .semanticsIdentifier = id,
+                                            .key = id,
+                                            .minimumSize = QSizeF(0, 48),
+                                            .textColor = DesignTokens::color(Palette::mutedInk),
+                                            .textStyle = TextStyles::secondaryActionLabel(),
+                                            .padding = QMargins(26, 14, 26, 14),
+                                            .secondaryBackground = DesignTokens::color(Palette::paper)},
+                                           form);
         markButton(secondary, id);
         column->addSpacing(12);
         column->addWidget(secondary, 0, Qt::AlignHCenter);
@@ -138,22 +130,16 @@ QWidget* SystemCheckPanel::successForm()
 
 QWidget* SystemCheckPanel::failureForm()
 {
-    ui::TextStyle titleStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
-    ui::TextStyle bodyStyle;
-    bodyStyle.fontSize = 14;
-    bodyStyle.height = 1.6;
-    bodyStyle.color = DesignTokens::color(Palette::mutedInk);
-    ui::TextStyle secondaryLabel;
-    secondaryLabel.fontSize = 14;
-    secondaryLabel.weight = QFont::Bold;
-    secondaryLabel.height = 1.4;
+    const ui::TextStyle titleStyle = ui::inSerif(this, TextStyles::stepTitle());
+    const ui::TextStyle bodyStyle = TextStyles::panelBody();
+    const ui::TextStyle secondaryLabel = TextStyles::secondaryActionLabel();
 
     QList<ResultAction> actions{{.ring = true,
-                                    .label = props_.primaryLabel,
-                                    .press = props_.primary,
-                                    .key = props_.ids.primaryId,
-                                    .semanticsIdentifier = props_.ids.primaryId,
-                                    .height = actionHeight}};
+                                 .label = props_.primaryLabel,
+                                 .press = props_.primary,
+                                 .key = props_.ids.primaryId,
+                                 .semanticsIdentifier = props_.ids.primaryId,
+                                 .height = actionHeight}};
     if (hasSecondary(props_))
         actions.append({.label = *props_.secondaryLabel,
                         .press = props_.onSecondary,
@@ -164,19 +150,19 @@ QWidget* SystemCheckPanel::failureForm()
                         .padding = QMargins(32, 14, 32, 14),
                         .textStyle = secondaryLabel});
     auto* card = new ErrorCard({.panel = {.title = props_.title,
-                                             .body = props_.body.value_or(QString()),
-                                             .actions = actions,
-                                             .titleId = props_.ids.titleId,
-                                             .bodyId = props_.ids.bodyId,
-                                             .iconKey = QStringLiteral("warning-triangle"),
-                                             .badgeKey = QStringLiteral("warning-badge-surface"),
-                                             .badgeId = props_.ids.badgeId,
-                                             .titleStyle = titleStyle,
-                                             .bodyStyle = bodyStyle,
-                                             .gapBeforeActions = 18,
-                                             .actionSpacing = 16,
-                                             .verticalActions = true}},
-                                  this);
+                                          .body = props_.body.value_or(QString()),
+                                          .actions = actions,
+                                          .titleId = props_.ids.titleId,
+                                          .bodyId = props_.ids.bodyId,
+                                          .iconKey = QStringLiteral("warning-triangle"),
+                                          .badgeKey = QStringLiteral("warning-badge-surface"),
+                                          .badgeId = props_.ids.badgeId,
+                                          .titleStyle = titleStyle,
+                                          .bodyStyle = bodyStyle,
+                                          .gapBeforeActions = 18,
+                                          .actionSpacing = 16,
+                                          .verticalActions = true}},
+                               this);
     card->panel()->setIconView(new CheckGlyphView(CheckGlyph::warningTriangle));
     // The result panel sets its titles in the sans face; both forms of this panel use the serif title.
     ui::TextStyle serifTitle = titleStyle;

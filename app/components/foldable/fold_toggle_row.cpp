@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/constrained_box.h"
 #include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -38,11 +39,7 @@ FoldToggleRow::FoldToggleRow(QWidget* titleGroup, const FoldToggleRowProps& prop
 void FoldToggleRow::apply(const FoldToggleRowProps& props)
 {
     props_ = props;
-    ui::TextStyle style;
-    style.fontSize = 13;
-    style.height = 1.0;
-    style.color = props.indicatorColor;
-    indicator_->setTextStyle(ui::inSans(this, style));
+    indicator_->setTextStyle(ui::inSans(this, TextStyles::foldIndicator().withColor(props.indicatorColor)));
     indicator_->setText(props.open ? QStringLiteral("⌃") : QStringLiteral("⌄"));
     ui::setSemantics(this,
                      {.role = ui::SemanticsRole::button,

@@ -1,9 +1,10 @@
 #include "app/components/header_menus/language_variant_header_menu.h"
 
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/keep_all_korean.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/header_menus/menu_stroke_icon.h"
@@ -52,8 +53,7 @@ QWidget* makeNeedsSetupTag(const QString& key, QWidget* parent)
     fill.fill = DesignTokens::color(Palette::errorTint);
     tag->setLayers({fill});
     const QString text = AppLocalizations::of(parent)->variantMenuNeedsConfigurationBadge();
-    const ui::TextStyle textStyle
-        = ui::inSans(parent, DesignTokens::textStyle(10.5, QFont::Bold, 1.4, Palette::warmAccent));
+    const ui::TextStyle textStyle = ui::inSans(parent, TextStyles::tagLabel());
     auto* label = new ui::TextView(text, textStyle);
     const QMargins padding(8, 3, 8, 3);
     tag->setContent(label, padding);
@@ -95,8 +95,7 @@ LanguageVariantOption::LanguageVariantOption(const Props& props, QWidget* parent
     auto* flag = new VariantFlag(props.dialect, pillFlagWidth, label);
     ui::setKey(flag, id + QStringLiteral("-flag"));
     labelRow->addWidget(flag);
-    labelRow->addWidget(oneLine(dialectDisplayName(parent, props.dialect),
-                                DesignTokens::textStyle(13.5, QFont::DemiBold, 0, Palette::ink), label));
+    labelRow->addWidget(oneLine(dialectDisplayName(parent, props.dialect), TextStyles::menuItem(), label));
     if (props.selected) {
         labelRow->addSpacing(12 - 6);
         auto* check = new MenuStrokeIcon({.glyph = MenuStrokeGlyph::check, .size = 14, .strokeWidth = 2}, label);
@@ -207,7 +206,7 @@ void LanguageVariantHeaderMenu::refresh()
 {
     const QString name = dialectDisplayName(this, props_.current);
     pillFlag_->setDialect(props_.current);
-    pillName_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Bold, 0, Palette::ink)));
+    pillName_->setTextStyle(ui::inSans(this, TextStyles::menuPillLabel()));
     pillName_->setText(name);
     PillButtonProps pill;
     pill.label = name;

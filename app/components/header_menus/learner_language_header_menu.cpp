@@ -1,9 +1,10 @@
 #include "app/components/header_menus/learner_language_header_menu.h"
 
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -93,9 +94,8 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
 {
     chevronTurn_->setDuration(chevronTurnDuration);
     connect(chevronTurn_, &QVariantAnimation::valueChanged, this,
-            ui::guarded(QStringLiteral("ui_language_pill.turn"), [this](const QVariant& turns) {
-                turnChevron(turns.toDouble());
-            }));
+            ui::guarded(QStringLiteral("ui_language_pill.turn"),
+                        [this](const QVariant& turns) { turnChevron(turns.toDouble()); }));
     auto* globe = new GlyphIcon({Glyph::globe, 15, DesignTokens::color(Palette::mutedInk), 2}, this);
     globe->setAttribute(Qt::WA_TransparentForMouseEvents);
     autonym_->setOptions({.softWrap = false, .maxLines = 1});
@@ -122,7 +122,7 @@ UiLanguagePill::UiLanguagePill(QWidget* parent)
 void UiLanguagePill::show(const LearnerLanguageAutonym& entry, bool open)
 {
     autonym_->setLocale(entry.typesetLocale());
-    autonym_->setTextStyle(inOwnFace(entry, DesignTokens::textStyle(12.5, QFont::DemiBold, 1.4, Palette::ink)));
+    autonym_->setTextStyle(inOwnFace(entry, TextStyles::pillLabel()));
     autonym_->setText(entry.autonym);
     const double turns = open ? 0.5 : 0;
     const bool underway
@@ -188,10 +188,10 @@ UiLanguageOption::UiLanguageOption(const LearnerLanguageAutonym& entry, bool sel
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 10, 8);
     row->setSpacing(8);
-    row->addWidget(
-        autonymView(entry, DesignTokens::textStyle(13.5, selected ? QFont::Bold : QFont::DemiBold, 1.4, Palette::ink),
-                    this),
-        1);
+    row->addWidget(autonymView(entry,
+                               selected ? TextStyles::menuOption().withWeight(QFont::Bold) : TextStyles::menuOption(),
+                               this),
+                   1);
     if (selected) {
         auto* circle = new ui::DecoratedBox(this);
         ui::Decoration ink;
@@ -338,12 +338,9 @@ QWidget* LearnerLanguageHeaderMenu::buildPopover(QWidget* parent)
     header->addWidget(badge, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(2);
-    auto* title = new ui::TextView(texts->uiLanguageAppLanguage(),
-                                   ui::inSans(this, DesignTokens::textStyle(14, QFont::Bold, 0, Palette::ink)));
+    auto* title = new ui::TextView(texts->uiLanguageAppLanguage(), ui::inSans(this, TextStyles::menuHeading()));
     ui::markElement(title, {.id = QStringLiteral("ui-language-popover-title"), .role = QStringLiteral("text")});
-    auto* hint
-        = new ui::TextView(texts->uiLanguageMenuHint(),
-                           ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Medium, 1.45, Palette::mutedInk)));
+    auto* hint = new ui::TextView(texts->uiLanguageMenuHint(), ui::inSans(this, TextStyles::menuHint()));
     ui::markElement(hint, {.id = QStringLiteral("ui-language-popover-hint"), .role = QStringLiteral("text")});
     titles->addWidget(title);
     titles->addWidget(hint);

@@ -1,7 +1,8 @@
 #include "app/components/microphone/microphone_control.h"
 
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -30,8 +31,7 @@ ui::DecoratedBox* makeSurface(MicrophoneSurface kind, bool highlight, QWidget* p
         auto* box = new ui::DecoratedBox(parent);
         ui::Decoration pill;
         pill.radii = ui::CornerRadii::all(Radius::pill);
-        pill.fill
-            = DesignTokens::color(kind == MicrophoneSurface::quiet ? Palette::hoverTint : Palette::disabledGrey);
+        pill.fill = DesignTokens::color(kind == MicrophoneSurface::quiet ? Palette::hoverTint : Palette::disabledGrey);
         if (kind == MicrophoneSurface::quiet)
             pill.border = ui::BorderSide{DesignTokens::color(Palette::controlBorder), 1.5};
         box->setLayers({pill});
@@ -98,10 +98,10 @@ void MicrophoneControl::apply(const MicrophoneProps& props)
 void MicrophoneControl::refreshLook()
 {
     look_ = microphoneLook({.state = props_.state,
-                               .placement = props_.placement,
-                               .hasAction = bool(props_.press),
-                               .forcedHover = props_.forcedHover,
-                               .hovered = hovered_});
+                            .placement = props_.placement,
+                            .hasAction = bool(props_.press),
+                            .forcedHover = props_.forcedHover,
+                            .hovered = hovered_});
     if (!look_.interactive)
         hovered_ = false;
     setEnabled(look_.enabled);
@@ -122,15 +122,14 @@ void MicrophoneControl::refreshLook()
     disc_->setVisible(showsDisc);
     if (showsDisc) {
         disc_->setLayers({discDecoration(look_.leading)});
-        const QRgb glyphColor
-            = look_.leading == MicrophoneLeading::readyDisc ? Palette::goldOnDark : Palette::paper;
+        const QRgb glyphColor = look_.leading == MicrophoneLeading::readyDisc ? Palette::goldOnDark : Palette::paper;
         glyph_->apply({Glyph::mic, props_.glyphSize, DesignTokens::color(glyphColor), 2});
     }
     processing_->setVisible(look_.leading == MicrophoneLeading::processingBars);
     ring_->setVisible(look_.leading == MicrophoneLeading::recordingSpace);
     ring_->raise();
 
-    label_->setTextStyle(ui::inSans(this, DesignTokens::actionLabel()).withColor(look_.labelColor));
+    label_->setTextStyle(ui::inSans(this, TextStyles::actionLabel()).withColor(look_.labelColor));
     if (look_.labelShadow) {
         auto* shadow = new QGraphicsDropShadowEffect(label_);
         shadow->setColor(QColor::fromRgba(0x733C0000));

@@ -1,7 +1,8 @@
 #include "app/components/microphone/recording_hint.h"
 
-#include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/placeholder_pieces.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph.h"
 #include "app/texts/app_localizations.h"
@@ -20,11 +21,7 @@ RecordingHint::RecordingHint(const QString& key, QWidget* parent)
     : TextView(parent)
 {
     ui::setKey(this, key);
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    setTextStyle(ui::inSans(this, style));
+    setTextStyle(ui::inSans(this, TextStyles::hint()));
     refresh();
     if (const LocalizationScope* scope = LocalizationScope::nearest(this))
         connect(scope, &LocalizationScope::localizationsChanged, this, [this] { refresh(); });

@@ -1,8 +1,9 @@
 #include "app/components/pills/pill_button.h"
 
 #include "app/components/actions/focus_outline.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/control_frame.h"
@@ -134,7 +135,7 @@ void PillButton::refreshLook()
         }
     }
 
-    ui::TextStyle labelStyle = DesignTokens::pillLabel();
+    ui::TextStyle labelStyle = TextStyles::pillLabel();
     labelStyle.color = colors_.label;
     label_->setTextStyle(ui::inSans(this, labelStyle));
     replacePaintOwner(label_, QStringLiteral("option-text"), {{ui::VisualPaintAspect::foreground, colors_.label}});

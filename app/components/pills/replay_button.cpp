@@ -1,8 +1,9 @@
 #include "app/components/pills/replay_button.h"
 
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/sound_circle.h"
@@ -79,7 +80,7 @@ void ReplayButton::refreshLook()
     pill.border = ui::BorderSide{DesignTokens::color(Palette::hairline), 1};
     pill.shadows = DesignTokens::replayButtonShadows();
     background_->setLayers({pill});
-    label_->setTextStyle(ui::inSans(this, DesignTokens::replayLabel()).withColor(DesignTokens::color(Palette::ink)));
+    label_->setTextStyle(ui::inSans(this, TextStyles::replayLabel()).withColor(DesignTokens::color(Palette::ink)));
 
     if (props_.disabled) {
         auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -20,7 +21,7 @@ ActionButtonProps cancelProps(const ConfirmationPopoverProps& props, const QStri
             .semanticsIdentifier = props.cancelIdentifier,
             .key = props.cancelKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = DesignTokens::textStyle(13.5, QFont::DemiBold, 1.4, Palette::mutedInk),
+            .textStyle = TextStyles::popoverCancelLabel(),
             .padding = QMargins(14, 0, 14, 0)};
 }
 
@@ -32,7 +33,7 @@ ActionButtonProps confirmProps(const ConfirmationPopoverProps& props)
             .semanticsIdentifier = props.confirmIdentifier,
             .key = props.confirmKey,
             .minimumSize = QSizeF(0, 34),
-            .textStyle = DesignTokens::textStyle(13.5, QFont::Bold, 1.4, Palette::ink),
+            .textStyle = TextStyles::smallActionLabel(),
             .padding = QMargins(18, 0, 18, 0),
             .ring = true};
 }
@@ -74,9 +75,9 @@ ConfirmationPopover::ConfirmationPopover(const ConfirmationPopoverProps& props, 
 
 void ConfirmationPopover::apply(const ConfirmationPopoverProps& props)
 {
-    title_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(14, QFont::Bold, 1.4, Palette::ink)));
+    title_->setTextStyle(ui::inSans(this, TextStyles::popoverTitle()));
     title_->setText(props.title);
-    body_->setTextStyle(ui::inSans(this, DesignTokens::textStyle(12.5, QFont::Normal, 1.5, Palette::mutedInk)));
+    body_->setTextStyle(ui::inSans(this, TextStyles::popoverBody()));
     body_->setText(props.body);
     cancel_->apply(cancelProps(props, AppLocalizations::of(this)->commonCancel()));
     confirm_->apply(confirmProps(props));

@@ -1,9 +1,10 @@
 #include "app/components/profile/profile_level_choices.h"
 
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/placeholder_pieces.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_texts.h"
@@ -25,15 +26,6 @@ constexpr double outlineWidth = 1.5;
 constexpr QRgb hoveredOutline = 0xFF877F74;
 constexpr int legendMaximumWidth = 900;
 constexpr int legendPadding = 16;
-
-ui::TextStyle legendStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 13;
-    style.height = 1.6;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    return style;
-}
 
 } // namespace
 
@@ -70,7 +62,7 @@ ProfileLevelButton::ProfileLevelButton(EnglishLevel level, QWidget* parent)
     const QString id = profileLevelId(level);
     ui::setKey(this, id);
     ui::markElement(this, {.id = id, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
-    ui::TextStyle style = DesignTokens::actionLabel();
+    ui::TextStyle style = TextStyles::actionLabel();
     style.color = DesignTokens::color(Palette::ink);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.alignment = Qt::AlignHCenter, .softWrap = false, .maxLines = 1, .scaleDownToFit = true});
@@ -218,12 +210,12 @@ ProfileLevelLegend::ProfileLevelLegend(QWidget* parent)
     auto* column = new QVBoxLayout(text_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* intro = new ui::TextView(texts->profileLevelLegendIntro(), ui::inSans(parent, legendStyle()));
+    auto* intro = new ui::TextView(texts->profileLevelLegendIntro(), ui::inSans(parent, TextStyles::legend()));
     column->addWidget(intro);
     column->addSpacing(8 - 4);
     for (EnglishLevel level : profileLevels) {
         auto* line = new ui::TextView;
-        const ui::TextStyle lineStyle = ui::inSans(parent, legendStyle());
+        const ui::TextStyle lineStyle = ui::inSans(parent, TextStyles::legend());
         line->setTextStyle(lineStyle);
         line->setSpan(profileLevelLegendSpan(profileLevelLegendLine(*texts, level, QString(ui::placeholderCharacter)),
                                              level, lineStyle));

@@ -1,7 +1,8 @@
 #include "app/components/surfaces/send_button.h"
 
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/surfaces/gold_surface.h"
 #include "base/detached_task.h"
@@ -50,7 +51,7 @@ void SendButton::setPressAction(std::function<void()> press)
 void SendButton::applyInk()
 {
     const QRgb ink = isEnabled() ? Palette::ink : Palette::softInk;
-    label_->setTextStyle(ui::inSans(this, DesignTokens::actionLabel()).withColor(DesignTokens::color(ink)));
+    label_->setTextStyle(ui::inSans(this, TextStyles::actionLabel()).withColor(DesignTokens::color(ink)));
     update();
 }
 

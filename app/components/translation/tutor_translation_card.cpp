@@ -4,6 +4,7 @@
 #include "app/components/bubbles/conversation_bubble_text.h"
 #include "app/components/foldable/fold_toggle_row.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -45,12 +46,7 @@ TranslationTitle::TranslationTitle(QWidget* parent)
 {
     auto* globe = new GlyphIcon({Glyph::globe, 14, green(), 2}, this);
     ui::setKey(globe, QStringLiteral("translation-title-globe"));
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.weight = QFont::Bold;
-    style.height = 1.4;
-    style.color = green();
-    heading_->setTextStyle(ui::inSans(this, style));
+    heading_->setTextStyle(ui::inSans(this, TextStyles::translationHeading()));
     heading_->setText(AppLocalizations::of(this)->translationHeading());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +101,10 @@ void TutorTranslationCard::apply(const QString& translationId, const QStringList
         replaceElement(detail_, {.id = detail, .role = QStringLiteral("card"), .semanticPublicId = detail});
         keyed(detail_, detail + QStringLiteral("-element"));
     }
-    text_->apply({.paragraphs = translation, .englishFace = false, .paragraphIdStem = translationId, .fontSize = 13.5});
+    text_->apply({.paragraphs = translation,
+                  .englishFace = false,
+                  .paragraphIdStem = translationId,
+                  .style = TextStyles::translationText()});
     toggle_->apply({.indicatorColor = green(), .padding = QMargins(16, 10, 16, 10), .open = open_, .onToggle = [this] {
                         flip();
                     }});
@@ -129,11 +128,7 @@ TutorTranslationLoadingCard::TutorTranslationLoadingCard(const QString& translat
     ui::setKey(this, id + QStringLiteral("-card"));
     auto* frame = new CardFrame(greenCard(QMargins(16, 10, 16, 14), {}), this);
     auto* label = new ui::TextView(frame);
-    ui::TextStyle style;
-    style.fontSize = 13;
-    style.height = 1.4;
-    style.color = green();
-    label->setTextStyle(ui::inSans(this, style));
+    label->setTextStyle(ui::inSans(this, TextStyles::translationStatus()));
     label->setText(AppLocalizations::of(this)->translationLoadingLabel());
     frame->column()->addWidget(new TranslationTitle(frame), 0, Qt::AlignLeft);
     frame->column()->addSpacing(8);

@@ -1,8 +1,9 @@
 #include "app/components/tutor_card/tutor_card.h"
 
 #include "app/components/actions/action_button.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -34,17 +35,6 @@ constexpr QRgb badgeFill = 0xFFFFEFE5;
 int rounded(double value)
 {
     return int(std::lround(value));
-}
-
-ui::TextStyle textStyle(double size, QFont::Weight weight, double height, double letterSpacing, QRgb color)
-{
-    ui::TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.height = height;
-    style.letterSpacing = letterSpacing;
-    style.color = DesignTokens::color(color);
-    return style;
 }
 
 void setElement(QWidget* host, const ui::VisualElementSpec& spec)
@@ -163,12 +153,12 @@ TutorCard::TutorCard(const TutorCardProps& props, QWidget* parent)
     avatar_->setFixedSize(archSize);
     ui::hideFromAccessibility(avatar_);
     name_->setOptions({.alignment = Qt::AlignHCenter, .softWrap = false, .maxLines = 1, .scaleDownToFit = true});
-    name_->setTextStyle(ui::inSerif(this, textStyle(24, QFont::Normal, 1.4, 0, Palette::ink)));
+    name_->setTextStyle(ui::inSerif(this, TextStyles::tutorCardName()));
     ui::hideFromAccessibility(name_);
-    description_->setTextStyle(ui::inSans(this, textStyle(13.5, QFont::Normal, 1.5, 0, Palette::mutedInk)));
+    description_->setTextStyle(ui::inSans(this, TextStyles::tutorCardDescription()));
     ui::hideFromAccessibility(description_);
     styleText_->setOptions({.alignment = Qt::AlignHCenter});
-    styleText_->setTextStyle(ui::inSans(this, textStyle(11.5, QFont::DemiBold, 1.4, 0.46, Palette::warmAccent)));
+    styleText_->setTextStyle(ui::inSans(this, TextStyles::tutorStyleLabel()));
     ui::Decoration outline;
     outline.radii = ui::CornerRadii::all(Radius::pill);
     outline.border = ui::BorderSide{QColor::fromRgba(styleTagBorder), 1};
@@ -245,7 +235,7 @@ void TutorCard::refreshParts()
     action.semanticsIdentifier = ids.accessibilityIdentifier;
     action.semanticsLabel = props_.continues ? texts->tutorCardContinueAccessibility(props_.name) : label;
     action.semanticsDescription = props_.name;
-    action.textStyle = textStyle(13.5, QFont::Bold, 1.4, 0, Palette::ink);
+    action.textStyle = TextStyles::smallActionLabel();
     action.padding = QMargins(20, 0, 20, 0);
     action.expand = true;
     action.fixedSize = QSizeF(std::max(0.0, width() - 2 * sidePadding), actionHeight);
@@ -288,7 +278,7 @@ void TutorCard::refreshBadge(const TutorCardIds& ids)
         badge_->setLayers({fill});
         auto* text = new ui::TextView(badge_);
         text->setOptions({.softWrap = false, .maxLines = 1});
-        text->setTextStyle(ui::inSans(this, textStyle(10.5, QFont::Bold, 1.4, 0.42, Palette::warmAccent)));
+        text->setTextStyle(ui::inSans(this, TextStyles::tutorBadge()));
         badge_->setContent(text, QMargins(9, 3, 9, 3));
         ui::markPaintOwner(badge_, QStringLiteral("badge"),
                            {{ui::VisualPaintAspect::surface, QColor::fromRgba(badgeFill)},

@@ -1,6 +1,7 @@
 #include "app/components/tutor_identity/tutor_identity_block.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/tutor_identity/tutor_avatar.h"
@@ -78,21 +79,12 @@ void TutorIdentityBlock::apply(const TutorIdentityProps& props)
     mark(avatarElement_, props.avatarId, QStringLiteral("avatar"));
 
     const TutorTexts texts = TutorTexts::of(this);
-    ui::TextStyle nameStyle;
-    nameStyle.fontSize = 15;
-    nameStyle.weight = QFont::Bold;
-    nameStyle.height = 1.4;
-    nameStyle.color = DesignTokens::color(Palette::ink);
-    name_->setTextStyle(ui::inSans(this, nameStyle));
+    name_->setTextStyle(ui::inSans(this, TextStyles::identityName()));
     name_->setText(texts.name(props.tutor.id, props.tutor.name));
     rekey(name_, props.nameId);
     mark(name_, props.nameId, QStringLiteral("text"));
 
-    ui::TextStyle metaStyle;
-    metaStyle.fontSize = 12.5;
-    metaStyle.height = 1.4;
-    metaStyle.color = DesignTokens::color(Palette::mutedInk);
-    description_->setTextStyle(ui::inSans(this, metaStyle));
+    description_->setTextStyle(ui::inSans(this, TextStyles::identityDescription()));
     const int descriptionLines = props.oneLineDescription ? 1 : props.showStyle ? 2 : 4;
     description_->setOptions({.overflow = ui::TextOverflow::ellipsis, .maxLines = descriptionLines});
     description_->setText(props.showStyle ? texts.style(props.tutor.id) : texts.perspective(props.tutor.id));

@@ -1,6 +1,7 @@
 #include "app/components/variant_gate/variant_gate_illustration.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph.h"
 
@@ -35,9 +36,10 @@ void paintChecklistLine(QPainter& painter, QPointF origin, bool warning)
 {
     const QRectF slot(origin, QSizeF(slotWidth, lineHeight));
     if (warning) {
+        const ui::TextStyle mark = TextStyles::checklistMark();
         QFont font = painter.font();
-        font.setPixelSize(11);
-        font.setWeight(QFont::Bold);
+        font.setPixelSize(int(mark.fontSize));
+        font.setWeight(mark.weight);
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(warningMark));
         painter.drawText(slot, Qt::AlignCenter, QStringLiteral("!"));

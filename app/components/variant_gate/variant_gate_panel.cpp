@@ -4,6 +4,7 @@
 #include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -37,12 +38,7 @@ ui::DecoratedBox* requirementCard(const MissingRequirement& requirement, QWidget
     box.border = ui::BorderSide{QColor::fromRgba(cardBorder), 1};
     card->setLayers({box});
     card->setMaximumWidth(VariantGatePanel::cardWidth);
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::ink);
-    auto* label = new ui::TextView(requirement.label, ui::inSans(parent, style), card);
+    auto* label = new ui::TextView(requirement.label, ui::inSans(parent, TextStyles::requirementLabel()), card);
     card->setContent(label, cardPadding);
     ui::markPaintOwner(label, QStringLiteral("option-text"),
                        {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
@@ -56,10 +52,6 @@ ui::DecoratedBox* requirementCard(const MissingRequirement& requirement, QWidget
 
 ActionButtonProps stayProps(const QString& label, std::function<void()> stay, const QWidget* context)
 {
-    ui::TextStyle style;
-    style.fontSize = 14.5;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
     return {.label = label,
             .press = std::move(stay),
             .variant = ActionButtonVariant::secondary,
@@ -67,7 +59,7 @@ ActionButtonProps stayProps(const QString& label, std::function<void()> stay, co
             .key = QStringLiteral("variant-gate-stay"),
             .minimumSize = QSizeF(0, actionHeight),
             .textColor = QColor::fromRgba(stayInk),
-            .textStyle = ui::inSans(context, style),
+            .textStyle = ui::inSans(context, TextStyles::stayLabel()),
             .secondaryHover = SecondaryActionHover::surface,
             .secondaryBackground = QColor(Qt::transparent)};
 }
@@ -94,8 +86,7 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     , stay_(new ActionButton({}, this))
     , configure_(new ActionButton({}, this))
 {
-    ui::TextStyle heading = DesignTokens::serifTitle(30);
-    heading_->setTextStyle(ui::inSerif(this, heading));
+    heading_->setTextStyle(ui::inSerif(this, TextStyles::gateTitle()));
     heading_->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(heading_,
                     {.id = QStringLiteral("variant-gate-heading"),
@@ -105,11 +96,7 @@ VariantGatePanel::VariantGatePanel(const VariantGatePanelProps& props, QWidget* 
     ui::markPaintOwner(heading_, QStringLiteral("status-text"),
                        {{ui::VisualPaintAspect::foreground, DesignTokens::color(Palette::ink)}});
 
-    ui::TextStyle body;
-    body.fontSize = 14;
-    body.height = 1.6;
-    body.color = DesignTokens::color(Palette::mutedInk);
-    body_->setTextStyle(ui::inSans(this, body));
+    body_->setTextStyle(ui::inSans(this, TextStyles::panelBody()));
     body_->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(body_,
                     {.id = QStringLiteral("variant-gate-body"),

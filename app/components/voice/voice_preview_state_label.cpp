@@ -1,6 +1,7 @@
 #include "app/components/voice/voice_preview_state_label.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/sound_circle.h"
@@ -49,7 +50,7 @@ VoicePreviewStateLabel::VoicePreviewStateLabel(bool playing, QWidget* parent)
     , label_(new ui::TextView(this))
 {
     ui::setKey(circle_, QStringLiteral("voice-preview-circle"));
-    ui::TextStyle style = DesignTokens::replayLabel();
+    ui::TextStyle style = TextStyles::replayLabel();
     style.color = DesignTokens::color(Palette::ink);
     label_->setTextStyle(ui::inSans(this, style));
     label_->setOptions({.softWrap = false, .maxLines = 1});

@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/gold_surface.h"
@@ -76,12 +77,8 @@ void VoiceQualityBadge::apply(const VoiceQualityBadgeProps& props)
     props_ = props;
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const QString name = localizedVoiceQualityName(*texts, props.quality);
-    ui::TextStyle style;
-    style.fontSize = 11;
-    style.weight = QFont::Bold;
-    style.height = 1.5;
-    style.color = DesignTokens::color(textColorFor(props.quality));
-    label_->setTextStyle(ui::inSans(this, style));
+    label_->setTextStyle(
+        ui::inSans(this, TextStyles::badgeLabel().withColor(DesignTokens::color(textColorFor(props.quality)))));
     label_->setText(name);
 
     ui::SemanticsSpec node;

@@ -1,8 +1,9 @@
 #include "app/components/wizard_frame/back_button.h"
 
 #include "app/components/foundation/decoration.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -18,24 +19,6 @@ namespace {
 constexpr double arrowGap = 7.5;
 constexpr QMargins tapPadding(12, 6, 12, 6);
 
-ui::TextStyle arrowStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 16;
-    style.height = 14 * 1.4 / 16;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    return style;
-}
-
-ui::TextStyle labelStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 14;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    return style;
-}
 } // namespace
 
 BackButton::BackButton(std::function<void()> pressed, QWidget* parent)
@@ -50,8 +33,8 @@ BackButton::BackButton(std::function<void()> pressed, QWidget* parent)
     for (ui::TextView* text : {arrow_, label_})
         text->setOptions({.softWrap = false, .maxLines = 1});
     // The strut holds both texts to the 14 x 1.4 line whatever their own sizes.
-    arrow_->setTextStyle(ui::inSans(this, arrowStyle()));
-    label_->setTextStyle(ui::inSans(this, labelStyle()));
+    arrow_->setTextStyle(ui::inSans(this, TextStyles::backArrow()));
+    label_->setTextStyle(ui::inSans(this, TextStyles::backLabel()));
     ui::markElement(this, {.id = QStringLiteral("back-button"), .role = QStringLiteral("button")});
     ui::setKey(this, QStringLiteral("back-button"));
     setAttribute(Qt::WA_Hover);
@@ -89,7 +72,7 @@ QSize BackButton::sizeHint() const
 {
     const QSize arrow = arrow_->sizeHint();
     const QSize label = label_->sizeHint();
-    const int lineHeight = int(std::ceil(labelStyle().lineHeight()));
+    const int lineHeight = int(std::ceil(TextStyles::backLabel().lineHeight()));
     return {tapPadding.left() + arrow.width() + int(std::ceil(arrowGap)) + label.width() + tapPadding.right(),
             tapPadding.top() + lineHeight + tapPadding.bottom()};
 }
@@ -103,7 +86,7 @@ void BackButton::placeContent()
 {
     const QSize arrow = arrow_->sizeHint();
     const QSize label = label_->sizeHint();
-    const int lineHeight = int(std::ceil(labelStyle().lineHeight()));
+    const int lineHeight = int(std::ceil(TextStyles::backLabel().lineHeight()));
     row_->setGeometry(tapPadding.left(), tapPadding.top(),
                       std::max(0, width() - tapPadding.left() - tapPadding.right()), lineHeight);
     arrow_->setGeometry(0, (lineHeight - arrow.height()) / 2, arrow.width(), arrow.height());

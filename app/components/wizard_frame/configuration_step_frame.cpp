@@ -1,6 +1,6 @@
 #include "app/components/wizard_frame/configuration_step_frame.h"
 
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -10,34 +10,6 @@ namespace kelmora {
 
 namespace {
 const QString defaultFrameId = QStringLiteral("configuration-step-frame");
-
-ui::TextStyle eyebrowStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 13;
-    style.weight = QFont::Bold;
-    style.letterSpacing = 0.8;
-    style.color = DesignTokens::color(Palette::warmAccent);
-    return style;
-}
-
-ui::TextStyle titleStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 22;
-    style.weight = QFont::Bold;
-    style.color = DesignTokens::color(Palette::ink);
-    return style;
-}
-
-ui::TextStyle bodyStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 14.5;
-    style.height = 1.6;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    return style;
-}
 
 void markText(ui::TextView* text, const QString& id)
 {
@@ -59,9 +31,9 @@ ConfigurationStepFrame::ConfigurationStepFrame(const ConfigurationStepFrameProps
     const ui::TextLayoutOptions centred{.alignment = Qt::AlignHCenter};
     for (ui::TextView* text : {eyebrow_, title_, body_})
         text->setOptions(centred);
-    eyebrow_->setTextStyle(ui::inSans(this, eyebrowStyle()));
-    title_->setTextStyle(ui::inSans(this, titleStyle()));
-    body_->setTextStyle(ui::inSans(this, bodyStyle()));
+    eyebrow_->setTextStyle(ui::inSans(this, TextStyles::stepEyebrow()));
+    title_->setTextStyle(ui::inSans(this, TextStyles::stepHeading()));
+    body_->setTextStyle(ui::inSans(this, TextStyles::stepIntro()));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

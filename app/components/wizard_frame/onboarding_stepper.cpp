@@ -2,8 +2,9 @@
 
 #include "app/components/foundation/centred_wrap.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -107,8 +108,7 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
 
     mark_->setLayers({markDecoration(props)});
     if (props.done && !check_) {
-        check_
-            = new GlyphIcon({.glyph = Glyph::check, .size = 11, .color = Qt::white, .strokeWidth = 2.6}, mark_);
+        check_ = new GlyphIcon({.glyph = Glyph::check, .size = 11, .color = Qt::white, .strokeWidth = 2.6}, mark_);
         ui::setKey(check_, QStringLiteral("wizard-step-check-glyph"));
         check_->move((markSize - 11) / 2, (markSize - 11) / 2);
         check_->show();
@@ -117,29 +117,22 @@ void OnboardingStep::apply(const OnboardingStepProps& props)
         check_ = nullptr;
     }
     number_->setVisible(!props.done);
-    ui::TextStyle numberStyle;
-    numberStyle.fontSize = 10.5;
-    numberStyle.weight = QFont::DemiBold;
+    ui::TextStyle numberStyle = TextStyles::stepNumber();
     // The face's own line box, centred on the mark, centres the figures: a taller box would lower
     // them by its share of leading below the baseline.
-    numberStyle.color
-        = props.current ? DesignTokens::color(Palette::goldOnDark) : DesignTokens::color(Palette::mutedInk);
+    if (props.current)
+        numberStyle.color = DesignTokens::color(Palette::goldOnDark);
     number_->setTextStyle(ui::inSans(this, numberStyle));
     number_->setText(QString::number(props.number));
 
-    ui::TextStyle labelStyle;
-    labelStyle.fontSize = 12.5;
-    labelStyle.weight = QFont::DemiBold;
-    labelStyle.height = 1.4;
-    labelStyle.color = DesignTokens::color(props.current ? Palette::ink : Palette::mutedInk);
+    ui::TextStyle labelStyle = TextStyles::stepLabel();
+    if (props.current)
+        labelStyle.color = DesignTokens::color(Palette::ink);
     label_->setTextStyle(ui::inSans(this, labelStyle));
     label_->setText(props.label);
     // A screen reader hears which step is done (checked) and which is current (selected).
     ui::setSemantics(this,
-                     {.label = props.label,
-                      .excludeChildren = true,
-                      .checked = props.done,
-                      .selected = props.current});
+                     {.label = props.label, .excludeChildren = true, .checked = props.done, .selected = props.current});
     updateGeometry();
     placeContent();
 }

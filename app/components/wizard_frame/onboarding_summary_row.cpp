@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_quality_badge.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr QRgb rowFill = 0xFFFBF8F4;
 constexpr QRgb rowBorder = 0xFFE6E0D9;
-constexpr QRgb detailInk = 0xFF6A645A;
 
 // The paper check on the row's ink mark; it never changes.
 class SummaryCheck final : public QWidget {
@@ -116,18 +116,13 @@ OnboardingSummaryRow::OnboardingSummaryRow(const OnboardingSummaryRowProps& prop
     column->setSpacing(0);
     ui::setKey(texts, id + QStringLiteral("-content"));
 
-    ui::TextStyle titleStyle;
-    titleStyle.fontSize = 13.5;
-    titleStyle.weight = QFont::DemiBold;
-    titleStyle.color = DesignTokens::color(Palette::ink);
-    column->addWidget(lineBox(texts, oneLine(texts, props.title, titleStyle, id + QStringLiteral("-title")),
+    column->addWidget(lineBox(texts,
+                              oneLine(texts, props.title, TextStyles::summaryRowTitle(), id + QStringLiteral("-title")),
                               titleLineHeight, id + QStringLiteral("-title-line")));
     if (props.quality)
         column->addSpacing(2);
 
-    ui::TextStyle detailStyle;
-    detailStyle.fontSize = 12;
-    detailStyle.color = QColor(detailInk);
+    const ui::TextStyle detailStyle = TextStyles::summaryRowDetail();
     auto* detailRow = new QWidget(texts);
     auto* detailLayout = new QHBoxLayout(detailRow);
     detailLayout->setContentsMargins(0, 0, 0, 0);

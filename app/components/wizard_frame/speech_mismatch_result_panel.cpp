@@ -4,6 +4,7 @@
 #include "app/components/foundation/centred_row.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -18,10 +19,7 @@ constexpr int cardPadding = 16;
 
 ui::TextView* detailLine(QWidget* parent, const QString& line, const QStringList& labels, const QString& id)
 {
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.7;
-    style.color = DesignTokens::color(Palette::ink);
+    const ui::TextStyle style = TextStyles::mismatchDetail();
     auto* view = new ui::TextView(parent);
     view->setTextStyle(ui::inSans(parent, style));
     view->setSpan(mismatchDetailLineSpan(line, labels, ui::inSans(parent, style)));
@@ -66,10 +64,8 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     auto* badge = new ui::DecoratedBox(this);
     badge->setLayers({DesignTokens::disc(Palette::errorTint)});
     badge->setFixedSize(60, 60);
-    ui::TextStyle markStyle;
-    markStyle.fontSize = 26;
-    markStyle.color = QColor(0xFFA15D3E);
-    auto* mark = new ui::TextView(QStringLiteral("!"), ui::inSans(this, markStyle), badge);
+    auto* mark = new ui::TextView(QStringLiteral("!"),
+                                  ui::inSans(this, TextStyles::alertMark().withColor(QColor(0xFFA15D3E))), badge);
     badge->setCenteredContent(mark);
     ui::markElement(badge, {.id = QStringLiteral("stt-result-mismatch-icon"), .role = QStringLiteral("icon_badge")});
     ui::setSemantics(badge, {.label = QStringLiteral("!")});
@@ -77,9 +73,7 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->addWidget(badge, 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
-    ui::TextStyle headingStyle = ui::inSerif(this, DesignTokens::serifTitle(28));
-    headingStyle.color = DesignTokens::color(Palette::ink);
-    auto* heading = new ui::TextView(texts->speechMismatchTitle(), headingStyle, this);
+    auto* heading = new ui::TextView(texts->speechMismatchTitle(), ui::inSerif(this, TextStyles::stepTitle()), this);
     heading->setOptions({.alignment = Qt::AlignHCenter});
     ui::setKey(heading, QStringLiteral("speech-recognition-mismatch"));
     ui::markElement(heading, {.id = QStringLiteral("stt-result-mismatch-heading"), .role = QStringLiteral("text")});
@@ -109,12 +103,12 @@ SpeechMismatchResultPanel::SpeechMismatchResultPanel(const SpeechMismatchResultP
     column->addSpacing(22);
 
     auto* retry = new ActionButton({.label = texts->speechMismatchRetryAction(),
-                              .press = props.retry,
-                              .semanticsIdentifier = QStringLiteral("speech-check-retry"),
-                              .key = QStringLiteral("retry-speech-recognition"),
-                              .minimumSize = QSizeF(0, 52),
-                              .ring = true},
-                             this);
+                                    .press = props.retry,
+                                    .semanticsIdentifier = QStringLiteral("speech-check-retry"),
+                                    .key = QStringLiteral("retry-speech-recognition"),
+                                    .minimumSize = QSizeF(0, 52),
+                                    .ring = true},
+                                   this);
     ui::markElement(retry, {.id = QStringLiteral("speech-check-retry"), .role = QStringLiteral("button")});
     column->addWidget(retry, 0, Qt::AlignHCenter);
 }

@@ -1,12 +1,12 @@
-#include "app/components/actions/check_result_screen.h"
 #include "app/components/actions/action_button.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/actions/check_result_screen.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
+#include "app/components/microphone/activity_indicators.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/activity_indicators.h"
 #include "app/components/microphone/microphone_control.h"
 #include "app/components/microphone/recording_hint.h"
 #include "app/components/microphone/recording_indicator.h"
@@ -38,7 +38,7 @@ namespace {
 
 void caption(const QString& text, QWidget* parent, QPoint at)
 {
-    auto* view = new ui::TextView(text, ui::inEnglish(DesignTokens::hint()), parent);
+    auto* view = new ui::TextView(text, ui::inEnglish(TextStyles::hint()), parent);
     view->setGeometry(at.x(), at.y(), 900, view->heightForWidth(900));
 }
 
@@ -89,25 +89,28 @@ public:
             auto* cta = at(new ActionButton(props, this), {x, 44});
             x += cta->width() + 14;
         }
-        at(new ActionButton({.label = QStringLiteral("Skip"), .press = press, .variant = ActionButtonVariant::text}, this),
+        at(new ActionButton({.label = QStringLiteral("Skip"), .press = press, .variant = ActionButtonVariant::text},
+                            this),
            {40, 110});
         at(new ActionButton({.label = QStringLiteral("Learn more"),
-                       .press = press,
-                       .variant = ActionButtonVariant::text,
-                       .forcedHover = true,
-                       .textHover = TextActionHover::link},
-                      this),
+                             .press = press,
+                             .variant = ActionButtonVariant::text,
+                             .forcedHover = true,
+                             .textHover = TextActionHover::link},
+                            this),
            {130, 110});
         at(new ActionButton({.label = QStringLiteral("Bordered"),
-                       .press = press,
-                       .variant = ActionButtonVariant::text,
-                       .fixedSize = QSizeF(140, 44)},
-                      this),
+                             .press = press,
+                             .variant = ActionButtonVariant::text,
+                             .fixedSize = QSizeF(140, 44)},
+                            this),
            {260, 110});
-        at(new ActionButton({.label = QStringLiteral("Focused"), .press = press, .compact = true, .focused = true}, this),
+        at(new ActionButton({.label = QStringLiteral("Focused"), .press = press, .compact = true, .focused = true},
+                            this),
            {430, 114});
-        at(new ActionButton({.label = QStringLiteral("Half"), .variant = ActionButtonVariant::secondary, .disabledOpacity = 0.45},
-                      this),
+        at(new ActionButton(
+               {.label = QStringLiteral("Half"), .variant = ActionButtonVariant::secondary, .disabledOpacity = 0.45},
+               this),
            {600, 110});
 
         caption(QStringLiteral("Result panel and tinted error card"), this, {960, 110});
@@ -135,8 +138,7 @@ public:
             if (column != 2)
                 props.press = press;
             props.forcedHover = column == 1;
-            auto* control
-                = at(new MicrophoneControl(props, this), {40 + (column % 4) * 220, 210 + (column / 4) * 84});
+            auto* control = at(new MicrophoneControl(props, this), {40 + (column % 4) * 220, 210 + (column / 4) * 84});
             if (control->recordingIndicator())
                 control->recordingIndicator()->motion()->freezeAt(0.3);
             if (control->processingIndicator())
@@ -184,10 +186,7 @@ public:
              .label = QStringLiteral("Translate"),
              .press = press,
              .icon = ReplayIcon::translate},
-            {.id = QStringLiteral("r5"),
-             .label = QStringLiteral("Practice"),
-             .press = press,
-             .glyph = Glyph::practice},
+            {.id = QStringLiteral("r5"), .label = QStringLiteral("Practice"), .press = press, .glyph = Glyph::practice},
             {.id = QStringLiteral("r6"), .label = QStringLiteral("Disabled"), .disabled = true},
         };
         for (const ReplayButtonProps& props : replays) {

@@ -23,8 +23,7 @@ TEST_P(GoldDecoration, ARingReplacesTheBorderAndLiesOutside)
     const ui::Decoration decoration = DesignTokens::goldDecoration(c.flags);
     EXPECT_EQ(decoration.border.has_value(), c.outline);
     ASSERT_EQ(decoration.shadows.size(), c.shadowCount);
-    const QColor edge
-        = DesignTokens::color(c.flags.highlight ? Palette::goldBorderHighlighted : Palette::goldBorder);
+    const QColor edge = DesignTokens::color(c.flags.highlight ? Palette::goldBorderHighlighted : Palette::goldBorder);
     if (c.outline) {
         EXPECT_EQ(decoration.border->color, edge);
     }
@@ -58,15 +57,6 @@ TEST(Brightened, RaisesLightnessAndStopsAtOne)
     EXPECT_NEAR(raised.lightnessF(), 0.56, 0.005);
     EXPECT_NEAR(raised.hslHueF(), 0.6, 0.005);
     EXPECT_NEAR(raised.hslSaturationF(), 0.4, 0.005);
-}
-
-TEST(SerifTitle, TracksByTheSizeInInk)
-{
-    const ui::TextStyle title = DesignTokens::serifTitle(30);
-    EXPECT_DOUBLE_EQ(title.fontSize, 30);
-    EXPECT_DOUBLE_EQ(title.letterSpacing, -0.15);
-    EXPECT_DOUBLE_EQ(title.height, 1.4);
-    EXPECT_EQ(title.color, DesignTokens::color(Palette::ink));
 }
 
 TEST(RecordingDecoration, IsTheRedRampWithItsDropShadowThenTheDarkRing)

@@ -1,12 +1,13 @@
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/glyphs/glyph_icon.h"
 #include "app/components/surfaces/card_frame.h"
-#include "app/components/surfaces/control_frame.h"
-#include "app/components/surfaces/porcelain_backdrop.h"
 #include "app/components/surfaces/composer_dock_card.h"
+#include "app/components/surfaces/control_frame.h"
 #include "app/components/surfaces/gold_surface.h"
 #include "app/components/surfaces/paper_surface.h"
+#include "app/components/surfaces/porcelain_backdrop.h"
 #include "app/components/surfaces/recording_surface.h"
 #include "app/components/surfaces/send_button.h"
 #include "app/components/surfaces/sound_circle.h"
@@ -33,7 +34,7 @@ class Gallery : public PorcelainBackdrop {
 public:
     Gallery()
     {
-        const ui::TextStyle caption = ui::inEnglish(DesignTokens::hint());
+        const ui::TextStyle caption = ui::inEnglish(TextStyles::hint());
         label(QStringLiteral("Gold: plain, border, ring, shadow + ring, highlighted"), caption, this, {40, 24}, 600);
         const GoldSurfaceFlags flags[] = {{},
                                           {.border = true},
@@ -58,13 +59,13 @@ public:
         bubble.padding = QMargins(18, 14, 18, 14);
         auto* paper = new PaperSurface(bubble, this);
         paper->setChild(new ui::TextView(QStringLiteral("A tutor bubble on paper."),
-                                         ui::inEnglish(DesignTokens::actionLabel().withWeight(QFont::Normal))));
+                                         ui::inEnglish(TextStyles::actionLabel().withWeight(QFont::Normal))));
         paper->setGeometry(40, 170, 320, 80);
         auto* dock = new ComposerDockCard({.elementId = QStringLiteral("chat-composer"), .sideInset = 0}, this);
-        dock->setChild(new ui::TextView(QStringLiteral("Composer dock"), ui::inEnglish(DesignTokens::hint())));
+        dock->setChild(new ui::TextView(QStringLiteral("Composer dock"), ui::inEnglish(TextStyles::hint())));
         dock->setGeometry(400, 170, 400, 110);
         auto* highlighted = new ComposerDockCard({.highlighted = true}, this);
-        highlighted->setChild(new ui::TextView(QStringLiteral("Training dock"), ui::inEnglish(DesignTokens::hint())));
+        highlighted->setChild(new ui::TextView(QStringLiteral("Training dock"), ui::inEnglish(TextStyles::hint())));
         highlighted->setGeometry(840, 170, 400, 110);
 
         label(QStringLiteral("Send enabled and disabled; sound circles play and translate; frames"), caption, this,
@@ -81,18 +82,18 @@ public:
         auto* translate = new SoundCircle({Glyph::translate, 20, std::nullopt, 28}, this);
         translate->move(350, 352);
         auto* card = new CardFrame({DesignTokens::color(Palette::errorTint),
-                                        DesignTokens::color(Palette::errorBorder),
-                                        14,
-                                        QMargins(16, 12, 16, 12),
-                                        {}},
-                                       this);
+                                    DesignTokens::color(Palette::errorBorder),
+                                    14,
+                                    QMargins(16, 12, 16, 12),
+                                    {}},
+                                   this);
         card->column()->addWidget(
             new ui::TextView(QStringLiteral("Error card frame"),
-                             ui::inEnglish(DesignTokens::hint().withColor(DesignTokens::color(Palette::errorRed)))));
+                             ui::inEnglish(TextStyles::hint().withColor(DesignTokens::color(Palette::errorRed)))));
         card->setGeometry(420, 340, 220, 52);
         auto* control = new ControlFrame(
             {DesignTokens::color(Palette::paper), DesignTokens::color(Palette::controlBorder)}, this);
-        control->setChild(new ui::TextView(QStringLiteral("Control frame"), ui::inEnglish(DesignTokens::pillLabel())));
+        control->setChild(new ui::TextView(QStringLiteral("Control frame"), ui::inEnglish(TextStyles::pillLabel())));
         control->setGeometry(680, 350, 160, 32);
 
         label(QStringLiteral("Glyphs 0-14 at 24 and 12"), caption, this, {40, 420}, 400);
@@ -104,22 +105,23 @@ public:
         }
 
         label(QStringLiteral("Text"), caption, this, {40, 520});
-        label(QStringLiteral("Zażółć gęślą jaźń – serif title"), ui::inEnglish(DesignTokens::serifTitle(31), true), this,
+        label(QStringLiteral("Zażółć gęślą jaźń – serif title"), ui::inEnglish(TextStyles::serifTitle(31), true), this,
               {40, 548}, 700);
-        label(QStringLiteral("Action label 14.5 / 700 in Instrument Sans"), ui::inEnglish(DesignTokens::actionLabel()),
+        label(QStringLiteral("Action label 14.5 / 700 in Instrument Sans"), ui::inEnglish(TextStyles::actionLabel()),
               this, {40, 600}, 700);
         auto* capped = label(QStringLiteral("A long hint that wraps onto more lines than it may show, so its last "
                                             "shown line ends with an ellipsis"),
-                             ui::inEnglish(DesignTokens::hint()), this, {40, 640}, 260);
+                             ui::inEnglish(TextStyles::hint()), this, {40, 640}, 260);
         ui::TextLayoutOptions twoLines;
         twoLines.maxLines = 2;
         twoLines.overflow = ui::TextOverflow::ellipsis;
         capped->setOptions(twoLines);
         capped->resize(260, capped->heightForWidth(260));
-        ui::TextSpan hint = ui::TextSpan::plain(QStringLiteral("Speak now - press "), ui::inEnglish(DesignTokens::hint()));
+        ui::TextSpan hint
+            = ui::TextSpan::plain(QStringLiteral("Speak now - press "), ui::inEnglish(TextStyles::hint()));
         hint.children.append(ui::TextSpan::embedded({QSizeF(14, 14), [](QPainter& painter, const QRectF& box) {
                                                          paintGlyph(painter, box, Glyph::stop,
-                                                                       DesignTokens::color(Palette::ink), 2);
+                                                                    DesignTokens::color(Palette::ink), 2);
                                                      }}));
         hint.children.append(ui::TextSpan::plain(QStringLiteral(" when you're done.")));
         auto* inlineGlyph = new ui::TextView(this);
@@ -128,7 +130,7 @@ public:
         auto* korean = new QWidget(this);
         new LocalizationScope(Locale(QStringLiteral("ko")), korean);
         korean->setGeometry(480, 640, 220, 120);
-        label(QStringLiteral("한국어 문장은 단어 단위로 줄을 바꿉니다"), ui::inEnglish(DesignTokens::actionLabel()),
+        label(QStringLiteral("한국어 문장은 단어 단위로 줄을 바꿉니다"), ui::inEnglish(TextStyles::actionLabel()),
               korean, {0, 0}, 200);
     }
 };
