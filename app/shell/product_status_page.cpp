@@ -1,6 +1,6 @@
 #include "app/shell/product_status_page.h"
 
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 
@@ -14,11 +14,7 @@ ProductStatusPage::ProductStatusPage(const QString& text, const QString& key, QW
     : QWidget(parent)
     , text_(new ui::TextView(this))
 {
-    ui::TextStyle style;
-    style.fontSize = 15;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::ink);
-    text_->setTextStyle(ui::inSans(this, style));
+    text_->setTextStyle(ui::inSans(this, TextStyles::statusPage()));
     text_->setOptions({.alignment = Qt::AlignHCenter});
     text_->setText(text);
     ui::setKey(text_, key);

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -16,10 +17,6 @@ namespace {
 
 ActionButtonProps closeCtaProps(const QString& label, std::function<void()> close, const QWidget* context)
 {
-    ui::TextStyle style;
-    style.fontSize = 14;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
     return {.label = label,
             .press = std::move(close),
             .variant = ActionButtonVariant::text,
@@ -27,7 +24,7 @@ ActionButtonProps closeCtaProps(const QString& label, std::function<void()> clos
             .key = QStringLiteral("conversation-ad-close"),
             .minimumSize = QSizeF(0, 44),
             .textColor = DesignTokens::color(Palette::ink),
-            .textStyle = ui::inSans(context, style),
+            .textStyle = ui::inSans(context, TextStyles::quietActionLabel()),
             .textHover = TextActionHover::link};
 }
 
@@ -39,13 +36,7 @@ ConversationAdvertisementHeader::ConversationAdvertisementHeader(const Conversat
     , label_(new ui::TextView(this))
 {
     setFixedHeight(barHeight);
-    ui::TextStyle style;
-    style.fontSize = 11;
-    style.weight = QFont::Bold;
-    style.letterSpacing = 1.1;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::softInk);
-    label_->setTextStyle(ui::inSans(this, style));
+    label_->setTextStyle(ui::inSans(this, TextStyles::advertisementLabel()));
     label_->setOptions({.softWrap = false, .maxLines = 1});
     ui::markElement(label_, {.id = QStringLiteral("conversation-ad-label"), .role = QStringLiteral("text")});
     ui::setKey(label_, QStringLiteral("conversation-ad-label"));

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -16,16 +17,6 @@ namespace kelmora {
 namespace {
 
 constexpr int contentWidth = 520;
-
-ui::TextStyle textStyle(double size, QFont::Weight weight, QRgb color)
-{
-    ui::TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.height = 1.45;
-    style.color = DesignTokens::color(color);
-    return style;
-}
 
 QString dialectCode(EnglishDialect dialect)
 {
@@ -47,9 +38,9 @@ DictationSettingsPanel::DictationSettingsPanel(const DictationSettingsPanelProps
     , open_(new ActionButton({}, this))
     , recheck_(new ActionButton({}, this))
 {
-    heading_->setTextStyle(ui::inSans(this, textStyle(20, QFont::Bold, Palette::ink)));
+    heading_->setTextStyle(ui::inSans(this, TextStyles::settingsHeading()));
     heading_->setOptions({.alignment = Qt::AlignHCenter});
-    body_->setTextStyle(ui::inSans(this, textStyle(14, QFont::Normal, Palette::mutedInk)));
+    body_->setTextStyle(ui::inSans(this, TextStyles::settingsBody()));
     body_->setOptions({.alignment = Qt::AlignHCenter});
     identify(heading_, QStringLiteral("stt-configuration-heading"));
     identify(body_, QStringLiteral("stt-configuration-body"));

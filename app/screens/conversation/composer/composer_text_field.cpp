@@ -1,5 +1,6 @@
 #include "app/screens/conversation/composer/composer_text_field.h"
 
+#include "app/components/foundation/text_styles.h"
 #include "base/detached_task.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -97,7 +98,7 @@ QString ComposerTextField::draft() const
 int ComposerTextField::contentHeight() const
 {
     const double lines = std::max(1.0, document()->documentLayout()->documentSize().height());
-    return int(std::ceil(std::max(lines, lineHeight)));
+    return int(std::ceil(std::max(lines, TextStyles::composerInput().lineHeight())));
 }
 
 void ComposerTextField::keyPressEvent(QKeyEvent* event)
@@ -133,7 +134,7 @@ void ComposerTextField::applyLineHeight()
     QTextCursor all(document());
     all.select(QTextCursor::Document);
     QTextBlockFormat format;
-    format.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    format.setLineHeight(TextStyles::composerInput().lineHeight(), QTextBlockFormat::FixedHeight);
     const bool wasSetting = settingDraft_;
     settingDraft_ = true;
     all.mergeBlockFormat(format);

@@ -28,9 +28,6 @@ public:
     // The height the text needs at the current width.
     int contentHeight() const;
 
-    static constexpr double fontSize = 15;
-    static constexpr double lineHeight = 15 * 1.55;
-
 Q_SIGNALS:
     void draftEdited(const QString& text);
 

@@ -2,6 +2,7 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -41,12 +42,7 @@ constexpr int statusRunGap = 4;
 
 ui::TextStyle lineStyle(QRgb color, QFont::Weight weight)
 {
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.weight = weight;
-    style.height = 1.4;
-    style.color = DesignTokens::color(color);
-    return style;
+    return TextStyles::statusLine().withWeight(weight).withColor(DesignTokens::color(color));
 }
 
 void replaceElement(QWidget* host, const ui::VisualElementSpec& spec)
@@ -359,8 +355,8 @@ void ConversationComposer::refreshLeading()
     const bool blocked = shown_.usageBlocked;
     const std::function<void()> press = shown_.microphoneActs ? actions_.microphone : std::function<void()>();
     MicrophoneProps control{.state = blocked ? MicrophoneState::limited : MicrophoneState::ready,
-                               .press = press,
-                               .key = QStringLiteral("chat-microphone")};
+                            .press = press,
+                            .key = QStringLiteral("chat-microphone")};
     ui::SemanticsSpec node{.role = ui::SemanticsRole::button, .excludeChildren = true};
     QString id;
     QString role = QStringLiteral("button");
@@ -448,11 +444,8 @@ void ConversationComposer::refreshField(bool rebuildClear)
     else if (props_.training)
         placeholder = texts->conversationTrainingPlaceholder();
     field_->setHint(blocked ? QString() : placeholder);
-    ui::TextStyle text;
-    text.fontSize = ComposerTextField::fontSize;
-    text.color = DesignTokens::color(Palette::ink);
     // Shaped, so that Latin text keeps its kerning.
-    const QFont font = ui::inEnglish(text).font(field_->font());
+    const QFont font = ui::inEnglish(TextStyles::composerInput()).font(field_->font());
     if (field_->font() != font)
         field_->setFont(font);
 
@@ -578,9 +571,8 @@ void ConversationComposer::refreshHintRow(bool usageChanged)
     counter_->setVisible(shown_.counterLength.has_value());
     if (shown_.counterLength) {
         const bool over = *shown_.counterLength > learnerMessageLimit;
-        counter_->setTextStyle(ui::inSans(this,
-                                          over ? lineStyle(Palette::errorRed, QFont::DemiBold)
-                                               : lineStyle(Palette::mutedInk, QFont::Medium)));
+        counter_->setTextStyle(ui::inSans(
+            this, over ? lineStyle(Palette::errorRed, QFont::DemiBold) : lineStyle(Palette::mutedInk, QFont::Medium)));
         counter_->setText(texts->conversationCharacterCounter(*shown_.counterLength, learnerMessageLimit));
     }
 }
@@ -597,17 +589,13 @@ void ConversationComposer::refreshProfileFooter()
     profileHint_->setVisible(shown_.hint != ComposerHint::recording && shown_.hint != ComposerHint::none);
     profileHint_->setTextStyle(ui::inSans(this, lineStyle(Palette::mutedInk, QFont::Normal)));
     profileHint_->setText(hintTextOf(*texts, shown_.hint));
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
     cancel_->apply({.label = texts->commonCancel(),
                     .press = actions_.cancelProfileEdit,
                     .variant = ActionButtonVariant::text,
                     .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
                     .key = QStringLiteral("profile-edit-cancel"),
                     .minimumSize = QSizeF(0, 36),
-                    .textStyle = ui::inSans(this, style),
+                    .textStyle = ui::inSans(this, TextStyles::textActionLabel()),
                     .textHover = TextActionHover::surface});
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/conversation/composer/sending_status_composer.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/composer_dock_card.h"
@@ -57,11 +58,7 @@ SendingStatusComposer::SendingStatusComposer(const SendingStatusComposerProps& p
     dots_ = new ProcessingDots(content);
     status_ = new ui::TextView(content);
     ui::setKey(status_, QStringLiteral("chat-sending-status"));
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::softInk);
-    status_->setTextStyle(ui::inSans(this, style));
+    status_->setTextStyle(ui::inSans(this, TextStyles::sendingStatus()));
     status_->setText(AppLocalizations::of(this)->conversationMessageSentStatus());
 
     auto* statusRow = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -80,11 +81,7 @@ void LimitNotice::refresh()
 {
     const NoticeWords words = wordsFor(usage_, this);
     glyph_->apply({words.glyph, glyphSize, DesignTokens::color(Palette::ink), 2});
-    ui::TextStyle style;
-    style.fontSize = 14;
-    style.height = 1.5;
-    style.color = DesignTokens::color(Palette::ink);
-    const ui::TextStyle faced = ui::inSans(this, style);
+    const ui::TextStyle faced = ui::inSans(this, TextStyles::noticeBody());
     ui::TextSpan span;
     span.children.append(ui::TextSpan::plain(words.lead, faced.withWeight(QFont::Bold)));
     span.children.append(ui::TextSpan::plain(words.separator + words.rest));

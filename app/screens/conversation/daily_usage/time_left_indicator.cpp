@@ -1,6 +1,7 @@
 #include "app/screens/conversation/daily_usage/time_left_indicator.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -59,12 +60,8 @@ void TimeLeftIndicator::refresh()
 
     clock_->apply({Glyph::clock, clockSize, ink, 2});
     clock_->setVisible(text && low);
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.height = 1.4;
-    style.weight = low ? QFont::Bold : QFont::Medium;
-    style.color = ink;
-    label_->setTextStyle(ui::inSans(this, style));
+    const ui::TextStyle style = TextStyles::timeLeft().withColor(ink);
+    label_->setTextStyle(ui::inSans(this, low ? style.withWeight(QFont::Bold) : style));
     label_->setText(text.value_or(QString()));
     label_->setVisible(text.has_value());
     ui::setSemantics(

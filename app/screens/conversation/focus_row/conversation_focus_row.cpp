@@ -1,6 +1,7 @@
 #include "app/screens/conversation/focus_row/conversation_focus_row.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/popovers/anchored_popover.h"
@@ -156,10 +157,8 @@ void ConversationFocusRow::refresh()
 
     const std::optional<QString>& topic = data_.summary.topic;
     const bool expandable = topic && topic->size() > expandableTopicLength;
-    ui::TextStyle style;
-    style.fontSize = 12;
-    style.height = 1.4;
-    style.color = DesignTokens::color(topic ? Palette::mutedInk : Palette::softInk);
+    const ui::TextStyle style
+        = topic ? TextStyles::topicLine() : TextStyles::topicLine().withColor(DesignTokens::color(Palette::softInk));
     topic_->setTextStyle(topic ? ui::inEnglish(style) : ui::inSans(this, style));
     topic_->setLocale(topic ? std::optional<Locale>(Locale::withCountry(QStringLiteral("en"), QStringLiteral("US")))
                             : std::nullopt);
@@ -189,13 +188,7 @@ void ConversationFocusRow::refresh()
         delete ui::semanticsTagOf(expander_);
     }
 
-    ui::TextStyle link;
-    link.fontSize = 12.5;
-    link.weight = QFont::DemiBold;
-    link.height = 1.4;
-    link.underline = true;
-    link.color = DesignTokens::color(Palette::ink);
-    changeTopicLabel_->setTextStyle(ui::inSans(this, link));
+    changeTopicLabel_->setTextStyle(ui::inSans(this, TextStyles::inlineLink()));
     changeTopicLabel_->setText(texts->conversationTopicChangeAction());
     changeTopic_->setEnabled(available);
     changeTopic_->setCursor(available ? Qt::PointingHandCursor : Qt::ArrowCursor);

@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -57,19 +58,12 @@ QAbstractButton* optionRow(const ConversationModeChoice& choice, bool selected, 
     slot->setFixedSize(checkSlot, checkSlot);
     if (selected)
         new GlyphIcon({Glyph::check, double(checkSlot), DesignTokens::color(Palette::ink), 2}, slot);
-    ui::TextStyle name;
-    name.fontSize = 13.5;
-    name.weight = QFont::Bold;
-    name.height = 1.4;
-    name.color = DesignTokens::color(Palette::ink);
-    ui::TextStyle description;
-    description.fontSize = 12;
-    description.height = 1.4;
-    description.color = DesignTokens::color(Palette::mutedInk);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(new ui::TextView(modes.name(choice.learnerGoal), ui::inSans(parent, name), row));
-    texts->addWidget(new ui::TextView(modes.description(choice.learnerGoal), ui::inSans(parent, description), row));
+    texts->addWidget(
+        new ui::TextView(modes.name(choice.learnerGoal), ui::inSans(parent, TextStyles::menuOptionName()), row));
+    texts->addWidget(new ui::TextView(modes.description(choice.learnerGoal),
+                                      ui::inSans(parent, TextStyles::menuOptionDescription()), row));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(10, 6, 10, 6);
     line->setSpacing(10);
@@ -120,11 +114,8 @@ ConversationModeMenu::ConversationModeMenu(std::optional<ConversationModeChoice>
     rows->addSpacing(6);
     rows->addWidget(new Hairline(column));
     rows->addSpacing(6);
-    ui::TextStyle noteStyle;
-    noteStyle.fontSize = 12;
-    noteStyle.height = 1.45;
-    noteStyle.color = DesignTokens::color(Palette::mutedInk);
-    auto* note = new ui::TextView(texts->conversationModeMenuNote(), ui::inSans(parent, noteStyle), column);
+    auto* note
+        = new ui::TextView(texts->conversationModeMenuNote(), ui::inSans(parent, TextStyles::menuNote()), column);
     ui::setKey(note, QStringLiteral("conversation-mode-menu-note"));
     ui::markElement(note, {.id = QStringLiteral("conversation-mode-menu-note"), .role = QStringLiteral("text")});
     note->setContentsMargins(10, 0, 10, 4);

@@ -1,6 +1,7 @@
 #include "app/screens/conversation/focus_row/conversation_mode_pill.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph.h"
@@ -91,19 +92,12 @@ void ConversationModePill::apply(const ConversationModePillProps& props)
     const bool known = props.choice.has_value();
     const QString state = known ? QStringLiteral("known") : QStringLiteral("unknown");
 
-    ui::TextStyle lead;
-    lead.fontSize = 10.5;
-    lead.weight = QFont::DemiBold;
-    lead.height = 1.4;
-    lead.color = DesignTokens::color(Palette::softInk);
-    lead_->setTextStyle(ui::inSans(this, lead));
+    lead_->setTextStyle(ui::inSans(this, TextStyles::pillLead()));
     lead_->setText(texts->conversationModeLead(state));
 
-    ui::TextStyle value;
-    value.fontSize = 13;
-    value.weight = known ? QFont::Bold : QFont::Medium;
-    value.height = 1.4;
-    value.color = DesignTokens::color(known ? Palette::ink : Palette::softInk);
+    const ui::TextStyle value = known
+        ? TextStyles::pillValue()
+        : TextStyles::pillValue().withWeight(QFont::Medium).withColor(DesignTokens::color(Palette::softInk));
     value_->setTextStyle(ui::inSans(this, value));
     value_->setText(known ? modes.pillName(props.choice->learnerGoal) : texts->conversationModeUnknownValue());
     static_cast<TurnedChevron*>(chevron_)->setTurned(props.open);

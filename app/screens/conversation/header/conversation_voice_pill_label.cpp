@@ -1,6 +1,7 @@
 #include "app/screens/conversation/header/conversation_voice_pill_label.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_quality_badge.h"
@@ -45,12 +46,7 @@ ConversationVoicePillLabel::ConversationVoicePillLabel(QWidget* parent)
     : QWidget(parent)
     , name_(new ui::TextView(this))
 {
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.weight = QFont::DemiBold;
-    style.height = 1.2;
-    style.color = DesignTokens::color(Palette::ink);
-    name_->setTextStyle(ui::inSans(parent ? parent : this, style));
+    name_->setTextStyle(ui::inSans(parent ? parent : this, TextStyles::voicePillName()));
     name_->setOptions({.softWrap = false, .maxLines = 1});
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

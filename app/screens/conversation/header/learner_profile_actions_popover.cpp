@@ -2,6 +2,7 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_texts.h"
@@ -17,12 +18,7 @@ constexpr int editButtonHeight = 36;
 
 ui::TextStyle lineStyle(QFont::Weight weight, QRgb color)
 {
-    ui::TextStyle style;
-    style.fontSize = 13;
-    style.weight = weight;
-    style.height = 1.4;
-    style.color = DesignTokens::color(color);
-    return style;
+    return TextStyles::profileFact().withWeight(weight).withColor(DesignTokens::color(color));
 }
 
 // "learner-field-<field>": the label taking the free width, 12, the value right-aligned on one
@@ -47,21 +43,18 @@ ui::TextView* addProfileLine(QBoxLayout* column, const QString& field, const QSt
 }
 
 ActionButtonProps editProps(const QString& label, const QString& kind, const LearnerProfileActionsProps& props,
-                      ProfileEdit edit)
+                            ProfileEdit edit)
 {
-    ui::TextStyle text;
-    text.fontSize = 13;
-    text.weight = QFont::Bold;
     const QString key = QStringLiteral("learner-profile-edit-") + kind;
     ActionButtonProps cta{.label = label,
-                    .variant = ActionButtonVariant::primary,
-                    .semanticsIdentifier = key,
-                    .key = key,
-                    .minimumSize = QSizeF(0, editButtonHeight),
-                    .textStyle = text,
-                    .padding = QMargins(14, 0, 14, 0),
-                    .expand = true,
-                    .ring = true};
+                          .variant = ActionButtonVariant::primary,
+                          .semanticsIdentifier = key,
+                          .key = key,
+                          .minimumSize = QSizeF(0, editButtonHeight),
+                          .textStyle = TextStyles::editLabel(),
+                          .padding = QMargins(14, 0, 14, 0),
+                          .expand = true,
+                          .ring = true};
     if (!props.busy && props.startEdit)
         cta.press = [start = props.startEdit, edit] { start(edit); };
     return cta;

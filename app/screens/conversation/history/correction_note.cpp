@@ -2,7 +2,7 @@
 
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/foundation/constrained_box.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -20,15 +20,6 @@ namespace kelmora {
 namespace {
 
 constexpr int gap = 8;
-
-ui::TextStyle noteTextStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.55;
-    style.color = DesignTokens::color(Palette::ink);
-    return style;
-}
 
 } // namespace
 
@@ -84,7 +75,7 @@ void CorrectionNote::apply(const CorrectionNoteProps& props)
                   .detailKey = QStringLiteral("correction-detail-element"),
                   .variant = natural ? InstructionCardVariant::naturalCorrection : InstructionCardVariant::correction});
 
-    const ui::TextStyle style = ui::inEnglish(noteTextStyle());
+    const ui::TextStyle style = ui::inEnglish(TextStyles::noteBody());
     form_->setTextStyle(style);
     ui::TextSpan formSpan;
     if (props.form)
@@ -92,7 +83,7 @@ void CorrectionNote::apply(const CorrectionNoteProps& props)
             sharedText(SharedText::correctionFormShown, {{"form", *props.form}}), style);
     form_->setSpan(formSpan);
     form_->setVisible(props.form.has_value());
-    explanation_->setTextStyle(ui::inSans(this, noteTextStyle()));
+    explanation_->setTextStyle(ui::inSans(this, TextStyles::noteBody()));
     explanation_->setText(props.explanation.value_or(QString()));
     explanation_->setVisible(props.explanation.has_value());
     texts_->setVisible(props.form || props.explanation);

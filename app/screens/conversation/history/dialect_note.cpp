@@ -3,6 +3,7 @@
 #include "app/components/bubbles/bubble_identity.h"
 #include "app/components/foldable/fold_toggle_row.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -21,15 +22,6 @@ namespace {
 QColor ink()
 {
     return DesignTokens::color(Palette::ink);
-}
-
-ui::TextStyle bodyStyle()
-{
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.55;
-    style.color = ink();
-    return ui::inEnglish(style);
 }
 
 void rekey(QWidget* widget, const QString& key)
@@ -74,17 +66,13 @@ DialectNote::DialectNote(const DialectNoteProps& props, QWidget* parent)
     titleRow->setSpacing(6);
     titleRow->addWidget(glyph_, 0, Qt::AlignVCenter);
     titleRow->addWidget(title_, 1, Qt::AlignVCenter);
-    ui::TextStyle titleStyle;
-    titleStyle.fontSize = 12.5;
-    titleStyle.weight = QFont::Bold;
-    titleStyle.color = ink();
-    title_->setTextStyle(ui::inEnglish(titleStyle));
+    title_->setTextStyle(ui::inEnglish(TextStyles::noteHeading()));
 
     auto* frame = new CardFrame({.fill = DesignTokens::color(Palette::translationTint),
-                                     .border = DesignTokens::color(Palette::quietBorder),
-                                     .radius = Radius::card,
-                                     .padding = QMargins(14, 12, 14, 12)},
-                                    this);
+                                 .border = DesignTokens::color(Palette::quietBorder),
+                                 .radius = Radius::card,
+                                 .padding = QMargins(14, 12, 14, 12)},
+                                this);
     ui::markPaintOwner(this, QStringLiteral("primary"),
                        {{ui::VisualPaintAspect::surface, DesignTokens::color(Palette::translationTint)},
                         {ui::VisualPaintAspect::border, DesignTokens::color(Palette::quietBorder)},
@@ -92,11 +80,11 @@ DialectNote::DialectNote(const DialectNoteProps& props, QWidget* parent)
     toggle_ = new FoldToggleRow(titleGroup, {}, frame);
     ui::markPaintOwner(toggle_->indicator(), QStringLiteral("indicator"), {{ui::VisualPaintAspect::glyph, ink()}});
     detail_->setParent(frame);
-    forms_->setTextStyle(bodyStyle());
+    forms_->setTextStyle(ui::inEnglish(TextStyles::noteBody()));
     DialectFlagPictures ownFlags;
     DialectFlagPictures& pictures = props.flagPictures ? *props.flagPictures : ownFlags;
-    flags_ = pictures.at(bodyStyle().font(forms_->font()));
-    explanation_->setTextStyle(bodyStyle());
+    flags_ = pictures.at(ui::inEnglish(TextStyles::noteBody()).font(forms_->font()));
+    explanation_->setTextStyle(ui::inEnglish(TextStyles::noteBody()));
     auto* detailColumn = new QVBoxLayout(detail_);
     detailColumn->setContentsMargins(0, 5, 0, 0);
     detailColumn->setSpacing(0);
@@ -129,7 +117,7 @@ void DialectNote::apply(const DialectNoteProps& props)
         markText(explanation_, QStringLiteral("dialect-note-explanation") + suffix);
     }
     title_->setText(props.title);
-    const ui::TextStyle bold = bodyStyle().withWeight(QFont::Bold);
+    const ui::TextStyle bold = ui::inEnglish(TextStyles::noteBody()).withWeight(QFont::Bold);
     ui::TextSpan forms;
     forms.children = {flagSpan(flags_.american, QStringLiteral("🇺🇸")), ui::TextSpan::plain(QStringLiteral(" ")),
                       ui::TextSpan::plain(props.americanForm, bold),   ui::TextSpan::plain(QStringLiteral(" · ")),

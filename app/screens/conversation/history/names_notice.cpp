@@ -3,6 +3,7 @@
 #include "app/components/bubbles/static_tutor_text.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -42,11 +43,7 @@ NamesNotice::NamesNotice(const NamesNoticeProps& props, QWidget* parent)
     auto* content = new QWidget(source);
     body_ = new ui::TextView(content);
     ui::setKey(body_, QStringLiteral("chat-names-notice"));
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.55;
-    style.color = DesignTokens::color(Palette::ink);
-    body_->setTextStyle(ui::inSans(this, style));
+    body_->setTextStyle(ui::inSans(this, TextStyles::noteBody()));
     body_->setText(sharedText(SharedText::namesNoticeBody));
     buttons_ = new ui::WrapRow({buttonGap, buttonGap}, Qt::AlignRight, content);
     listen_ = new ReplayButton({}, buttons_);
@@ -121,23 +118,12 @@ TrainingContextCard::TrainingContextCard(const TrainingContextCardProps& props, 
     ui::setKey(icon, QStringLiteral("training-task-icon"));
     auto* kicker = new ui::TextView(content);
     kicker_ = kicker;
-    ui::TextStyle kickerStyle;
-    kickerStyle.fontSize = 11;
-    kickerStyle.weight = QFont::Bold;
-    kickerStyle.letterSpacing = 0.88;
-    kickerStyle.height = 1.4;
-    kickerStyle.color = green;
-    kicker->setTextStyle(ui::inSans(this, kickerStyle));
+    kicker->setTextStyle(ui::inSans(this, TextStyles::trainingKicker()));
     kicker->setText(AppLocalizations::of(this)->conversationTrainingTaskKicker());
     replay_->setParent(content);
     sentence_->setParent(content);
     ui::markElement(sentence_, {.id = QStringLiteral("training-task-sentence"), .role = QStringLiteral("text")});
-    ui::TextStyle sentenceStyle;
-    sentenceStyle.fontSize = 17;
-    sentenceStyle.weight = QFont::Bold;
-    sentenceStyle.height = 1.45;
-    sentenceStyle.color = DesignTokens::color(Palette::ink);
-    sentence_->setTextStyle(ui::inEnglish(sentenceStyle));
+    sentence_->setTextStyle(ui::inEnglish(TextStyles::trainingSentence()));
 
     kickerRow_ = new QHBoxLayout();
     kickerRow_->setSpacing(kickerRowGap);

@@ -4,6 +4,7 @@
 #include "app/components/foldable/fold_toggle_row.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -111,11 +112,7 @@ void SupplementalTutorCard::apply(const SupplementalTutorCardProps& props)
     title_->layout()->setSpacing(badged ? 10 : 6);
 
     ui::TextView* text = titleView(title_);
-    ui::TextStyle style;
-    style.fontSize = 12.5;
-    style.weight = QFont::Bold;
-    style.color = palette.title;
-    text->setTextStyle(ui::inEnglish(style));
+    text->setTextStyle(ui::inEnglish(TextStyles::noteHeading().withColor(palette.title)));
     text->setText(props.title);
     qDeleteAll(ui::paintOwnerTagsOf(title_));
     ui::markPaintOwner(title_, QStringLiteral("label"), {{ui::VisualPaintAspect::foreground, palette.title}});

@@ -1,7 +1,7 @@
 #include "app/screens/conversation/history/tutor_reply_error_card.h"
 
 #include "app/components/bubbles/bubble_identity.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
 
@@ -45,19 +45,10 @@ namespace {
 
 ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
 {
-    ui::TextStyle title;
-    title.fontSize = 14;
-    title.weight = QFont::DemiBold;
-    title.height = 1.5;
-    title.color = DesignTokens::color(Palette::ink);
-    ui::TextStyle actionLabel;
-    actionLabel.fontSize = 13.5;
-    actionLabel.weight = QFont::Bold;
-    actionLabel.height = 1.4;
     QList<ResultAction> actions = props.actions;
     for (ResultAction& action : actions) {
         if (!action.textStyle)
-            action.textStyle = actionLabel;
+            action.textStyle = TextStyles::smallActionLabel();
         action.ring = false;
     }
     return {.panel = {.title = props.message,
@@ -66,7 +57,7 @@ ErrorCardProps errorCardProps(const TutorReplyErrorCardProps& props)
                       .titleId = props.textId,
                       .centred = false,
                       .showBadge = false,
-                      .titleStyle = title,
+                      .titleStyle = TextStyles::errorCardTitle(),
                       .gapBeforeActions = 10,
                       .actionSpacing = 8,
                       .compactActions = true,

@@ -2,6 +2,7 @@
 
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/app_localizations.h"
@@ -47,12 +48,7 @@ VariantHistoryMarker::VariantHistoryMarker(const QString& markerText, const QStr
     box->setLayers({pill});
     box->setMinimumHeight(25);
     label_->setParent(box);
-    ui::TextStyle style;
-    style.fontSize = 11.5;
-    style.weight = QFont::DemiBold;
-    style.height = 1.4;
-    style.color = DesignTokens::color(Palette::mutedInk);
-    label_->setTextStyle(ui::inSans(this, style));
+    label_->setTextStyle(ui::inSans(this, TextStyles::historyMarker()));
     label_->setOptions({.alignment = Qt::AlignHCenter});
     label_->setText(variantNoteText(*AppLocalizations::of(this), markerText));
     box->setContent(label_, QMargins(12, 2, 12, 2));

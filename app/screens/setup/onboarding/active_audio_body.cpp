@@ -1,6 +1,7 @@
 #include "app/screens/setup/onboarding/active_audio_body.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/microphone/audio_level_meter.h"
@@ -19,16 +20,6 @@ ui::TextView* textRow(QWidget* parent, const QString& text, ui::TextStyle style,
     ui::setKey(view, key);
     ui::markElement(view, {.id = key, .role = QStringLiteral("text")});
     return view;
-}
-
-ui::TextStyle styleOf(double size, QFont::Weight weight, QRgb color, double height = 0)
-{
-    ui::TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.color = DesignTokens::color(color);
-    style.height = height;
-    return style;
 }
 
 AudioLevelMeterProps meterProps(const ActiveAudioBodyProps& props)
@@ -86,15 +77,13 @@ void ActiveAudioBody::rebuild()
     column->setSpacing(0);
     column->setAlignment(Qt::AlignHCenter);
 
-    ui::TextStyle kicker = styleOf(13, QFont::Bold, Palette::warmAccent, 1.4);
-    kicker.letterSpacing = 0.5;
-    column->addWidget(textRow(content_, props_.kicker, kicker, props_.kickerKey));
+    column->addWidget(textRow(content_, props_.kicker, TextStyles::checkKicker(), props_.kickerKey));
     column->addSpacing(16);
     if (props_.phrase) {
-        column->addWidget(textRow(content_, props_.instruction.value_or(QString()),
-                                  styleOf(14.5, QFont::Normal, Palette::mutedInk, 1.55), props_.instructionKey));
+        column->addWidget(textRow(content_, props_.instruction.value_or(QString()), TextStyles::checkInstruction(),
+                                  props_.instructionKey));
         column->addSpacing(16);
-        ui::TextStyle phrase = styleOf(32, QFont::Bold, Palette::ink, 1.3);
+        ui::TextStyle phrase = TextStyles::checkPhrase();
         phrase.families
             = {QStringLiteral("Instrument Serif"), QStringLiteral("Onest"), QStringLiteral(".AppleSystemUIFont")};
         auto* phraseView = new ui::TextView(*props_.phrase, phrase, content_);
@@ -108,17 +97,14 @@ void ActiveAudioBody::rebuild()
     column->addWidget(meter_, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     if (props_.elapsed) {
-        ui::TextStyle timer = ui::inSerif(this, DesignTokens::serifTitle(27));
-        timer.color = DesignTokens::color(Palette::ink);
-        timer_ = new ui::TextView(QString(), timer, content_);
+        timer_ = new ui::TextView(QString(), ui::inSerif(this, TextStyles::elapsedTime()), content_);
         timer_->setOptions({.alignment = Qt::AlignHCenter});
         ui::setKey(timer_, QStringLiteral("stt-timer"));
         ui::markElement(timer_, {.id = QStringLiteral("stt-timer"), .role = QStringLiteral("text")});
         column->addWidget(timer_);
     }
     if (props_.title) {
-        column->addWidget(
-            textRow(content_, *props_.title, styleOf(13, QFont::Normal, Palette::mutedInk, 1.4), props_.titleKey));
+        column->addWidget(textRow(content_, *props_.title, TextStyles::checkCaption(), props_.titleKey));
         column->addSpacing(16);
     }
     if (props_.status) {
@@ -139,7 +125,7 @@ void ActiveAudioBody::rebuild()
     }
     if (props_.hint) {
         column->addSpacing(8);
-        column->addWidget(textRow(content_, *props_.hint, styleOf(12.5, QFont::DemiBold, Palette::warmAccent),
+        column->addWidget(textRow(content_, *props_.hint, TextStyles::checkHint(),
                                   props_.hintKey.value_or(QStringLiteral("microphone-quiet-hint"))));
     }
     column->addSpacing(22);
@@ -161,7 +147,9 @@ void ActiveAudioBody::refreshRows()
     if (status_) {
         const bool ok = props_.statusGlyph == CheckGlyph::micStatusOk;
         status_->setTextStyle(
-            ui::inSans(this, styleOf(13, QFont::Bold, ok ? Palette::trainingGreen : Palette::warmAccent, 1.4)));
+            ui::inSans(this,
+                       ok ? TextStyles::checkVerdict()
+                          : TextStyles::checkVerdict().withColor(DesignTokens::color(Palette::warmAccent))));
         status_->setText(props_.status.value_or(QString()));
     }
     if (statusGlyph_ && props_.statusGlyph)

@@ -3,7 +3,7 @@
 #include "app/components/actions/action_button.h"
 #include "app/components/check_panels/step_gutter.h"
 #include "app/components/foundation/centred_row.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/wizard_frame/onboarding_summary_row.h"
@@ -26,20 +26,15 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    ui::TextStyle titleStyle = ui::inSerif(parent, DesignTokens::serifTitle(31));
-    titleStyle.color = DesignTokens::color(Palette::ink);
-    auto* title = new ui::TextView(texts->onboardingSummaryTitle(dialect), titleStyle, body);
+    auto* title = new ui::TextView(texts->onboardingSummaryTitle(dialect),
+                                   ui::inSerif(parent, TextStyles::summaryTitle()), body);
     title->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(title, {.id = QStringLiteral("summary-heading"), .role = QStringLiteral("text")});
     column->addWidget(title);
     column->addSpacing(20);
 
-    ui::TextStyle descriptionStyle;
-    descriptionStyle.fontSize = 14;
-    descriptionStyle.height = 1.4;
-    descriptionStyle.color = DesignTokens::color(Palette::mutedInk);
-    auto* description
-        = new ui::TextView(texts->onboardingSummaryDescription(), ui::inSans(parent, descriptionStyle), body);
+    auto* description = new ui::TextView(texts->onboardingSummaryDescription(),
+                                         ui::inSans(parent, TextStyles::summaryDescription()), body);
     description->setOptions({.alignment = Qt::AlignHCenter});
     ui::markElement(description, {.id = QStringLiteral("summary-subtitle"), .role = QStringLiteral("text")});
     column->addWidget(description);
@@ -71,17 +66,14 @@ OnboardingSummaryBody::OnboardingSummaryBody(const OnboardingSummaryBodyProps& p
     column->addLayout(ui::centredRow(rows, rowsWidth));
     column->addSpacing(26);
 
-    ui::TextStyle finishLabel;
-    finishLabel.fontSize = 15.5;
-    finishLabel.weight = QFont::Bold;
     auto* finish = new ActionButton({.label = texts->onboardingSummaryFinishAction(),
-                               .press = props.finish,
-                               .semanticsIdentifier = QStringLiteral("setup-finish"),
-                               .key = QStringLiteral("finish-onboarding"),
-                               .minimumSize = QSizeF(160, 51),
-                               .textStyle = finishLabel,
-                               .ring = true},
-                              body);
+                                     .press = props.finish,
+                                     .semanticsIdentifier = QStringLiteral("setup-finish"),
+                                     .key = QStringLiteral("finish-onboarding"),
+                                     .minimumSize = QSizeF(160, 51),
+                                     .textStyle = TextStyles::finishLabel(),
+                                     .ring = true},
+                                    body);
     ui::markElement(finish, {.id = QStringLiteral("setup-finish"), .role = QStringLiteral("button")});
     column->addWidget(finish, 0, Qt::AlignHCenter);
 

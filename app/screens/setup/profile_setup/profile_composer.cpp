@@ -2,8 +2,9 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -31,11 +32,6 @@ constexpr int rowGap = 14;
 constexpr int statusRunGap = 4;
 // The text's least width beside Clear.
 constexpr int leastTextWidth = 96;
-
-ui::TextStyle hintStyle()
-{
-    return {.fontSize = 12.5, .height = 1.4, .color = DesignTokens::color(Palette::mutedInk)};
-}
 
 QString fieldPart(ProfileField field, const char* part)
 {
@@ -151,15 +147,11 @@ void ProfileComposer::rebuild()
             row->addWidget(buildSend(content));
         }
         column->addLayout(row);
-        ui::TextStyle errorStyle{.fontSize = 12.5,
-                                 .weight = QFont::DemiBold,
-                                 .height = 1.5,
-                                 .color = DesignTokens::color(Palette::errorRed)};
         // The 10 px above the error line go with it: a text view's own margins would not give them.
         errorBox_ = new QWidget(content);
         auto* errorLayout = new QVBoxLayout(errorBox_);
         errorLayout->setContentsMargins(0, 10, 0, 0);
-        errorLine_ = new ui::TextView(QString(), ui::inSans(this, errorStyle), errorBox_);
+        errorLine_ = new ui::TextView(QString(), ui::inSans(this, TextStyles::fieldError()), errorBox_);
         ui::markElement(
             errorLine_,
             {.id = QStringLiteral("profile-error-") + memberName(props_.field), .role = QStringLiteral("text")});
@@ -236,9 +228,8 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
         ui::setKey(status, QStringLiteral("profile-recording-status"));
         status->add(new AudioLevelMeter(
             {.levels = props_.reading.levels(), .maximumHeight = 30, .key = QStringLiteral("composer-meter")}, status));
-        ui::TextStyle listening{
-            .fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = DesignTokens::color(Palette::errorRed)};
-        auto* label = new ui::TextView(texts->profileListeningLabel(), ui::inSans(this, listening), status);
+        auto* label
+            = new ui::TextView(texts->profileListeningLabel(), ui::inSans(this, TextStyles::errorLabel()), status);
         ui::markElement(label, {.id = QStringLiteral("composer-recording-status"), .role = QStringLiteral("text")});
         status->add(label);
         return status;
@@ -267,8 +258,7 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
     ui::setKey(field_, fieldPart(props_.field, "input"));
     field_->setFrame(false);
     field_->setPlaceholderText(texts->profileAnswerPlaceholder());
-    const ui::TextStyle fieldStyle
-        = ui::inSans(this, {.fontSize = 15, .height = 1.55, .color = DesignTokens::color(Palette::ink)});
+    const ui::TextStyle fieldStyle = ui::inSans(this, TextStyles::composerInput());
     field_->setFont(fieldStyle.font(font()));
     QPalette colours = field_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
@@ -292,19 +282,20 @@ QWidget* ProfileComposer::buildMainSurface(QWidget* parent)
     row->addWidget(outer, 1);
 
     {
-        auto* clear = new ActionButton({.label = texts->profileClearAction(),
-                                  .press =
-                                      [this] {
-                                          setDraftText(QString());
-                                          if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
-                                              changed(QString());
-                                      },
-                                  .variant = ActionButtonVariant::text,
-                                  .key = fieldPart(props_.field, "clear"),
-                                  .minimumSize = QSizeF(86.78125, 34),
-                                  .textStyle = ui::TextStyle{.fontSize = 12.5, .weight = QFont::Bold, .height = 1.4},
-                                  .textHover = TextActionHover::surface},
-                                 surface);
+        auto* clear
+            = new ActionButton({.label = texts->profileClearAction(),
+                                .press =
+                                    [this] {
+                                        setDraftText(QString());
+                                        if (const std::function<void(const QString&)> changed = props_.onDraftChanged)
+                                            changed(QString());
+                                    },
+                                .variant = ActionButtonVariant::text,
+                                .key = fieldPart(props_.field, "clear"),
+                                .minimumSize = QSizeF(86.78125, 34),
+                                .textStyle = TextStyles::clearLabel(),
+                                .textHover = TextActionHover::surface},
+                               surface);
         clear->setMaximumHeight(34);
         ui::markSharedMaterialComponent(clear, ui::MaterialComponent::actionButton, fieldPart(props_.field, "clear"),
                                         QStringLiteral("composer-clear"));
@@ -340,7 +331,7 @@ QWidget* ProfileComposer::buildHintRow(QWidget* parent, bool processing)
         const QString text = processing ? texts->profileProcessingLabel()
             : props_.view.reviewHint    ? texts->profileComposerReviewHint()
                                         : texts->profileComposerIdleHint();
-        hint = new ui::TextView(text, ui::inSans(this, hintStyle()), rowWidget);
+        hint = new ui::TextView(text, ui::inSans(this, TextStyles::hint()), rowWidget);
         ui::setKey(hint, QStringLiteral("profile-composer-hint"));
         if (!processing)
             hint_ = static_cast<ui::TextView*>(hint);
@@ -349,12 +340,12 @@ QWidget* ProfileComposer::buildHintRow(QWidget* parent, bool processing)
     row->addWidget(hint, 1);
     if (props_.onCancel) {
         auto* cancel = new ActionButton({.label = texts->commonCancel(),
-                                   .press = props_.onCancel,
-                                   .variant = ActionButtonVariant::text,
-                                   .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
-                                   .key = QStringLiteral("profile-edit-cancel"),
-                                   .textHover = TextActionHover::surface},
-                                  rowWidget);
+                                         .press = props_.onCancel,
+                                         .variant = ActionButtonVariant::text,
+                                         .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
+                                         .key = QStringLiteral("profile-edit-cancel"),
+                                         .textHover = TextActionHover::surface},
+                                        rowWidget);
         row->addWidget(cancel, 0, Qt::AlignVCenter);
     }
     return rowWidget;
@@ -369,10 +360,10 @@ QWidget* ProfileComposer::buildProcessing(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     auto* microphone = new MicrophoneControl({.state = MicrophoneState::processing,
-                                                 .placement = MicrophonePlacement::composer,
-                                                 .label = texts->profileRecognizingAccessibility(),
-                                                 .key = QStringLiteral("profile-processing-microphone")},
-                                                column);
+                                              .placement = MicrophonePlacement::composer,
+                                              .label = texts->profileRecognizingAccessibility(),
+                                              .key = QStringLiteral("profile-processing-microphone")},
+                                             column);
     QWidget* status = wrapAsButton(microphone,
                                    {.label = texts->profileRecognitionInProgressAccessibility(),
                                     .role = ui::SemanticsRole::live,
@@ -427,8 +418,8 @@ void ProfileComposer::applyValues()
         ui::Decoration box;
         box.radii = ui::CornerRadii::all(28);
         box.fill = DesignTokens::color(Palette::paper);
-        box.border = ui::BorderSide{
-            DesignTokens::color(props_.view.error ? Palette::errorRed : Palette::controlBorder), 1.5};
+        box.border
+            = ui::BorderSide{DesignTokens::color(props_.view.error ? Palette::errorRed : Palette::controlBorder), 1.5};
         surface_->setLayers({box});
     }
     if (clear_)

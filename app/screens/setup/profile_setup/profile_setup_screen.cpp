@@ -1,23 +1,24 @@
 #include "app/screens/setup/profile_setup/profile_setup_screen.h"
 
 #include "app/components/actions/action_button.h"
+#include "app/components/bubbles/profile_question_row.h"
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_choices.h"
 #include "app/components/profile/profile_level_texts.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/back_button.h"
+#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/product_work_area.h"
-#include "app/components/bubbles/profile_question_row.h"
+#include "app/learner_language/learner_language_tag.h"
 #include "app/screens/setup/profile_setup/profile_composer.h"
 #include "app/screens/setup/profile_setup/profile_setup_props.h"
-#include "app/learner_language/learner_language_tag.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/shared_english_texts.h"
 #include "base/detached_task.h"
@@ -103,8 +104,7 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
     errorBox.fill = DesignTokens::color(Palette::errorTint);
     levelError_->setLayers({errorBox});
     ui::setKey(levelError_, QStringLiteral("profile-error-level"));
-    levelErrorText_->setTextStyle(ui::inSans(
-        this, {.fontSize = 14, .weight = QFont::Bold, .height = 1.4, .color = DesignTokens::color(Palette::errorRed)}));
+    levelErrorText_->setTextStyle(ui::inSans(this, TextStyles::errorLabel()));
     auto* errorLayout = new QVBoxLayout(levelError_);
     errorLayout->setContentsMargins(14, 10, 14, 10);
     errorLayout->addWidget(levelErrorText_);
@@ -113,13 +113,13 @@ ProfileSetupScreen::ProfileSetupScreen(ProfileSetupScreenDependencies dependenci
     if (controller_->editing()) {
         levelLayout->addSpacing(13);
         levelCancel_ = new ActionButton({.label = AppLocalizations::of(this)->commonCancel(),
-                                   .press = onClose_,
-                                   .variant = ActionButtonVariant::text,
-                                   .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
-                                   .key = QStringLiteral("profile-edit-cancel"),
-                                   .fixedSize = QSizeF(98, 48),
-                                   .textHover = TextActionHover::surface},
-                                  levelSection_);
+                                         .press = onClose_,
+                                         .variant = ActionButtonVariant::text,
+                                         .semanticsIdentifier = QStringLiteral("profile-edit-cancel"),
+                                         .key = QStringLiteral("profile-edit-cancel"),
+                                         .fixedSize = QSizeF(98, 48),
+                                         .textHover = TextActionHover::surface},
+                                        levelSection_);
         levelLayout->addWidget(levelCancel_, 0, Qt::AlignHCenter);
     }
     messagesColumn->addWidget(levelSection_);

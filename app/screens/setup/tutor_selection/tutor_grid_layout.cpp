@@ -3,6 +3,7 @@
 #include "app/components/foundation/keep_all_korean.h"
 #include "app/components/foundation/text_layout.h"
 #include "app/components/foundation/text_style.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/texts/tutor_catalog.h"
 #include "app/texts/tutor_texts.h"
 
@@ -31,20 +32,12 @@ int mostLines(const QWidget* context, const ui::TextStyle& style, double width, 
 
 int tutorDescriptionLines(const QWidget* context, double width)
 {
-    ui::TextStyle style;
-    style.fontSize = 13.5;
-    style.height = 1.5;
-    return mostLines(context, style, width, 3, &TutorTexts::perspective);
+    return mostLines(context, TextStyles::tutorCardDescription(), width, 3, &TutorTexts::perspective);
 }
 
 int tutorStyleLabelLines(const QWidget* context, double width)
 {
-    ui::TextStyle style;
-    style.fontSize = 11.5;
-    style.weight = QFont::DemiBold;
-    style.letterSpacing = 0.46;
-    style.height = 1.4;
-    return mostLines(context, style, width - 22, 1, &TutorTexts::style);
+    return mostLines(context, TextStyles::tutorStyleLabel(), width - 22, 1, &TutorTexts::style);
 }
 
 } // namespace kelmora

@@ -3,7 +3,7 @@
 #include "app/components/foundation/balanced_width.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/overlay_scroll_bar.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -98,17 +98,11 @@ void TutorSelectionScreen::refreshTexts()
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const double surface = ui::UiEnvironment::surfaceWidthOf(this);
-    ui::TextStyle heading;
-    heading.fontSize = FluidSize{28, 2.6, 38}.at(surface);
-    heading.height = 1.4;
-    heading.color = DesignTokens::color(Palette::ink);
+    ui::TextStyle heading = TextStyles::selectionHeading();
+    heading.fontSize = FluidSize{heading.fontSize, 2.6, 38}.at(surface);
     heading_->setTextStyle(ui::inSerif(this, heading));
     heading_->setText(texts->tutorSelectionHeading());
-    ui::TextStyle subtitle;
-    subtitle.fontSize = 14.5;
-    subtitle.height = 1.6;
-    subtitle.color = DesignTokens::color(Palette::mutedInk);
-    subtitle_->setTextStyle(ui::inSans(this, subtitle));
+    subtitle_->setTextStyle(ui::inSans(this, TextStyles::stepIntro()));
     subtitle_->setText(texts->tutorSelectionSubtitle());
     // The grid is laid out once the viewport has its size; a new language measures it again.
     geometry_ = {};
@@ -137,11 +131,12 @@ void TutorSelectionScreen::relayout()
     heading_->setGeometry(int(std::round(introLeft)), int(std::round(introTop)), int(introWidth), headingHeight);
     const int subtitleTop = heading_->geometry().bottom() + 1 + int(headingGap);
     // Centred in the intro's width, narrowed only where a lone CJK character would end it.
-    const int subtitleWidth = int(ui::widthAvoidingLoneCjkCharacter({.text = ui::TextSpan::plain(subtitle_->shownText()),
-                                                                     .style = subtitle_->textStyle(),
-                                                                     .options = subtitle_->options(),
-                                                                     .width = std::floor(introWidth),
-                                                                     .baseFont = subtitle_->font()}));
+    const int subtitleWidth
+        = int(ui::widthAvoidingLoneCjkCharacter({.text = ui::TextSpan::plain(subtitle_->shownText()),
+                                                 .style = subtitle_->textStyle(),
+                                                 .options = subtitle_->options(),
+                                                 .width = std::floor(introWidth),
+                                                 .baseFont = subtitle_->font()}));
     subtitle_->setGeometry(int(std::round(introLeft + (int(introWidth) - subtitleWidth) / 2.0)), subtitleTop,
                            subtitleWidth, subtitle_->heightForWidth(subtitleWidth));
 

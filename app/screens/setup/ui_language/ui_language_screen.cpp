@@ -2,9 +2,10 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/page_scroll.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/glyph_icon.h"
@@ -12,11 +13,11 @@
 #include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/header_menus/variant_flag.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
-#include "app/screens/setup/entry_product_area/entry_product_area.h"
-#include "app/screens/setup/ui_language/balanced_title.h"
 #include "app/learner_language/learner_language_choice.h"
 #include "app/learner_language/learner_language_names.h"
 #include "app/learner_language/learner_language_source.h"
+#include "app/screens/setup/entry_product_area/entry_product_area.h"
+#include "app/screens/setup/ui_language/balanced_title.h"
 #include "app/texts/app_localizations.h"
 
 #include <QApplication>
@@ -41,17 +42,6 @@ constexpr double radioSize = 20;
 constexpr double noteRadius = 14;
 constexpr QRgb bottomBarFill = 0xEBF4EFE6;
 constexpr QRgb selectedTileShadow = 0x2E503719;
-
-ui::TextStyle styleOf(double size, QFont::Weight weight, double height, QRgb color, double letterSpacing = 0)
-{
-    ui::TextStyle style;
-    style.fontSize = size;
-    style.weight = weight;
-    style.height = height;
-    style.color = DesignTokens::color(color);
-    style.letterSpacing = letterSpacing;
-    return style;
-}
 
 ui::TextView* markedText(const QString& text, const ui::TextStyle& style, const QString& id, QWidget* parent)
 {
@@ -116,8 +106,7 @@ UiLanguageChoiceTile::UiLanguageChoiceTile(const LearnerLanguageAutonym& entry, 
     : QAbstractButton(parent)
     , selected_(selected)
     , card_(new ui::DecoratedBox(this))
-    , autonym_(
-          new ui::TextView(entry.autonym, inOwnFace(entry, styleOf(14, QFont::DemiBold, 0, Palette::ink)), this))
+    , autonym_(new ui::TextView(entry.autonym, inOwnFace(entry, TextStyles::languageTileName()), this))
 {
     ui::Decoration card;
     card.radii = ui::CornerRadii::all(12);
@@ -207,7 +196,8 @@ void UiLanguageBody::rebuild()
     form_ = uiLanguageFormFor(width());
     // A pick rebuilds every tile: the keyboard stays on the control it was on.
     const QWidget* focused = QApplication::focusWidget();
-    const QString focusedName = content_ && focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
+    const QString focusedName
+        = content_ && focused && content_->isAncestorOf(focused) ? focused->objectName() : QString();
     delete content_;
     bottomBar_ = nullptr;
     auto* content = new QWidget(this);
@@ -270,15 +260,15 @@ QWidget* UiLanguageBody::buildIntro(bool withContinue, QWidget* parent)
     auto* layout = column(intro);
     layout->addWidget(medallion(form_.medallion, intro), 0, alignment);
     layout->addSpacing(18);
-    auto* eyebrow = markedText(texts->uiLanguageScreenEyebrow(),
-                               ui::inSans(this, styleOf(12, QFont::Bold, 1.4, Palette::warmAccent, 1)),
+    auto* eyebrow = markedText(texts->uiLanguageScreenEyebrow(), ui::inSans(this, TextStyles::languageEyebrow()),
                                QStringLiteral("ui-language-eyebrow"), intro);
     eyebrow->setOptions({.alignment = alignment});
     layout->addWidget(eyebrow);
     layout->addSpacing(14);
 
-    const ui::TextStyle titleStyle
-        = ui::inSerif(this, styleOf(form_.titleSize, QFont::Normal, 1.4, Palette::ink, -0.19));
+    ui::TextStyle titleStyle = TextStyles::languageTitle();
+    titleStyle.fontSize = form_.titleSize;
+    titleStyle = ui::inSerif(this, titleStyle);
     title_ = markedText(texts->uiLanguageScreenTitle(), titleStyle, QStringLiteral("ui-language-title"), intro);
     title_->setOptions({.alignment = alignment});
     title_->setMaximumWidth(int(balancedTitleWidth({.text = texts->uiLanguageScreenTitle(),
@@ -297,8 +287,7 @@ QWidget* UiLanguageBody::buildIntro(bool withContinue, QWidget* parent)
     titleLayout->addStretch(1);
     layout->addWidget(titleRow);
     layout->addSpacing(14);
-    auto* body = markedText(texts->uiLanguageScreenBody(),
-                            ui::inSans(this, styleOf(15, QFont::Normal, 1.6, Palette::mutedInk)),
+    auto* body = markedText(texts->uiLanguageScreenBody(), ui::inSans(this, TextStyles::languageIntro()),
                             QStringLiteral("ui-language-body"), intro);
     body->setOptions({.alignment = alignment});
     layout->addWidget(body);
@@ -326,7 +315,7 @@ QWidget* UiLanguageBody::buildPicker(QWidget* parent)
                       .label = texts->uiLanguageAppLanguage(),
                       .container = true});
     auto* layout = column(picker);
-    const ui::TextStyle labelStyle = ui::inSans(this, styleOf(11.5, QFont::Bold, 1.4, Palette::softInk, 0.9));
+    const ui::TextStyle labelStyle = ui::inSans(this, TextStyles::languageListLabel());
     layout->addWidget(markedText(texts->uiLanguageSuggestedLabel(), labelStyle,
                                  QStringLiteral("ui-language-suggested-label"), picker));
     layout->addSpacing(10);
@@ -377,11 +366,10 @@ QWidget* UiLanguageBody::buildLearningNote(QWidget* parent)
     auto* textColumn = new QWidget(card);
     auto* lines = column(textColumn);
     lines->addWidget(new ui::TextView(texts->uiLanguageLearningNoteLabel(),
-                                      ui::inSans(this, styleOf(11, QFont::Bold, 1.4, Palette::softInk, 0.8)),
-                                      textColumn));
+                                      ui::inSans(this, TextStyles::learningNoteLabel()), textColumn));
     lines->addSpacing(2);
-    auto* note = new ui::TextView(texts->uiLanguageLearningNote(),
-                                  ui::inSans(this, styleOf(13, QFont::Normal, 1.5, Palette::deepInk)), textColumn);
+    auto* note
+        = new ui::TextView(texts->uiLanguageLearningNote(), ui::inSans(this, TextStyles::learningNote()), textColumn);
     ui::setKey(note, QStringLiteral("ui-language-learning-note"));
     lines->addWidget(note);
     row->addWidget(textColumn, 1);
@@ -397,7 +385,7 @@ QWidget* UiLanguageBody::buildContinue(bool expand, QWidget* parent)
     props.press = onContinue_;
     props.key = QStringLiteral("ui-language-continue");
     props.semanticsIdentifier = QStringLiteral("ui-language-continue");
-    props.textStyle = styleOf(16, QFont::DemiBold, 1.4, Palette::ink);
+    props.textStyle = TextStyles::startLabel();
     props.minimumSize = QSizeF(expand ? 0 : 220, 52);
     props.expand = expand;
     continue_ = new ActionButton(props, continueBox_);

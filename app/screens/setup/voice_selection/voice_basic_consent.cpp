@@ -2,11 +2,11 @@
 
 #include "app/components/foundation/decoration.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
 #include "app/components/glyphs/glyph.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
@@ -82,7 +82,7 @@ VoiceBasicConsent::VoiceBasicConsent(QWidget* parent)
     ui::markElement(checkbox_, {.id = checkId, .role = QStringLiteral("checkbox"), .exposeSemanticsIdentifier = false});
     checkbox_->setMinimumHeight(minimumTapHeight);
     checkboxLabel_->setTextStyle(
-        ui::inSans(this, VoicePageStyles::rowName().withColor(DesignTokens::color(Palette::ink))));
+        ui::inSans(this, TextStyles::voiceName().withColor(DesignTokens::color(Palette::ink))));
     checkboxLabel_->setText(texts->voiceBasicConsentCheckboxLabel());
     auto* checkRow = new QHBoxLayout(checkbox_);
     checkRow->setContentsMargins(0, 0, 0, 0);
@@ -96,7 +96,7 @@ VoiceBasicConsent::VoiceBasicConsent(QWidget* parent)
     ui::setKey(howTo_, howToId);
     ui::markElement(howTo_, {.id = howToId, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
     howTo_->setMinimumHeight(minimumTapHeight);
-    howToLabel_->setTextStyle(ui::inSans(this, VoicePageStyles::link()));
+    howToLabel_->setTextStyle(ui::inSans(this, TextStyles::voiceLink()));
     howToLabel_->setText(texts->voiceBetterDownloadLinkLabel());
     howToLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* linkRow = new QHBoxLayout(howTo_);
@@ -123,7 +123,7 @@ void VoiceBasicConsent::apply(const VoiceBasicConsentProps& props)
 {
     props_ = props;
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
-    const ui::TextStyle lineStyle = ui::inSans(this, VoicePageStyles::note());
+    const ui::TextStyle lineStyle = ui::inSans(this, TextStyles::voiceNote());
     ui::TextSpan line;
     // The name in the line's face: a span's own style names the face it is set in.
     line.children.append(ui::TextSpan::plain(

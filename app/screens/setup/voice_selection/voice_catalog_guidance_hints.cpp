@@ -1,8 +1,8 @@
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
 
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/texts/app_localizations.h"
 
 #include <QVBoxLayout>
@@ -13,7 +13,7 @@ namespace kelmora {
 
 ui::TextView* makeVoicePageNote(const QString& id, const QString& text, Qt::Alignment alignment, QWidget* parent)
 {
-    auto* note = new ui::TextView(text, ui::inSans(parent, VoicePageStyles::note()), parent);
+    auto* note = new ui::TextView(text, ui::inSans(parent, TextStyles::voiceNote()), parent);
     note->setOptions({.alignment = alignment});
     ui::markElement(note, {.id = id, .role = QStringLiteral("text")});
     return note;

@@ -1,7 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_catalog_list.h"
 
 #include "app/components/foundation/lazy_column.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
@@ -10,7 +10,6 @@
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
 #include "app/screens/setup/voice_selection/voice_option.h"
 #include "app/screens/setup/voice_selection/voice_option_ids.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/speech/voices/voice_display_groups.h"
 #include "app/texts/app_localizations.h"
@@ -32,7 +31,7 @@ constexpr int itemGap = 8;
 
 QWidget* makeHeading(const QString& text, QWidget* parent)
 {
-    return new ui::TextView(text, ui::inSans(parent, VoicePageStyles::caption()), parent);
+    return new ui::TextView(text, ui::inSans(parent, TextStyles::voiceCaption()), parent);
 }
 
 QString downloadGroupKey(const std::optional<VoiceDownloadGroup>& group)

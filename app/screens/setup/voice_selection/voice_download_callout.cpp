@@ -3,9 +3,9 @@
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/decoration.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
@@ -94,7 +94,7 @@ QWidget* makeStep(int number, const QString& caption, const QString& imagePath, 
     column->setSpacing(0);
     auto* text = new ui::TextView(
         texts->voiceDownloadStepNumbered(caption, number),
-        ui::inSans(parent, VoicePageStyles::note().withColor(DesignTokens::color(Palette::ink))), step);
+        ui::inSans(parent, TextStyles::voiceNote().withColor(DesignTokens::color(Palette::ink))), step);
     auto* textRow = new QHBoxLayout;
     textRow->setContentsMargins(44 - margin, 0, 0, 0);
     textRow->addWidget(text);
@@ -161,8 +161,8 @@ VoiceDownloadCallout::VoiceDownloadCallout(QWidget* parent)
     , column_(new QVBoxLayout(this))
 {
     header_->setMinimumHeight(headerMinimumHeight);
-    title_->setTextStyle(ui::inSans(this, VoicePageStyles::rowName()));
-    hint_->setTextStyle(ui::inSans(this, VoicePageStyles::smallGrey()));
+    title_->setTextStyle(ui::inSans(this, TextStyles::voiceName()));
+    hint_->setTextStyle(ui::inSans(this, TextStyles::voiceDetail()));
     for (QWidget* part : {static_cast<QWidget*>(title_), static_cast<QWidget*>(hint_)})
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* badge = new PlusBadge(header_);
@@ -245,15 +245,12 @@ void VoiceDownloadCallout::refresh()
         auto* holder = new QWidget(steps_);
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 16, 0, 0);
-        ui::TextStyle label = DesignTokens::actionLabel();
-        label.fontSize = 13;
-        label.weight = QFont::Bold;
         settings_ = new ActionButton({.label = texts->voiceOpenSystemSettingsAction(),
-                                .key = QStringLiteral("open-voice-settings"),
-                                .fixedSize = QSizeF(232, 40),
-                                .textStyle = ui::inSans(this, label),
-                                .padding = QMargins(12, 0, 12, 0)},
-                               holder);
+                                      .key = QStringLiteral("open-voice-settings"),
+                                      .fixedSize = QSizeF(232, 40),
+                                      .textStyle = ui::inSans(this, TextStyles::compactActionLabel()),
+                                      .padding = QMargins(12, 0, 12, 0)},
+                                     holder);
         ui::markElement(settings_, {.id = QStringLiteral("open-voice-settings"), .role = QStringLiteral("button")});
         row->addWidget(settings_, 0, Qt::AlignHCenter);
         steps_->layout()->addWidget(holder);
@@ -270,7 +267,7 @@ void VoiceDownloadCallout::refresh()
     if (showUnavailable && !unavailable_) {
         unavailable_ = new ui::TextView(
             texts->voiceInstallerUnavailableNote(),
-            ui::inSans(this, VoicePageStyles::note().withColor(DesignTokens::color(Palette::ink))), steps_);
+            ui::inSans(this, TextStyles::voiceNote().withColor(DesignTokens::color(Palette::ink))), steps_);
         unavailable_->setOptions({.alignment = Qt::AlignHCenter});
         ui::markElement(unavailable_,
                         {.id = QStringLiteral("open-voice-settings-unavailable"), .role = QStringLiteral("text")});
@@ -302,8 +299,7 @@ void VoiceDownloadCallout::buildSteps()
                                QStringLiteral(":/assets/voice_help/download-voice-compact.png"), steps_));
     column->addWidget(makeStep(4, texts->voiceDownloadStep4Caption(), {}, steps_));
     column->addSpacing(4);
-    auto* names
-        = new ui::TextView(texts->voiceQualityNamesNote(), ui::inSans(this, VoicePageStyles::smallGrey()), steps_);
+    auto* names = new ui::TextView(texts->voiceQualityNamesNote(), ui::inSans(this, TextStyles::voiceDetail()), steps_);
     ui::markElement(names, {.id = QStringLiteral("voice-settings-quality-names"), .role = QStringLiteral("text")});
     auto* namesRow = new QHBoxLayout;
     namesRow->setContentsMargins(26, 0, 0, 0);

@@ -1,11 +1,11 @@
 #include "app/screens/setup/voice_selection/voice_download_section.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/glyphs/endpoint_arc.h"
 #include "app/components/voice/voice_quality_badge.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/voice_group_texts.h"
@@ -25,7 +25,7 @@ constexpr double dashLength = 4;
 
 ui::TextView* makeCaption(const QString& text, QWidget* parent)
 {
-    return new ui::TextView(text, ui::inSans(parent, VoicePageStyles::caption()), parent);
+    return new ui::TextView(text, ui::inSans(parent, TextStyles::voiceCaption()), parent);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ VoiceDownloadOption::VoiceDownloadOption(const VoiceDownloadRow& row, QWidget* p
     (new CloudDownloadGlyph(16, slot))->move(1, 1);
     layout->addWidget(slot, 0, Qt::AlignVCenter);
     layout->addSpacing(12);
-    auto* name = new ui::TextView(row.voice.name, ui::inSans(this, VoicePageStyles::rowName()), this);
+    auto* name = new ui::TextView(row.voice.name, ui::inSans(this, TextStyles::voiceName()), this);
     layout->addWidget(name, 0, Qt::AlignVCenter);
     for (VoiceQuality quality : row.missingQualities) {
         layout->addSpacing(8);
@@ -90,12 +90,12 @@ VoiceDownloadOption::VoiceDownloadOption(const VoiceDownloadRow& row, QWidget* p
     }
     layout->addStretch();
     // The package name is what the learner searches for in the software manager.
-    auto* package = new ui::TextView(row.voice.package, ui::inSans(this, VoicePageStyles::smallGrey()), this);
+    auto* package = new ui::TextView(row.voice.package, ui::inSans(this, TextStyles::voiceDetail()), this);
     ui::markElement(package, {.id = id + QStringLiteral("-package"), .role = QStringLiteral("text")});
     layout->addWidget(package, 0, Qt::AlignVCenter);
     layout->addSpacing(12);
     layout->addWidget(
-        new ui::TextView(texts->voiceNotInstalledLabel(), ui::inSans(this, VoicePageStyles::smallGrey()), this), 0,
+        new ui::TextView(texts->voiceNotInstalledLabel(), ui::inSans(this, TextStyles::voiceDetail()), this), 0,
         Qt::AlignVCenter);
 }
 
@@ -134,7 +134,7 @@ VoiceDownloadSection::VoiceDownloadSection(const VoiceDownloadGroup& group, std:
     noteLayout->setContentsMargins(0, 0, 0, 0);
     noteLayout->setSpacing(12);
     auto* note
-        = new ui::TextView(texts->voiceDownloadGroupNote(), ui::inSans(this, VoicePageStyles::smallGrey()), noteRow);
+        = new ui::TextView(texts->voiceDownloadGroupNote(), ui::inSans(this, TextStyles::voiceDetail()), noteRow);
     note->setMaximumWidth(400);
     noteLayout->addWidget(note, 0, Qt::AlignVCenter);
     const QString howToId = QStringLiteral("voice-download-group-howto");
@@ -142,7 +142,7 @@ VoiceDownloadSection::VoiceDownloadSection(const VoiceDownloadGroup& group, std:
     howTo_->setMinimumHeight(44);
     ui::setKey(howTo_, howToId);
     ui::markElement(howTo_, {.id = howToId, .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
-    auto* link = new ui::TextView(texts->voiceDownloadHowToAction(), ui::inSans(this, VoicePageStyles::link()), howTo_);
+    auto* link = new ui::TextView(texts->voiceDownloadHowToAction(), ui::inSans(this, TextStyles::voiceLink()), howTo_);
     link->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* linkLayout = new QHBoxLayout(howTo_);
     linkLayout->setContentsMargins(0, 0, 0, 0);

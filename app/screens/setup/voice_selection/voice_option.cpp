@@ -2,11 +2,11 @@
 
 #include "app/components/foundation/decoration.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/voice/voice_preview_state_label.h"
 #include "app/components/voice/voice_quality_badge.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "base/detached_task.h"
 
@@ -46,7 +46,7 @@ VoiceOption::VoiceOption(QWidget* parent)
 {
     setFixedHeight(rowHeight);
     name_->setOptions({.softWrap = false, .overflow = ui::TextOverflow::ellipsis, .maxLines = 1});
-    name_->setTextStyle(ui::inSans(this, VoicePageStyles::rowName()));
+    name_->setTextStyle(ui::inSans(this, TextStyles::voiceName()));
     name_->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::hideFromAccessibility(name_);
     listenLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);

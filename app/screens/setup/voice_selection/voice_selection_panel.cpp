@@ -2,9 +2,10 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/centred_wrap.h"
+#include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/page_scroll.h"
-#include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -13,7 +14,6 @@
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
 #include "app/screens/setup/voice_selection/voice_download_callout.h"
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
-#include "app/screens/setup/voice_selection/voice_page_styles.h"
 #include "app/screens/setup/voice_selection/voice_press_area.h"
 #include "app/screens/setup/voice_selection/voice_scroll_controller.h"
 #include "app/screens/setup/voice_selection/voice_two_column_geometry.h"
@@ -54,7 +54,7 @@ public:
               label,
               ui::inSans(
                   parent,
-                  VoicePageStyles::smallGrey().withWeight(QFont::Bold).withColor(DesignTokens::color(Palette::ink))),
+                  TextStyles::voiceDetail().withWeight(QFont::Bold).withColor(DesignTokens::color(Palette::ink))),
               this))
     {
         label_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -410,7 +410,7 @@ QWidget* VoiceSelectionPanel::buildHead(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (view_.hasPreferredVoice) {
-        ui::TextStyle kickerStyle = VoicePageStyles::caption();
+        ui::TextStyle kickerStyle = TextStyles::voiceCaption();
         kickerStyle.letterSpacing = 1.2;
         auto* kicker = new ui::TextView(texts->voiceSelectionEyebrow(slot), ui::inSans(this, kickerStyle), head);
         kicker->setOptions({.alignment = Qt::AlignHCenter});
@@ -418,7 +418,7 @@ QWidget* VoiceSelectionPanel::buildHead(QWidget* parent)
         column->addWidget(kicker);
         column->addSpacing(15);
         auto* title
-            = new ui::TextView(texts->voiceSelectionTitle(slot), ui::inSerif(this, DesignTokens::serifTitle(28)), head);
+            = new ui::TextView(texts->voiceSelectionTitle(slot), ui::inSerif(this, TextStyles::stepTitle()), head);
         title->setOptions({.alignment = Qt::AlignHCenter});
         ui::markElement(title, {.id = QStringLiteral("voice-list-heading"), .role = QStringLiteral("text")});
         column->addWidget(title);
@@ -500,7 +500,7 @@ QWidget* VoiceSelectionPanel::buildTail(QWidget* parent, double hintsWidth)
         return tail;
     }
     auto* errorRow = new ui::WrapRow({.between = 12, .betweenRuns = 4}, Qt::AlignLeft, tail);
-    ui::TextStyle errorStyle = VoicePageStyles::note();
+    ui::TextStyle errorStyle = TextStyles::voiceNote();
     errorStyle.weight = QFont::Bold;
     errorStyle.color = DesignTokens::color(Palette::errorRed);
     auto* error = new ui::TextView(voiceSampleErrorText(*texts, view_), ui::inSans(this, errorStyle), errorRow);

@@ -1,6 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_unavailable_intro.h"
 
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/screens/setup/voice_selection/voice_catalog_guidance_hints.h"
@@ -99,7 +100,7 @@ VoiceUnavailableIntro::VoiceUnavailableIntro(TutorVoiceGender gender, EnglishDia
     column->addWidget(icon, 0, Qt::AlignHCenter);
 
     auto* heading
-        = new ui::TextView(texts->voiceMissingHeading(slot), ui::inSerif(this, DesignTokens::serifTitle(27)), this);
+        = new ui::TextView(texts->voiceMissingHeading(slot), ui::inSerif(this, TextStyles::compactStepTitle()), this);
     heading->setOptions({.alignment = Qt::AlignHCenter});
     ui::setKey(heading, QStringLiteral("voice-") + memberName(gender) + QStringLiteral("-missing"));
     ui::markElement(heading, {.id = QStringLiteral("voice-unavailable-heading"), .role = QStringLiteral("text")});

@@ -2,8 +2,9 @@
 
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -154,11 +155,7 @@ void WelcomeHero::rebuild()
     layout->addWidget(headline_, 0, Qt::AlignHCenter);
     layout->addSpacing(headlineGap);
 
-    ui::TextStyle subtitleStyle;
-    subtitleStyle.fontSize = 17;
-    subtitleStyle.height = 1.6;
-    subtitleStyle.color = DesignTokens::color(Palette::mutedInk);
-    subtitle_ = new ui::TextView(texts->welcomeSubtitle(), ui::inSans(this, subtitleStyle), column);
+    subtitle_ = new ui::TextView(texts->welcomeSubtitle(), ui::inSans(this, TextStyles::welcomeSubtitle()), column);
     subtitle_->setOptions({.alignment = Qt::AlignHCenter});
     subtitle_->setMaximumWidth(subtitleMaximumWidth);
     ui::setKey(subtitle_, QStringLiteral("welcome-subtitle"));
@@ -180,11 +177,7 @@ void WelcomeHero::rebuild()
     // The button is the one node the keyboard and a screen reader meet.
     start.semanticsIdentifier = QStringLiteral("welcome-start");
     start.semanticsLabel = texts->welcomeStartAccessibilityLabel();
-    ui::TextStyle startStyle;
-    startStyle.fontSize = 16;
-    startStyle.weight = QFont::DemiBold;
-    startStyle.height = 1.4;
-    start.textStyle = startStyle;
+    start.textStyle = TextStyles::startLabel();
     const double innerWidth = std::max(0.0, width() - 2 * layout_.horizontalPadding);
     if (layout_.naturalWidthButton)
         start.minimumSize = QSizeF(welcomeButtonMinimumWidth, welcomeButtonHeight);
@@ -196,10 +189,9 @@ void WelcomeHero::rebuild()
     startBox_->setFixedSize(layout_.naturalWidthButton ? startSize : start_->sizeHint());
     start_->setGeometry(startBox_->rect());
     halo->setGeometry(startBox_->rect());
-    ui::markElement(startBox_,
-                    {.id = QStringLiteral("welcome-start"),
-                     .role = QStringLiteral("button"),
-                     .exposeSemanticsIdentifier = false});
+    ui::markElement(
+        startBox_,
+        {.id = QStringLiteral("welcome-start"), .role = QStringLiteral("button"), .exposeSemanticsIdentifier = false});
     layout->addWidget(startBox_, 0, Qt::AlignHCenter);
 
     const int padding = int(std::round(layout_.horizontalPadding));
