@@ -29,11 +29,6 @@ BoxShadow ring(QRgb color)
     return BoxShadow{QColor::fromRgba(color), QPointF(), 0, 1};
 }
 
-ui::TextStyle style(double size, QFont::Weight weight, QRgb color = Palette::ink)
-{
-    return DesignTokens::textStyle(size, weight, 1.4, color);
-}
-
 ui::Decoration gloss(QList<QRgb> colors)
 {
     Decoration decoration;
@@ -145,48 +140,6 @@ QColor DesignTokens::blend(const QColor& from, const QColor& to, double t)
     const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
                             mix(from.alphaF(), to.alphaF()));
-}
-
-ui::TextStyle DesignTokens::textStyle(double size, QFont::Weight weight, double height, QRgb role)
-{
-    ui::TextStyle text;
-    text.fontSize = size;
-    text.weight = weight;
-    text.height = height;
-    text.color = color(role);
-    return text;
-}
-
-ui::TextStyle DesignTokens::serifTitle(double size)
-{
-    ui::TextStyle title = style(size, QFont::Normal);
-    title.letterSpacing = -0.005 * size;
-    return title;
-}
-
-ui::TextStyle DesignTokens::actionLabel()
-{
-    return style(14.5, QFont::Bold);
-}
-
-ui::TextStyle DesignTokens::smallActionLabel()
-{
-    return style(13.5, QFont::Bold);
-}
-
-ui::TextStyle DesignTokens::replayLabel()
-{
-    return style(14, QFont::Bold);
-}
-
-ui::TextStyle DesignTokens::pillLabel()
-{
-    return style(12.5, QFont::DemiBold);
-}
-
-ui::TextStyle DesignTokens::hint()
-{
-    return style(12.5, QFont::Normal, Palette::mutedInk);
 }
 
 } // namespace kelmora

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/components/foundation/decoration.h"
-#include "app/components/foundation/text_style.h"
 
 #include <QColor>
 
@@ -80,7 +79,7 @@ struct GoldSurfaceFlags {
     bool operator==(const GoldSurfaceFlags&) const = default;
 };
 
-// Decorations, ramps, shadows and recurring text styles of the design.
+// Decorations, ramps and shadows of the design; its text styles are TextStyles.
 class DesignTokens {
 public:
     DesignTokens() = delete;
@@ -110,16 +109,6 @@ public:
     static QColor brightened(const QColor& color);
     // The colour t of the way from `from` to `to` (0 to 1), each channel and alpha alike.
     static QColor blend(const QColor& from, const QColor& to, double t);
-
-    // A style of that size, weight and line height (0: the font's own) in the colour of a palette role.
-    static ui::TextStyle textStyle(double size, QFont::Weight weight, double height, QRgb role);
-    // Ink at that size, tracking -0.005 x size, line height 1.4; callers put it in the serif face.
-    static ui::TextStyle serifTitle(double size);
-    static ui::TextStyle actionLabel();
-    static ui::TextStyle smallActionLabel();
-    static ui::TextStyle replayLabel();
-    static ui::TextStyle pillLabel();
-    static ui::TextStyle hint();
 };
 
 } // namespace kelmora
