@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/conversation/conversation/conversation_screen_layout_props.h"
+#include "app/screens/conversation/conversation_screen_layout_props.h"
 
 namespace kelmora {
 

@@ -1,6 +1,6 @@
 #include "app/channels/contracts/device_identifier_source.h"
 #include "app/conversation/client/daily_limit_scope.h"
-#include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
 #include "base/clock.h"
 #include "benchmarks/benchmark_main.h"

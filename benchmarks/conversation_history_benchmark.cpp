@@ -6,7 +6,7 @@
 // built).
 
 #include "app/components/foundation/ui_environment.h"
-#include "app/screens/conversation/conversation_history/conversation_history.h"
+#include "app/screens/conversation/history/conversation_history.h"
 #include "app/texts/localization_scope.h"
 #include "benchmarks/corrected_turn.h"
 #include "benchmarks/widget_benchmark_main.h"

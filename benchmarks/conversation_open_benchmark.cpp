@@ -9,9 +9,9 @@
 // ("paint_ms", target: under 16 ms).
 
 #include "app/core/state/file_turn_packing.h"
-#include "app/screens/conversation/conversation/conversation_screen.h"
-#include "app/screens/conversation/conversation_history/conversation_history.h"
-#include "app/screens/conversation/conversation_surface/conversation_surface.h"
+#include "app/screens/conversation/conversation_screen.h"
+#include "app/screens/conversation/history/conversation_history.h"
+#include "app/screens/conversation/surface/conversation_surface.h"
 #include "benchmarks/benchmark_conversation_props.h"
 #include "benchmarks/corrected_turn.h"
 #include "benchmarks/english_window.h"

@@ -2,7 +2,7 @@
 // dialect note (target: under 120 ms): the view is made with its props, shown, laid out and
 // painted once, then destroyed outside the timing.
 
-#include "app/screens/conversation/conversation/conversation_screen.h"
+#include "app/screens/conversation/conversation_screen.h"
 #include "benchmarks/benchmark_conversation_props.h"
 #include "benchmarks/corrected_turn.h"
 #include "benchmarks/english_window.h"

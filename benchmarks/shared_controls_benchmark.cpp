@@ -10,8 +10,8 @@
 #include "app/components/microphone/microphone_control.h"
 #include "app/components/microphone/recording_indicator.h"
 #include "app/components/popovers/anchored_popover.h"
-#include "app/speech/learner_language/learner_language_choice.h"
-#include "app/speech/learner_language/learner_language_source.h"
+#include "app/learner_language/learner_language_choice.h"
+#include "app/learner_language/learner_language_source.h"
 #include "app/texts/localization_scope.h"
 #include "benchmarks/widget_benchmark_main.h"
 

@@ -8,7 +8,7 @@
 #include "app/components/foundation/visual_element.h"
 #include "app/components/surfaces/porcelain_backdrop.h"
 #include "app/components/surfaces/sound_circle.h"
-#include "app/core/composition/keyed_element_geometry.h"
+#include "app/shell/keyed_element_geometry.h"
 #include "benchmarks/widget_benchmark_main.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/screens/conversation/conversation/conversation_screen_seeds.h"
+#include "app/screens/conversation/conversation_screen_seeds.h"
 #include "app/screens/setup/onboarding/onboarding_debug_presentation.h"
 #include "base/json.h"
 #include "fuzz/fuzzed_file.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_system_voice_catalog_adapter.h"
 #include "base/text.h"
 #include "engine/channel_names.h"

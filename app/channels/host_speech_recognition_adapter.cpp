@@ -1,6 +1,6 @@
 #include "app/channels/host_speech_recognition_adapter.h"
 
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "base/text.h"
 #include "engine/channel_names.h"
 

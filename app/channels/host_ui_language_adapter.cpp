@@ -1,6 +1,6 @@
 #include "app/channels/host_ui_language_adapter.h"
 
-#include "app/speech/learner_language/learner_language_service.h"
+#include "app/learner_language/learner_language_service.h"
 #include "engine/channel_names.h"
 
 namespace kelmora {

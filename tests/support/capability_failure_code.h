@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "base/errors.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/screens/conversation/conversation_history/history_scroll_position.h"
+#include "app/screens/conversation/history/history_scroll_position.h"
 #include "base/shared_completion.h"
 
 #include <deque>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/conversation/diagnostics/speech_recognition_failure_diagnostic_store.h"
+#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
 #include "base/file_error.h"
 #include "base/shared_completion.h"
 

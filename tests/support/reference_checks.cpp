@@ -1,6 +1,6 @@
 #include "tests/support/reference_checks.h"
 
-#include "app/core/composition/keyed_element_geometry.h"
+#include "app/shell/keyed_element_geometry.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -20,22 +20,45 @@ struct Layer {
     std::vector<std::string> mayInclude; // path prefixes; "app/entry.h" names one header
 };
 
-// Most specific first.
+// Most specific first. Everything a layer may include lies below it; the three lowest parts of
+// the core are named one by one, because the composition root beside them sits near the top.
+const std::vector<std::string> core = {"app/core/model/", "app/core/state/", "app/core/diagnostics/"};
+
+std::vector<std::string> with(std::vector<std::string> prefixes, const std::vector<std::string>& more)
+{
+    prefixes.insert(prefixes.end(), more.begin(), more.end());
+    return prefixes;
+}
+
 const std::vector<Layer> layers = {
     {"base/", {"base/"}},
     {"engine/", {"base/", "engine/"}},
     {"app/core/model/", {"base/", "app/core/model/"}},
     {"app/core/state/", {"base/", "app/core/model/", "app/core/state/"}},
-    {"app/core/diagnostics/", {"base/", "app/core/model/", "app/core/diagnostics/", "app/conversation/client/"}},
-    {"app/core/composition/", {"base/", "engine/", "app/"}},
+    {"app/core/diagnostics/", {"base/", "app/core/model/", "app/core/diagnostics/"}},
     {"app/texts/", {"base/", "app/core/model/", "app/texts/"}},
-    {"app/channels/", {"base/", "engine/", "app/core/", "app/channels/", "app/speech/learner_language/"}},
-    {"app/conversation/", {"base/", "app/core/", "app/texts/", "app/channels/", "app/conversation/", "app/speech/"}},
-    {"app/speech/", {"base/", "app/core/", "app/texts/", "app/channels/", "app/conversation/", "app/speech/"}},
-    {"app/components/", {"base/", "app/core/model/", "app/texts/", "app/speech/learner_language/", "app/components/"}},
+    {"app/channels/contracts/", {"base/", "engine/", "app/core/model/", "app/channels/contracts/"}},
+    {"app/learner_language/",
+     {"base/", "app/core/model/", "app/texts/", "app/channels/contracts/", "app/learner_language/"}},
+    {"app/channels/", with(core, {"base/", "engine/", "app/channels/", "app/learner_language/"})},
+    {"app/speech/", with(core, {"base/", "app/texts/", "app/channels/", "app/learner_language/", "app/speech/"})},
+    {"app/conversation/",
+     with(core, {"base/", "app/texts/", "app/channels/", "app/learner_language/", "app/speech/", "app/conversation/"})},
+    {"app/profile/",
+     with(core, {"base/", "app/texts/", "app/channels/", "app/learner_language/", "app/speech/", "app/conversation/",
+                 "app/profile/"})},
+    {"app/components/", {"base/", "app/core/model/", "app/texts/", "app/learner_language/", "app/components/"}},
+    {"app/core/composition/",
+     with(core, {"base/", "engine/", "app/texts/", "app/channels/", "app/learner_language/", "app/speech/",
+                 "app/conversation/", "app/profile/", "app/components/", "app/core/composition/"})},
     {"app/screens/",
-     {"base/", "app/core/", "app/texts/", "app/channels/contracts/", "app/conversation/", "app/speech/",
-      "app/components/", "app/screens/"}},
+     with(core, {"base/", "app/texts/", "app/channels/contracts/", "app/learner_language/", "app/speech/",
+                 "app/conversation/", "app/profile/", "app/components/", "app/core/composition/", "app/screens/"})},
+    {"app/shell/",
+     with(core, {"base/", "engine/", "app/texts/", "app/channels/contracts/", "app/learner_language/", "app/speech/",
+                 "app/conversation/", "app/profile/", "app/components/", "app/core/composition/", "app/screens/",
+                 "app/shell/"})},
+    // The program's entry, the top of the library.
     {"app/", {"base/", "engine/", "app/"}},
     {"host/", {"base/", "engine/", "host/", "app/entry.h"}},
 };
@@ -90,6 +113,22 @@ TEST(IncludeLayersTest, NoIncludeCrossesALayerUpwards)
     for (const std::string& crossing : found)
         report += crossing + "\n";
     EXPECT_TRUE(found.empty()) << report;
+}
+
+// The table is a stack: a layer names only itself and layers before it, so no two layers reach
+// each other.
+TEST(IncludeLayersTest, EachLayerNamesOnlyLayersBeforeIt)
+{
+    for (std::size_t index = 0; index < layers.size(); ++index) {
+        for (const std::string& prefix : layers[index].mayInclude) {
+            const auto named = std::find_if(layers.begin(), layers.end(),
+                                            [&](const Layer& layer) { return layer.folder == prefix; });
+            if (named == layers.end())
+                continue;
+            EXPECT_LE(std::size_t(named - layers.begin()), index)
+                << layers[index].folder << " names " << prefix << ", which comes after it";
+        }
+    }
 }
 
 // The check itself: a file in a fixture tree that reaches up is reported with its line.

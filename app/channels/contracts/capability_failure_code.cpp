@@ -1,6 +1,6 @@
 #include "app/channels/contracts/capability_failure_code.h"
 
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 
 namespace kelmora {
 

@@ -11,9 +11,9 @@
 #include "app/components/header_menus/menu_stroke_icon.h"
 #include "app/components/header_menus/ui_language_popover_layout.h"
 #include "app/components/popovers/anchored_popover.h"
-#include "app/speech/learner_language/learner_language_choice.h"
-#include "app/speech/learner_language/learner_language_names.h"
-#include "app/speech/learner_language/learner_language_source.h"
+#include "app/learner_language/learner_language_choice.h"
+#include "app/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_source.h"
 #include "app/texts/app_localizations.h"
 #include "app/texts/learner_typography.h"
 

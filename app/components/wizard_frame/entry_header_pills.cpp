@@ -5,7 +5,7 @@
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/header_menus/language_variant_header_menu.h"
 #include "app/components/header_menus/learner_language_header_menu.h"
-#include "app/speech/learner_language/learner_language_choice.h"
+#include "app/learner_language/learner_language_choice.h"
 
 #include <QEvent>
 

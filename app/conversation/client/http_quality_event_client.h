@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/quality_event.h"
 
 #include <QCoro/QCoroTask>
 #include <QNetworkAccessManager>

@@ -4,9 +4,9 @@
 #include "app/conversation/client/daily_limit_scope.h"
 #include "app/conversation/client/epoch_microsecond_ids.h"
 #include "app/conversation/client/http_post.h"
-#include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/client/tutoring_service_request.h"
-#include "app/speech/learner_language/learner_language_source.h"
+#include "app/learner_language/learner_language_source.h"
 #include "base/clock.h"
 #include "base/saturating_integer.h"
 

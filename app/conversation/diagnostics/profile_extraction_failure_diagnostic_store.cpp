@@ -1,7 +1,7 @@
 #include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
 
 #include "app/conversation/diagnostics/diagnostic_record_file.h"
-#include "app/conversation/diagnostics/diagnostic_record_values.h"
+#include "app/core/diagnostics/diagnostic_record_values.h"
 
 #include <QDir>
 

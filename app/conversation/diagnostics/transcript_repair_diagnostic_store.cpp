@@ -1,6 +1,6 @@
 #include "app/conversation/diagnostics/transcript_repair_diagnostic_store.h"
 
-#include "app/conversation/diagnostics/diagnostic_record_values.h"
+#include "app/core/diagnostics/diagnostic_record_values.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #include "app/conversation/prompts/correction_explanation_texts.h"
 
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "base/errors.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 
 #include "app/conversation/prompts/compact_json_writer.h"
 #include "app/conversation/prompts/prompt_tables.h"
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "app/texts/text_placeholders.h"
 #include "base/errors.h"
 

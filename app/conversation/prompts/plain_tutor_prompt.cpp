@@ -3,7 +3,7 @@
 #include "app/conversation/prompts/prompt_language_names.h"
 #include "app/conversation/prompts/prompt_tables.h"
 #include "app/conversation/prompts/training_instruction.h"
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "app/texts/text_placeholders.h"
 
 namespace kelmora::PlainTutorPrompt {

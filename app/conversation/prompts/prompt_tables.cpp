@@ -1,6 +1,6 @@
 #include "app/conversation/prompts/prompt_tables.h"
 
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "app/texts/app_localizations_lookup.h"
 #include "app/texts/text_placeholders.h"
 #include "base/errors.h"

@@ -1,7 +1,7 @@
 #include "app/conversation/prompts/transcript_repair_request_builder.h"
 
 #include "app/conversation/prompts/prompt_tables.h"
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "base/errors.h"
 #include "base/text.h"
 

@@ -1,6 +1,6 @@
 #include "app/conversation/prompts/translation_instruction.h"
 
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 
 namespace kelmora {
 

@@ -3,7 +3,7 @@
 #include "app/conversation/diagnostics/profile_save_failure_record.h"
 #include "app/conversation/operations/language_model_api.h"
 #include "app/core/state/application_state_store.h"
-#include "app/speech/onboarding/stored_configuration.h"
+#include "app/core/state/stored_configuration.h"
 #include "base/errors.h"
 
 namespace kelmora {

@@ -2,7 +2,7 @@
 
 #include "app/conversation/client/language_model_exception.h"
 #include "app/conversation/operations/language_model_api.h"
-#include "app/speech/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_names.h"
 #include "base/text.h"
 
 namespace kelmora {

@@ -4,7 +4,7 @@
 #include "app/core/composition/startup_mode_queries.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "app/core/state/application_state_store.h"
-#include "app/speech/learner_language/learner_language_source.h"
+#include "app/learner_language/learner_language_source.h"
 #include "app/texts/shared_english_texts_loader.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"

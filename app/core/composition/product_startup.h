@@ -2,7 +2,7 @@
 
 #include "app/core/composition/application_dependency_factory.h"
 #include "app/core/composition/startup_sequence.h"
-#include "app/speech/learner_language/learner_language_start.h"
+#include "app/learner_language/learner_language_start.h"
 #include "base/shared_completion.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/core/diagnostics/product_error_reporter.h"
 
-#include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "app/core/diagnostics/product_error_journal.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"

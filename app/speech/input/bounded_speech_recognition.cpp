@@ -1,7 +1,7 @@
 #include "app/speech/input/bounded_speech_recognition.h"
 
-#include "app/channels/external_capability_failure.h"
-#include "app/conversation/diagnostics/speech_recognition_failure_diagnostic_store.h"
+#include "app/channels/contracts/external_capability_failure.h"
+#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
 #include "base/clock.h"
 #include "base/detached_task.h"
 #include "base/shared_completion.h"

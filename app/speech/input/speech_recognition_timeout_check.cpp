@@ -1,6 +1,6 @@
 #include "app/speech/input/speech_recognition_timeout_check.h"
 
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 
 namespace kelmora {
 

@@ -1,7 +1,7 @@
 #include "app/speech/onboarding/language_variant_service.h"
 
 #include "app/core/state/application_state_store.h"
-#include "app/speech/onboarding/stored_configuration.h"
+#include "app/core/state/stored_configuration.h"
 #include "app/speech/voices/voice_catalog_service.h"
 #include "app/texts/shared_english_texts.h"
 

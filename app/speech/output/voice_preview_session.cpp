@@ -1,6 +1,6 @@
 #include "app/speech/output/voice_preview_session.h"
 
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/texts/shared_english_texts.h"
 

@@ -1,5 +1,5 @@
 #include "app/channels/capture_lifecycle.h"
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "engine/event_channel.h"
 #include "engine/messenger.h"
 #include "engine/method_channel.h"

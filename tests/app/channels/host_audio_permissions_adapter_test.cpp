@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_audio_permissions_adapter.h"
 #include "engine/messenger.h"
 #include "tests/app/channels/host_answer_cases.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_speech_recognition_adapter.h"
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_speech_synthesis_adapter.h"
 #include "engine/channel_names.h"
 #include "engine/messenger.h"

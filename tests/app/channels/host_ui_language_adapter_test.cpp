@@ -1,5 +1,5 @@
 #include "app/channels/host_ui_language_adapter.h"
-#include "app/speech/learner_language/learner_language_service.h"
+#include "app/learner_language/learner_language_service.h"
 #include "engine/messenger.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/fake_host.h"

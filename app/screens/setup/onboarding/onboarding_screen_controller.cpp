@@ -7,7 +7,7 @@
 #include "app/screens/setup/onboarding/onboarding_presentation_mapping.h"
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/onboarding_service.h"
-#include "app/speech/onboarding/stored_configuration.h"
+#include "app/core/state/stored_configuration.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/speech/output/voice_preview_session.h"
 #include "app/speech/voices/voice_catalog_service.h"

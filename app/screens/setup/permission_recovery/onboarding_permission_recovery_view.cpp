@@ -8,7 +8,7 @@
 #include "app/core/state/application_state_store.h"
 #include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/speech/input/permission_recovery_controller.h"
-#include "app/speech/onboarding/stored_configuration.h"
+#include "app/core/state/stored_configuration.h"
 #include "app/texts/app_localizations.h"
 #include "base/detached_task.h"
 #include "base/errors.h"

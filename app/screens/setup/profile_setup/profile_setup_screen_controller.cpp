@@ -2,9 +2,9 @@
 
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/speech_recognition_timeout_check.h"
-#include "app/speech/onboarding/stored_configuration.h"
-#include "app/speech/profile/profile_setup_session.h"
-#include "app/speech/profile/profile_speech_input_session.h"
+#include "app/core/state/stored_configuration.h"
+#include "app/profile/profile_setup_session.h"
+#include "app/speech/input/profile_speech_input_session.h"
 #include "app/texts/shared_english_texts.h"
 #include "base/detached_task.h"
 #include "base/errors.h"

@@ -3,7 +3,7 @@
 #include "app/channels/contracts/microphone_reading.h"
 #include "app/core/model/tutor.h"
 #include "app/core/model/user_configuration.h"
-#include "app/speech/profile/profile_setup_state.h"
+#include "app/profile/profile_setup_state.h"
 #include "base/enum_names.h"
 #include "base/json.h"
 

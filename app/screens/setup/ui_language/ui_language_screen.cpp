@@ -14,9 +14,9 @@
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/screens/setup/entry_product_area/entry_product_area.h"
 #include "app/screens/setup/ui_language/balanced_title.h"
-#include "app/speech/learner_language/learner_language_choice.h"
-#include "app/speech/learner_language/learner_language_names.h"
-#include "app/speech/learner_language/learner_language_source.h"
+#include "app/learner_language/learner_language_choice.h"
+#include "app/learner_language/learner_language_names.h"
+#include "app/learner_language/learner_language_source.h"
 #include "app/texts/app_localizations.h"
 
 #include <QApplication>

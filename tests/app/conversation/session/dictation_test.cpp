@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "tests/app/conversation/session/conversation_session_fixture.h"
 
 namespace kelmora::test {

@@ -1,4 +1,4 @@
-#include "app/conversation/client/quality_event.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "app/core/diagnostics/product_error_journal.h"
 #include "app/core/diagnostics/product_error_reporter.h"
 #include "base/detached_task.h"

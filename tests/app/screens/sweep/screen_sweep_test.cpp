@@ -1,5 +1,5 @@
-#include "app/core/composition/capture_current_frame.h"
-#include "app/core/composition/keyed_element_geometry.h"
+#include "app/shell/capture_current_frame.h"
+#include "app/shell/keyed_element_geometry.h"
 #include "tests/app/screens/sweep/layout_checks.h"
 #include "tests/app/screens/sweep/screen_states.h"
 #include "tests/app/screens/sweep/sweep_world.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_speech_recognition_adapter.h"
 #include "app/speech/input/bounded_speech_recognition.h"
 #include "engine/messenger.h"

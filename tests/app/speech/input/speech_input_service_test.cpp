@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/speech/input/speech_input_service.h"
 #include "tests/support/pending_events.h"
 #include "tests/support/qt_printers.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/speech_input_service.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"

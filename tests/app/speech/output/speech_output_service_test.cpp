@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/speech/output/speech_output_service.h"
 #include "engine/channel_names.h"
 #include "tests/support/pending_events.h"

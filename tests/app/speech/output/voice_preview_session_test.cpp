@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/speech/output/speech_output_service.h"
 #include "app/speech/output/voice_preview_session.h"
 #include "engine/channel_names.h"

@@ -1,4 +1,4 @@
-#include "app/channels/external_capability_failure.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/screens/setup/onboarding/onboarding_debug_presentation.h"
 #include "app/screens/setup/onboarding/onboarding_page_content.h"
 #include "app/screens/setup/onboarding/onboarding_presentation_mapping.h"
