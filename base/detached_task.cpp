@@ -62,4 +62,12 @@ void runDetached(QCoro::Task<void>&& task, QString context)
     }(std::move(task), std::move(context));
 }
 
+QCoro::Task<void> ignoringFailure(QCoro::Task<void> task)
+{
+    try {
+        co_await task;
+    } catch (...) {
+    }
+}
+
 } // namespace kelmora

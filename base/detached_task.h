@@ -39,6 +39,9 @@ requires std::is_invocable_r_v<QCoro::Task<void>, Operation&> void runDetached(O
     }(std::move(operation), std::move(context));
 }
 
+// Awaits the task and drops its failure: for work whose failures are shown elsewhere.
+QCoro::Task<void> ignoringFailure(QCoro::Task<void> task);
+
 // Runs the callback now; any exception goes to the sink instead of into Qt's event loop. For the bodies
 // of event handlers and other overrides that Qt calls.
 template<typename Callback>

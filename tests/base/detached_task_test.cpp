@@ -66,6 +66,28 @@ TEST(RunDetachedTest, KeepsACapturingOperationAliveUntilItEnds)
     EXPECT_EQ(sink.records, QStringList{"capturing: after the await"});
 }
 
+TEST(IgnoringFailureTest, AwaitsTheTaskWholeAndDropsItsFailure)
+{
+    VirtualClock clock;
+    SinkRecorder sink;
+    QStringList steps;
+    auto failing = [&]() -> QCoro::Task<void> {
+        co_await clock.delay(5ms);
+        steps << QStringLiteral("failed");
+        throw StateError(QStringLiteral("Session is disposed."));
+    };
+    runDetached(
+        [&]() -> QCoro::Task<void> {
+            co_await ignoringFailure(failing());
+            steps << QStringLiteral("went on");
+        },
+        QStringLiteral("ignoring"));
+    EXPECT_TRUE(steps.isEmpty()) << "the task is awaited, not dropped";
+    clock.advance(5ms);
+    EXPECT_EQ(steps, (QStringList{"failed", "went on"}));
+    EXPECT_TRUE(sink.records.isEmpty());
+}
+
 struct ThrownCase {
     const char* name;
     std::function<void()> thrower;

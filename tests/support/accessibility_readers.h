@@ -8,7 +8,8 @@ class QWidget;
 
 namespace kelmora {
 
-// What accessibility reads of a widget, through the installed factories.
+// What accessibility reads of a widget, through the installed factories. Offscreen, Qt sends no
+// accessibility updates: tests watch the tags' accessibilityChanged() instead.
 struct AccessibleReading {
     QString identifier;
     QString name;

@@ -34,6 +34,8 @@ public:
     const TextLayoutOptions& options() const noexcept { return options_; }
     QString accessibleText() const override;
 
+    // Held narrower than its line by a maximum width, the text is measured at that width, so
+    // its height is that of the lines it shows.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override;

@@ -28,6 +28,7 @@ struct TranscriptRepairFilterResult {
 
 // Keeps what a transcript repair fixed of the recognition (casing, punctuation, misheard words)
 // and undoes what it corrected of the learner's English, which is the tutor's job later.
+// Long runs of one repeated word make it slow: callers run it off the UI thread.
 class TranscriptRepairFilter {
 public:
     TranscriptRepairFilter() = delete;

@@ -2,11 +2,12 @@
 
 #include "app/conversation/focus/conversation_focus.h"
 #include "app/core/model/conversation_context.h"
-#include "app/core/model/turn_list.h"
 #include "app/core/model/tutor.h"
 #include "app/core/model/tutor_reply.h"
+#include "app/screens/conversation/conversation_profile_edit.h"
 #include "app/screens/conversation/conversation_screen_fields.h"
 #include "app/screens/conversation/conversation_screen_props.h"
+#include "app/screens/conversation/conversation_screen_translations.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -34,8 +35,6 @@ class ConversationSettingsSession;
 class DailyUsageLimit;
 class ConversationHistoryEndScroller;
 class ProfileSpeechInputSession;
-struct ConversationScreenSeeds;
-struct UserConfiguration;
 
 // What the screen works with; all outlive the controller.
 struct ConversationScreenServices {
@@ -68,7 +67,8 @@ struct ConversationScreenRequest {
 
 // The conversation screen without widgets: starts and owns the conversation, settings and
 // profile-dictation sessions, follows their states, the daily limit and the store, runs the
-// spoken greeting, hands a due advertisement over once, and carries out the learner's actions.
+// spoken greeting, hands a due advertisement over once, and carries out the learner's actions;
+// the in-place profile edit and the translations are parts of its own.
 // changed() follows every change of fields() or of a draft's replacement. Nothing changes after
 // dispose(); failures of the actions that nobody shows go to the error sink. UI thread only.
 class ConversationScreenController : public QObject {
@@ -83,11 +83,14 @@ public:
     const Tutor& tutor() const noexcept { return tutor_; }
     bool isTraining() const;
     bool isDisposed() const noexcept { return disposed_; }
-    ConversationSession& session() const { return *flow_; }
+    ConversationSession& session() const { return *session_; }
     // The drafts live until dispose(); the message draft is replaced after every spoken reply.
     ComposerDraft* messageDraft() const { return messageDraft_; }
     ComposerDraft* profileDraft() const { return profileDraft_; }
     ConversationHistoryEndScroller& historyEndScroller() const { return *historyEndScroller_; }
+    // The in-place profile edit and the translations the history asks for.
+    ConversationProfileEdit& profileEdit() const { return *profileEdit_; }
+    ConversationScreenTranslations& translations() const { return *translations_; }
     // The tutor's greeting of this conversation.
     QString freshGreeting() const;
     // What the screen's widgets show now.
@@ -128,17 +131,6 @@ public:
     void replayTutorText(const QString& text);
     void replayTutorTexts(const QStringList& texts);
     void replayCorrection(const QString& form, CorrectionKind kind);
-    void translateTutorReply(const ConversationTurn& turn);
-    void translateStaticTutorText(const QString& key, const QString& text);
-    // In-place profile edit.
-    void startProfileEdit(ProfileEdit edit);
-    void profileMicrophone();
-    void saveProfileEdit();
-    void cancelProfileEdit();
-    void selectLevel(EnglishLevel level);
-    void saveLevelProfileEdit();
-    void clearProfileErrorForChangedDraft();
-    void replayProfileQuestion(const QString& question);
 
     // Releases everything in order; acts once.
     void dispose();
@@ -158,12 +150,8 @@ private:
     bool mounted() const noexcept { return !disposed_; }
     bool turnInFlight() const;
     bool focusActionsAvailable() const;
-    bool translationStillCurrent(const QString& startTag) const;
-    UserConfiguration configuration() const;
     void rebuild();
     void afterFirstFrame(QString context, std::function<QCoro::Task<void>()> operation);
-    void applySeeds(const ConversationScreenSeeds& seeds);
-    void subscribe();
     void scheduleFreshGreeting();
     void logNotice(const QString& event, const QString& stage, std::exception_ptr error = {}) const;
 
@@ -173,8 +161,6 @@ private:
     void replaceSubmittedComposerDraft();
     void requestComposerFocusAfterFrame();
     void endFreshGreetingForSend();
-    void clearProfileQuestionTranslations();
-    QString profileInputError(ProfileEdit edit) const;
 
     QCoro::Task<void> speakFreshGreeting();
     QCoro::Task<void> startRecording();
@@ -184,17 +170,6 @@ private:
     QCoro::Task<void> interruptAudioForHeaderAction();
     QCoro::Task<void> clearConversation();
     QCoro::Task<void> changeDialect(EnglishDialect dialect);
-    QCoro::Task<void> runReplyTranslation(ConversationTurn turn);
-    QCoro::Task<void> runStaticTranslation(QString key, QString text);
-    QCoro::Task<void> speakProfileQuestion(QString question);
-    // Asked after an await: whether the profile edit open at this call is still open on a mounted screen.
-    std::function<bool()> sameProfileEditCheck();
-    QCoro::Task<void> startProfileRecording();
-    QCoro::Task<void> stopProfileRecording();
-    QCoro::Task<void> saveProfileAnswer();
-    QCoro::Task<void> saveLevel();
-    QCoro::Task<void> cancelEdit();
-    void finishProfileEdit();
     void sendActionMessage(const QString& text);
 
     ConversationScreenServices services_;
@@ -204,20 +179,20 @@ private:
     bool suppressFreshGreeting_ = false;
     ConversationScreenFields fields_;
 
-    std::shared_ptr<ConversationSession> flow_;
-    // The history as the last data change found it, whose failed translations were looked at.
-    TurnList lookedAtHistory_{};
+    std::shared_ptr<ConversationSession> session_;
     std::shared_ptr<ConversationSettingsSession> settings_;
     std::shared_ptr<ProfileSpeechInputSession> profileSpeechInput_;
     QPointer<ComposerDraft> messageDraft_;
     QPointer<ComposerDraft> profileDraft_;
     DailyUsageLimit* usage_ = nullptr;
     ConversationHistoryEndScroller* historyEndScroller_ = nullptr;
+    // Made after the sessions and gone before the fields they work on.
+    std::unique_ptr<ConversationScreenTranslations> translations_;
+    std::unique_ptr<ConversationProfileEdit> profileEdit_;
 
     quint64 usageListener_ = 0;
     QMetaObject::Connection storeChanges_;
-    // In the order they are cancelled: low-time notices, speech snapshots, profile speech states,
-    // translation failures, static translation failures, session states.
+    // In the order they are cancelled: low-time notices, speech snapshots, session states.
     QList<QMetaObject::Connection> subscriptions_;
     bool disposed_ = false;
 };

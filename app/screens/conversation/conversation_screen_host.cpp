@@ -106,7 +106,7 @@ void ConversationScreenHost::focusComposer()
     const auto* block = view_->surface()->history()->findChild<ProfileLevelBlock*>();
     if (!block)
         return;
-    const std::optional<EnglishLevel> selected = controller_->fields().selectedLevel;
+    const std::optional<EnglishLevel> selected = controller_->fields().profileEdit.selectedLevel;
     for (ProfileLevelButton* button : block->choices()->buttons())
         if (selected == button->level())
             button->setFocus(Qt::OtherFocusReason);
@@ -192,12 +192,12 @@ ConversationScreenLayoutProps ConversationScreenHost::layoutProps() const
 ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
 {
     ConversationScreenController* c = controller_;
-    const auto editing = [c] { return c->fields().profileEdit != ProfileEdit::none; };
+    const auto editing = [c] { return c->fields().profileEdit.edit != ProfileEdit::none; };
     return {
         .surface
         = {.header = {.openProfileMenu = [c] { c->openProfileMenu(); },
                       .closeProfileMenu = [c] { c->closeProfileMenu(); },
-                      .startProfileEdit = [c](ProfileEdit edit) { c->startProfileEdit(edit); },
+                      .startProfileEdit = [c](ProfileEdit edit) { c->profileEdit().start(edit); },
                       .dialectOpenChanged = [c](bool open) { c->setDialectOpen(open); },
                       .dialectSelected = [c](EnglishDialect dialect) { c->selectDialect(dialect); },
                       .uiLanguageOpenChanged = [c](bool open) { c->setUiLanguageOpen(open); },
@@ -215,18 +215,18 @@ ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
               .onReplayText = [c](const QString& text) { c->replayTutorText(text); },
               .onReplayTexts = [c](const QStringList& texts) { c->replayTutorTexts(texts); },
               .onReplayCorrection = [c](const QString& form, CorrectionKind kind) { c->replayCorrection(form, kind); },
-              .onReplayProfileQuestion = [c](const QString& question) { c->replayProfileQuestion(question); },
-              .onTranslateReply = [c](const ConversationTurn& turn) { c->translateTutorReply(turn); },
+              .onReplayProfileQuestion = [c](const QString& question) { c->profileEdit().replayQuestion(question); },
+              .onTranslateReply = [c](const ConversationTurn& turn) { c->translations().translateTutorReply(turn); },
               .onStartTraining =
                   [start = startTraining_](const QString& turnId) {
                       if (start)
                           start(turnId);
                   },
               .onTranslateStaticText
-              = [c](const QString& key, const QString& text) { c->translateStaticTutorText(key, text); },
-              .onSelectLevel = [c](EnglishLevel level) { c->selectLevel(level); },
-              .onSaveLevel = [c] { c->saveLevelProfileEdit(); },
-              .onCancelProfileEdit = [c] { c->cancelProfileEdit(); },
+              = [c](const QString& key, const QString& text) { c->translations().translateStaticTutorText(key, text); },
+              .onSelectLevel = [c](EnglishLevel level) { c->profileEdit().selectLevel(level); },
+              .onSaveLevel = [c] { c->profileEdit().saveLevel(); },
+              .onCancelProfileEdit = [c] { c->profileEdit().cancel(); },
               .onHistoryMetricsChanged =
                   [c, this] {
                       c->historyEndScroller().onHistoryMetricsChanged();
@@ -236,24 +236,24 @@ ConversationScreenLayoutActions ConversationScreenHost::layoutActions()
            .composer = {.microphone =
                             [c, editing] {
                                 if (editing())
-                                    c->profileMicrophone();
+                                    c->profileEdit().microphone();
                                 else
                                     c->microphone();
                             },
                         .send =
                             [c, editing] {
                                 if (editing())
-                                    c->saveProfileEdit();
+                                    c->profileEdit().save();
                                 else
                                     c->send();
                             },
-                        .cancelProfileEdit = [c] { c->cancelProfileEdit(); },
+                        .cancelProfileEdit = [c] { c->profileEdit().cancel(); },
                         .draftChanged =
                             [c, editing](const QString& text) {
                                 if (editing()) {
                                     if (ComposerDraft* draft = c->profileDraft())
                                         draft->setTextWithCaretAtEnd(text);
-                                    c->clearProfileErrorForChangedDraft();
+                                    c->profileEdit().clearErrorForChangedDraft();
                                 } else {
                                     c->editMessageDraft(text);
                                 }

@@ -7,7 +7,7 @@ namespace kelmora {
 ConversationScreenLayoutProps conversationScreenLayoutProps(const ConversationScreenLayoutInputs& inputs)
 {
     const ConversationScreenFields& fields = inputs.fields;
-    const bool editing = fields.profileEdit != ProfileEdit::none;
+    const bool editing = fields.profileEdit.edit != ProfileEdit::none;
     ConversationScreenLayoutProps props;
 
     ConversationHeaderProps& header = props.surface.header;
@@ -19,8 +19,8 @@ ConversationScreenLayoutProps conversationScreenLayoutProps(const ConversationSc
     header.uiLanguageMenuOpen = fields.uiLanguageMenuOpen;
     header.clearConfirmOpen = fields.clearOpen;
     header.finishConfirmOpen = fields.finishOpen;
-    header.seededVoiceName = fields.voiceNameOverride;
-    header.seededVoiceQuality = fields.voiceQualityOverride;
+    header.seededVoiceName = fields.seeded.voiceName;
+    header.seededVoiceQuality = fields.seeded.voiceQuality;
     header.voices = inputs.voices;
     header.isVariantReady = inputs.isVariantReady;
 

@@ -46,7 +46,7 @@ bool turnInFlight(const ConversationState& state)
 
 bool composerShown(const ConversationScreenFields& fields)
 {
-    if (fields.profileEdit != ProfileEdit::none)
+    if (fields.profileEdit.edit != ProfileEdit::none)
         return true;
     const ConversationState& state = fields.sessionState;
     const bool turnHoldsTheDock
@@ -64,7 +64,7 @@ bool focusActionsAvailable(const ConversationScreenFields& fields, const DailyUs
 ConversationScreenProps conversationScreenProps(const ConversationScreenInputs& inputs)
 {
     const ConversationScreenFields& fields = inputs.fields;
-    const bool editing = fields.profileEdit != ProfileEdit::none;
+    const bool editing = fields.profileEdit.edit != ProfileEdit::none;
     const ConversationState& state = fields.sessionState;
     ConversationScreenProps props{.composerShown = composerShown(fields),
                                   .focusActionsAvailable = focusActionsAvailable(fields, inputs.usage)};
@@ -76,9 +76,9 @@ ConversationScreenProps conversationScreenProps(const ConversationScreenInputs& 
     if (!editing && state.status == ConversationStatus::listening)
         composer.listeningText = state.text;
     composer.reading = fields.reading;
-    composer.profileEdit = fields.profileEdit;
+    composer.profileEdit = fields.profileEdit.edit;
     if (editing)
-        composer.errorText = fields.profileError;
+        composer.errorText = fields.profileEdit.error;
     composer.training = inputs.training;
     composer.usage = editing ? DailyUsageView() : inputs.usage;
 
@@ -88,16 +88,17 @@ ConversationScreenProps conversationScreenProps(const ConversationScreenInputs& 
     history.openingMessage = inputs.openingMessage;
     history.turns = inputs.turns;
     history.sessionState = historySessionState(state);
-    history.profileEdit = fields.profileEdit;
-    history.selectedLevel = fields.selectedLevel;
-    history.failedTranslations = fields.failedReplyTranslations;
-    history.allTranslationsFailed = fields.seededReplyTranslationError;
-    history.pendingTranslations = fields.pendingReplyTranslations;
-    history.allTranslationsPending = fields.seededReplyTranslationLoading;
-    if (fields.learnerLanguageTag)
-        history.staticTranslations = fields.staticTranslations.value(*fields.learnerLanguageTag);
-    history.pendingStaticTranslations = fields.pendingStaticTranslations;
-    history.failedStaticTranslations = fields.failedStaticTranslations;
+    history.profileEdit = fields.profileEdit.edit;
+    history.selectedLevel = fields.profileEdit.selectedLevel;
+    history.failedTranslations = fields.translations.failedReplies;
+    history.allTranslationsFailed = fields.seeded.replyTranslationError;
+    history.pendingTranslations = fields.translations.pendingReplies;
+    history.allTranslationsPending = fields.seeded.replyTranslationLoading;
+    const ConversationTranslationFields& translations = fields.translations;
+    if (translations.learnerLanguageTag)
+        history.staticTranslations = translations.staticTexts.value(*translations.learnerLanguageTag);
+    history.pendingStaticTranslations = fields.translations.pendingStatic;
+    history.failedStaticTranslations = fields.translations.failedStatic;
     return props;
 }
 

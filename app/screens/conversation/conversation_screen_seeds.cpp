@@ -1,5 +1,8 @@
 #include "app/screens/conversation/conversation_screen_seeds.h"
 
+#include "app/core/state/stored_configuration.h"
+#include "app/screens/conversation/composer_draft.h"
+#include "base/errors.h"
 #include "base/text.h"
 
 namespace kelmora {
@@ -100,6 +103,49 @@ ConversationScreenSeeds conversationScreenSeeds(const json::Json& launchDebug)
     if (const std::optional<QString> scope = textAt(launchDebug, "dailyLimitScope"))
         seeds.dailyLimitScope = limitScopeOf(*scope);
     return seeds;
+}
+
+void applyConversationScreenSeeds(const ConversationScreenSeeds& seeds, const ApplicationStateStore& store,
+                                  ConversationScreenSeedTargets targets)
+{
+    ConversationScreenFields& fields = targets.fields;
+    fields.profileOpen = seeds.profileOpen;
+    fields.dialectOpen = seeds.dialectOpen;
+    fields.uiLanguageMenuOpen = seeds.uiLanguageMenuOpen;
+    fields.clearOpen = seeds.clearOpen;
+    fields.modeMenuOpen = seeds.modeMenuOpen;
+    fields.seeded.voiceName = seeds.voiceName;
+    fields.seeded.voiceQuality = seeds.voiceQuality;
+    fields.composerMode = seeds.composerMode;
+    if (seeds.composerDraft)
+        targets.messageDraft.setTextWithCaretAtEnd(*seeds.composerDraft);
+    if (seeds.waitingForTutor) {
+        fields.seeded.frozenWaiting = true;
+        fields.sessionState = ConversationState{.status = ConversationStatus::waiting, .text = *seeds.waitingForTutor};
+    }
+    fields.seeded.replyTranslationLoading = seeds.replyTranslationLoading;
+    fields.seeded.replyTranslationError = seeds.replyTranslationError;
+    if (seeds.tutorReplyError) {
+        fields.sessionState = ConversationState{
+            .status = ConversationStatus::failed,
+            .text = seeds.tutorReplyError->text,
+            .failure = std::make_exception_ptr(StateError(QStringLiteral("tutor reply error presentation")))};
+        targets.messageDraft.setTextWithCaretAtEnd(seeds.tutorReplyError->text);
+    }
+    if (seeds.profileEdit != ProfileEdit::none) {
+        const std::optional<UserConfiguration> stored = storedConfiguration(store);
+        const UserProfile profile = stored ? stored->userProfile.value_or(UserProfile{}) : UserProfile{};
+        fields.profileEdit.edit = seeds.profileEdit;
+        if (seeds.profileEdit == ProfileEdit::level)
+            fields.profileEdit.selectedLevel = profile.englishLevel;
+        targets.profileDraft.setTextWithCaretAtEnd(seeds.profileEdit == ProfileEdit::name ? profile.name : QString());
+        if (seeds.composerDraft) {
+            targets.messageDraft.clear();
+            targets.profileDraft.setTextWithCaretAtEnd(*seeds.composerDraft);
+        }
+        if (seeds.profileInputError)
+            fields.seeded.pendingProfileInputError = seeds.profileEdit;
+    }
 }
 
 } // namespace kelmora

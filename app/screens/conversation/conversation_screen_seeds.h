@@ -3,6 +3,7 @@
 #include "app/conversation/client/daily_limit_scope.h"
 #include "app/core/model/domain_enumerations.h"
 #include "app/screens/conversation/composer/composer_mode.h"
+#include "app/screens/conversation/conversation_screen_fields.h"
 #include "base/json.h"
 
 #include <QString>
@@ -10,6 +11,9 @@
 #include <optional>
 
 namespace kelmora {
+
+class ApplicationStateStore;
+class ComposerDraft;
 
 // A frozen failed turn shown for a visual capture.
 struct SeededFailedTurn {
@@ -45,5 +49,17 @@ struct ConversationScreenSeeds {
 
 // Reads the keys from the launch-debug map (a JSON object; anything else reads as empty).
 ConversationScreenSeeds conversationScreenSeeds(const json::Json& launchDebug);
+
+// Where a screen just made takes its seeds.
+struct ConversationScreenSeedTargets {
+    ConversationScreenFields& fields;
+    ComposerDraft& messageDraft;
+    ComposerDraft& profileDraft;
+};
+
+// Puts the seeds on the screen's fields and drafts; a seeded profile edit starts from the
+// store's profile.
+void applyConversationScreenSeeds(const ConversationScreenSeeds& seeds, const ApplicationStateStore& store,
+                                  ConversationScreenSeedTargets targets);
 
 } // namespace kelmora

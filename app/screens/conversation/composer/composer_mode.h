@@ -7,6 +7,13 @@ namespace kelmora {
 // Where the learner's dictation stands, as the conversation screen keeps it.
 enum class ComposerMode { idle, recording, processing, awaitingTranscript, transcribed };
 
+// The dictation runs or waits for its transcript.
+inline bool isDictating(ComposerMode mode) noexcept
+{
+    return mode == ComposerMode::recording || mode == ComposerMode::processing
+        || mode == ComposerMode::awaitingTranscript;
+}
+
 // The profile detail being edited in place on the conversation screen.
 enum class ProfileEdit { none, name, level };
 

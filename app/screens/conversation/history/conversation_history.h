@@ -24,7 +24,8 @@ class HistoryScrollPosition;
 // row stays while its place shows the same turn id, so a new turn builds only its own widgets and
 // a replaced turn updates its widgets in place, open cards staying open. It opens at its end;
 // rows far from the view are built when the list scrolls near them, and a rebuild touches only
-// the rows built and the end of the list, at any length of the history.
+// the rows built and the end of the list, at any length of the history: a turn far from the view
+// is never read, so its chunk of the stored list stays packed.
 class ConversationHistory : public QWidget {
     Q_OBJECT
 

@@ -28,6 +28,8 @@ class VoiceScrollController;
 // One row widget per built voice row, kept by the page hosting the voice panel so that a row
 // survives rebuilds and list changes and the page can find where a row is. A row is built when it
 // comes near the list's view, and the selected voice's row always, so the page can bring it in.
+// Never cleared across voice lists: the list drops the rows it no longer shows, while a row
+// missing from the keys would stay shown where it stood.
 using VoiceRowKeys = QHash<QString, QPointer<VoiceOption>>;
 
 struct VoiceCatalogListProps {

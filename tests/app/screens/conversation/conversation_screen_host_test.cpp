@@ -106,17 +106,17 @@ TEST_F(ConversationScreenHostTest, TheLowTimeNoticeIsSpokenByTheScreen)
 
 TEST_F(ConversationScreenHostTest, AnotherUiLanguageDropsTheTranslationMarksOfTheFormerOne)
 {
-    const QString startTag = screen().fields().learnerLanguageTag.value_or(QString());
+    const QString startTag = screen().fields().translations.learnerLanguageTag.value_or(QString());
     Q_EMIT screen().session().staticTranslationFailed(QStringLiteral("greeting-translation"));
     Q_EMIT screen().session().translationFailed(QStringLiteral("turn-1"));
-    ASSERT_FALSE(screen().fields().failedStaticTranslations.isEmpty());
+    ASSERT_FALSE(screen().fields().translations.failedStatic.isEmpty());
 
     stage.scope()->setAppLocale(Locale(QStringLiteral("de")));
     settleHost();
 
-    EXPECT_NE(screen().fields().learnerLanguageTag, startTag);
-    EXPECT_TRUE(screen().fields().failedStaticTranslations.isEmpty());
-    EXPECT_TRUE(screen().fields().failedReplyTranslations.isEmpty());
+    EXPECT_NE(screen().fields().translations.learnerLanguageTag, startTag);
+    EXPECT_TRUE(screen().fields().translations.failedStatic.isEmpty());
+    EXPECT_TRUE(screen().fields().translations.failedReplies.isEmpty());
 }
 
 // What the application's frame does on a change of UI language: the texts, then the theme's faces.

@@ -200,7 +200,7 @@ protected:
         press(Qt::Key_Space);
         ASSERT_TRUE(tabTo(action));
         press(Qt::Key_Return);
-        ASSERT_NE(screen().fields().profileEdit, ProfileEdit::none);
+        ASSERT_NE(screen().fields().profileEdit.edit, ProfileEdit::none);
     }
 };
 
@@ -215,7 +215,7 @@ TEST_F(ProfileEditKeyboardTest, TheNameEditStartsInItsFieldAndCancelHandsTheFocu
     expectEveryTabStopUsable("name edit");
     ASSERT_TRUE(tabTo(QStringLiteral("profile-edit-cancel")));
     press(Qt::Key_Space);
-    EXPECT_EQ(screen().fields().profileEdit, ProfileEdit::none);
+    EXPECT_EQ(screen().fields().profileEdit.edit, ProfileEdit::none);
     EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
 }
 
@@ -234,7 +234,7 @@ TEST_F(ProfileEditKeyboardTest, TheLevelEditStartsOnTheCurrentLevelAndAKeyChoose
     EXPECT_EQ(next->level(), EnglishLevel::advanced);
     press(Qt::Key_Return);
     settleScreen();
-    EXPECT_EQ(screen().fields().profileEdit, ProfileEdit::none);
+    EXPECT_EQ(screen().fields().profileEdit.edit, ProfileEdit::none);
     EXPECT_EQ(store->data()->userConfiguration()->userProfile->englishLevel, EnglishLevel::advanced);
     EXPECT_TRUE(field()->hasFocus()) << focusedId().toStdString();
 }

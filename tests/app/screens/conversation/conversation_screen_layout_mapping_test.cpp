@@ -46,7 +46,7 @@ TEST_F(ConversationScreenLayoutMapping, TheFocusRowAndThePractisedSentenceFollow
     };
     for (const Case& c : cases) {
         ConversationScreenFields fields;
-        fields.profileEdit = c.edit;
+        fields.profileEdit.edit = c.edit;
         fields.modeMenuOpen = true;
         ConversationScreenProps screen;
         screen.focusActionsAvailable = true;
@@ -66,7 +66,7 @@ TEST_F(ConversationScreenLayoutMapping, TheHeaderShowsTheStoredProfileAndTheScre
     ConversationScreenFields fields;
     fields.profileOpen = true;
     fields.finishOpen = true;
-    fields.voiceNameOverride = QStringLiteral("Ava");
+    fields.seeded.voiceName = QStringLiteral("Ava");
 
     const ConversationHeaderProps header = map(fields, false).surface.header;
 
@@ -86,7 +86,7 @@ TEST_F(ConversationScreenLayoutMapping, AMissedDictationShowsItsLineUnderTheMess
     EXPECT_EQ(map(fields, false).surface.dock.composer.errorText, english->conversationSpeechRecognitionError());
     EXPECT_EQ(map(fields, false).dictationSetupFailure, std::nullopt);
 
-    fields.profileEdit = ProfileEdit::name;
+    fields.profileEdit.edit = ProfileEdit::name;
     ConversationScreenProps screen;
     screen.composer.errorText = QStringLiteral("Say your name.");
     EXPECT_EQ(map(fields, false, screen).surface.dock.composer.errorText, QStringLiteral("Say your name."));

@@ -20,25 +20,27 @@ protected:
 
 TEST_F(ProfileEditTest, StartingANameEditPutsTheStoredNameInTheDraftAndAsksTheQuestion)
 {
+    const GenerationGuard::Token beforeTheEdit = controller->profileEdit().generation().token();
     controller->openProfileMenu();
-    controller->startProfileEdit(ProfileEdit::name);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::name);
+    controller->profileEdit().start(ProfileEdit::name);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::name);
     EXPECT_FALSE(fields().profileOpen);
-    EXPECT_EQ(fields().profileEditGeneration, 1u);
+    EXPECT_FALSE(beforeTheEdit.current()) << "a step begun before the edit is stale";
     EXPECT_EQ(controller->profileDraft()->text(), QStringLiteral("Ola"));
-    EXPECT_EQ(fields().selectedLevel, std::nullopt);
+    EXPECT_EQ(fields().profileEdit.selectedLevel, std::nullopt);
     settleScreen(300ms);
     EXPECT_EQ(spokenTexts(), QStringList{profileEditQuestion(ProfileEdit::name)});
 }
 
 TEST_F(ProfileEditTest, AnUnchangedNameFinishesTheEditWithoutAskingTheModel)
 {
-    controller->startProfileEdit(ProfileEdit::name);
+    controller->profileEdit().start(ProfileEdit::name);
+    const GenerationGuard::Token ofTheEdit = controller->profileEdit().generation().token();
     controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("  Ola "));
-    controller->saveProfileEdit();
+    controller->profileEdit().save();
     settleScreen(300ms);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::none);
-    EXPECT_EQ(fields().profileEditGeneration, 2u);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::none);
+    EXPECT_FALSE(ofTheEdit.current()) << "ending the edit makes its steps stale";
     EXPECT_TRUE(model.answers.nameInputs.isEmpty());
     EXPECT_EQ(controller->profileDraft()->text(), QString());
 }
@@ -58,81 +60,83 @@ TEST_F(ProfileEditTest, ANameTheModelCannotReadKeepsTheEditOpenUntilTheDraftChan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        controller->startProfileEdit(ProfileEdit::name);
+        controller->profileEdit().start(ProfileEdit::name);
         controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("whatever"));
-        controller->saveProfileEdit();
+        controller->profileEdit().save();
         settleScreen(100ms);
         c.answer(model.answers);
         settleScreen(5s);
-        EXPECT_EQ(fields().profileEdit, ProfileEdit::name);
-        EXPECT_EQ(fields().profileError, english->profileNameParseError());
-        controller->clearProfileErrorForChangedDraft();
-        EXPECT_EQ(fields().profileError, std::nullopt);
-        controller->cancelProfileEdit();
+        EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::name);
+        EXPECT_EQ(fields().profileEdit.error, english->profileNameParseError());
+        controller->profileEdit().clearErrorForChangedDraft();
+        EXPECT_EQ(fields().profileEdit.error, std::nullopt);
+        controller->profileEdit().cancel();
         settleScreen(100ms);
-        ASSERT_EQ(fields().profileEdit, ProfileEdit::none);
+        ASSERT_EQ(fields().profileEdit.edit, ProfileEdit::none);
     }
     EXPECT_EQ(storedProfile().name, QStringLiteral("Ola"));
 }
 
 TEST_F(ProfileEditTest, ANewNameIsSavedAndEndsTheEdit)
 {
-    controller->startProfileEdit(ProfileEdit::name);
+    controller->profileEdit().start(ProfileEdit::name);
     controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
-    controller->saveProfileEdit();
+    controller->profileEdit().save();
     settleScreen(100ms);
     model.answers.names.answer(QStringLiteral("Anna"));
     settleScreen(500ms);
     EXPECT_EQ(storedProfile().name, QStringLiteral("Anna"));
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::none);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::none);
 }
 
 TEST_F(ProfileEditTest, TheLevelIsSavedOnlyByItsOwnAction)
 {
-    controller->startProfileEdit(ProfileEdit::level);
-    EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
-    controller->selectLevel(EnglishLevel::advanced);
-    controller->saveProfileEdit();
+    controller->profileEdit().start(ProfileEdit::level);
+    EXPECT_EQ(fields().profileEdit.selectedLevel, EnglishLevel::intermediate);
+    controller->profileEdit().selectLevel(EnglishLevel::advanced);
+    controller->profileEdit().save();
     settleScreen(300ms);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::none) << "the send action ends a level edit";
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::none) << "the send action ends a level edit";
     EXPECT_EQ(storedProfile().englishLevel, EnglishLevel::intermediate);
 
-    controller->startProfileEdit(ProfileEdit::level);
-    controller->selectLevel(EnglishLevel::advanced);
-    controller->saveLevelProfileEdit();
+    controller->profileEdit().start(ProfileEdit::level);
+    controller->profileEdit().selectLevel(EnglishLevel::advanced);
+    controller->profileEdit().saveLevel();
     settleScreen(300ms);
     EXPECT_EQ(storedProfile().englishLevel, EnglishLevel::advanced);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::none);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::none);
 }
 
 TEST_F(ProfileEditTest, AFailedLevelSaveKeepsTheEditWithTheShortError)
 {
-    controller->startProfileEdit(ProfileEdit::level);
-    controller->selectLevel(EnglishLevel::beginner);
+    controller->profileEdit().start(ProfileEdit::level);
+    controller->profileEdit().selectLevel(EnglishLevel::beginner);
     disk.failEverySave();
-    controller->saveLevelProfileEdit();
+    controller->profileEdit().saveLevel();
     settleScreen(300ms);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::level);
-    EXPECT_EQ(fields().profileError, english->conversationProfileSaveShortError());
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::level);
+    EXPECT_EQ(fields().profileEdit.error, english->conversationProfileSaveShortError());
 }
 
 TEST_F(ProfileEditTest, ProfileQuestionTranslationsAreForgottenWhenAnEditStartsAndEnds)
 {
     const QString questionKey = StaticTranslationKey::profileQuestion(ProfileEdit::name);
-    controller->startProfileEdit(ProfileEdit::name);
-    controller->translateStaticTutorText(questionKey, profileEditQuestion(ProfileEdit::name));
-    controller->translateStaticTutorText(StaticTranslationKey::greeting, QStringLiteral("Hi, I'm Mila!"));
+    controller->profileEdit().start(ProfileEdit::name);
+    controller->translations().translateStaticTutorText(questionKey, profileEditQuestion(ProfileEdit::name));
+    controller->translations().translateStaticTutorText(StaticTranslationKey::greeting,
+                                                        QStringLiteral("Hi, I'm Mila!"));
     settleScreen(100ms);
     model.answers.translations.fail(std::make_exception_ptr(modelFailure(QStringLiteral("worker_timeout"))));
     model.answers.translations.answer(QStringLiteral("Cześć!"));
     settleScreen(100ms);
-    ASSERT_TRUE(fields().failedStaticTranslations.contains(questionKey));
+    ASSERT_TRUE(fields().translations.failedStatic.contains(questionKey));
 
-    controller->cancelProfileEdit();
+    controller->profileEdit().cancel();
     settleScreen(100ms);
-    controller->startProfileEdit(ProfileEdit::name);
-    EXPECT_FALSE(fields().failedStaticTranslations.contains(questionKey));
-    EXPECT_EQ(fields().staticTranslations.value("pl").value(StaticTranslationKey::greeting), QStringLiteral("Cześć!"))
+    controller->profileEdit().start(ProfileEdit::name);
+    EXPECT_FALSE(fields().translations.failedStatic.contains(questionKey));
+    EXPECT_EQ(fields().translations.staticTexts.value("pl").value(StaticTranslationKey::greeting),
+              QStringLiteral("Cześć!"))
         << "other fixed texts keep their translations";
 }
 
@@ -146,61 +150,61 @@ TEST_F(ProfileEditTest, ADictatedAnswerLandsTrimmedInTheDraftAndABlankOneIsAnErr
     };
     for (const Case& c :
          {Case{"  Anna  ", ComposerMode::transcribed, "Anna", false}, Case{"   ", ComposerMode::idle, "Ola", true}}) {
-        controller->startProfileEdit(ProfileEdit::name);
-        controller->profileMicrophone();
+        controller->profileEdit().start(ProfileEdit::name);
+        controller->profileEdit().microphone();
         settleScreen(300ms);
         ASSERT_EQ(fields().composerMode, ComposerMode::recording);
         recognition.transcript = c.heard;
-        controller->profileMicrophone();
+        controller->profileEdit().microphone();
         settleScreen(300ms);
         EXPECT_EQ(fields().composerMode, c.mode);
         EXPECT_EQ(controller->profileDraft()->text(), c.draft);
-        EXPECT_EQ(fields().profileError.has_value(), c.error);
-        controller->cancelProfileEdit();
+        EXPECT_EQ(fields().profileEdit.error.has_value(), c.error);
+        controller->profileEdit().cancel();
         settleScreen(300ms);
     }
 }
 
 TEST_F(ProfileEditTest, ADictationOfAnEarlierEditIsDropped)
 {
-    controller->startProfileEdit(ProfileEdit::name);
-    controller->profileMicrophone();
+    controller->profileEdit().start(ProfileEdit::name);
+    controller->profileEdit().microphone();
     settleScreen(300ms);
     ASSERT_EQ(fields().composerMode, ComposerMode::recording);
     recognition.holdStops = true;
     recognition.transcript = QStringLiteral("Anna");
-    controller->profileMicrophone();
+    controller->profileEdit().microphone();
     settleScreen(300ms);
     ASSERT_EQ(fields().composerMode, ComposerMode::processing);
 
     // The learner leaves and opens another edit while the stop is still under way.
-    controller->cancelProfileEdit();
+    controller->profileEdit().cancel();
     settleScreen(100ms);
-    controller->startProfileEdit(ProfileEdit::name);
+    controller->profileEdit().start(ProfileEdit::name);
     for (SharedCompletion<void>& stop : recognition.heldStops)
         stop.complete();
     settleScreen(300ms);
     EXPECT_EQ(fields().composerMode, ComposerMode::idle);
     EXPECT_EQ(controller->profileDraft()->text(), QStringLiteral("Ola"));
-    EXPECT_EQ(fields().profileError, std::nullopt);
+    EXPECT_EQ(fields().profileEdit.error, std::nullopt);
 }
 
 TEST_F(ProfileEditTest, ACancelThatEndsAfterAnotherEditBeganLeavesThatEditOpen)
 {
-    controller->startProfileEdit(ProfileEdit::name);
-    controller->profileMicrophone();
+    controller->profileEdit().start(ProfileEdit::name);
+    controller->profileEdit().microphone();
     settleScreen(300ms);
     ASSERT_EQ(fields().composerMode, ComposerMode::recording);
     recognition.holdCancels = true;
-    controller->cancelProfileEdit();
+    controller->profileEdit().cancel();
     settleScreen(100ms);
     ASSERT_EQ(recognition.heldCancels.size(), 1);
 
-    controller->startProfileEdit(ProfileEdit::level);
+    controller->profileEdit().start(ProfileEdit::level);
     recognition.heldCancels[0].complete();
     settleScreen(300ms);
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::level);
-    EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::level);
+    EXPECT_EQ(fields().profileEdit.selectedLevel, EnglishLevel::intermediate);
 }
 
 TEST_F(ProfileEditTest, ASaveThatEndsAfterAnotherEditBeganLeavesThatEditAlone)
@@ -216,44 +220,89 @@ TEST_F(ProfileEditTest, ASaveThatEndsAfterAnotherEditBeganLeavesThatEditAlone)
         {"a name the model reads", ProfileEdit::name, ProfileEdit::level,
          [this] {
              controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
-             controller->saveProfileEdit();
+             controller->profileEdit().save();
          },
          [this] { model.answers.names.answer(QStringLiteral("Anna")); }},
         {"a name the model cannot read", ProfileEdit::name, ProfileEdit::level,
          [this] {
              controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
-             controller->saveProfileEdit();
+             controller->profileEdit().save();
          },
          [this] { model.answers.names.answer(std::nullopt); }},
         {"a level that is stored", ProfileEdit::level, ProfileEdit::name,
          [this] {
              disk.hold();
-             controller->selectLevel(EnglishLevel::advanced);
-             controller->saveLevelProfileEdit();
+             controller->profileEdit().selectLevel(EnglishLevel::advanced);
+             controller->profileEdit().saveLevel();
          },
          [this] { disk.succeedOldest(); }},
         {"a level the disk refuses", ProfileEdit::level, ProfileEdit::name,
          [this] {
              disk.hold();
-             controller->selectLevel(EnglishLevel::beginner);
-             controller->saveLevelProfileEdit();
+             controller->profileEdit().selectLevel(EnglishLevel::beginner);
+             controller->profileEdit().saveLevel();
          },
          [this] { disk.failOldest(); }},
     };
     for (const Case& c : cases) {
-        controller->startProfileEdit(c.saved);
+        controller->profileEdit().start(c.saved);
         c.save();
         settleScreen(100ms);
-        controller->cancelProfileEdit();
+        controller->profileEdit().cancel();
         settleScreen(100ms);
-        controller->startProfileEdit(c.next);
+        controller->profileEdit().start(c.next);
         c.answer();
         disk.hold(false);
         settleScreen(500ms);
-        EXPECT_EQ(fields().profileEdit, c.next) << c.name;
-        EXPECT_EQ(fields().profileError, std::nullopt) << c.name;
-        controller->cancelProfileEdit();
+        EXPECT_EQ(fields().profileEdit.edit, c.next) << c.name;
+        EXPECT_EQ(fields().profileEdit.error, std::nullopt) << c.name;
+        controller->profileEdit().cancel();
         settleScreen(100ms);
+    }
+}
+
+TEST_F(ProfileEditTest, AStepEndingAfterDisposalChangesNothing)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> begin;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"a name the model cannot read",
+         [this] {
+             controller->profileDraft()->setTextWithCaretAtEnd(QStringLiteral("Call me Anna"));
+             controller->profileEdit().save();
+         },
+         [this] { model.answers.names.answer(std::nullopt); }},
+        {"a dictation that stops with a transcript",
+         [this] {
+             controller->profileEdit().microphone();
+             settleScreen(300ms);
+             ASSERT_EQ(fields().composerMode, ComposerMode::recording);
+             recognition.holdStops = true;
+             recognition.transcript = QStringLiteral("Anna");
+             controller->profileEdit().microphone();
+         },
+         [this] {
+             for (SharedCompletion<void>& stop : recognition.heldStops)
+                 stop.complete();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openScreen();
+        controller->profileEdit().start(ProfileEdit::name);
+        c.begin();
+        settleScreen(100ms);
+        controller->dispose();
+        const ComposerMode mode = fields().composerMode;
+        const int changesBefore = changes;
+        c.end();
+        settleScreen(500ms);
+        EXPECT_EQ(fields().composerMode, mode);
+        EXPECT_EQ(fields().profileEdit.error, std::nullopt);
+        EXPECT_EQ(changes, changesBefore);
     }
 }
 
@@ -264,7 +313,7 @@ TEST_F(ProfileEditTest, ReplayingTheQuestionWithoutATutorVoiceReachesTheErrorSin
     configuration.usFemaleVoiceId.reset();
     compose(ApplicationState(ApplicationState::Values{.userConfiguration = configuration}));
     openScreen();
-    controller->replayProfileQuestion(profileEditQuestion(ProfileEdit::name));
+    controller->profileEdit().replayQuestion(profileEditQuestion(ProfileEdit::name));
     settleScreen(100ms);
     ASSERT_EQ(sunk.size(), 1);
     EXPECT_EQ(sunk[0].message, QStringLiteral("The tutor voice is not configured for this dialect."));
@@ -275,10 +324,10 @@ TEST_F(ProfileEditTest, ASeededProfileErrorWaitsForTheTexts)
     controller->dispose();
     openScreenWithLaunchDebug(
         json::Json{{"ConversationScreen._profileEdit", "level"}, {"ConversationScreen.profileInputError", "level"}});
-    EXPECT_EQ(fields().profileEdit, ProfileEdit::level);
-    EXPECT_EQ(fields().selectedLevel, EnglishLevel::intermediate);
-    EXPECT_EQ(fields().profileError, english->profileSaveError());
-    EXPECT_EQ(fields().pendingProfileInputError, std::nullopt);
+    EXPECT_EQ(fields().profileEdit.edit, ProfileEdit::level);
+    EXPECT_EQ(fields().profileEdit.selectedLevel, EnglishLevel::intermediate);
+    EXPECT_EQ(fields().profileEdit.error, english->profileSaveError());
+    EXPECT_EQ(fields().seeded.pendingProfileInputError, std::nullopt);
 }
 
 TEST_F(ProfileEditTest, ASeededNameEditTakesTheSeededDraftInsteadOfTheMessage)
@@ -291,7 +340,7 @@ TEST_F(ProfileEditTest, ASeededNameEditTakesTheSeededDraftInsteadOfTheMessage)
         openScreenWithLaunchDebug(seeds);
         EXPECT_EQ(controller->profileDraft()->text(), draftSeeded ? QStringLiteral("Anna") : QStringLiteral("Ola"));
         EXPECT_EQ(controller->messageDraft()->text(), QString());
-        EXPECT_EQ(fields().selectedLevel, std::nullopt);
+        EXPECT_EQ(fields().profileEdit.selectedLevel, std::nullopt);
         controller->dispose();
     }
 }

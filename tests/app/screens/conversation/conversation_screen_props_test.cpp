@@ -12,7 +12,7 @@ ConversationScreenFields withState(ConversationStatus status, SpeechInputFeedbac
     fields.sessionState.status = status;
     fields.sessionState.speechFeedback = feedback;
     fields.composerMode = mode;
-    fields.profileEdit = edit;
+    fields.profileEdit.edit = edit;
     return fields;
 }
 
@@ -57,20 +57,20 @@ TEST(ConversationScreenProps, AProfileEditShowsItsDraftItsErrorAndNoDailyTime)
     ConversationScreenFields fields = withState(ConversationStatus::listening, SpeechInputFeedback::none,
                                                 ComposerMode::recording, ProfileEdit::level);
     fields.sessionState.text = QStringLiteral("live words");
-    fields.profileError = QStringLiteral("Your details couldn't be saved");
-    fields.selectedLevel = EnglishLevel::advanced;
+    fields.profileEdit.error = QStringLiteral("Your details couldn't be saved");
+    fields.profileEdit.selectedLevel = EnglishLevel::advanced;
     const ConversationScreenProps editing = conversationScreenProps({.fields = fields,
                                                                      .messageDraft = QStringLiteral("message"),
                                                                      .profileDraft = QStringLiteral("answer"),
                                                                      .usage = DailyUsageView(std::nullopt, 300)});
     EXPECT_EQ(editing.composer.draft, QStringLiteral("answer"));
-    EXPECT_EQ(editing.composer.errorText, fields.profileError);
+    EXPECT_EQ(editing.composer.errorText, fields.profileEdit.error);
     EXPECT_EQ(editing.composer.listeningText, std::nullopt);
     EXPECT_EQ(editing.composer.usage.remainingSeconds(), std::nullopt);
     EXPECT_EQ(editing.history.profileEdit, ProfileEdit::level);
     EXPECT_EQ(editing.history.selectedLevel, EnglishLevel::advanced);
 
-    fields.profileEdit = ProfileEdit::none;
+    fields.profileEdit.edit = ProfileEdit::none;
     const ConversationScreenProps messaging = conversationScreenProps(
         {.fields = fields, .messageDraft = QStringLiteral("message"), .usage = DailyUsageView(std::nullopt, 300)});
     EXPECT_EQ(messaging.composer.draft, QStringLiteral("message"));
@@ -85,10 +85,10 @@ TEST(ConversationScreenProps, TheHistoryGetsTheTurnInFlightTheFailureClassAndThe
     fields.sessionState.text = QStringLiteral("Is it far?");
     fields.sessionState.canRetry = false;
     fields.sessionState.failure = std::make_exception_ptr(TutorReplyFailure(TutorReplyFailureClass::timeout));
-    fields.learnerLanguageTag = QStringLiteral("de");
-    fields.staticTranslations
+    fields.translations.learnerLanguageTag = QStringLiteral("de");
+    fields.translations.staticTexts
         = {{"pl", {{"greeting-translation", "Cześć"}}}, {"de", {{"greeting-translation", "Hallo"}}}};
-    fields.seededReplyTranslationError = true;
+    fields.seeded.replyTranslationError = true;
     const ConversationScreenProps props = conversationScreenProps({.fields = fields, .training = true});
     EXPECT_EQ(props.history.sessionState.status, HistoryTurnStatus::failed);
     EXPECT_EQ(props.history.sessionState.text, QStringLiteral("Is it far?"));

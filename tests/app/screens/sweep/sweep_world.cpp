@@ -101,11 +101,14 @@ void SweepWorld::showScreen(QWidget* screen)
 
 void SweepWorld::settle()
 {
+    // Lists build their rows in batches timed by their clock, a frame apart. On the system's
+    // clock what a frame shows would depend on the machine's load; on the world's, which stands
+    // still, every batch builds all it may.
+    for (ui::LazyColumn* column : root_.findChildren<ui::LazyColumn*>())
+        column->setClock(clock);
     runPendingEvents();
     pumpFrames(environment_->frames(), 3);
     animations_.advanceBy(animationsDone);
-    // Lists build their rows in batches timed by the clock, a frame apart: what a frame shows
-    // depends on the machine's load until no list builds more.
     std::size_t rows = builtListRows(root_);
     for (int round = 0; round < 40; ++round) {
         pumpFrames(environment_->frames(), 2);
