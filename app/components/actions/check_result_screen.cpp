@@ -3,6 +3,7 @@
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/text_styles.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/foundation/wrap_row.h"
@@ -102,12 +103,7 @@ void CheckResultScreen::apply(const CheckResultProps& props)
         replaceKey(glyph_, props.iconKey);
     }
 
-    ui::TextStyle titleStyle = props.titleStyle.value_or([] {
-        ui::TextStyle style;
-        style.weight = QFont::Bold;
-        style.height = 1.4;
-        return style;
-    }());
+    ui::TextStyle titleStyle = props.titleStyle.value_or(TextStyles::resultTitle());
     titleStyle.color = DesignTokens::color(Palette::ink);
     title_->setTextStyle(ui::inSans(this, titleStyle));
     title_->setOptions({.alignment = props.centred ? Qt::AlignHCenter : Qt::AlignLeft});
@@ -115,12 +111,7 @@ void CheckResultScreen::apply(const CheckResultProps& props)
     replaceKey(title_, props.titleKey);
     replaceElement(title_, elementSpec(props.titleId, QStringLiteral("r11-result-title"), QStringLiteral("text")));
 
-    ui::TextStyle bodyStyle = props.bodyStyle.value_or([] {
-        ui::TextStyle style;
-        style.height = 1.45;
-        style.color = DesignTokens::color(Palette::mutedInk);
-        return style;
-    }());
+    const ui::TextStyle bodyStyle = props.bodyStyle.value_or(TextStyles::resultBody());
     body_->setTextStyle(ui::inSans(this, bodyStyle));
     body_->setOptions({.alignment = props.centred ? Qt::AlignHCenter : Qt::AlignLeft});
     body_->setText(props.body);

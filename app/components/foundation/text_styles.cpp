@@ -152,6 +152,16 @@ ui::TextStyle alertMark()
     return style(26, QFont::Normal, 0);
 }
 
+ui::TextStyle resultTitle()
+{
+    return style(14, QFont::Bold, 1.4);
+}
+
+ui::TextStyle resultBody()
+{
+    return style(14, QFont::Normal, 1.45, Palette::mutedInk);
+}
+
 ui::TextStyle requirementLabel()
 {
     return style(13.5, QFont::DemiBold, 1.4);
@@ -172,7 +182,7 @@ ui::TextStyle settingsBody()
     return style(14, QFont::Normal, 1.45, Palette::mutedInk);
 }
 
-ui::TextStyle selectionHeading()
+ui::TextStyle displayHeading()
 {
     return style(28, QFont::Normal, 1.4);
 }

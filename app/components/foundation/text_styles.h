@@ -47,6 +47,9 @@ ui::TextStyle backLabel();
 // The speech mismatch's lines and its "!".
 ui::TextStyle mismatchDetail();
 ui::TextStyle alertMark();
+// A check result's title and body, unless the result gives its own.
+ui::TextStyle resultTitle();
+ui::TextStyle resultBody();
 // A requirement card of the variant gate.
 ui::TextStyle requirementLabel();
 // The level choices' legend.
@@ -54,8 +57,8 @@ ui::TextStyle legend();
 // The dictation settings panel.
 ui::TextStyle settingsHeading();
 ui::TextStyle settingsBody();
-// The tutor choice's serif heading; its size is fluid.
-ui::TextStyle selectionHeading();
+// A screen's serif heading, untracked (the welcome, the tutor choice); its size is fluid.
+ui::TextStyle displayHeading();
 ui::TextStyle welcomeSubtitle();
 // The UI language screen; the title's size follows the form.
 ui::TextStyle languageEyebrow();

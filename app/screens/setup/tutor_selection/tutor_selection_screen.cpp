@@ -98,7 +98,7 @@ void TutorSelectionScreen::refreshTexts()
 {
     const std::shared_ptr<const AppLocalizations> texts = AppLocalizations::of(this);
     const double surface = ui::UiEnvironment::surfaceWidthOf(this);
-    ui::TextStyle heading = TextStyles::selectionHeading();
+    ui::TextStyle heading = TextStyles::displayHeading();
     heading.fontSize = FluidSize{heading.fontSize, 2.6, 38}.at(surface);
     heading_->setTextStyle(ui::inSerif(this, heading));
     heading_->setText(texts->tutorSelectionHeading());

@@ -134,10 +134,8 @@ void WelcomeHero::rebuild()
     layout->addSpacing(int(layout_.gapBelowFan));
 
     const WelcomeHeadlineParts parts = welcomeHeadlineParts(texts->welcomeHeadline());
-    ui::TextStyle headlineStyle;
+    ui::TextStyle headlineStyle = TextStyles::displayHeading();
     headlineStyle.fontSize = layout_.headlineSize;
-    headlineStyle.height = 1.4;
-    headlineStyle.color = DesignTokens::color(Palette::ink);
     headline_ = new ui::TextView(column);
     headline_->setTextStyle(ui::inSerif(this, headlineStyle));
     headline_->setOptions({.alignment = Qt::AlignHCenter});
