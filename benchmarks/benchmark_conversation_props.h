@@ -2,7 +2,7 @@
 
 #include "app/screens/conversation/conversation_screen_layout_props.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The conversation screen's props for the benchmarks: Ann, an intermediate learner, talking with
 // Mia over these turns, the composer ready to send and twenty minutes left today.
@@ -19,4 +19,4 @@ inline ConversationScreenLayoutProps benchmarkConversationProps(TurnList turns)
     return props;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

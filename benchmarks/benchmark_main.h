@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The body of a benchmark program's main: runs the benchmarks the command line names inside a
 // QCoreApplication, once `prepare` (if any) has run in it.
@@ -21,4 +21,4 @@ inline int runBenchmarksInApplication(int argc, char** argv, const std::function
     return 0;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

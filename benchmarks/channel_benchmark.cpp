@@ -50,5 +50,5 @@ BENCHMARK(methodCallRoundTrip);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv);
+    return kelmora::test::runBenchmarksInApplication(argc, argv);
 }

@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class FixedDeviceIdentifier : public DeviceIdentifierSource {
@@ -98,9 +98,9 @@ void completionOverLoopback(benchmark::State& state)
 BENCHMARK(completionOverLoopback)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv);
+    return kelmora::test::runBenchmarksInApplication(argc, argv);
 }

@@ -65,5 +65,5 @@ BENCHMARK(keystrokeInALongDraft)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {});
 }

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 constexpr int historyTurns = 2000;
 
@@ -125,5 +126,5 @@ BENCHMARK(refreshUnchanged)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

@@ -28,6 +28,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 // The UI thread's own time: a loaded machine's other work does not count in.
 qint64 threadNanoseconds()
@@ -203,5 +204,5 @@ BENCHMARK(openConversation)->Arg(200)->Arg(2000)->Arg(24000)->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks<StallTimingApplication>(argc, argv, {.sharedTexts = true});
+    return kelmora::test::runWidgetBenchmarks<StallTimingApplication>(argc, argv, {.sharedTexts = true});
 }

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 constexpr int screenTurns = 50;
 
@@ -49,5 +50,5 @@ BENCHMARK(firstFrameWithFiftyTurns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

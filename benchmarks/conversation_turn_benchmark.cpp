@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace test;
@@ -100,9 +100,9 @@ void BM_WholeTurnAt2000StoredTurns(benchmark::State& state)
 BENCHMARK(BM_WholeTurnAt2000StoredTurns)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv, [] { kelmora::loadAppPromptTables(); });
+    return kelmora::test::runBenchmarksInApplication(argc, argv, [] { kelmora::test::loadAppPromptTables(); });
 }

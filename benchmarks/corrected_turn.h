@@ -2,7 +2,7 @@
 
 #include "app/core/model/conversation_turn.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A turn of a two-paragraph reply with a correction and a dialect note, numbered by `index`.
 inline ConversationTurn correctedTurn(int index)
@@ -20,4 +20,4 @@ inline ConversationTurn correctedTurn(int index)
     return turn;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

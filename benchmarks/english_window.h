@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QWidget>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A shown 1440 x 1004 window with English texts and a UI environment, for screens to stand in.
 struct EnglishWindow {
@@ -21,4 +21,4 @@ struct EnglishWindow {
     QWidget window;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

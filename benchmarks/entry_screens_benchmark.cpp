@@ -23,6 +23,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 void tutorSelectionFirstFrame(benchmark::State& state)
 {
@@ -86,5 +87,5 @@ BENCHMARK(uiLanguagePreview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

@@ -94,5 +94,5 @@ BENCHMARK_CAPTURE(pageFirstFrame, summary, "summary")->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {.sharedTexts = true});
 }

@@ -20,7 +20,7 @@
 
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // Resident memory of a running process in megabytes, from /proc.
@@ -154,9 +154,9 @@ void BM_StartToFirstFrame(benchmark::State& state)
 BENCHMARK(BM_StartToFirstFrame)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv, [] { kelmora::loadAppSharedEnglishTexts(); });
+    return kelmora::test::runBenchmarksInApplication(argc, argv, [] { kelmora::test::loadAppSharedEnglishTexts(); });
 }

@@ -91,5 +91,5 @@ BENCHMARK(tutorReplySendPreparationOf2000Turns)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv, [] { kelmora::loadAppPromptTables(); });
+    return kelmora::test::runBenchmarksInApplication(argc, argv, [] { kelmora::test::loadAppPromptTables(); });
 }

@@ -97,5 +97,5 @@ BENCHMARK(recordingHaloTick)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {});
 }

@@ -16,6 +16,7 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 constexpr size_t bufferFrames = 1024;
@@ -102,5 +103,5 @@ BENCHMARK(finalTranscriptLatency)->UseManualTime()->Iterations(3)->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv);
+    return kelmora::test::runBenchmarksInApplication(argc, argv);
 }

@@ -81,5 +81,5 @@ BENCHMARK_CAPTURE(firstAudioBuffer, flite, "flite.cmu_us_slt")->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    return kelmora::runBenchmarksInApplication(argc, argv);
+    return kelmora::test::runBenchmarksInApplication(argc, argv);
 }

@@ -33,7 +33,7 @@
 #include <memory>
 #include <string>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -280,11 +280,12 @@ void encodeApplicationData(benchmark::State& state)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
 int main(int argc, char** argv)
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     QCoreApplication application(argc, argv);
     QTemporaryDir folder(QDir::tempPath() + u"/state-store-benchmark-XXXXXX"_s);
     if (!folder.isValid())

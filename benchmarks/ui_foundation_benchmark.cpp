@@ -91,5 +91,5 @@ BENCHMARK(captureOfFiveHundredElements)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {.accessibility = false});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {.accessibility = false});
 }

@@ -20,6 +20,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 QList<SystemVoice> manyVoices(int count)
 {
@@ -106,5 +107,5 @@ BENCHMARK(selectionChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return kelmora::runWidgetBenchmarks(argc, argv, {});
+    return kelmora::test::runWidgetBenchmarks(argc, argv, {});
 }

@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 struct WidgetBenchmarkSetup {
     // Widgets announce themselves to accessibility as they do in the program.
@@ -35,4 +35,4 @@ int runWidgetBenchmarks(int argc, char** argv, WidgetBenchmarkSetup setup)
     return 0;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(AppSupportPathsTest, FollowsTheDataHomeOfATemporarySupportFolderAndRestoresIt)
@@ -34,4 +34,4 @@ TEST(AppSupportPathsTest, FollowsTheDataHomeOfATemporarySupportFolderAndRestores
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

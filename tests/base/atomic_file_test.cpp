@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 struct ReplaceCase {
@@ -227,4 +227,4 @@ TEST(ReplaceInBackgroundTest, RunsInCallOrderAndEachCallerGetsItsOwnResult)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 
 #include <deque>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,4 +108,4 @@ TEST(SystemClockTest, ZeroDelayCompletesOnALaterTurn)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

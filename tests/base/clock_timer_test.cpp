@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,4 +65,4 @@ TEST(ClockTimer, AnActionMayStopOrDestroyItsTimer)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

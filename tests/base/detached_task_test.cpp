@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -159,4 +159,4 @@ TEST(DetachedErrorSinkTest, ASinkMayReplaceItselfWhileItRuns)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Spans = std::vector<std::pair<qsizetype, qsizetype>>;
@@ -183,4 +183,4 @@ TEST(EcmaSubjectTest, SharesWellFormedText)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 template<typename E>
@@ -34,4 +34,4 @@ TEST(ErrorDescriptionTest, KeepsTheTextAndTheStack)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

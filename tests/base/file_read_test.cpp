@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // Room asked for after the content is there without the content changing, whatever its size.
@@ -27,4 +27,4 @@ TEST(FileReadTest, SpareRoomFollowsTheWholeContent)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

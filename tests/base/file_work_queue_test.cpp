@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -92,4 +92,4 @@ TEST(FileWorkQueueTest, AFailureReachesOnlyItsCallerWithItsType)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(GenerationGuardTest, AStepStaysCurrentOnlyUntilTheNextRunBegins)
@@ -56,4 +56,4 @@ TEST(GenerationGuardTest, AStepThatOutlivesItsGuardIsStale)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

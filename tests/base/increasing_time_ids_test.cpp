@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -26,4 +26,4 @@ TEST(IncreasingTimeIds, AreTheTimeInMicrosecondsAndNeverRepeat)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

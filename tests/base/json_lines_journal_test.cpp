@@ -20,7 +20,7 @@
 #include <cmath>
 #include <deque>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using json::Json;
@@ -207,4 +207,4 @@ INSTANTIATE_TEST_SUITE_P(Planted, JsonLinesJournalMisplacedFileTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

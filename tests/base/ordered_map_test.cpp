@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QStringList keysOf(const OrderedMap<int>& map)
@@ -53,4 +53,4 @@ TEST_P(OrderedMapTest, CopiesAreIndependent)
 INSTANTIATE_TEST_SUITE_P(Sizes, OrderedMapTest, ::testing::Values(0, 15, 16, 40));
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

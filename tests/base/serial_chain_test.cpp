@@ -8,7 +8,7 @@
 
 #include <deque>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,4 +143,4 @@ TEST(SerialChainTest, ALongQueueOfInstantOperationsDoesNotNestOnTheStack)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 #include <deque>
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -140,4 +140,4 @@ TEST(SharedTaskTest, SharesTheTasksException)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

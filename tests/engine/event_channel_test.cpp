@@ -11,7 +11,7 @@
 namespace kelmora::engine {
 namespace {
 
-using kelmora::runCoroutine;
+using namespace kelmora::test;
 
 const QString channelName = QStringLiteral("kelmora/test/updates");
 

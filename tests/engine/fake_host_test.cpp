@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelError;
@@ -149,4 +149,4 @@ TEST_F(FakeHostTest, CallsTheLibrarysOwnHandlers)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -16,8 +16,7 @@
 namespace kelmora::engine {
 namespace {
 
-using kelmora::callOutcome;
-using kelmora::runCoroutine;
+using namespace kelmora::test;
 
 const QString channelName = QStringLiteral("kelmora/test");
 

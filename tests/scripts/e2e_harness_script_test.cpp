@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // scripts/e2e-harness.sh on the real program: a profile, private folders and one capture request.
@@ -126,4 +126,4 @@ TEST(E2EHarnessScriptUsage, RefusesAScenarioIdThatIsNoIdentifier)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A process as /proc shows it, zombies included.
@@ -161,4 +161,4 @@ TEST_F(RunScriptTest, StartsXvfbSaysWhereAndHowToStopAndEndsQuietlyOnCtrlC)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

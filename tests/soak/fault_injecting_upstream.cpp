@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <iostream>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,11 +62,12 @@ QString argumentValue(const QStringList& arguments, const QString& name, const Q
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
 int main(int argc, char* argv[])
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     bool seedRead = false;

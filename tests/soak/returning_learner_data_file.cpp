@@ -15,6 +15,7 @@
 int main(int argc, char* argv[])
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     bool turnsRead = arguments.size() == 2;

@@ -5,7 +5,7 @@
 #include <QHash>
 #include <QWidget>
 
-namespace kelmora {
+namespace kelmora::test {
 
 AccessibleReading readAccessible(QWidget* widget)
 {
@@ -24,4 +24,4 @@ AccessibleReading readAccessible(QWidget* widget)
     return reading;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

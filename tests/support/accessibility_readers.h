@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace kelmora {
+namespace kelmora::test {
 
 // What accessibility reads of a widget, through the installed factories. Offscreen, Qt sends no
 // accessibility updates: tests watch the tags' accessibilityChanged() instead.
@@ -22,4 +22,4 @@ struct AccessibleReading {
 
 AccessibleReading readAccessible(QWidget* widget);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 #include "engine/method_outcome.h"
 #include "tests/support/run_coroutine.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Runs a library call to its end and tells how it was answered: a value, a channel error or no
 // handler. Any other failure is rethrown.
@@ -19,4 +19,4 @@ inline engine::MethodOutcome callOutcome(QCoro::Task<engine::ChannelValue> call)
     }
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

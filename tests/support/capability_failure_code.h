@@ -7,7 +7,7 @@
 
 #include <exception>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The code of the ExternalCapabilityFailure, the description of any other failure, and empty
 // for none.
@@ -24,4 +24,4 @@ inline QString capabilityFailureCode(std::exception_ptr failure)
     }
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

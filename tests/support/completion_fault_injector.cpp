@@ -2,7 +2,7 @@
 
 #include "app/conversation/client/http_post.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 CompletionFaultInjector::CompletionFaultInjector(LoopbackTutoringService& service, Setup setup)
     : random_(setup.seed)
@@ -51,4 +51,4 @@ LoopbackResponse CompletionFaultInjector::faulty(ServiceFault fault, const QByte
     return LoopbackResponse::json(200, healthyBody);
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 #include <functional>
 #include <map>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // What a faulty tutoring service does to one completion answer.
 enum class ServiceFault {
@@ -23,13 +23,17 @@ enum class ServiceFault {
     oversizeBody, // 200 with a body beyond what the client reads
 };
 
+} // namespace kelmora::test
+
 template<>
-struct EnumNames<ServiceFault> {
+struct kelmora::EnumNames<kelmora::test::ServiceFault> {
     static constexpr std::string_view type = "ServiceFault";
     static constexpr std::array<std::string_view, 8> members{"stall",           "drip",        "serverError",
                                                              "tooManyRequests", "dailyLimit",  "malformedBody",
                                                              "truncatedBody",   "oversizeBody"};
 };
+
+namespace kelmora::test {
 
 // Answers every completion request of a loopback service: the healthy answer the test makes of
 // the request, or, at the fault rate, a fault drawn from a seeded random source, every kind
@@ -58,4 +62,4 @@ private:
     int answered_ = 0;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QVBoxLayout>
 
-namespace kelmora {
+namespace kelmora::test {
 
 ComponentStage::ComponentStage(QSize size)
     : scope_(new LocalizationScope(Locale(QStringLiteral("en")), &window_))
@@ -36,4 +36,4 @@ void ComponentStage::showFilledWith(QWidget* content)
     show();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,12 +4,14 @@
 #include <QWidget>
 
 namespace kelmora {
-
 namespace ui {
 class FrameScheduler;
 class UiEnvironment;
 } // namespace ui
 class LocalizationScope;
+} // namespace kelmora
+
+namespace kelmora::test {
 
 // A window for component tests: English texts, a UI environment with its frames, shown
 // offscreen at the given size.
@@ -31,4 +33,4 @@ private:
     ui::UiEnvironment* environment_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 using RecordingFailureRecords = RecordingStore<TutorReplyFailureDiagnosticStore, TutorReplyFailureDiagnostic>;
 using RecordingCorrectionGuardRecords
@@ -67,4 +67,4 @@ struct ConversationSessionWorld : ScriptedSpeechInputWorld {
     RecordingTranscriptRepairRecords transcriptRepairRecords;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A test's edit of one turn of an immutable list: the turn is copied, changed and put back.
 template<typename Edit>
@@ -15,4 +15,4 @@ void editTurn(TurnList& turns, qsizetype index, Edit edit)
     turns.replace(index, std::move(turn));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

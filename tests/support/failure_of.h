@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Runs the task to its end and returns the exception of type E it failed with. A task that
 // succeeds or fails otherwise is a test failure, and the result is empty.
@@ -25,4 +25,4 @@ std::optional<E> failureOf(QCoro::Task<T> task)
     return std::nullopt;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A scroll position the test lays out by hand; animations wait for the test unless `instant`.
 class FakeHistoryScrollPosition final : public HistoryScrollPosition {
@@ -49,4 +49,4 @@ public:
     std::deque<SharedCompletion<void>> running;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-namespace kelmora {
+namespace kelmora::test {
 
 using engine::ChannelError;
 using engine::ChannelValue;
@@ -204,4 +204,4 @@ void PrintTo(const FakeHost::Call& call, std::ostream* out)
          << call.arguments.toDebugString().toStdString();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

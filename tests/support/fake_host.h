@@ -17,7 +17,7 @@
 #include <memory>
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // An in-process stand-in for the host program in channel tests, built on the host's own channel
 // classes: scripted answers per method (given on a later turn, like every channel answer), calls
@@ -112,4 +112,4 @@ private:
 
 void PrintTo(const FakeHost::Call& call, std::ostream* out);
 
-} // namespace kelmora
+} // namespace kelmora::test

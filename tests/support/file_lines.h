@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The lines of a text file without their line feeds; none when the file is missing.
 inline QList<QByteArray> fileLines(const QString& path)
@@ -19,4 +19,4 @@ inline QList<QByteArray> fileLines(const QString& path)
     return lines;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

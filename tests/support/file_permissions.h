@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Sets the process's umask to 0 for the object's life, so that a file or folder made meanwhile
 // gets exactly the rights its maker asked for: a test then sees rights that only a narrow umask hid.
@@ -34,4 +34,4 @@ inline QString permissionsOf(const QString& path)
     return QStringLiteral("0%1").arg(status.st_mode & 07777, 3, 8, QLatin1Char('0'));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Makes writes beyond the given file size fail with EFBIG for the scope's life: a disk that fills
 // up mid-write, for every user including root.
@@ -31,4 +31,4 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

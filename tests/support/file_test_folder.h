@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A temporary folder with the few file reads and writes the file tests arrange and check.
 class FileTestFolder {
@@ -43,4 +43,4 @@ private:
     QTemporaryDir folder_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

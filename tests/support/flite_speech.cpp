@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-namespace kelmora {
+namespace kelmora::test {
 
 bool writeSpokenByFlite(const QString& sentence, const QString& wavPath)
 {
@@ -38,4 +38,4 @@ std::optional<std::vector<qint16>> spokenByFlite(const QString& sentence)
     return platform::toPcm16(platform::CaptureFormatConverter(audio->format).convert(audio->samples));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 #include "app/components/foundation/frame_scheduler.h"
 #include "tests/support/pending_events.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 void pumpFrames(ui::FrameScheduler& scheduler, int frames)
 {
@@ -14,4 +14,4 @@ void pumpFrames(ui::FrameScheduler& scheduler, int frames)
     runPendingEvents();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -1,6 +1,6 @@
 #include "tests/support/generated_data_file.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 QByteArray dataFileWithTurns(int turns)
 {
@@ -17,4 +17,4 @@ QByteArray dataFileWithTurns(int turns)
         + conversation + R"(]},"trainingConversations":{}})";
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A valid data file whose one tutor, "yaoshen", holds `turns` exchanges of about 900 bytes each.
 QByteArray dataFileWithTurns(int turns);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-namespace kelmora {
+namespace kelmora::test {
 
 QList<QGlyphRun> glyphRunsSetting(const QString& text, const QFont& font)
 {
@@ -29,4 +29,4 @@ QStringList facesSetting(const ui::TextView& view)
     return facesSetting(view.shownText(), view.textStyle().font(view.font()));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

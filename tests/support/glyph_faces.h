@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-namespace kelmora {
-
-namespace ui {
+namespace kelmora::ui {
 class TextView;
 }
+
+namespace kelmora::test {
 
 // The glyph runs Qt sets the text in with the font, on one line, in order.
 QList<QGlyphRun> glyphRunsSetting(const QString& text, const QFont& font);
@@ -20,4 +20,4 @@ QStringList facesSetting(const QString& text, const QFont& font);
 // The same for a text view's shown text in its style.
 QStringList facesSetting(const ui::TextView& view);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -45,7 +45,7 @@ struct ScriptedPlatform {
     std::shared_ptr<platform::ScriptedUserDefaults> userDefaults = std::make_shared<platform::ScriptedUserDefaults>();
     std::shared_ptr<platform::ScriptedAccessibilityHooks> accessibilityHooks
         = std::make_shared<platform::ScriptedAccessibilityHooks>();
-    std::shared_ptr<VirtualClock> clock = std::make_shared<VirtualClock>();
+    std::shared_ptr<test::VirtualClock> clock = std::make_shared<test::VirtualClock>();
     std::shared_ptr<platform::ScriptedAudioCapture> audioCapture = std::make_shared<platform::ScriptedAudioCapture>();
     std::shared_ptr<platform::ScriptedSpeechRecognizer> speechRecognizer
         = std::make_shared<platform::ScriptedSpeechRecognizer>();
@@ -97,15 +97,15 @@ protected:
 
     engine::ChannelValue call(const QString& channel, const QString& method, engine::ChannelValue arguments = {})
     {
-        return runCoroutine(invoke(channel, method, std::move(arguments)));
+        return test::runCoroutine(invoke(channel, method, std::move(arguments)));
     }
 
     // A call left waiting for its answer, once the events it set off have run.
-    TaskProbe<engine::ChannelValue> begin(const QString& channel, const QString& method,
-                                          engine::ChannelValue arguments = {})
+    test::TaskProbe<engine::ChannelValue> begin(const QString& channel, const QString& method,
+                                                engine::ChannelValue arguments = {})
     {
-        TaskProbe<engine::ChannelValue> probe(invoke(channel, method, std::move(arguments)));
-        runPendingEvents();
+        test::TaskProbe<engine::ChannelValue> probe(invoke(channel, method, std::move(arguments)));
+        test::runPendingEvents();
         return probe;
     }
 
@@ -113,11 +113,11 @@ protected:
     void advance(std::chrono::milliseconds duration)
     {
         platform.clock->advance(duration);
-        runPendingEvents();
+        test::runPendingEvents();
     }
 
     // The channel error the finished call failed with; fails the test on any other ending.
-    static engine::ChannelError errorOf(const TaskProbe<engine::ChannelValue>& probe)
+    static engine::ChannelError errorOf(const test::TaskProbe<engine::ChannelValue>& probe)
     {
         try {
             if (probe.failure())
@@ -161,7 +161,7 @@ protected:
                                      .listen([events = received.get()](const engine::ChannelValue& event) {
                                          events->events.push_back(event);
                                      });
-        runPendingEvents();
+        test::runPendingEvents();
         return received;
     }
 

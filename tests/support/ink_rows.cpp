@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -68,4 +68,4 @@ std::optional<int> firstInkColumn(const QImage& picture, int from)
     return std::nullopt;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The rows in which a drawing stands, for measuring where text and glyphs sit in a picture.
 struct InkRows {
@@ -20,4 +20,4 @@ std::optional<InkRows> inkRowsIn(const QImage& picture, int left, int right);
 // The first column from `from` on that carries ink in the same sense over the whole picture.
 std::optional<int> firstInkColumn(const QImage& picture, int from);
 
-} // namespace kelmora
+} // namespace kelmora::test

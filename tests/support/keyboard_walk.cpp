@@ -10,7 +10,7 @@
 #include <QTextEdit>
 #include <QTest>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -82,4 +82,4 @@ void expectEveryTabStopUsable(const char* screen)
     }
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

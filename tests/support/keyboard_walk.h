@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace kelmora {
+namespace kelmora::test {
 
 // One control the Tab key stopped at, and what a keyboard and screen-reader user meets there.
 struct TabStop {
@@ -30,4 +30,4 @@ QList<TabStop> tabAround(int limit = 200);
 // tree, on screen and ringed (a text field: with its caret), and the focus to come back round.
 void expectEveryTabStopUsable(const char* screen);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -233,4 +233,4 @@ void LoopbackTutoringService::drip(QPointer<QTcpSocket> socket, QByteArray rest,
     });
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

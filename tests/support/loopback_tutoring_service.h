@@ -16,7 +16,7 @@
 
 class QTcpSocket;
 
-namespace kelmora {
+namespace kelmora::test {
 
 // One request as it reached the stand-in.
 struct LoopbackRequest {
@@ -114,4 +114,4 @@ private:
     QList<LoopbackRequest> requests_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 struct Answer {
@@ -126,4 +126,4 @@ TEST_F(LoopbackTutoringServiceTest, ARouteWithAFunctionAnswersEachRequestByIt)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

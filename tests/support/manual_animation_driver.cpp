@@ -2,7 +2,7 @@
 
 #include "tests/support/pending_events.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 ManualAnimationDriver::ManualAnimationDriver()
 {
@@ -28,4 +28,4 @@ KeptRunningAnimation::KeptRunningAnimation()
     animation_.start();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // While it lives, Qt's animations of this thread advance only when the test says so: their
 // time is this driver's, which starts at zero and moves only by `advanceBy`.
@@ -34,4 +34,4 @@ private:
     QVariantAnimation animation_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

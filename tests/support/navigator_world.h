@@ -16,7 +16,7 @@
 #include <set>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 
 class FakeLanguageVariants : public LanguageVariants {
 public:
@@ -161,4 +161,4 @@ public:
     ApplicationScreenHostNavigator navigator;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

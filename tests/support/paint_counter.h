@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QObject>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Counts the paints of the widgets it is installed on as an event filter.
 class PaintCounter : public QObject {
@@ -19,4 +19,4 @@ protected:
     }
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

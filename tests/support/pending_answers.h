@@ -9,7 +9,7 @@
 #include <exception>
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Answers that the test gives one by one, oldest call first; each answer runs the events it
 // makes ready.
@@ -46,4 +46,4 @@ private:
     std::deque<SharedCompletion<T>> waiting_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

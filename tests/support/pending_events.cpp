@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-namespace kelmora {
+namespace kelmora::test {
 
 void runPendingEvents()
 {
@@ -19,4 +19,4 @@ void runPendingEvents()
     }
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-namespace kelmora {
+namespace kelmora::test {
 
 void loadAppPromptTables()
 {
@@ -18,4 +18,4 @@ void loadAppPromptTables()
     (void)loaded;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

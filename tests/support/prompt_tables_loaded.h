@@ -1,9 +1,9 @@
 #pragma once
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Loads the app's shared English texts and prompt tables once per test program, for tests of
 // code that builds prompts.
 void loadAppPromptTables();
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Records the messages Qt logs (warnings included) while it lives.
 class QtMessageRecorder {
@@ -25,4 +25,4 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

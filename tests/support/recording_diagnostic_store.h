@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Keeps every record it is given; every save fails while `failing` and waits while `held` is set.
 template<typename Store, typename Record>
@@ -35,4 +35,4 @@ public:
 using RecordingDiagnosticStore
     = RecordingStore<SpeechRecognitionFailureDiagnosticStore, SpeechRecognitionFailureDiagnostic>;
 
-} // namespace kelmora
+} // namespace kelmora::test

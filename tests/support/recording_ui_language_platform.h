@@ -2,7 +2,7 @@
 
 #include "app/channels/contracts/ui_language_platform.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A UI-language platform with no system or preferred languages that records what it saves.
 class RecordingUiLanguagePlatform : public UiLanguagePlatform {
@@ -18,4 +18,4 @@ public:
     QList<Locale> saved;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -145,4 +145,4 @@ QStringList referenceElementIds(const QWidget* root)
     return ids;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace kelmora {
+namespace kelmora::test {
 
 // References are committed under tests/references/; KELMORA_UPDATE_REFERENCES=1 rewrites them from
 // what the tests see (scripts/update-references.sh).
@@ -44,4 +44,4 @@ QString checkLinesAgainstReference(const QStringList& lines, const QString& rela
 // the history's batches, timed by the clock. Throws what the capture throws.
 QStringList referenceElementIds(const QWidget* root);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The process's resident memory in bytes, from /proc, once the allocator has handed back the free
 // memory it keeps (so that what is measured is what is held); 0 when it cannot be read.
@@ -19,4 +19,4 @@ inline qint64 residentMemoryBytes()
     return fields.size() > 1 ? fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <type_traits>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Runs the event loop until the task completes and returns its result; a failed task rethrows
 // its failure here, into the test. A task still running after `limit` throws a runtime_error:
@@ -35,4 +35,4 @@ T runCoroutine(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chron
         return probe.takeValue();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

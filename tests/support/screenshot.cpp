@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 QString saveScreenshot(QWidget* widget, const QString& name)
 {
@@ -39,4 +39,4 @@ QString saveScreenshot(QWidget* widget, const QString& name)
     return image.save(path, "PNG") ? path : QString();
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Lays the widget out at the fixed window size (1440 x 1004), renders it offscreen and saves
 // "<name>.png" into KELMORA_SCREENSHOT_DIR (the system's temporary folder + "/kelmora-screenshots"
@@ -16,4 +16,4 @@ QString saveScreenshot(QWidget* widget, const QString& name);
 inline constexpr int screenshotWidth = 1440;
 inline constexpr int screenshotHeight = 1004;
 
-} // namespace kelmora
+} // namespace kelmora::test

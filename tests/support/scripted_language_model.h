@@ -7,7 +7,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The model's translations and name extractions as the test answers them, one by one; every
 // call is logged with its context. A translation adds `usagePerTranslation` to the context's
@@ -46,4 +46,4 @@ private:
     std::optional<TutorReplyProviderEvidence> evidence_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

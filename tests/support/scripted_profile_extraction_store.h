@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Remembers the saved records, also those whose save fails; what an accepted extraction recorded
 // is scripted per input.
@@ -63,4 +63,4 @@ inline void expectProfileSaveFailureOf(const ProfileExtractionFailureDiagnostic&
     EXPECT_FALSE(record.requestId);
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The speech input service over the scripted audio twins, the tutor's voice on the fake host and a
 // virtual clock: what a screen that listens needs beneath it.
@@ -27,4 +27,4 @@ struct ScriptedSpeechInputWorld {
                                     .clock = clock}};
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

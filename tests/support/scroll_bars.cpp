@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-namespace kelmora {
+namespace kelmora::test {
 
 QList<QScrollBar*> platformScrollBarsShown(const QWidget* root)
 {
@@ -20,4 +20,4 @@ ui::OverlayScrollBar* overlayBarOf(const QScrollArea* area)
     return bars.size() == 1 ? bars.first() : nullptr;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <QDir>
 
-namespace kelmora {
+namespace kelmora::test {
 
 void loadAppSharedEnglishTexts()
 {
@@ -16,4 +16,4 @@ void loadAppSharedEnglishTexts()
     (void)loaded;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -21,7 +21,7 @@
 #include <memory>
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Audio permissions as a test sets them: each answer is fixed or, while held, waits for the
 // test; every call is logged by its host method name.
@@ -201,4 +201,4 @@ public:
     const QString channel = QString(channels::speech_synthesis::channel);
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The speech output speaking through the speech synthesis adapter to a fake host, on a virtual
 // clock. A test fixture derives from it after ::testing::Test and scripts the host's answers.
@@ -25,4 +25,4 @@ struct SpeechOutputOverFakeHost {
     SpeechOutputService speechOutput{SpeechOutputSynthesis::of(adapter), clock};
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -1,6 +1,6 @@
 #include "tests/support/startup_log.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 QByteArray destinationOfFirstFrame(const QByteArray& output)
 {
@@ -13,4 +13,4 @@ QByteArray destinationOfFirstFrame(const QByteArray& output)
     return output.mid(start, output.indexOf('\n', start) - start);
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -2,7 +2,7 @@
 
 #include "app/texts/tutor_catalog.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -65,4 +65,4 @@ ApplicationState storedHistoryState(const StoredHistory& history)
     return ApplicationState(std::move(values));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

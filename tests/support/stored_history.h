@@ -2,7 +2,7 @@
 
 #include "app/core/state/application_state.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 // What a learner who has used the app for long has stored: set up with American English and this
 // machine's espeak-ng voices, a profile, and `turnsEach` turns with each of the first `tutors`
@@ -17,4 +17,4 @@ struct StoredHistory {
 
 ApplicationState storedHistoryState(const StoredHistory& history);
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The ids of the voices, in order.
 inline QStringList idsOf(const QList<SystemVoice>& voices)
@@ -29,4 +29,4 @@ inline void serveVoiceLists(FakeHost& host, engine::ChannelList loaded, engine::
     host.answer(channel, QStringLiteral("refreshInstalledVoices"), std::move(refreshed));
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

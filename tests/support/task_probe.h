@@ -12,7 +12,7 @@
 #include <utility>
 #include <variant>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // Awaits a task without blocking the test, so that a test can advance a virtual clock or run
 // events and then look at how the task ended (or that it has not).
@@ -105,4 +105,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

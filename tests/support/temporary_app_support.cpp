@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -38,4 +38,4 @@ QString TemporaryAppSupport::kelmoraFile(const QString& name) const
     return folder_.path() + QStringLiteral("/Kelmora/") + name;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // An application-support folder of the test's own: points XDG_DATA_HOME at a fresh temporary
 // folder for the object's life, then restores the previous value (or its absence) and removes
@@ -27,4 +27,4 @@ private:
     std::optional<QByteArray> previousDataHome_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -45,4 +45,4 @@ std::function<int()> testChildRoleOf(int argc, char** argv)
     return {};
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

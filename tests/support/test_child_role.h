@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A role a test program plays as a child process of one of its own tests, such as a writer that
 // the test kills: started with testChildArguments(name), the program runs the role instead of its
@@ -22,4 +22,4 @@ QStringList testChildArguments(const QString& name);
 // The role the program's arguments ask for, or none when it is to run its tests.
 std::function<int()> testChildRoleOf(int argc, char** argv);
 
-} // namespace kelmora
+} // namespace kelmora::test

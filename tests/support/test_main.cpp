@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     kelmora::installReadingOrderTab();
     kelmora::KeyboardFocusRing::install();
     kelmora::installEnterPressesButtons();
-    if (const auto role = kelmora::testChildRoleOf(argc, argv))
+    if (const auto role = kelmora::test::testChildRoleOf(argc, argv))
         return role();
     ::testing::InitGoogleTest(&argc, argv);
     const int status = RUN_ALL_TESTS();

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // The widget named `id` under root (object name, element id, accessibility identifier or key),
 // cast to T; a test failure and nullptr when there is none.
@@ -20,4 +20,4 @@ T* findElement(const QWidget* root, const QString& id)
     return typed;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

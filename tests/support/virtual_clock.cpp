@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace kelmora {
+namespace kelmora::test {
 
 VirtualClock::VirtualClock()
     : VirtualClock(QDateTime(QDate(2025, 1, 1), QTime(12, 0), QTimeZone::utc()))
@@ -67,4 +67,4 @@ void VirtualClock::moveTo(std::chrono::milliseconds monotonic)
     monotonic_ = std::max(monotonic_, monotonic);
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,7 +10,7 @@
 #include <map>
 #include <utility>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // A clock that moves only when the test says so. Delays complete only in advance(): in order of
 // their due time (equal times in the order they were asked for), each resumed on the event loop
@@ -51,4 +51,4 @@ private:
     std::map<std::pair<std::chrono::milliseconds, std::uint64_t>, std::coroutine_handle<>> pending_;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace kelmora {
+namespace kelmora::test {
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
@@ -19,4 +19,4 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -169,9 +169,9 @@ TEST_F(CaptureLifecycleTest, FinishErrorsCanBeMappedOtherwise)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST_F(CaptureLifecycleTest, EndingACaptureReleasesItsUnansweredCalls)
@@ -193,4 +193,4 @@ TEST_F(CaptureLifecycleTest, FinishWithoutACaptureIsAStateErrorWithoutAChannelCa
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString channelName = QStringLiteral("kelmora/microphone");
@@ -82,4 +82,4 @@ TEST(ExternalCapabilityFailureTest, SubtypesShareTheTextForm)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString channel = QStringLiteral("kelmora/device_identifier");
@@ -72,4 +72,4 @@ TEST_F(FixedHostValueTest, FormatErrorIsForgottenToo)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

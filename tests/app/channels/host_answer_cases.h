@@ -8,7 +8,7 @@
 #include <functional>
 #include <ostream>
 
-namespace kelmora {
+namespace kelmora::test {
 
 // One way a host may answer a call, for tables of adapter tests.
 struct HostAnswerCase {
@@ -45,4 +45,4 @@ inline void PrintTo(const HostAnswerCase& answer, std::ostream* out)
     *out << answer.label;
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

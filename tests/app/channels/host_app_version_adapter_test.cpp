@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString channel = QStringLiteral("kelmora/app_version");
@@ -77,4 +77,4 @@ TEST(AppVersionAdapterTest, AnswersTheHostsText)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -95,4 +95,4 @@ TEST_F(HostAudioPermissionsAdapterTest, AChannelWithoutHandlerIsNotMapped)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString channel = QStringLiteral("kelmora/device_identifier");
@@ -56,4 +56,4 @@ TEST_F(DeviceIdentifierTest, AnswerOfAnotherKindIsAFormatErrorThatDoesNotQuoteIt
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

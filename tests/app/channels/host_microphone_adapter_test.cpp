@@ -11,7 +11,7 @@
 
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -142,9 +142,9 @@ TEST_F(HostMicrophoneAdapterTest, EveryStartBeginsFromSilence)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(HostMicrophoneAdapterShutdown, AStartPendingWhenTheAdapterGoesAwayEndsWithoutTouchingIt)
@@ -165,4 +165,4 @@ TEST(HostMicrophoneAdapterShutdown, AStartPendingWhenTheAdapterGoesAwayEndsWitho
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -229,4 +229,4 @@ TEST_F(HostSpeechRecognitionAdapterTest, AStartTheHostNeverAnswersEndsWithTheCap
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

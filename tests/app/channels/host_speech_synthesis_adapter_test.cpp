@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -218,4 +218,4 @@ TEST_F(HostSpeechSynthesisAdapterTest, WarmUpsAndMarksNeverFail)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -258,4 +258,4 @@ TEST_F(HostSystemVoiceCatalogAdapterTest, ACancelBeforeTheFirstListNeverListens)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -94,4 +94,4 @@ TEST(UiLanguageTagTest, TagForEverySupportedLocaleReadsBackAsItself)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

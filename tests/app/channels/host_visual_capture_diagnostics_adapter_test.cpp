@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -113,4 +113,4 @@ TEST_F(VisualCaptureTest, ReadyConfirmationAndReportPassChannelFailuresOn)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -160,4 +160,4 @@ TEST_F(HostVoiceCatalogHandoffDiagnosticsAdapterTest, FailedWritesDoNotHoldUpThe
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class SavingPlatform : public UiLanguagePlatform {
@@ -83,4 +83,4 @@ TEST(LearnerLanguageSystemLanguageTest, SuggestsTheSupportedLocaleOfTheSystemLis
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 
 namespace {
 
@@ -134,4 +134,4 @@ TEST(LearnerLanguageNamesTest, UnsupportedLocaleHasNoName)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class ListingPlatform : public UiLanguagePlatform {
@@ -81,4 +81,4 @@ TEST_F(LearnerLanguageStartTest, UnsupportedPreferredListGivesEnglish)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

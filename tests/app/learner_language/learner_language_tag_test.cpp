@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(LearnerLanguageTagTest, IsTheTagOfTheNearestScope)
@@ -27,4 +27,4 @@ TEST(LearnerLanguageTagTest, PlaceOutsideEveryScopeIsAStateError)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

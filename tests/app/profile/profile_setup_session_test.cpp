@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 LanguageModelException modelFailure()
@@ -462,4 +462,4 @@ TEST_F(ProfileSetupSessionTest, aSessionDroppedByItsScreenFinishesItsWorkSafely)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

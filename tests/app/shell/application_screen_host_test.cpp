@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ApplicationState passedUiLanguage()
@@ -303,4 +303,4 @@ TEST_F(ScreenHost, FixedWindowPutsScreensTopCentre)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class RecordingCaptureAdapter : public VisualCaptureDiagnostics {
@@ -92,4 +92,4 @@ TEST_F(CaptureFixture, FailsWithoutTheWorkSurfaceAndReportsNothing)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -34,7 +34,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // The screen host over a navigator and the real set-up services on scripted audio, a real store
@@ -235,4 +235,4 @@ TEST_F(SetupDestinations, APendingInterruptionAtStartShowsTheRecoveryViewBeforeA
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

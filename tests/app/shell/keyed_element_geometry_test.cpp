@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelMap;
@@ -217,4 +217,4 @@ TEST(ColorHex, DropsTheAlphaAndWritesLowerCase)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(DomainEnglishTextsTest, CorrectionTitlesComeFromTheSharedTexts)
@@ -32,4 +32,4 @@ TEST(DomainEnglishTextsTest, DialectCardSpeechUsesItsOwnExplanationOrTheSharedSe
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace kelmora;
+using namespace kelmora::test;
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QByteArray utf8(const char* text)
@@ -250,4 +250,4 @@ TEST_F(SharedEnglishTextsLoaderTest, LoadingReplacesTheInstalledTexts)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

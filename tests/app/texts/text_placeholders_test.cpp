@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -40,4 +40,4 @@ TEST(TextPlaceholdersTest, NamesEachPlaceholderOnceInOrder)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 struct Entry {
@@ -127,4 +127,4 @@ TEST(TutorCatalogDeathTest, BuildingBeforeTheTextsFailsAndALaterUseSucceeds)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

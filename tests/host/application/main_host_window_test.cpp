@@ -8,6 +8,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 // Stands in for the library: records where it was started and asks the host at once, as the
 // library's entry does, how the window is shown.
 struct LibraryProbe {

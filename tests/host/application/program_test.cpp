@@ -16,6 +16,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 // The real program, offscreen, with every folder it may write to inside a temporary home and
 // its diagnostics channel logging each answered call.
 class ProgramTest : public ::testing::Test {

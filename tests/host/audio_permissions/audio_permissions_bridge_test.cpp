@@ -5,6 +5,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 using platform::AudioPermission;
 using platform::PermissionStatus;
 using platform::SettingsPane;

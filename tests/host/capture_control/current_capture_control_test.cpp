@@ -12,6 +12,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 const QString diagnostics = channels::diagnostics::channel;

@@ -4,6 +4,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 namespace speech = channels::speech_recognition;
 using namespace std::chrono_literals;
 

@@ -6,6 +6,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 using platform::InstalledVoice;
 using platform::InstalledVoiceGender;
 using platform::InstalledVoiceQuality;

@@ -9,6 +9,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 class LaunchDebugFileTest : public ::testing::Test {
 protected:
     QString write(const QByteArray& content)

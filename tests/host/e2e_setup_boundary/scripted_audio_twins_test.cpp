@@ -7,6 +7,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 namespace permissions = channels::audio_permissions;
 namespace microphone = channels::microphone;
 namespace speech = channels::speech_recognition;

@@ -7,6 +7,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 TEST(SetupE2EProfileNames, EveryRawValueNamesItsProfileAndNothingElseDoes)
 {
     for (std::size_t index = 0; index < setupE2EProfileRawValues.size(); ++index) {

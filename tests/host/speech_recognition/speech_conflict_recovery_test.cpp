@@ -11,6 +11,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 using platform::NativeError;
 

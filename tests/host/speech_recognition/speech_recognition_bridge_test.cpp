@@ -5,6 +5,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 using platform::AudioPermission;
 using platform::NativeError;

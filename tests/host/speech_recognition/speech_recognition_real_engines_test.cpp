@@ -12,6 +12,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 // The whole dictation path without sound hardware: a WAV file played at real-time pace in place

@@ -54,12 +54,12 @@ protected:
     }
 
     // A call that is left waiting for its answer.
-    TaskProbe<engine::ChannelValue> begin(const char* method, engine::ChannelValue arguments = {})
+    test::TaskProbe<engine::ChannelValue> begin(const char* method, engine::ChannelValue arguments = {})
     {
         return HostChannelsTest::begin(channel, QString::fromLatin1(method), std::move(arguments));
     }
 
-    TemporaryAppSupport appSupport;
+    test::TemporaryAppSupport appSupport;
     std::shared_ptr<SpeechRecognitionBridge> bridge;
 };
 

@@ -14,6 +14,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 const platform::InstalledVoice voice{QStringLiteral("voice.a"), QStringLiteral("A"), QStringLiteral("en-GB"),

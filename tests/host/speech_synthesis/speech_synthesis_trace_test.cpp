@@ -15,6 +15,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 class SpeechSynthesisTraceTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 using OutcomeKind = VoiceCatalogRequestCoordinator::OutcomeKind;
 

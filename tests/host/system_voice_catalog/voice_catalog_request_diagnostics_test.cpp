@@ -11,6 +11,8 @@
 namespace kelmora::host {
 namespace {
 
+using namespace kelmora::test;
+
 TEST(VoiceCatalogReceiptIdTest, LettersMarksDigitsAndDashesOnly)
 {
     for (const QString& accepted : {QStringLiteral("run-1"), QStringLiteral("Zażółć-2024"),

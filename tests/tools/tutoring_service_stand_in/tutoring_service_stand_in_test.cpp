@@ -21,6 +21,7 @@
 namespace kelmora::tools {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 const QString chatCompletions = QStringLiteral("/v1/chat/completions");

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(AudioPermissionStatusTest, ReadsExactlyTheHostWords)
@@ -17,4 +17,4 @@ TEST(AudioPermissionStatusTest, ReadsExactlyTheHostWords)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(MicrophoneReadingTest, HoldsExactlyTwentyLevels)
@@ -61,4 +61,4 @@ TEST(MicrophoneReadingTest, LevelsThatAreNotFiniteAreFormatErrors)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

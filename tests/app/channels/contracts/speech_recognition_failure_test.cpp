@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Kind = SpeechRecognitionFailureKind;
@@ -77,4 +77,4 @@ TEST(SpeechRecognitionFailure, KeepsTheCallersStage)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

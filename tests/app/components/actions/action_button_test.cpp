@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QColor role(QRgb value)
@@ -480,4 +480,4 @@ TEST_F(ResultPanel, AReusedButtonAnswersOnlyToItsNewAction)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -33,7 +33,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 void caption(const QString& text, QWidget* parent, QPoint at)
@@ -261,4 +261,4 @@ TEST(ControlsGallery, SavesAScreenshotOfEveryState)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // Two calls to action side by side, each in a box of its own size (as the screens hold them).
@@ -90,4 +90,4 @@ TEST_F(KeyboardUseTest, ATextFieldShowsItsCaretAndNoRing)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 std::optional<double> opacityOf(const QWidget* widget)
@@ -232,4 +232,4 @@ TEST_F(Bubbles, TypingBubbleIsALiveRegionAsWideAsItsDots)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const OnboardingMessageVisualSemantics ids{
@@ -116,4 +116,4 @@ TEST_F(SystemCheckPanels, TheSuccessFormStacksBadgeTitleAndActionsInTheGutter)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(BundledFonts, TheAppsFacesAreThereInEveryWeight)
@@ -52,4 +52,4 @@ TEST(BundledFonts, AFileThatFailsIsLoggedAndSkipped)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

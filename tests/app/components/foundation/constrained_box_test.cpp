@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(ChildWidthRule, AShareOfTheWidthAndInAPhonesWidthAllOfIt)
@@ -29,4 +29,4 @@ TEST(ChildWidthRule, AShareOfTheWidthAndInAPhonesWidthAllOfIt)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A white parent with one gold pill at (40, 40) of 120 x 40.
@@ -364,4 +364,4 @@ TEST(DecoratedBox, AFailingPaintIsReportedOnceAndTheLayersStillShow)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

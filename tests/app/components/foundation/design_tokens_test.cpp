@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::BoxShadow;
@@ -68,4 +68,4 @@ TEST(RecordingDecoration, IsTheRedRampWithItsDropShadowThenTheDarkRing)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST_F(EasedScrollTest, WithoutABarARunEndsAtOnce)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

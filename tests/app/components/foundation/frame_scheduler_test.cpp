@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::FrameScheduler;
@@ -111,4 +111,4 @@ TEST(FrameSchedulerOf, IsTheOutermostEnvironmentsScheduler)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(GrainTile, IsTheSameEveryTimeAndUsesEightAlphasOfGrainBrown)
@@ -46,4 +46,4 @@ TEST(GrainTile, AFailedMakingKeepsNothingAndTheNextPaintTriesAgain)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString joiner = QString(QChar(0x2060));
@@ -84,4 +84,4 @@ TEST(TextViewInKorean, OtherLanguagesLeaveHangulAlone)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

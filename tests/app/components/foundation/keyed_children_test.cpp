@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(KeyedChildren, KeepsWidgetsOfKeysThatStayInTheNewOrder)
@@ -42,4 +42,4 @@ TEST(KeyedChildren, ARepeatedKeyGetsOneWidget)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -13,7 +13,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::LazyColumn;
@@ -247,4 +247,4 @@ TEST_F(EndOpeningColumnTest, AJumpBuildsInBatchesWithinTheBudgetOnScreenFirst)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -176,4 +176,4 @@ TEST_F(OverlayScrollBarTest, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

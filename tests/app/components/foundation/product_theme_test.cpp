@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(ProductTheme, FollowsTheUiLanguagesFace)
@@ -46,4 +46,4 @@ TEST(ProductTheme, AppliesFontBackgroundAndTypographyToTheRoot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(SerifTitle, TracksByTheSizeInInk)
@@ -16,4 +16,4 @@ TEST(SerifTitle, TracksByTheSizeInInk)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::TextLayoutEngine;
@@ -227,4 +227,4 @@ TEST(TextView, ReadsItsTextOrItsLabelToAccessibility)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

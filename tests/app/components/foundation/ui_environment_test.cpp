@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::ProductWindowMode;
@@ -59,4 +59,4 @@ TEST(UiEnvironment, TellsOfAChangeOnlyWhenTheValueChanges)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::ElementKey;
@@ -156,4 +156,4 @@ TEST(Find, FindsByObjectNameElementIdIdentifierOrKey)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::ArcDirection;
@@ -87,4 +87,4 @@ TEST(EndpointArcEdges, AZeroRadiusIsALineAndAZeroChordAddsNothing)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

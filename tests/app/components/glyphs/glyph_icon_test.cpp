@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QImage renderGlyph(Glyph glyph, double size, double strokeWidth)
@@ -110,4 +110,4 @@ TEST(GlyphIcon, IsHiddenFromAccessibility)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

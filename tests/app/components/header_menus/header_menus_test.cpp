@@ -30,7 +30,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ui::TextStyle tagStyle()
@@ -371,4 +371,4 @@ TEST_F(LanguageMenu, NarrowWindowGivesTwoColumns)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using State = MicrophoneState;
@@ -241,4 +241,4 @@ TEST_F(MicrophoneWidgets, MeterBarsKeyedAndMarkedOnlyWithAPrefix)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QColor role(QRgb value)
@@ -192,4 +192,4 @@ TEST_F(Pills, DisabledReplayKeepsPaperAndOffersNoPress)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Alignment = AnchoredPopoverAlignment;
@@ -271,4 +271,4 @@ TEST_F(Popovers, ConfirmationCardAndItsButtons)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

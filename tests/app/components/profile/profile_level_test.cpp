@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class ProfileLevels : public ::testing::Test {
@@ -132,4 +132,4 @@ TEST_F(ProfileLevels, ChoicesWrapWhenNarrow)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ui::TextView* label(const QString& text, const ui::TextStyle& style, QWidget* parent, QPoint at, int width = 300)
@@ -144,4 +144,4 @@ TEST(Gallery, RendersEverySurfaceAndGlyph)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QImage renderOf(QWidget& widget, const QSize& size)
@@ -184,4 +184,4 @@ TEST(FrameSemantics, AddsANodeOnlyWhenSomethingIsSet)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

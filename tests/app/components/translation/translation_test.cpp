@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A presentation under a short tutor bubble in a column of the given width.
@@ -150,4 +150,4 @@ TEST(TutorMessageLayout, SevenTenthsOfTheWidthAtMost748)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

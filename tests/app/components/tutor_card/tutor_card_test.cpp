@@ -21,7 +21,7 @@
 
 #include <chrono>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(TutorCardHeight, FollowsLinesAndTextScale)
@@ -254,4 +254,4 @@ TEST_F(TutorCards, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

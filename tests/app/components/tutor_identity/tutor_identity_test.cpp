@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(TutorAssetForId, ExactIdsElseHale)
@@ -153,4 +153,4 @@ TEST_F(IdentityBlock, TrainingBadgeStandsForTheDescription)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class VariantGate : public ::testing::Test {
@@ -152,4 +152,4 @@ TEST_F(VariantGate, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

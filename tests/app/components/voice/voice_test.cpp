@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class VoiceViews : public ::testing::Test {
@@ -70,4 +70,4 @@ TEST_F(VoiceViews, PreviewLabelSwapsCircleAndBarsWithItsText)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(MismatchDetailLine, BoldsTheFirstLabelTheLineStartsWith)
@@ -106,4 +106,4 @@ TEST_F(WizardFramePieces, ASummaryRowWithAQualityIsTallerByTheGapAndTheBadgeLine
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -31,7 +31,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class WizardFrame : public ::testing::Test {
@@ -349,4 +349,4 @@ TEST_F(WizardFrame, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ui::ProductWindowMode;
@@ -182,4 +182,4 @@ TEST(CenteredScreenSkeleton, InAnUnboundedColumnTakesOnlyItsContentsHeight)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(CompletionWireProtocol, RemainingSecondsAreDecimalIntegersOnly)
@@ -67,4 +67,4 @@ TEST(EpochMicrosecondIds, IdsOnTheSameClockReadingStillIncrease)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

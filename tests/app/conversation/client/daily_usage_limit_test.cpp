@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -231,4 +231,4 @@ TEST(DailyLimitBlockedException, TextFormIsItsName)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -77,4 +77,4 @@ TEST_F(HttpPostTest, SilentServiceTimesOutOnTheClock)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -355,4 +355,4 @@ TEST(LlmFailureClassifier, ParserRejectionsAreAnswersThatArrived)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

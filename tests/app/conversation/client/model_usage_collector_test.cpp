@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ModelUsage usageOf(const char* usage, const QString& model = QStringLiteral("deepseek-flash"))
@@ -77,4 +77,4 @@ TEST(ModelUsageCollector, AddsUsageAndKeepsOnlyMeasurementsWithBothNumbers)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -457,4 +457,4 @@ TEST(ModelAttribution, NamesTheDefaultModelOnFailuresOfUnattributedWork)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -162,4 +162,4 @@ TEST(ProfileNameAttemptRecorder, WritesTheAttemptWithTheExtractionsInput)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -301,9 +301,9 @@ TEST_F(DiagnosticStoresTest, JournalWriteFailureReachesTheCallerAndReportsNothin
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(SpeechRecognitionFailureDiagnostic, FromACapabilityFailureTakesTheAttemptOnlyOfAFailedNativeAttempt)
@@ -328,4 +328,4 @@ TEST(SpeechRecognitionFailureDiagnostic, FromACapabilityFailureTakesTheAttemptOn
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

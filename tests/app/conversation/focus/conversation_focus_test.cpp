@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,4 +75,4 @@ TEST(ConversationFocusSummaryTest, ComesFromTheNewestExchangeOnly)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

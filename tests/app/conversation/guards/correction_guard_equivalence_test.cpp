@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -105,4 +105,4 @@ TEST(CorrectionGuardEquivalenceTest, WordsNormalisingAndVerdictsAreThoseOfTheFir
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 std::vector<int> words(QRandomGenerator& random, qsizetype count, int vocabulary)
@@ -75,4 +75,4 @@ TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -81,4 +81,4 @@ TEST(TruncateLearnerMessageTest, CutsAtTheBestBoundary)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -181,4 +181,4 @@ TEST(ParagraphSplitTest, ToleratesAnyText)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -63,4 +63,4 @@ TEST(QuestionParagraphGuardTest, ToleratesAnyText)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -149,4 +149,4 @@ TEST(FormHintMessageTest, NamesTheShape)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -181,4 +181,4 @@ TEST(SimilarityRatioTest, CountsMatchedUnits)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

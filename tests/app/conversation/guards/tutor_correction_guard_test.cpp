@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -161,4 +161,4 @@ TEST(TutorCorrectionGuardTest, ALongCorrectionNeedsNoTableOfBothLengths)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

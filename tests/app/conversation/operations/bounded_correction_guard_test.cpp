@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -46,4 +46,4 @@ TEST(BoundedCorrectionGuard, AlignsUpToTheLimitAndDropsLongerCorrectionsUnaligne
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

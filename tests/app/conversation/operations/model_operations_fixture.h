@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 class FixedDeviceIdentifier final : public DeviceIdentifierSource {
 public:
@@ -179,4 +179,4 @@ protected:
                                                                 }}};
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

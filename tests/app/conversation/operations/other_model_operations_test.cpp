@@ -4,7 +4,7 @@
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/support/qt_printers.h"
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -302,4 +302,4 @@ TEST_F(ParagraphSplitOperationTest, OneAttemptOnlyAndFiveSecondsAPhase)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -219,4 +219,4 @@ TEST_F(TutorReplyContractTest, PersonaNotesAreReadLooselyAndNeverFailTheReply)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 #include "tests/app/conversation/operations/model_operations_fixture.h"
 #include "tests/support/qt_printers.h"
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -231,4 +231,4 @@ TEST_F(TutorReplyOperationTest, BadRequestsFailBeforeAnythingIsSent)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

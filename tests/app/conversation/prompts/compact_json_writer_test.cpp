@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,4 +82,4 @@ TEST(CompactJsonWriterTest, HistoryObjectsMatchTheStoredNotesForm)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -318,4 +318,4 @@ TEST(HistoryTurnMessagesTest, BlankTextsAreInvalidInput)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -197,4 +197,4 @@ TEST_F(ModelRequestsTest, TranslationInstructionFollowsTheScript)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -306,4 +306,4 @@ TEST(PromptTablesTest, AReaderDuringTheLoadGetsItsTables)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -396,4 +396,4 @@ TEST_F(TutorReplyMessagesTest, MeasureCountsUtf16UnitsAndMessages)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

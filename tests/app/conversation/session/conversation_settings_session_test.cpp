@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const UserProfile storedProfile{.name = QStringLiteral("Ana"), .englishLevel = EnglishLevel::intermediate};
@@ -212,4 +212,4 @@ TEST_F(ConversationSettingsSessionTest, aSessionDroppedMidCallFinishesSafely)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString tutorId = QStringLiteral("ava");
@@ -295,4 +295,4 @@ TEST_F(ConversationTranslationsTest, aTranslationOutlivingItsOwnerStillKeepsItsR
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

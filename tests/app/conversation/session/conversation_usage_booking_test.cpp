@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString tutorId = QStringLiteral("emma");
@@ -94,4 +94,4 @@ TEST_F(ConversationUsageBookingTest, AFailedSaveIsNotTheCallersFailure)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

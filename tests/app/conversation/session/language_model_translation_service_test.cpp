@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -53,4 +53,4 @@ TEST_F(LanguageModelTranslationServiceTest, aBlankTranslationIsRefusedNotShown)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -26,7 +26,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -267,4 +267,4 @@ TEST_F(ApplicationDependencyFactoryTest, WithoutAMessengerOrFolderNothingIsCompo
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

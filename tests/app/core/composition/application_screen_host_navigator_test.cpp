@@ -18,7 +18,7 @@
 #include <functional>
 #include <set>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Destination = ApplicationDestination;
@@ -581,4 +581,4 @@ TEST(NavigatorDispose, DetachesOnceAndDropsListenersOnEveryCall)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

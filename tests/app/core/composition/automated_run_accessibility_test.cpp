@@ -10,7 +10,7 @@
 
 #include <memory>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // Every switch of Qt's accessibility tree, in order.
@@ -61,4 +61,4 @@ TEST_F(AutomatedRunAccessibilityTest, AnOrdinaryRunAFailedQueryOrAGoneRootSwitch
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -202,4 +202,4 @@ TEST_F(ProductStartupTest, ALaunchDebugAnswerThatIsNoObjectLeavesTheMapOutAndSta
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

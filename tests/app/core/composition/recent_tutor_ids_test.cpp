@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ApplicationState stateOfFixture(const char* name)
@@ -33,4 +33,4 @@ TEST(RecentTutorIds, AnEmptyStateHasNone)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -103,4 +103,4 @@ TEST_F(StartupModeQueriesTest, TheAccessibilityModeIsOnOnlyWhenTheHostSaysTrue)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

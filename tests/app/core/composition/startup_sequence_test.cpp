@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // Steps that log their names and fail where the test says.
@@ -94,4 +94,4 @@ TEST(StartupSequence, TheFirstFailingStepEndsItAndIsReportedOnce)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

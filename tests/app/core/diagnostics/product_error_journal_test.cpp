@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class ProductErrorJournalTest : public ::testing::Test {
@@ -135,4 +135,4 @@ TEST_F(ProductErrorJournalTest, TimestampsAreUtcWithMilliseconds)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

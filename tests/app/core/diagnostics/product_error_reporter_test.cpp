@@ -21,7 +21,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class RecordingQualitySink : public QualityEventSink {
@@ -232,4 +232,4 @@ TEST_F(ProductErrorReporterTest, ALinkPlantedAtTheJournalIsNeverWrittenThroughAn
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

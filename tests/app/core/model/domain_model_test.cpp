@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using json::Json;
@@ -255,4 +255,4 @@ TEST(ConversationContextTest, KindsAreToldApart)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -5,7 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 constexpr qint64 int64Max = std::numeric_limits<qint64>::max();
@@ -65,4 +65,4 @@ TEST(ModelUsageTest, ComparesCostsExactly)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

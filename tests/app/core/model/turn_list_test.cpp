@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -222,4 +222,4 @@ TEST(TurnListPackingTest, ThreadsReadingFirstTogetherShareOneUnpacking)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

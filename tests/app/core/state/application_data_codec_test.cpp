@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using json::Json;
@@ -623,4 +623,4 @@ TEST(ApplicationDataCodecTest, LargestCountsSurviveTheRoundTrip)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString dataFile = QStringLiteral("Kelmora/application-data.json");
@@ -103,4 +103,4 @@ TEST(ApplicationDataFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

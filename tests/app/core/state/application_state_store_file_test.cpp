@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -113,4 +113,4 @@ TEST_F(StateStoreFileTest, AFailedWriteKeepsTheStateAndTheStoreUsable)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -25,7 +25,7 @@
 
 #include <iostream>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -173,4 +173,4 @@ TEST(StateStoreKillLoopTest, EveryKilledWriterLeavesItsCommittedTurnsOnceEach)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 
 #include <limits>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -62,4 +62,4 @@ TEST(CounterCeilingTest, TheLargestCountStaysAndTheFileStillLoads)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -235,4 +235,4 @@ TEST(EncodedConversationsTest, ChangesToAHistoryReadFromTheFileAreWrittenAsWitho
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

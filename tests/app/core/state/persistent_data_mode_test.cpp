@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(PersistentDataModeParse, AcceptsExactlyTheThreeNames)
@@ -29,4 +29,4 @@ TEST(PersistentDataModeParse, RejectsAnythingElseNamingTheArgumentAndTheValue)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

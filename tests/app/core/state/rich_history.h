@@ -2,7 +2,7 @@
 
 #include "app/core/state/application_state.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 using namespace Qt::StringLiterals;
 
@@ -51,4 +51,4 @@ inline ApplicationState longHistory(int turns)
         {.conversations = OrderedMap<TurnList>{{u"maya"_s, conversation}, {u"zoe"_s, TurnList{richTurn(1)}}}});
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

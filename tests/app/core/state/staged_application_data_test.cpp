@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 constexpr int historyTurns = 3 * int(TurnList::chunkCapacity) + 7; // the last chunk holds 7
@@ -260,4 +260,4 @@ TEST_F(StagedStoreTest, ADamageFoundAfterTheLoadFailsEveryChangeAndKeepsTheFile)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class AdvertisementScreen : public ::testing::Test {
@@ -136,4 +136,4 @@ TEST_F(AdvertisementScreen, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -22,7 +22,7 @@
 
 #include <stdexcept>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const QString recognitionError
@@ -202,4 +202,4 @@ TEST_F(Screen, TheUsageScopeIsBlockedForEitherLimitScope)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class VariantGateScreenTest : public ::testing::Test {
@@ -142,4 +142,4 @@ TEST_F(VariantGateScreenTest, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

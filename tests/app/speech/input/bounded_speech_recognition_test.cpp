@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -268,4 +268,4 @@ TEST_F(LateStartReleaseTest, ALateConfirmationLeavesANewerStartAlone)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

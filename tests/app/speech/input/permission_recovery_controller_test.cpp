@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class PermissionRecoveryControllerTest : public ::testing::Test, protected ScriptedSpeechInputWorld {
@@ -160,4 +160,4 @@ TEST_F(PermissionRecoveryControllerTest, OpenSettingsFollowsTheInterruption)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Status = ProfileSpeechInputStatus;
@@ -269,4 +269,4 @@ TEST_F(ProfileSpeechInputSessionTest, theQuestionIsReplayedOnTheSpeechOutput)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -91,4 +91,4 @@ TEST_F(SpeechInputServiceTest, RecognitionGoesThroughTheBoundedSteps)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace kelmora {
+namespace kelmora::test {
 
 inline SystemVoice voice(const char* id, TutorVoiceGender gender, const char* locale = "en-GB")
 {
@@ -41,4 +41,4 @@ protected:
     VoiceCatalogService voices{catalog};
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

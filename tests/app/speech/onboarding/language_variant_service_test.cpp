@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // American and British English configured, each with its own two voices.
@@ -239,4 +239,4 @@ TEST_F(LanguageVariantServiceTest, committingNeedsAConfiguration)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Status = SpeechInputSetupStatus;
@@ -132,4 +132,4 @@ TEST_F(OnboardingServiceTest, theWizardNeedsASavedConfiguration)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

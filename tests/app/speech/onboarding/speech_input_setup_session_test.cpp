@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Status = SpeechInputSetupStatus;
@@ -234,4 +234,4 @@ TEST_F(SpeechInputSetupSessionTest, DisposeCancelsTheActiveAudioAndEveryLaterOpe
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(SpeechRecognitionPhrase, NormalisesCasePunctuationSpacingAndOneLeadingGreeting)
@@ -41,4 +41,4 @@ TEST(SpeechRecognitionPhrase, MatchesTheTestPhraseWithOneLeadingGreeting)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

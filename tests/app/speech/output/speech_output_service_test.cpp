@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -417,9 +417,9 @@ TEST_F(SpeechOutputPreviewTest, AFailedPreviewStartFailsTheStartAndFreesTheQueue
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A synthesizer whose stop fails before it could reach any host.
@@ -462,4 +462,4 @@ TEST(SpeechOutputServiceStop, AStopFailingAtOnceFailsItsCallersAndClearsTheActiv
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QStringList textsOf(const QList<Utterance>& utterances)
@@ -44,4 +44,4 @@ TEST_F(SpeechPlanTest, ACorrectionIsItsTitleThenItsSpokenForm)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -197,4 +197,4 @@ TEST_F(VoicePreviewSessionTest, ARunningPreviewKeepsItsSessionAliveUntilItEnds)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelValue;
@@ -205,4 +205,4 @@ TEST_F(VoiceReadinessTest, DisposeStopsCountingAndWatching)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 SystemVoice installed(const char* name, const char* locale, TutorVoiceGender gender, VoiceQuality quality)
@@ -125,4 +125,4 @@ TEST(VoicesToDownload, ARowNamesItsMissingQualityAndItsElement)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -164,4 +164,4 @@ TEST_F(VoiceCatalogServiceTest, OpeningTheDownloadSettingsPassesTheHostFailureOn
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

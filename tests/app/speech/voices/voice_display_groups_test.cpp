@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 SystemVoice voice(const char* id, const char* locale, VoiceQuality quality = VoiceQuality::premium,
@@ -84,4 +84,4 @@ TEST(GroupVoicesForDisplay, NoVoicesMakeNoGroups)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

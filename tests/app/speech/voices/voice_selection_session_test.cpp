@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using engine::ChannelList;
@@ -333,4 +333,4 @@ TEST_F(VoiceSelectionSessionTest, AFailedOpeningOfTheDownloadSettingsIsJournalle
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -10,6 +10,8 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
+
 TEST(LinuxApplicationRestarterTest, StartsTheProgramAgainWithoutArgumentsOrInTheBackground)
 {
     const struct {

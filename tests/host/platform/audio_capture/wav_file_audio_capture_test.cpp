@@ -17,6 +17,8 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
+
 // A 16 kHz mono 16-bit file of the samples.
 QByteArray monoWav(const std::vector<qint16>& samples)
 {

@@ -9,6 +9,8 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
+
 class LinuxMachineIdSourceTest : public ::testing::Test {
 protected:
     QString file(const char* name, const QByteArray& contents)

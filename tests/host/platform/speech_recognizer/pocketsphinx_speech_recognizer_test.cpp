@@ -12,6 +12,7 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 // Every report of one task, in order.

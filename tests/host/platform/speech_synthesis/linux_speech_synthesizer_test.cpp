@@ -17,6 +17,7 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
 using namespace std::chrono_literals;
 
 // What a synthesizer reported, in order.

@@ -12,6 +12,8 @@
 namespace kelmora::platform {
 namespace {
 
+using namespace kelmora::test;
+
 class LinuxUserDefaultsTest : public ::testing::Test {
 protected:
     QProcessEnvironment environment() const

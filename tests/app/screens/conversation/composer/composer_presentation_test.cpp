@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Leading = ComposerLeadingControl;
@@ -246,4 +246,4 @@ TEST(ComposerPresentation, FieldBorderByCase)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

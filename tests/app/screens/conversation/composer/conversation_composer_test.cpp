@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A composer driven as the screen drives it: every draft change comes back in the props.
@@ -379,4 +379,4 @@ TEST_F(ComposerWidget, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

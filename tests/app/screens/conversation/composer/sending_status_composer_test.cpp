@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class SendingStatus : public ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(SendingStatus, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

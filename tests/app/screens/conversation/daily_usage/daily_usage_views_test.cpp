@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class DailyUsageViews : public ::testing::Test {
@@ -172,4 +172,4 @@ TEST_F(DailyUsageViews, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

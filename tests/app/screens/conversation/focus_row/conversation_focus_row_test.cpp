@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const ConversationModeChoice& choiceOf(const char* id)
@@ -215,4 +215,4 @@ TEST_F(FocusRow, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 constexpr auto savedVoiceId = "voice.en-us.female.ava";
@@ -402,4 +402,4 @@ TEST(ConversationHeaderVoice, TheVoiceOfTheCurrentDialectAndTheTutorsGenderIsCho
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -18,7 +18,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QTest>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // The rows of the history as "<gap above>:<the row's identifying element>".
@@ -352,4 +352,4 @@ TEST_F(HistoryTest, TurnActionsReachTheControllerWithTheirTurn)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

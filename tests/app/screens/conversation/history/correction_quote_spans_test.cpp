@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // "*" marks a bold span.
@@ -59,4 +59,4 @@ TEST(CorrectionEnglishFormSpans, QuotedPassagesAreBoldAndTheMarksStayPlain)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(DialectFlagPictures, FlagsAreDrawnOncePerFont)
@@ -24,4 +24,4 @@ TEST(DialectFlagPictures, FlagsAreDrawnOncePerFont)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 #include "tests/support/frame_pump.h"
 #include "tests/support/shared_english_texts_loaded.h"
 
-namespace kelmora {
+namespace kelmora::test {
 
 ConversationTurn exchange(const QString& id, const QString& message, const QString& reply)
 {
@@ -85,4 +85,4 @@ QRect HistoryTest::rectOf(const QString& id) const
     return rectOf(widget);
 }
 
-} // namespace kelmora
+} // namespace kelmora::test

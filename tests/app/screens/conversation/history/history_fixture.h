@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 
 ConversationTurn exchange(const QString& id, const QString& message, const QString& reply);
 ConversationTurn withCorrection(ConversationTurn turn, std::optional<QString> form, std::optional<QString> explanation);
@@ -33,4 +33,4 @@ protected:
     ConversationHistory* history;
 };
 
-} // namespace kelmora
+} // namespace kelmora::test

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // A picture to look at: every kind of row of a busy history on the porcelain backdrop.
@@ -43,4 +43,4 @@ TEST_F(HistoryTest, ScreenshotOfABusyHistory)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class HistoryScrollingTest : public HistoryTest {
@@ -294,4 +294,4 @@ TEST_F(HistoryEndScrollingTest, AnAnimationCutShortOrOutlivedStillEndsItsWait)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -14,7 +14,7 @@
 
 #include <QTest>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using ProfileEditTest = HistoryTest;
@@ -96,4 +96,4 @@ TEST_F(ProfileEditTest, TrainingContextCardNamesTheTaskAndSpeaksTheSentence)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

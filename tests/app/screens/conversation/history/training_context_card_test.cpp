@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 QRect boxOf(QWidget* window, const QString& id)
@@ -49,4 +49,4 @@ TEST(TrainingContextCard, HearTheModelGoesUnderTheKickerWhereTheyDoNotFitSideByS
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -15,7 +15,7 @@
 
 #include <QTest>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using TutorTurnTest = HistoryTest;
@@ -229,4 +229,4 @@ TEST_F(TutorTurnTest, NoticeCardFoldsToItsTitleWithThirteenBelow)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 ConversationSurfaceProps idleProps()
@@ -378,4 +378,4 @@ TEST_F(Surface, AWindowGrowingOutOfShortLooksAsIfItHadOpenedTall)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

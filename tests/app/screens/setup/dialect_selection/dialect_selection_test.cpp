@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 class DialectSelection : public ::testing::Test {
@@ -108,4 +108,4 @@ TEST_F(DialectSelection, Screenshot)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(EntryAreaWidth, WideFromTheThresholdOrTheFlag)
@@ -77,4 +77,4 @@ TEST(EntryArea, PaperAboveLowersTheFrameOntoAPaperPage)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Action = OnboardingPresentationAction;
@@ -188,4 +188,4 @@ TEST(VoiceRowScroll, LeavesAPartlyVisibleRowAndCentresAHiddenOne)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Action = OnboardingPresentationAction;
@@ -354,4 +354,4 @@ TEST_F(OnboardingDebugPresentation, TheLaunchDebugMapIsReadByItsKeys)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -2,7 +2,7 @@
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
 #include "tests/support/qt_printers.h"
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Action = OnboardingPresentationAction;
@@ -388,4 +388,4 @@ TEST(VoiceSyncQueue, RunsInOrderAndHandsAFailureToTheNextRunsErrorHandler)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

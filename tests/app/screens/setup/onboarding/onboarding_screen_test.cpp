@@ -32,7 +32,7 @@
 #include <QTest>
 #include <QVariantAnimation>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Action = OnboardingPresentationAction;
@@ -498,4 +498,4 @@ TEST_F(OnboardingScreenTest, BackLeavesFromTheFirstPage)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

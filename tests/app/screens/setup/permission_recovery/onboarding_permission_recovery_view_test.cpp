@@ -32,7 +32,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 // The navigator asks nothing of the dialects on these pages.
@@ -164,4 +164,4 @@ TEST_F(PermissionRecoveryViewTest, CheckAgainSavesTheReturnScreenBeforeItRestart
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

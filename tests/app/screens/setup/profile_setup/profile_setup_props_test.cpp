@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 using Mode = ProfileComposerMode;
@@ -110,4 +110,4 @@ TEST(ProfileComposerView, AnUnreachableServiceIsWordedAsSuchNotAsAnUnreadableNam
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

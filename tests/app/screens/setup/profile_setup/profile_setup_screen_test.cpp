@@ -37,7 +37,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 const Tutor emma{.id = QStringLiteral("emma"), .name = QStringLiteral("Emma"), .voiceGender = TutorVoiceGender::female};
@@ -656,4 +656,4 @@ TEST_F(ProfileSetupScreenTest, ScreenshotsOfEachComposerMode)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

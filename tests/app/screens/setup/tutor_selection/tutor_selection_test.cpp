@@ -25,7 +25,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(TutorGridGeometryTest, ColumnsTilesAndOffsets)
@@ -209,4 +209,4 @@ TEST_F(TutorSelection, LongerTextsRaiseEveryCellAlike)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -29,7 +29,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(UiLanguageFormTest, ByWidth)
@@ -301,4 +301,4 @@ TEST_F(UiLanguage, TheStackedColumnIsCentredAndAtMost560Wide)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -34,7 +34,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 SystemVoice voice(const char* id, const char* name, VoiceQuality quality, const char* locale = "en-US",
@@ -869,4 +869,4 @@ TEST_F(VoiceSelectionPanelTest, ScreenshotsOfTheVoicePageOnThisSystemInEnglishPo
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

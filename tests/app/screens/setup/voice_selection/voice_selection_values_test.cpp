@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 SystemVoice voice(const char* id, const char* name, VoiceQuality quality, const char* locale = "en-GB")
@@ -154,4 +154,4 @@ TEST(VoiceSelectionPanelView, AnImposedPreviewingVoiceWinsOverTheSession)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelmora {
+namespace kelmora::test {
 namespace {
 
 TEST(WelcomeLayoutTest, SizeClassesByWidth)
@@ -187,4 +187,4 @@ TEST_F(Welcome, AFullWidthButtonFollowsTheWidthWithinItsClass)
 }
 
 } // namespace
-} // namespace kelmora
+} // namespace kelmora::test
