@@ -7,10 +7,14 @@ JOBS ?= $(shell nproc)
 # The tutoring service a build talks to, ending in /api (README); empty keeps the cached setting.
 SERVICE_URL ?=
 
-.PHONY: deps configure build run test sanitizers soak package benchmarks stand-in clean
+.PHONY: deps format-check configure build run test sanitizers soak package benchmarks stand-in clean
 
 deps:
 	./scripts/install-dependencies.sh
+
+# Every tracked C++ source in the layout of .clang-format (clang-format -i on a file mends it).
+format-check: deps
+	./scripts/check-format.sh
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(if $(SERVICE_URL),-DKELMORA_TUTORING_SERVICE_URL=$(SERVICE_URL)) $(if $(BENCHMARKS),-DKELMORA_BENCHMARKS=$(BENCHMARKS))

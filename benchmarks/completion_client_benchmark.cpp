@@ -1,7 +1,7 @@
 #include "app/channels/contracts/device_identifier_source.h"
 #include "app/conversation/client/daily_limit_scope.h"
-#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "base/clock.h"
 #include "benchmarks/benchmark_main.h"
 #include "tests/support/loopback_tutoring_service.h"

@@ -14,7 +14,7 @@ packages=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   fonts-noto-core fonts-noto-cjk fonts-noto-color-emoji
   desktop-file-utils appstream-util dpkg-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
 )
 
 missing=()

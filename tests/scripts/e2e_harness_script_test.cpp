@@ -107,9 +107,10 @@ TEST_F(E2EHarnessLearnerTest, HandsTheRunningProgramToTheLearnerAndEndsWithItsSt
     file.close();
     for (const char* status : {"0", "3"}) {
         SCOPED_TRACE(status);
-        const Run run = runHarness({QStringLiteral("--profile=speech-mismatch"), QStringLiteral("--data-file=") + dataFile,
-                                    QStringLiteral("--learner=" KELMORA_FIXTURES_DIR "/e2e_harness/checking_learner.sh")},
-                                   {{QStringLiteral("KELMORA_TEST_LEARNER_STATUS"), QString::fromLatin1(status)}});
+        const Run run
+            = runHarness({QStringLiteral("--profile=speech-mismatch"), QStringLiteral("--data-file=") + dataFile,
+                          QStringLiteral("--learner=" KELMORA_FIXTURES_DIR "/e2e_harness/checking_learner.sh")},
+                         {{QStringLiteral("KELMORA_TEST_LEARNER_STATUS"), QString::fromLatin1(status)}});
         EXPECT_EQ(run.exitCode, QByteArray(status).toInt()) << run.errors.toStdString();
     }
     EXPECT_TRUE(QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/channels/contracts/system_voice_catalog.h"
 #include "app/channels/contracts/external_capability_failure.h"
+#include "app/channels/contracts/system_voice_catalog.h"
 
 #include <QList>
 

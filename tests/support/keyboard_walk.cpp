@@ -4,11 +4,12 @@
 #include "app/components/foundation/visual_element.h"
 
 #include <QAccessible>
-#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
 
 namespace kelmora::test {
 

@@ -32,8 +32,7 @@ QString saveScreenshot(QWidget* widget, const QString& name)
         // Some pages cannot be captured yet; the reference pins how.
         ids = {QStringLiteral("capture fails: ") + error.message()};
     }
-    const QString idsDifference
-        = checkLinesAgainstReference(ids, QStringLiteral("screenshots/%1.ids.txt").arg(name));
+    const QString idsDifference = checkLinesAgainstReference(ids, QStringLiteral("screenshots/%1.ids.txt").arg(name));
     EXPECT_TRUE(idsDifference.isEmpty()) << name.toStdString() << ": " << idsDifference.toStdString();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     return image.save(path, "PNG") ? path : QString();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/channels/contracts/audio_permission_contracts.h"
+#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/contracts/microphone.h"
 #include "app/channels/contracts/speech_recognition.h"
-#include "app/channels/contracts/external_capability_failure.h"
 #include "app/channels/host_speech_synthesis_adapter.h"
 #include "app/speech/output/speech_output_service.h"
 #include "base/clock.h"

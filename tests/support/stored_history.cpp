@@ -10,18 +10,20 @@ ConversationTurn realisticTurn(int index)
 {
     ConversationTurn turn;
     turn.id = QStringLiteral("turn-%1").arg(index);
-    turn.userMessage = QStringLiteral("Yesterday I goed to the cinema with my flatmate, number %1. We sat in the back row "
-                                      "because the film had already started, and afterwards we walked home through the "
-                                      "park and talked about the ending for a long time.")
-                           .arg(index);
+    turn.userMessage
+        = QStringLiteral("Yesterday I goed to the cinema with my flatmate, number %1. We sat in the back row "
+                         "because the film had already started, and afterwards we walked home through the "
+                         "park and talked about the ending for a long time.")
+              .arg(index);
     TutorReply& reply = turn.tutorReply;
     reply.reply = QStringLiteral("That sounds fun! What did you see?\n\nWalking home through the park after a film is "
                                  "one of the nicest ways to end an evening. Did you both like the ending, or did you "
                                  "argue about it?");
     reply.learnerTranslations.insertOrAssign(
-        QStringLiteral("pl"), QStringLiteral("Brzmi świetnie! Co oglądaliście? Spacer przez park po filmie to jeden z "
-                                             "najmilszych sposobów na zakończenie wieczoru. Podobało się wam "
-                                             "zakończenie, czy kłóciliście się o nie?"));
+        QStringLiteral("pl"),
+        QStringLiteral("Brzmi świetnie! Co oglądaliście? Spacer przez park po filmie to jeden z "
+                       "najmilszych sposobów na zakończenie wieczoru. Podobało się wam "
+                       "zakończenie, czy kłóciliście się o nie?"));
     reply.correctionKind = CorrectionKind::grammar;
     reply.correctionEnglishForm = QStringLiteral("Yesterday I \"went\" to the cinema.");
     reply.correctionExplanation = QStringLiteral("\"Go\" is irregular: its past tense is \"went\".");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/action_button_look.h"
 #include "app/components/actions/focus_outline.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -15,8 +15,8 @@ namespace {
 
 bool isScrollView(const QWidget* widget)
 {
-    const auto* area = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget())
-                                              : nullptr;
+    const auto* area
+        = widget->parentWidget() ? qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()) : nullptr;
     return area && area->viewport() == widget;
 }
 
@@ -70,8 +70,7 @@ QWidget* FocusOutline::hostFor(const QRect& ringInParent) const
     QWidget* host = target_->parentWidget();
     QRect ring = ringInParent;
     // A control that fills its box would hide the ring there: the ring goes up to where it fits.
-    while (host && !host->rect().contains(ring) && !isScrollView(host) && host->parentWidget()
-           && !host->isWindow()) {
+    while (host && !host->rect().contains(ring) && !isScrollView(host) && host->parentWidget() && !host->isWindow()) {
         ring.translate(host->pos());
         host = host->parentWidget();
     }

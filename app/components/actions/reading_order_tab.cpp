@@ -5,8 +5,8 @@
 #include "base/detached_task.h"
 
 #include <QApplication>
-#include <QMultiHash>
 #include <QKeyEvent>
+#include <QMultiHash>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
@@ -84,8 +84,8 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool backward = key->key() == Qt::Key_Backtab
-            || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        const bool backward
+            = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
         const bool forward = key->key() == Qt::Key_Tab && !backward;
         QWidget* focused = QApplication::focusWidget();
         if ((!forward && !backward) || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))

@@ -32,16 +32,16 @@ void ProfileQuestionRow::apply(const StaticTutorTextProps& props)
     if (props.failed) {
         const QString id = props.translationKey + QStringLiteral("-retry");
         const ActionButtonProps cta{.label = AppLocalizations::of(this)->commonRetry(),
-                              .press = props.blocked ? std::function<void()>() : props.onTranslate,
-                              .variant = ActionButtonVariant::text,
-                              .key = id,
-                              .textShowsIcon = true};
+                                    .press = props.blocked ? std::function<void()>() : props.onTranslate,
+                                    .variant = ActionButtonVariant::text,
+                                    .key = id,
+                                    .textShowsIcon = true};
         if (!retry_) {
             retry_ = new QWidget(presentation_);
             ui::markElement(retry_, {.id = id, .role = QStringLiteral("button")});
             retryButton_ = new ActionButton(cta, retry_);
-            retryButton_->setIcon(new GlyphIcon(
-                {.glyph = Glyph::refresh, .size = 16, .color = DesignTokens::color(Palette::mutedInk)}));
+            retryButton_->setIcon(
+                new GlyphIcon({.glyph = Glyph::refresh, .size = 16, .color = DesignTokens::color(Palette::mutedInk)}));
             auto* layout = new QVBoxLayout(retry_);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(retryButton_, 0, Qt::AlignLeft);

@@ -52,8 +52,8 @@ double checkGlyphSide(CheckGlyph glyph)
 QColor checkGlyphColor(CheckGlyph glyph)
 {
     return DesignTokens::color(glyph == CheckGlyph::successCheck || glyph == CheckGlyph::micStatusOk
-                                ? Palette::trainingGreen
-                                : Palette::warmAccent);
+                                   ? Palette::trainingGreen
+                                   : Palette::warmAccent);
 }
 
 QString checkGlyphKey(CheckGlyph glyph)

@@ -6,8 +6,8 @@
 #include "app/texts/learner_language_autonyms.h"
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <functional>
 

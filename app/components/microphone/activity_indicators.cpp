@@ -56,8 +56,8 @@ TypingIndicator::TypingIndicator(QWidget* parent)
 {
     setFixedSize(int(3 * dotSide + 2 * dotGap), int(dotSide + liftRoom));
     ui::hideFromAccessibility(this);
-    motion_ = new LoopingMotion(this, Durations::typingDots, LoopDirection::forwardsAndBack,
-                                [this](double) { update(); });
+    motion_
+        = new LoopingMotion(this, Durations::typingDots, LoopDirection::forwardsAndBack, [this](double) { update(); });
 }
 
 void TypingIndicator::paintEvent(QPaintEvent*)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/focus_outline.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/pills/pill_button_look.h"
 
 #include <QAbstractButton>
-#include <QVariantAnimation>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>

@@ -167,8 +167,8 @@ void AnchoredPopover::follow()
         const QRectF anchorBox(anchor_->mapTo(overlay, QPoint()), anchor_->size());
         // Never past the window's edges: moved inside, as little as needed.
         const QPointF origin = popoverOriginInside(
-            popoverOrigin(anchorBox, entry_->size(), props_.alignment, props_.placement, props_.offset),
-            entry_->size(), overlay->rect(), popoverWindowMargin);
+            popoverOrigin(anchorBox, entry_->size(), props_.alignment, props_.placement, props_.offset), entry_->size(),
+            overlay->rect(), popoverWindowMargin);
         entry_->move(int(std::round(origin.x())), int(std::round(origin.y())));
     }
     entry_->setVisible(shown);

@@ -58,7 +58,7 @@ void ComposerDockCard::resizeEvent(QResizeEvent*)
 void ComposerDockCard::applyInset()
 {
     const double inset = width() > 0 && width() < Breakpoints::narrowBelow ? std::min(props_.sideInset, narrowSideInset)
-                                                                        : props_.sideInset;
+                                                                           : props_.sideInset;
     const QMargins margins(int(inset), 0, int(inset), props_.tight ? 8 : 16);
     if (layout()->contentsMargins() != margins)
         layout()->setContentsMargins(margins);

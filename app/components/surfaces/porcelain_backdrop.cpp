@@ -1,7 +1,7 @@
 #include "app/components/surfaces/porcelain_backdrop.h"
 
-#include "app/components/foundation/grain_tile.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/grain_tile.h"
 #include "base/detached_task.h"
 
 #include <QPaintEvent>

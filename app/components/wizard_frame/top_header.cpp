@@ -3,8 +3,8 @@
 #include "app/components/foundation/design_tokens.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/back_button.h"
+#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wordmark/product_wordmark.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/back_button.h"
+#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/core/model/domain_enumerations.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "app/conversation/diagnostics/tutor_reply_failure_diagnostic_store.h"
 
-#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/diagnostics/diagnostic_record_file.h"
 #include "app/core/diagnostics/diagnostic_record_values.h"
+#include "app/core/diagnostics/quality_event.h"
 
 #include <QDir>
 

@@ -1,8 +1,7 @@
 // Dictation in a conversation: recording, the final transcript repaired and, when long, laid out in
 // paragraphs, then handed to the composer. Nothing of it is sent.
-#include "app/channels/contracts/speech_recognition_failure.h"
 #include "app/channels/contracts/external_capability_failure.h"
-#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
+#include "app/channels/contracts/speech_recognition_failure.h"
 #include "app/conversation/diagnostics/transcript_repair_diagnostic_store.h"
 #include "app/conversation/guards/learner_message_limit.h"
 #include "app/conversation/guards/paragraph_split.h"
@@ -12,6 +11,7 @@
 #include "app/conversation/session/conversation_usage_booking.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/speech_input_service.h"
+#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
 #include "app/speech/output/speech_output_service.h"
 #include "base/detached_task.h"
 #include "base/text.h"

@@ -1,7 +1,7 @@
 #include "app/core/diagnostics/product_error_reporter.h"
 
-#include "app/core/diagnostics/quality_event.h"
 #include "app/core/diagnostics/product_error_journal.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "base/detached_task.h"
 #include "base/error_description.h"
 #include "base/errors.h"

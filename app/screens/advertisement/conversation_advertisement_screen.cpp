@@ -1,8 +1,8 @@
 #include "app/screens/advertisement/conversation_advertisement_screen.h"
 
 #include "app/components/actions/action_button.h"
-#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/frame_scheduler.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/work_area/product_work_area.h"
 #include "app/screens/advertisement/conversation_advertisement_header.h"

@@ -1,8 +1,8 @@
 #include "app/screens/variant_gate/variant_gate_screen.h"
 
 #include "app/components/foundation/visual_element.h"
-#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/back_button.h"
+#include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/components/work_area/product_work_area.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/channels/contracts/speech_recognition.h"
 #include "app/channels/contracts/external_capability_failure.h"
+#include "app/channels/contracts/speech_recognition.h"
 #include "app/speech/input/speech_recognition_limits.h"
 
 #include <QCoro/QCoroTask>

@@ -1,9 +1,9 @@
 #include "app/speech/input/speech_input_service.h"
 
 #include "app/channels/contracts/external_capability_failure.h"
+#include "app/speech/input/profile_speech_input_session.h"
 #include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/speech/output/speech_output_service.h"
-#include "app/speech/input/profile_speech_input_session.h"
 
 namespace kelmora {
 

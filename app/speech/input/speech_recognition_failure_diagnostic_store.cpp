@@ -1,8 +1,8 @@
 #include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
 
 #include "app/channels/contracts/external_capability_failure.h"
-#include "app/core/diagnostics/quality_event.h"
 #include "app/core/diagnostics/diagnostic_record_values.h"
+#include "app/core/diagnostics/quality_event.h"
 
 #include <QDir>
 

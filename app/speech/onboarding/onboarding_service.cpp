@@ -1,7 +1,7 @@
 #include "app/speech/onboarding/onboarding_service.h"
 
-#include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/core/state/stored_configuration.h"
+#include "app/speech/onboarding/speech_input_setup_session.h"
 #include "app/speech/voices/voice_catalog_service.h"
 
 namespace kelmora {

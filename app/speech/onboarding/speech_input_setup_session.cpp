@@ -1,11 +1,11 @@
 #include "app/speech/onboarding/speech_input_setup_session.h"
 
 #include "app/channels/contracts/audio_permission_contracts.h"
-#include "app/channels/contracts/microphone.h"
 #include "app/channels/contracts/external_capability_failure.h"
-#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
+#include "app/channels/contracts/microphone.h"
 #include "app/core/state/application_state_store.h"
 #include "app/speech/input/bounded_speech_recognition.h"
+#include "app/speech/input/speech_recognition_failure_diagnostic_store.h"
 #include "app/speech/onboarding/speech_recognition_phrase.h"
 #include "base/detached_task.h"
 

@@ -227,10 +227,10 @@ TEST(SharedEnglishTextsDeathTest, ReadingBeforeLoadingIsAStateError)
     const auto expectNotLoaded = [](const std::function<void()>& read) {
         const QString message = messageOf<StateError>(read);
         std::_Exit(message
-                          == QStringLiteral("Shared English texts have not been loaded (call loadSharedEnglishTexts "
-                                            "before starting the root view).")
-                      ? 0
-                      : 1);
+                           == QStringLiteral("Shared English texts have not been loaded (call loadSharedEnglishTexts "
+                                             "before starting the root view).")
+                       ? 0
+                       : 1);
     };
     EXPECT_EXIT(expectNotLoaded([] { sharedEnglishTexts(); }), ::testing::ExitedWithCode(0), "");
     EXPECT_EXIT(expectNotLoaded([] { sharedText(SharedText::dialectNameAmerican); }), ::testing::ExitedWithCode(0), "");

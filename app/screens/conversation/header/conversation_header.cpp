@@ -1,7 +1,7 @@
 #include "app/screens/conversation/header/conversation_header.h"
 
-#include "app/components/foundation/pointer_input_gate.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/pointer_input_gate.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/ui_environment.h"
 #include "app/components/foundation/visual_element.h"
@@ -16,10 +16,10 @@
 #include "app/components/tutor_identity/training_mode_badge.h"
 #include "app/components/tutor_identity/tutor_identity_block.h"
 #include "app/components/wordmark/product_wordmark.h"
+#include "app/learner_language/learner_language_choice.h"
 #include "app/screens/conversation/header/conversation_header_voice.h"
 #include "app/screens/conversation/header/conversation_voice_pill_label.h"
 #include "app/screens/conversation/header/learner_profile_actions_popover.h"
-#include "app/learner_language/learner_language_choice.h"
 #include "app/texts/app_localizations.h"
 
 #include <QBoxLayout>

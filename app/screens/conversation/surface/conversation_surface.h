@@ -4,11 +4,11 @@
 #include "app/screens/conversation/composer/conversation_composer.h"
 #include "app/screens/conversation/composer/dock_status_rows.h"
 #include "app/screens/conversation/composer/sending_status_composer.h"
+#include "app/screens/conversation/daily_usage/limit_notice.h"
+#include "app/screens/conversation/focus_row/conversation_focus_row.h"
 #include "app/screens/conversation/history/conversation_history.h"
 #include "app/screens/conversation/history/names_notice.h"
 #include "app/screens/conversation/surface/conversation_surface_props.h"
-#include "app/screens/conversation/daily_usage/limit_notice.h"
-#include "app/screens/conversation/focus_row/conversation_focus_row.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "app/conversation/client/daily_usage_limit.h"
 #include "app/screens/conversation/composer/conversation_composer_props.h"
+#include "app/screens/conversation/focus_row/conversation_focus_row_data.h"
 #include "app/screens/conversation/header/conversation_header_props.h"
 #include "app/screens/conversation/history/conversation_history_props.h"
-#include "app/screens/conversation/focus_row/conversation_focus_row_data.h"
 
 #include <QString>
 

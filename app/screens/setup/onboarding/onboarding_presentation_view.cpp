@@ -263,14 +263,14 @@ QWidget* OnboardingPresentationView::buildIntro()
                                              .bodyId = content.bodyId},
                                             frame_);
     ui::setKey(step, content.pageKey);
-    auto* control = new MicrophoneControl(
-        {.state = props_.state.busy ? MicrophoneState::disabled : MicrophoneState::ready,
-         .placement = MicrophonePlacement::wizard,
-         .label = content.controlLabel,
-         .press = primaryHandler(),
-         .semanticsIdentifier = content.controlId,
-         .key = content.controlId,
-         .glyphSize = 22});
+    auto* control
+        = new MicrophoneControl({.state = props_.state.busy ? MicrophoneState::disabled : MicrophoneState::ready,
+                                 .placement = MicrophonePlacement::wizard,
+                                 .label = content.controlLabel,
+                                 .press = primaryHandler(),
+                                 .semanticsIdentifier = content.controlId,
+                                 .key = content.controlId,
+                                 .glyphSize = 22});
     ui::markElement(control, {.id = content.controlId, .role = QStringLiteral("button")});
     step->setContent(gutter(control));
     return step;

@@ -72,7 +72,8 @@ void OnboardingScreen::scrollRowIntoView(const QString& voiceId, int framesLeft)
 {
     const QPointer<VoiceOption> row = rowKeys_.value(voiceId);
     QScrollArea* area = scroll_->client();
-    const bool laidOut = row && area && area->widget() && area->isVisible() && area->viewport()->height() >= row->height();
+    const bool laidOut
+        = row && area && area->widget() && area->isVisible() && area->viewport()->height() >= row->height();
     if (!laidOut) {
         ui::FrameScheduler* frames = ui::FrameScheduler::of(this);
         if (framesLeft > 1 && frames) {

@@ -1,10 +1,10 @@
 #include "app/screens/setup/profile_setup/profile_setup_screen_controller.h"
 
 #include "app/core/state/application_state_store.h"
-#include "app/speech/input/speech_recognition_timeout_check.h"
 #include "app/core/state/stored_configuration.h"
 #include "app/profile/profile_setup_session.h"
 #include "app/speech/input/profile_speech_input_session.h"
+#include "app/speech/input/speech_recognition_timeout_check.h"
 #include "app/texts/shared_english_texts.h"
 #include "base/detached_task.h"
 #include "base/errors.h"

@@ -13,7 +13,7 @@ namespace kelmora {
 namespace ui {
 class DecoratedBox;
 class TextView;
-}
+} // namespace ui
 class EntryProductArea;
 class LearnerLanguageChoice;
 class ActionButton;

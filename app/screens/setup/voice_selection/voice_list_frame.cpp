@@ -1,7 +1,7 @@
 #include "app/screens/setup/voice_selection/voice_list_frame.h"
 
-#include "app/components/foundation/page_scroll.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/page_scroll.h"
 #include "app/components/foundation/visual_element.h"
 #include "base/detached_task.h"
 

@@ -1,9 +1,9 @@
-#include "app/components/actions/check_result_screen.h"
 #include "app/components/actions/action_button.h"
+#include "app/components/actions/check_result_screen.h"
 #include "app/components/actions/focus_outline.h"
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/product_theme.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/texts/learner_typography.h"
@@ -110,7 +110,8 @@ TEST(ActionButtonLook, SecondaryHoverStyles)
 
 TEST(ActionButtonLook, ForcedHoverNeverOnADisabledAction)
 {
-    for (ActionButtonVariant variant : {ActionButtonVariant::primary, ActionButtonVariant::secondary, ActionButtonVariant::text}) {
+    for (ActionButtonVariant variant :
+         {ActionButtonVariant::primary, ActionButtonVariant::secondary, ActionButtonVariant::text}) {
         ActionButtonProps props = cta(variant, false);
         props.forcedHover = true;
         props.focused = true;
@@ -124,7 +125,8 @@ TEST(ActionButtonLook, ForcedHoverNeverOnADisabledAction)
 
 TEST(ActionButtonLook, DisabledOpacityOnlyOnPillsWhileDisabled)
 {
-    for (ActionButtonVariant variant : {ActionButtonVariant::primary, ActionButtonVariant::secondary, ActionButtonVariant::text}) {
+    for (ActionButtonVariant variant :
+         {ActionButtonVariant::primary, ActionButtonVariant::secondary, ActionButtonVariant::text}) {
         ActionButtonProps props = cta(variant, false);
         props.disabledOpacity = 0.45;
         EXPECT_EQ(actionButtonLook(props, false).opacity, variant == ActionButtonVariant::text ? 1 : 0.45);
@@ -390,8 +392,8 @@ TEST_F(ResultPanel, AnActionWiderThanThePanelIsHeldToItsWidthAndNothingIsCut)
     props.title = QStringLiteral("Allow speech recognition");
     props.body = QStringLiteral("Kelmora needs speech recognition access to check the words you say.");
     props.actions = {ResultAction{.label = QStringLiteral("Open the speech recognition settings of this system"),
-                                     .press = [] {},
-                                     .height = 52},
+                                  .press = [] {},
+                                  .height = 52},
                      ResultAction{.label = QStringLiteral("Check again"), .press = [] {}, .secondary = true}};
     props.verticalActions = true;
     props.actionSpacing = 16;
@@ -439,10 +441,10 @@ TEST_F(ResultPanel, AReusedButtonAnswersOnlyToItsNewAction)
 {
     const auto action = [](const char* id, bool keyed) {
         return ResultAction{.label = QString::fromLatin1(id).toUpper(),
-                               .press = [] {},
-                               .key = keyed ? std::optional<QString>(QString::fromLatin1(id) + QStringLiteral("-key"))
-                                            : std::nullopt,
-                               .semanticsIdentifier = QString::fromLatin1(id)};
+                            .press = [] {},
+                            .key = keyed ? std::optional<QString>(QString::fromLatin1(id) + QStringLiteral("-key"))
+                                         : std::nullopt,
+                            .semanticsIdentifier = QString::fromLatin1(id)};
     };
     struct Case {
         const char* name;

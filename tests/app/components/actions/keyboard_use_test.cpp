@@ -1,5 +1,5 @@
-#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/action_button.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "tests/support/component_stage.h"
 
 #include <QLineEdit>
@@ -48,7 +48,8 @@ TEST_F(KeyboardUseTest, TabShowsTheRingAroundTheFocusedControlAndAPointerPressHi
     EXPECT_TRUE(ring()->isVisible());
     // The button fills its box: the ring stands in the window, 6 outside the button all round.
     EXPECT_EQ(ring()->parentWidget(), stage.window());
-    EXPECT_EQ(ring()->geometry(), QRect(second->mapTo(stage.window(), QPoint()), second->size()).adjusted(-6, -6, 6, 6));
+    EXPECT_EQ(ring()->geometry(),
+              QRect(second->mapTo(stage.window(), QPoint()), second->size()).adjusted(-6, -6, 6, 6));
 
     second->parentWidget()->move(420, 140);
     EXPECT_EQ(ring()->geometry().topLeft(), second->mapTo(stage.window(), QPoint(-6, -6)));

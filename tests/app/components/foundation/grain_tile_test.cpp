@@ -1,5 +1,5 @@
-#include "app/components/foundation/grain_tile.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/grain_tile.h"
 
 #include <QSet>
 

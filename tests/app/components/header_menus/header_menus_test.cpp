@@ -17,9 +17,9 @@
 #include "base/detached_task.h"
 #include "tests/support/accessibility_readers.h"
 #include "tests/support/component_stage.h"
-#include "tests/support/manual_animation_driver.h"
 #include "tests/support/frame_pump.h"
 #include "tests/support/ink_rows.h"
+#include "tests/support/manual_animation_driver.h"
 #include "tests/support/recording_ui_language_platform.h"
 #include "tests/support/ui_lookup.h"
 

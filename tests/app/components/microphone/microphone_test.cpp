@@ -1,12 +1,12 @@
 #include "app/components/foundation/decorated_box.h"
-#include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/microphone/activity_indicators.h"
 #include "app/components/microphone/audio_level_meter.h"
 #include "app/components/microphone/indicator_motion.h"
 #include "app/components/microphone/looping_motion.h"
-#include "app/components/microphone/activity_indicators.h"
 #include "app/components/microphone/microphone_control.h"
 #include "app/components/microphone/recording_hint.h"
 #include "app/components/microphone/recording_indicator.h"
@@ -117,9 +117,8 @@ TEST(MicrophoneLook, PaddingAndHoverRules)
     EXPECT_EQ(microphoneLook({.state = State::ready}).padding, QMargins(4, 4, 22, 4));
     for (State state : {State::ready, State::recording})
         EXPECT_EQ(microphoneLook({.state = state, .placement = MicrophonePlacement::wizard}).padding.right(), 24);
-    EXPECT_EQ(
-        microphoneLook({.state = State::processing, .placement = MicrophonePlacement::wizard}).padding.right(),
-        22);
+    EXPECT_EQ(microphoneLook({.state = State::processing, .placement = MicrophonePlacement::wizard}).padding.right(),
+              22);
     const MicrophoneLook noAction = microphoneLook({.state = State::ready, .forcedHover = true});
     EXPECT_FALSE(noAction.interactive);
     EXPECT_FALSE(noAction.highlight);
@@ -137,8 +136,8 @@ TEST_F(MicrophoneWidgets, PressesOnlyWhileReadyOrRecording)
 {
     int presses = 0;
     MicrophoneProps props{.label = QStringLiteral("Speak"),
-                             .press = [&] { ++presses; },
-                             .semanticsIdentifier = QStringLiteral("composer-mic-button")};
+                          .press = [&] { ++presses; },
+                          .semanticsIdentifier = QStringLiteral("composer-mic-button")};
     auto* control = new MicrophoneControl(props, stage.window());
     control->move(40, 40);
     stage.show();
@@ -156,8 +155,8 @@ TEST_F(MicrophoneWidgets, PressesOnlyWhileReadyOrRecording)
 
 TEST_F(MicrophoneWidgets, RecordingLaysTheRingOverTheLeadingSpace)
 {
-    auto* control = new MicrophoneControl(
-        {.state = State::recording, .label = QStringLiteral("Stop"), .press = [] {}}, stage.window());
+    auto* control = new MicrophoneControl({.state = State::recording, .label = QStringLiteral("Stop"), .press = [] {}},
+                                          stage.window());
     control->move(40, 40);
     stage.show();
     QWidget* ring = findElement(stage.window(), QStringLiteral("r11-microphone-ring"));

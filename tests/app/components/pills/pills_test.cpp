@@ -37,12 +37,8 @@ TEST(PillButtonColors, ByAppearanceAndHover)
         PillButtonColors colors;
     };
     const Case cases[] = {
-        {PillButtonAppearance::action,
-         false,
-         {role(Palette::paper), role(Palette::controlBorder), role(Palette::ink)}},
-        {PillButtonAppearance::action,
-         true,
-         {role(Palette::paper), role(Palette::outlineGrey), role(Palette::ink)}},
+        {PillButtonAppearance::action, false, {role(Palette::paper), role(Palette::controlBorder), role(Palette::ink)}},
+        {PillButtonAppearance::action, true, {role(Palette::paper), role(Palette::outlineGrey), role(Palette::ink)}},
         {PillButtonAppearance::state,
          true,
          {role(Palette::stateFill), role(Palette::controlBorder), role(Palette::ink)}},

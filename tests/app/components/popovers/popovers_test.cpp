@@ -50,11 +50,11 @@ TEST(PopoverPlacement, KeptInsideTheWindowMovingAsLittleAsNeeded)
         QPointF inside;
     };
     const Case cases[] = {
-        {{100, 60}, {100, 60}},    // fits: the alignment stands
-        {{312, 60}, {285, 60}},    // past the right edge by 19: moved in to the margin
-        {{-40, 60}, {8, 60}},      // past the left edge
-        {{100, 400}, {100, 225}},  // past the bottom
-        {{100, -20}, {100, 8}},    // past the top
+        {{100, 60}, {100, 60}}, // fits: the alignment stands
+        {{312, 60}, {285, 60}}, // past the right edge by 19: moved in to the margin
+        {{-40, 60}, {8, 60}}, // past the left edge
+        {{100, 400}, {100, 225}}, // past the bottom
+        {{100, -20}, {100, 8}}, // past the top
     };
     for (const Case& c : cases)
         EXPECT_EQ(popoverOriginInside(c.origin, popover, window, popoverWindowMargin), c.inside) << c.origin.x();

@@ -1,5 +1,5 @@
-#include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/design_tokens.h"
+#include "app/components/foundation/placeholder_pieces.h"
 #include "app/components/foundation/text_span.h"
 #include "app/components/foundation/visual_element.h"
 #include "app/components/profile/profile_level_choices.h"

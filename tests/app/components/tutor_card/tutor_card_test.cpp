@@ -12,8 +12,8 @@
 #include "tests/support/ui_lookup.h"
 
 #include <QAbstractAnimation>
-#include <QEasingCurve>
 #include <QAccessible>
+#include <QEasingCurve>
 #include <QTest>
 #include <QVariantAnimation>
 
@@ -166,8 +166,9 @@ TEST_F(TutorCards, StartOrContinueAction)
         const int before = pressed;
         QTest::mouseClick(card->action(), Qt::LeftButton);
         EXPECT_EQ(pressed, before + 1);
-        QAccessible::queryAccessibleInterface(card->action())->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
+        QAccessible::queryAccessibleInterface(card->action())
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_EQ(pressed, before + 2);
         delete card;
     }

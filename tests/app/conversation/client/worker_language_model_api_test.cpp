@@ -1,7 +1,7 @@
 #include "app/channels/contracts/device_identifier_source.h"
 #include "app/conversation/client/daily_limit_scope.h"
-#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "app/learner_language/learner_language_source.h"
 #include "tests/support/failure_of.h"
 #include "tests/support/loopback_tutoring_service.h"

@@ -56,8 +56,8 @@ TEST(CorrectionWindowAlignmentTest, CutOffGivesTheWholeTablesWindowOnRandomTexts
         int changePercent;
         int cases;
     };
-    const Shape shapes[] = {{6, 2, 50, 400}, {20, 3, 30, 400}, {80, 5, 60, 200}, {300, 8, 20, 60}, {400, 40, 90, 30},
-                           {1500, 300, 15, 4}};
+    const Shape shapes[] = {{6, 2, 50, 400},  {20, 3, 30, 400},  {80, 5, 60, 200},
+                            {300, 8, 20, 60}, {400, 40, 90, 30}, {1500, 300, 15, 4}};
     QRandomGenerator random(13);
     for (const Shape& shape : shapes) {
         for (int c = 0; c < shape.cases; ++c) {

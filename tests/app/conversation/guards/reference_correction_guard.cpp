@@ -103,7 +103,8 @@ CorrectionWindow referenceAlignCorrectionWindow(const std::vector<int>& rows, co
     return {previous[end].start, end};
 }
 
-TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage)
+TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction,
+                                                                 const QString& learnerMessage)
 {
     using Verdict = TutorCorrectionGuardVerdict;
     const QString learner = referenceNormalizeSentenceForComparison(learnerMessage);

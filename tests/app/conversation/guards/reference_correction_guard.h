@@ -19,6 +19,7 @@ std::vector<WordToken> referenceWordTokens(const QString& text);
 QString referenceNormalizeSentenceForComparison(const QString& text);
 // Row by row over every cell.
 CorrectionWindow referenceAlignCorrectionWindow(const std::vector<int>& rows, const std::vector<int>& columns);
-TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction, const QString& learnerMessage);
+TutorCorrectionGuardVerdict referenceTutorCorrectionGuardVerdict(const QString& correction,
+                                                                 const QString& learnerMessage);
 
 } // namespace kelmora::test

@@ -2,10 +2,10 @@
 
 #include "app/channels/contracts/device_identifier_source.h"
 #include "app/conversation/client/llm_attempt_record.h"
-#include "app/core/diagnostics/quality_event.h"
 #include "app/conversation/client/worker_language_model_api.h"
 #include "app/conversation/diagnostics/profile_extraction_failure_diagnostic_store.h"
 #include "app/conversation/operations/tutoring_service_operations.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "tests/support/conversation_session_world.h"
 #include "tests/support/loopback_tutoring_service.h"
 #include "tests/support/prompt_tables_loaded.h"

@@ -1,6 +1,6 @@
-#include "app/core/diagnostics/quality_event.h"
 #include "app/core/diagnostics/product_error_journal.h"
 #include "app/core/diagnostics/product_error_reporter.h"
+#include "app/core/diagnostics/quality_event.h"
 #include "base/detached_task.h"
 #include "base/errors.h"
 #include "tests/support/file_lines.h"

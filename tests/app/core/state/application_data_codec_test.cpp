@@ -466,7 +466,7 @@ TEST(ApplicationDataCodecTest, ALongConversationReadsInOrderAndNamesItsFirstDama
             list += (number ? "," : "")
                 + (found != damaged.end() ? QByteArray(found->second)
                                           : R"({"id":"turn-)" + QByteArray::number(number)
-                                                + R"(","userMessage":"Hi","tutorReply":{"reply":"Hello"}})");
+                           + R"(","userMessage":"Hi","tutorReply":{"reply":"Hello"}})");
         }
         return file("", (R"({"yaoshen":)" + list + "]}").constData());
     };

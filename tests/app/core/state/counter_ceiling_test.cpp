@@ -44,10 +44,11 @@ TEST(CounterCeilingTest, TheLargestCountStaysAndTheFileStillLoads)
 
     const TrainingStart training = resumedOrNewTraining(
         main.state, {.tutorId = u"maya"_s, .sourceTurnId = u"turn-1"_s, .openingMessage = u"Again"_s});
-    const StateWithTurn practice = withCommittedTrainingReply(*training.state, {.tutorId = u"maya"_s,
-                                                                                .sourceTurnId = u"turn-1"_s,
-                                                                                .learnerMessage = u"I went home."_s,
-                                                                                .reply = correctedReply()});
+    const StateWithTurn practice = withCommittedTrainingReply(*training.state,
+                                                              {.tutorId = u"maya"_s,
+                                                               .sourceTurnId = u"turn-1"_s,
+                                                               .learnerMessage = u"I went home."_s,
+                                                               .reply = correctedReply()});
     EXPECT_EQ(practice.turn.id, u"turn-%1"_s.arg(largest));
     EXPECT_EQ(practice.state.completedTurnCount(), largest);
 

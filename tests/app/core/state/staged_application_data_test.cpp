@@ -204,8 +204,8 @@ TEST(StagedReadOracleTest, AgreesWithTheWholeReadOnRandomDamage)
 class StagedStoreTest : public ::testing::Test {
 protected:
     // `beforeLoad` sees the store first: the check may end while the load is awaited.
-    std::unique_ptr<ApplicationStateStore> loadedStore(
-        const QByteArray& file, const std::function<void(ApplicationStateStore&)>& beforeLoad = {})
+    std::unique_ptr<ApplicationStateStore>
+    loadedStore(const QByteArray& file, const std::function<void(ApplicationStateStore&)>& beforeLoad = {})
     {
         folder.write(u"application-data.json"_s, file);
         auto store = ApplicationStateStore::fromFile(path, true);

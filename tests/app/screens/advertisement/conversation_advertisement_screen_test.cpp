@@ -99,7 +99,8 @@ TEST_F(AdvertisementScreen, EscapeClosesOnceWithoutAClickAndOnlyWithoutModifiers
     EXPECT_EQ(closes, 1);
     pressEscape(focused, Qt::NoModifier, true);
     pressEscape(focused);
-    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")),
+                      Qt::LeftButton);
     EXPECT_EQ(closes, 1);
 }
 
@@ -119,7 +120,8 @@ TEST_F(AdvertisementScreen, ARejectedCloseIsReportedAndCanBeTriedAgain)
     setDetachedErrorSink([&](std::exception_ptr, const QString& context) { reported.append(context); });
     rejectClose = true;
     pressEscape(screen);
-    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("conversation-ad-close")),
+                      Qt::LeftButton);
     rejectClose = false;
     pressEscape(screen);
     pressEscape(screen);

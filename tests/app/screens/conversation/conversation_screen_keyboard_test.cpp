@@ -81,27 +81,28 @@ TEST_F(ConversationKeyboardTest, TabReadsTheScreenFromTheHeaderThroughTheHistory
     settleHost();
     const QList<TabStop> stops = walkFromField();
     // Tab order is reading order; the history's scroll view is no stop of its own.
-    EXPECT_EQ(idsOf(stops), lines({"variant-pill",
-                                         "voice-change-entry",
-                                         "learner-profile-summary",
-                                         "new-conversation-button",
-                                         "finish-conversation",
-                                         "chat-bubble-greeting-replay",
-                                         "greeting-translation-action",
-                                         "chat-names-notice-toggle",
-                                         "notice-replay-action",
-                                         "notice-translation-action",
-                                         "chat-bubble-reply-turn-1-replay",
-                                         "translation-turn-1-action",
-                                         "chat-bubble-reply-turn-2-replay",
-                                         "translation-turn-2-action",
-                                         "correction-turn-2-toggle",
-                                         "correction-turn-2-replay",
-                                         "correction-turn-2-train",
-                                         "conversation-mode-change",
-                                         "conversation-topic-change",
-                                         "composer-mic-button",
-                                         "chat-input-value"}));
+    EXPECT_EQ(idsOf(stops),
+              lines({"variant-pill",
+                     "voice-change-entry",
+                     "learner-profile-summary",
+                     "new-conversation-button",
+                     "finish-conversation",
+                     "chat-bubble-greeting-replay",
+                     "greeting-translation-action",
+                     "chat-names-notice-toggle",
+                     "notice-replay-action",
+                     "notice-translation-action",
+                     "chat-bubble-reply-turn-1-replay",
+                     "translation-turn-1-action",
+                     "chat-bubble-reply-turn-2-replay",
+                     "translation-turn-2-action",
+                     "correction-turn-2-toggle",
+                     "correction-turn-2-replay",
+                     "correction-turn-2-train",
+                     "conversation-mode-change",
+                     "conversation-topic-change",
+                     "composer-mic-button",
+                     "chat-input-value"}));
     focusField();
     expectEveryTabStopUsable("conversation");
     // Shift+Tab walks the same stops backwards.
@@ -209,9 +210,9 @@ TEST_F(ProfileEditKeyboardTest, TheNameEditStartsInItsFieldAndCancelHandsTheFocu
     startEdit(QStringLiteral("learner-profile-edit-name"));
     EXPECT_EQ(focusedId(), QStringLiteral("chat-input-value"));
     EXPECT_EQ(screen().profileDraft()->text(), QStringLiteral("Ola"));
-    EXPECT_EQ(idsOf(tabAround()), lines({"composer-clear", "chat-send", "profile-edit-cancel",
-                                         "profile-question-name-replay", "profile-question-name-translation-action",
-                                         "composer-mic-button", "chat-input-value"}));
+    EXPECT_EQ(idsOf(tabAround()),
+              lines({"composer-clear", "chat-send", "profile-edit-cancel", "profile-question-name-replay",
+                     "profile-question-name-translation-action", "composer-mic-button", "chat-input-value"}));
     expectEveryTabStopUsable("name edit");
     ASSERT_TRUE(tabTo(QStringLiteral("profile-edit-cancel")));
     press(Qt::Key_Space);
@@ -266,8 +267,9 @@ TEST_F(ConversationKeyboardTest, APracticeWalksFromItsTaskCardToTheComposer)
     openHost(stateWith({correctedTurn(QStringLiteral("turn-1"))}), trainingRequest());
     settleHost();
     // The practice has no clear pill and no focus row.
-    EXPECT_EQ(idsOf(walkFromField()), lines({"variant-pill", "voice-change-entry", "learner-profile-summary",
-                                             "finish-training", "composer-mic-button", "chat-input-value"}));
+    EXPECT_EQ(idsOf(walkFromField()),
+              lines({"variant-pill", "voice-change-entry", "learner-profile-summary", "finish-training",
+                     "composer-mic-button", "chat-input-value"}));
     focusField();
     expectEveryTabStopUsable("practice");
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/conversation/session/language_model_translation_service.h"
-#include "app/screens/conversation/conversation_screen_layout_props.h"
-#include "app/speech/input/bounded_speech_recognition.h"
 #include "app/learner_language/learner_language_choice.h"
 #include "app/learner_language/learner_language_source.h"
 #include "app/profile/profile_service.h"
+#include "app/screens/conversation/conversation_screen_layout_props.h"
+#include "app/speech/input/bounded_speech_recognition.h"
 #include "tests/app/screens/setup/onboarding/onboarding_screen_fixture.h"
 #include "tests/support/manual_animation_driver.h"
 #include "tests/support/recording_ui_language_platform.h"

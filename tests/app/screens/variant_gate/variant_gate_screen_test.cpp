@@ -1,9 +1,9 @@
 #include "app/components/actions/action_button.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"
+#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/entry_header_pills.h"
 #include "app/components/wizard_frame/main_control_focus.h"
-#include "app/components/wizard_frame/back_button.h"
 #include "app/components/wizard_frame/top_header.h"
 #include "app/components/work_area/centered_screen_skeleton.h"
 #include "app/screens/variant_gate/variant_gate_screen.h"
@@ -55,7 +55,8 @@ TEST_F(VariantGateScreenTest, BackAndStayBothStayAndSetUpConfigures)
     QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-stay")), Qt::LeftButton);
     EXPECT_EQ(stays, 2);
     EXPECT_EQ(configures, 0);
-    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-configure")), Qt::LeftButton);
+    QTest::mouseClick(findElement<ActionButton>(stage.window(), QStringLiteral("variant-gate-configure")),
+                      Qt::LeftButton);
     EXPECT_EQ(configures, 1);
 }
 

@@ -44,8 +44,8 @@ TEST(VoiceOrder, IsQualityThenLowerCaseNameThenId)
 {
     // "bella" sorts before "Zoe" only in lower case; "zoe" and "Zoe" tie there and go by id.
     QList<SystemVoice> voices{
-        voice("b", "en-US", VoiceQuality::basic, "Ava"),    voice("p2", "en-US", VoiceQuality::premium, "zoe"),
-        voice("e", "en-US", VoiceQuality::enhanced, "Ava"), voice("p1", "en-US", VoiceQuality::premium, "Zoe"),
+        voice("b", "en-US", VoiceQuality::basic, "Ava"),      voice("p2", "en-US", VoiceQuality::premium, "zoe"),
+        voice("e", "en-US", VoiceQuality::enhanced, "Ava"),   voice("p1", "en-US", VoiceQuality::premium, "Zoe"),
         voice("p3", "en-US", VoiceQuality::premium, "bella"), voice("p0", "en-US", VoiceQuality::premium, "Allison")};
     sortInVoiceOrder(voices);
     EXPECT_EQ(idsOf(voices), (QStringList{"p0", "p3", "p1", "p2", "e", "b"}));

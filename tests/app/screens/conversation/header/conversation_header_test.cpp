@@ -273,8 +273,7 @@ TEST_F(Header, PillsTakeTheWidthOfTheirNewLabels)
 {
     show(mainProps());
     const auto showsWhole = [](PillButton* pill) {
-        return pill->label()->width() >= pill->label()->sizeHint().width()
-            && pill->width() >= pill->sizeHint().width();
+        return pill->label()->width() >= pill->label()->sizeHint().width() && pill->width() >= pill->sizeHint().width();
     };
     ConversationHeaderProps renamed = mainProps();
     renamed.profile.name = QStringLiteral("Maria Konstantinopoulou");

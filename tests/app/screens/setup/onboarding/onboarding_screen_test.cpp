@@ -1,5 +1,5 @@
-#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/actions/action_button.h"
+#include "app/components/actions/keyboard_focus_ring.h"
 #include "app/components/foundation/decorated_box.h"
 #include "app/components/foundation/text_view.h"
 #include "app/components/foundation/visual_element.h"

@@ -26,10 +26,15 @@ TEST(WelcomeLayoutTest, SizeClassesByWidth)
         WelcomeLayout layout;
     };
     const Case cases[] = {
-        {1440, {124, 51.84, 26, 72, true}}, {900, {124, 51.84, 26, 72, true}}, {899.9, {56, 30, 22, 20, false}},
-        {446, {56, 30, 22, 20, false}},     {412, {51, 30, 22, 20, false}},
+        {1440, {124, 51.84, 26, 72, true}},
+        {900, {124, 51.84, 26, 72, true}},
+        {899.9, {56, 30, 22, 20, false}},
+        {446, {56, 30, 22, 20, false}},
+        {412, {51, 30, 22, 20, false}},
         // Narrower, the seven portraits of a row shrink to fit inside the padding.
-        {375, {45, 30, 22, 20, false}},     {374, {46, 28, 22, 16, false}},     {360, {44, 28, 22, 16, false}},
+        {375, {45, 30, 22, 20, false}},
+        {374, {46, 28, 22, 16, false}},
+        {360, {44, 28, 22, 16, false}},
     };
     for (const Case& c : cases) {
         const WelcomeLayout layout = welcomeLayoutFor(c.width, 1440);
@@ -137,8 +142,9 @@ TEST_F(Welcome, WideFanHeadlineAndStart)
     EXPECT_EQ(hero->startButton()->label()->plainText(), QStringLiteral("Start talking"));
     QTest::mouseClick(hero->startButton(), Qt::LeftButton);
     EXPECT_EQ(starts, 1);
-    QAccessible::queryAccessibleInterface(hero->startButton())->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
+    QAccessible::queryAccessibleInterface(hero->startButton())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(starts, 2);
     saveScreenshot(stage.window(), QStringLiteral("welcome_wide"));
 }
