@@ -44,7 +44,7 @@ public:
     engine::Messenger messenger;
 
 private:
-    FakeHost host_{messenger};
+    test::FakeHost host_{messenger};
 };
 
 } // namespace kelmora

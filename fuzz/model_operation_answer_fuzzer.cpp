@@ -19,6 +19,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 // Every completion call answers the fuzzed text, as a model would.
 class FixedAnswer final : public LanguageModelCompletions {
@@ -123,7 +124,7 @@ void runOperation(int operation, const ModelOperationServices& services, const L
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication application(*argc, *argv);
-    kelmora::loadAppPromptTables();
+    kelmora::test::loadAppPromptTables();
     return 0;
 }
 
@@ -133,6 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     if (size == 0)
         return 0;
     FixedAnswer completions;

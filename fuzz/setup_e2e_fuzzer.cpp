@@ -13,6 +13,7 @@
 namespace {
 
 using namespace kelmora;
+using namespace kelmora::test;
 
 // A profile named by any text is the one whose raw value is that very text.
 void readProfileName(const QString& name)

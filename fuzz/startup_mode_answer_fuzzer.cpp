@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     const std::optional<engine::ChannelValue> answer = fuzzedChannelValue(data, size);
     if (!answer)
         return 0;

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kelmora;
+    using namespace kelmora::test;
     static const QTemporaryDir folder;
     static const QString read = folder.filePath(QStringLiteral("read/user-defaults.json"));
     static const QString saved = folder.filePath(QStringLiteral("saved/user-defaults.json"));
